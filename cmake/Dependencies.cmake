@@ -1,0 +1,11 @@
+# Libraries from Debian packages (scripts/setup installs them).
+find_package(glm REQUIRED)
+find_package(nlohmann_json 3.10 REQUIRED)
+find_package(CLI11 REQUIRED)
+find_package(Threads REQUIRED)
+if(TW_TESTS)
+  find_package(GTest REQUIRED)
+endif()
+if(TW_BENCH)
+  find_package(benchmark REQUIRED)
+endif()

@@ -1,0 +1,20 @@
+# Runs one driver script in a fresh data folder and checks the exit status. A script's first line
+# may be "# exit N" (the expected status) and a line "# args: ..." adds driver options.
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+file(STRINGS ${SCRIPT} lines LIMIT_COUNT 10)
+set(expected 0)
+set(extra)
+foreach(line ${lines})
+  if(line MATCHES "^# exit ([0-9]+)")
+    set(expected ${CMAKE_MATCH_1})
+  elseif(line MATCHES "^# args: (.*)$")
+    separate_arguments(extra UNIX_COMMAND "${CMAKE_MATCH_1}")
+  endif()
+endforeach()
+execute_process(COMMAND ${DRIVER} --headless --data-dir ${WORK}/data --script ${SCRIPT}
+                        --dump ${WORK}/dump.json ${extra}
+                RESULT_VARIABLE status)
+if(NOT status STREQUAL "${expected}")
+  message(FATAL_ERROR "driver exited with ${status}, expected ${expected}")
+endif()
