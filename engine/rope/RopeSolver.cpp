@@ -154,7 +154,6 @@ SolverRope& RopeSolver::AddRope(const RopeDesc& desc) {
         w_.push_back(w);
         w0_.push_back(w);
         radius_.push_back(desc.radius);
-        damping_.push_back(desc.damping);
         particleRope_.push_back(r.index_);
     }
     for (int j = 0; j + 1 < r.count_; ++j) {
@@ -192,7 +191,6 @@ void RopeSolver::RemoveRope(SolverRope& rope) {
     cut(w_, pb, pe);
     cut(w0_, pb, pe);
     cut(radius_, pb, pe);
-    cut(damping_, pb, pe);
     cut(particleRope_, pb, pe);
     cut(rest_, sb, se);
     cut(lambda_, sb, se);
@@ -290,13 +288,15 @@ void RopeSolver::BeginStep(float dt, int substeps) {
     }
     SetUpAttachments();
     DetectContacts(dt);
-    float minRadius = 1e9f;
-    for (const auto& rope : ropes_) minRadius = std::min(minRadius, rope->desc_.radius);
     const float h = dt / static_cast<float>(std::max(substeps, 1));
     substepH_ = h;
     // Nothing may outrun the broad phase's margin within the step, nor cross more than half a
     // radius in one substep (which is what lets a thin rope tunnel through another).
-    stepSpeedLimit_ = std::min({maxSpeed, margin_ / dt, 0.5f * minRadius / h});
+    speedLimit_.resize(ropes_.size());
+    for (const auto& rope : ropes_) {
+        const auto r = static_cast<std::size_t>(rope->index_);
+        speedLimit_[r] = std::min({maxSpeed, ropeMargin_[r] / dt, 0.5f * rope->desc_.radius / h});
+    }
 }
 
 void RopeSolver::Substep(float h, int index) {
@@ -332,21 +332,24 @@ void RopeSolver::EndStep(float dt) {
 
 void RopeSolver::Integrate(float h) {
     const glm::vec3 dv = world_.gravity * h;
-    const float limit2 = stepSpeedLimit_ * stepSpeedLimit_;
-    const std::size_t n = x_.size();
     glm::vec3* x = x_.data();
     glm::vec3* p = p_.data();
     glm::vec3* v = v_.data();
     const float* w = w_.data();
-    const float* damping = damping_.data();
-    for (std::size_t i = 0; i < n; ++i) {
-        p[i] = x[i];
-        if (w[i] == 0.0f) continue;
-        glm::vec3 vi = (v[i] + dv) * std::max(0.0f, 1.0f - damping[i] * h);
-        const float s2 = glm::dot(vi, vi);
-        if (s2 > limit2) vi *= stepSpeedLimit_ / std::sqrt(s2);
-        v[i] = vi;
-        x[i] += vi * h;
+    for (const auto& rope : ropes_) {
+        const float limit = speedLimit_[static_cast<std::size_t>(rope->index_)];
+        const float limit2 = limit * limit;
+        const float keep = std::max(0.0f, 1.0f - rope->desc_.damping * h);
+        const int end = rope->first_ + rope->count_;
+        for (int i = rope->first_; i < end; ++i) {
+            p[i] = x[i];
+            if (w[i] == 0.0f) continue;
+            glm::vec3 vi = (v[i] + dv) * keep;
+            const float s2 = glm::dot(vi, vi);
+            if (s2 > limit2) vi *= limit / std::sqrt(s2);
+            v[i] = vi;
+            x[i] += vi * h;
+        }
     }
     for (const Weld& wd : welds_) {
         if (wd.bodyGravity) continue;
@@ -521,13 +524,24 @@ void RopeSolver::SolveRopeContacts(float h) {
 }
 
 void RopeSolver::DetectContacts(float dt) {
-    // The margin: how far anything may travel in this step.
-    float fastest = 0.0f;
-    for (std::size_t i = 0; i < v_.size(); ++i) fastest = std::max(fastest, glm::dot(v_[i], v_[i]));
-    fastest = std::sqrt(fastest) * 1.2f;
-    fastest = std::max(fastest, world_.MaxBodySpeed());
-    margin_ = std::min(fastest, maxSpeed) * dt + minimumMargin;
-    const float expand = std::max(margin_, 0.5f * contactReportDistance);
+    // Each rope's margin: how far its particles may travel in this step. A rope is as fast as
+    // its fastest particle (with a fifth for acceleration) or the fastest body it hangs on.
+    margin_ = 0.0f;
+    ropeMargin_.resize(ropes_.size());
+    for (const auto& rope : ropes_) {
+        float fastest = 0.0f;
+        for (int k = 0; k < rope->count_; ++k) {
+            const glm::vec3& v = v_[static_cast<std::size_t>(rope->first_ + k)];
+            fastest = std::max(fastest, glm::dot(v, v));
+        }
+        fastest = std::sqrt(fastest) * 1.2f;
+        for (const SolverRope::Attachment& a : rope->attachments_) {
+            if (world_.IsBody(a.body)) fastest = std::max(fastest, glm::length(world_.Velocity(a.body)));
+        }
+        const float m = std::min(fastest, maxSpeed) * dt + minimumMargin;
+        ropeMargin_[static_cast<std::size_t>(rope->index_)] = m;
+        margin_ = std::max(margin_, m);
+    }
 
     // Rope against rope.
     const std::size_t segCount = rest_.size();
@@ -535,7 +549,9 @@ void RopeSolver::DetectContacts(float dt) {
     segmentHalf_.resize(segCount);
     float cell = 1e-3f;
     for (const auto& rope : ropes_) {
-        const float e = rope->desc_.radius + expand;
+        const float e =
+            rope->desc_.radius +
+            std::max(ropeMargin_[static_cast<std::size_t>(rope->index_)], 0.5f * contactReportDistance);
         for (int j = 0; j + 1 < rope->count_; ++j) {
             const auto s = static_cast<std::size_t>(rope->firstSegment_ + j);
             const glm::vec3 a = x_[static_cast<std::size_t>(rope->first_ + j)];
@@ -569,18 +585,18 @@ void RopeSolver::DetectContacts(float dt) {
         const std::int32_t ra = particleRope_[static_cast<std::size_t>(a0)];
         const std::int32_t rb = particleRope_[static_cast<std::size_t>(b0)];
         if (ra == rb && std::abs(sa - sb) <= skip[static_cast<std::size_t>(ra)]) return;
+        // The midpoints of two segments that touch are at most their half-lengths and radii
+        // apart (with a tenth for stretch); the report looks a little farther.
         const float reach = (segmentHalf_[static_cast<std::size_t>(sa)] +
                              segmentHalf_[static_cast<std::size_t>(sb)]) * 1.1f +
-                            radius_[static_cast<std::size_t>(a0)] + radius_[static_cast<std::size_t>(b0)] +
-                            2.0f * margin_ + contactReportDistance;
-        ropePairs_.push_back({sa, sb, reach * reach});
+                            radius_[static_cast<std::size_t>(a0)] + radius_[static_cast<std::size_t>(b0)];
+        const float report = reach + contactReportDistance;
+        ropePairs_.push_back({sa, sb, reach * reach, report * report});
     });
 
     // Particles against colliders.
     colliders_.clear();
     colliderPairs_.clear();
-    float maxRadius = 0.0f;
-    for (const auto& rope : ropes_) maxRadius = std::max(maxRadius, rope->desc_.radius);
     for (std::size_t slot = 0; slot < world_.ColliderSlotCount(); ++slot) {
         if (!world_.ColliderSlotLive(slot)) continue;
         const auto id = static_cast<ColliderId>(slot);
@@ -592,7 +608,6 @@ void RopeSolver::DetectContacts(float dt) {
         const Pose end = world_.PlannedColliderPose(id);
         const auto index = static_cast<std::int32_t>(colliders_.size());
         bool any = false;
-        const float e = maxRadius + margin_;
         if (d.shape.type == ShapeType::Plane) {
             const glm::vec3 n0 = now.rotation * glm::vec3(0, 1, 0);
             const glm::vec3 n1 = end.rotation * glm::vec3(0, 1, 0);
@@ -601,6 +616,7 @@ void RopeSolver::DetectContacts(float dt) {
                                 [&](const auto& a) { return a.body != kNoId && a.body == d.body; })) {
                     continue;
                 }
+                const float e = rope->desc_.radius + ropeMargin_[static_cast<std::size_t>(rope->index_)];
                 for (int k = 0; k < rope->count_; ++k) {
                     const auto i = static_cast<std::size_t>(rope->first_ + k);
                     if (glm::dot(x_[i] - now.position, n0) < e || glm::dot(x_[i] - end.position, n1) < e) {
@@ -610,12 +626,14 @@ void RopeSolver::DetectContacts(float dt) {
                 }
             }
         } else {
-            const Aabb box = ShapeBounds(d.shape, now).Union(ShapeBounds(d.shape, end)).Expanded(e);
+            const Aabb swept = ShapeBounds(d.shape, now).Union(ShapeBounds(d.shape, end));
             for (const auto& rope : ropes_) {
                 if (std::any_of(rope->attachments_.begin(), rope->attachments_.end(),
                                 [&](const auto& a) { return a.body != kNoId && a.body == d.body; })) {
                     continue;
                 }
+                const Aabb box = swept.Expanded(rope->desc_.radius +
+                                                ropeMargin_[static_cast<std::size_t>(rope->index_)]);
                 for (int k = 0; k < rope->count_; ++k) {
                     const auto i = static_cast<std::size_t>(rope->first_ + k);
                     if (box.Contains(x_[i])) {
@@ -635,7 +653,7 @@ void RopeSolver::BuildReport() {
         const std::int32_t a0 = simplices_[static_cast<std::size_t>(pair.segA) * 2];
         const std::int32_t b0 = simplices_[static_cast<std::size_t>(pair.segB) * 2];
         const glm::vec3 mid = 0.5f * ((x_[a0] + x_[a0 + 1]) - (x_[b0] + x_[b0 + 1]));
-        if (glm::dot(mid, mid) > pair.reach2) continue;
+        if (glm::dot(mid, mid) > pair.reportReach2) continue;
         float s, t;
         ClosestSegmentParams(x_[a0], x_[a0 + 1], x_[b0], x_[b0 + 1], s, t);
         const glm::vec3 pa = x_[a0] + (x_[a0 + 1] - x_[a0]) * s;

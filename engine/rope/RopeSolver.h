@@ -261,6 +261,7 @@ private:
     struct RopePair {
         std::int32_t segA, segB;
         float reach2;  // squared bound on the midpoints' distance for a possible contact
+        float reportReach2;
     };
     struct ColliderEntry {
         ColliderId id;
@@ -300,7 +301,7 @@ private:
 
     // Hot particle data.
     std::vector<glm::vec3> x_, p_, v_;
-    std::vector<float> w_, w0_, radius_, damping_;
+    std::vector<float> w_, w0_, radius_;
     std::vector<std::int32_t> particleRope_;
     // Segments (all ropes).
     std::vector<float> rest_, lambda_;
@@ -319,7 +320,7 @@ private:
     SpatialHash hash_;
     std::vector<ParticleContact> contacts_;
     float margin_ = 0.0f;
-    float stepSpeedLimit_ = 0.0f;
+    std::vector<float> ropeMargin_, speedLimit_;
     float substepH_ = 0.001f;
     std::vector<int> skip_;
 };
