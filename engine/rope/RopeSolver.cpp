@@ -162,7 +162,7 @@ SolverRope& RopeSolver::AddRope(const RopeDesc& desc) {
         simplices_.push_back(r.first_ + j);
         simplices_.push_back(r.first_ + j + 1);
     }
-    const auto longest = static_cast<std::size_t>(r.count_);
+    const auto longest = static_cast<std::size_t>(r.count_) * kChainLanes;
     if (chainN_.size() < longest) {
         chainN_.resize(longest);
         chainC_.resize(longest);
@@ -305,6 +305,7 @@ void RopeSolver::Substep(float h, int index) {
     for (ColliderEntry& c : colliders_) {
         c.prev = c.now;
         c.now = world_.ColliderWorldPose(c.id);
+        c.moving = c.now.position != c.prev.position || c.now.rotation != c.prev.rotation;
     }
     Integrate(h);
     SolveConstraints(h);
@@ -364,8 +365,14 @@ void RopeSolver::Integrate(float h) {
 }
 
 void RopeSolver::SolveConstraints(float h) {
+    const std::size_t n = ropes_.size();
+    for (std::size_t r = 0; r < n; r += kChainLanes) {
+        const SolverRope* group[kChainLanes];
+        const std::size_t lanes = std::min(kChainLanes, n - r);
+        for (std::size_t l = 0; l < lanes; ++l) group[l] = ropes_[r + l].get();
+        SolveChains(group, static_cast<int>(lanes), h);
+    }
     for (const auto& rope : ropes_) {
-        SolveChain(*rope, h);
         if (rope->desc_.bendCompliance >= 0.0f) SolveBending(*rope, h);
     }
 }
@@ -374,65 +381,90 @@ void RopeSolver::SolveConstraints(float h) {
 // j + 1 with unit direction n_j; the system (J W J^T + alpha / h^2) dl = -C is tridiagonal
 // with diagonal w_j + w_{j+1} + alpha / h^2 and off-diagonal -w_{j+1} (n_j . n_{j+1}), so a
 // forward elimination and a back substitution (the Thomas algorithm) solve it in O(n).
-void RopeSolver::SolveChain(const SolverRope& rope, float h) {
-    const int m = rope.count_ - 1;
-    if (m <= 0) return;
-    glm::vec3* x = x_.data() + rope.first_;
-    const float* w = w_.data() + rope.first_;
-    const float* rest = rest_.data() + rope.firstSegment_;
-    float* lambda = lambda_.data() + rope.firstSegment_;
-    glm::vec3* nrm = chainN_.data();
-    float* cp = chainC_.data();
-    float* dp = chainD_.data();
-    float* invB = chainInvB_.data();
-    const float alpha = rope.desc_.stretchCompliance / (h * h);
-
-    for (int j = 0; j < m; ++j) {
-        const glm::vec3 d = x[j + 1] - x[j];
-        const float len = std::sqrt(glm::dot(d, d));
-        glm::vec3 n(0.0f);
-        float c = 0.0f;
-        if (len > 1e-9f) {
-            n = d * (1.0f / len);
-            c = len - rest[j];
-        }
-        float diag = w[j] + w[j + 1] + alpha;
-        float rhs = -c;
-        if (j > 0) {
-            const float off = -w[j] * glm::dot(nrm[j - 1], n);
-            cp[j - 1] = off * invB[j - 1];
-            diag -= off * cp[j - 1];
-            rhs -= off * dp[j - 1];
-        }
-        invB[j] = diag > 1e-12f ? 1.0f / diag : 0.0f;
-        dp[j] = rhs * invB[j];
-        nrm[j] = n;
+// Elimination is a chain of dependent divisions; solving several ropes in lock-step lets their
+// chains overlap in the processor instead of waiting on each other.
+void RopeSolver::SolveChains(const SolverRope* const* ropes, int lanes, float h) {
+    struct Lane {
+        glm::vec3* x;
+        const float* w;
+        const float* rest;
+        float* lambda;
+        glm::vec3* nrm;
+        float* cp;
+        float* dp;
+        float* invB;
+        float alpha;
+        int m;
+    };
+    Lane lane[kChainLanes];
+    int longest = 0;
+    const std::size_t stride = chainN_.size() / kChainLanes;
+    for (int l = 0; l < lanes; ++l) {
+        const SolverRope& rope = *ropes[l];
+        const std::size_t off = stride * static_cast<std::size_t>(l);
+        lane[l] = {x_.data() + rope.first_, w_.data() + rope.first_, rest_.data() + rope.firstSegment_,
+                   lambda_.data() + rope.firstSegment_, chainN_.data() + off, chainC_.data() + off,
+                   chainD_.data() + off, chainInvB_.data() + off,
+                   rope.desc_.stretchCompliance / (h * h), rope.count_ - 1};
+        longest = std::max(longest, rope.count_ - 1);
     }
-    float next = 0.0f;
-    for (int j = m - 1; j >= 0; --j) {
-        const float dl = j == m - 1 ? dp[j] : dp[j] - cp[j] * next;
-        next = dl;
-        lambda[j] = dl;
-        const glm::vec3 corr = nrm[j] * dl;
-        x[j] -= corr * w[j];
-        x[j + 1] += corr * w[j + 1];
+    for (int j = 0; j < longest; ++j) {
+        for (int l = 0; l < lanes; ++l) {
+            Lane& L = lane[l];
+            if (j >= L.m) continue;
+            const glm::vec3 d = L.x[j + 1] - L.x[j];
+            const float len = std::sqrt(glm::dot(d, d));
+            glm::vec3 n(0.0f);
+            float c = 0.0f;
+            if (len > 1e-9f) {
+                n = d * (1.0f / len);
+                c = len - L.rest[j];
+            }
+            float diag = L.w[j] + L.w[j + 1] + L.alpha;
+            float rhs = -c;
+            if (j > 0) {
+                const float off = -L.w[j] * glm::dot(L.nrm[j - 1], n);
+                L.cp[j - 1] = off * L.invB[j - 1];
+                diag -= off * L.cp[j - 1];
+                rhs -= off * L.dp[j - 1];
+            }
+            L.invB[j] = diag > 1e-12f ? 1.0f / diag : 0.0f;
+            L.dp[j] = rhs * L.invB[j];
+            L.nrm[j] = n;
+        }
+    }
+    float next[kChainLanes] = {};
+    for (int j = longest - 1; j >= 0; --j) {
+        for (int l = 0; l < lanes; ++l) {
+            Lane& L = lane[l];
+            if (j >= L.m) continue;
+            const float dl = j == L.m - 1 ? L.dp[j] : L.dp[j] - L.cp[j] * next[l];
+            next[l] = dl;
+            L.lambda[j] = dl;
+            const glm::vec3 corr = L.nrm[j] * dl;
+            L.x[j] -= corr * L.w[j];
+            L.x[j + 1] += corr * L.w[j + 1];
+        }
     }
 }
 
+// Gauss-Seidel over the triples, in three interleaved sweeps (i mod 3): triples of one sweep share
+// no particle, so their updates do not wait on each other and the loop runs at full throughput.
 void RopeSolver::SolveBending(const SolverRope& rope, float h) {
     glm::vec3* x = x_.data() + rope.first_;
     const float* w = w_.data() + rope.first_;
     const float alpha = rope.desc_.bendCompliance / (h * h);
-    for (int i = 1; i + 1 < rope.count_; ++i) {
-        const glm::vec3 d = x[i] - 0.5f * (x[i - 1] + x[i + 1]);
-        const float len = std::sqrt(glm::dot(d, d));
-        if (len < 1e-9f) continue;
-        const float wsum = w[i] + 0.25f * (w[i - 1] + w[i + 1]) + alpha;
-        if (wsum <= 1e-12f) continue;
-        const glm::vec3 corr = d * (-1.0f / wsum);  // -C / W along n, with C = len
-        x[i] += corr * w[i];
-        x[i - 1] -= corr * (0.5f * w[i - 1]);
-        x[i + 1] -= corr * (0.5f * w[i + 1]);
+    for (int start = 1; start <= 3; ++start) {
+        for (int i = start; i + 1 < rope.count_; i += 3) {
+            const glm::vec3 d = x[i] - 0.5f * (x[i - 1] + x[i + 1]);
+            const float wsum = w[i] + 0.25f * (w[i - 1] + w[i + 1]) + alpha;
+            if (wsum <= 1e-12f) continue;
+            // -C / W along the direction of d, with C = |d| (a straight rope is at rest).
+            const glm::vec3 corr = d * (-1.0f / wsum);
+            x[i] += corr * w[i];
+            x[i - 1] -= corr * (0.5f * w[i - 1]);
+            x[i + 1] -= corr * (0.5f * w[i + 1]);
+        }
     }
 }
 
@@ -448,9 +480,11 @@ void RopeSolver::SolveColliderContacts(float h) {
         if (!ShapeDistance(c.shape, c.now, x_[i], r, dist, n) || dist >= r) continue;
         const float pen = r - dist;
         // How far the surface point moved in this substep, and the particle against it.
-        const glm::vec3 onSurface = x_[i] - n * dist;
-        const glm::vec3 surfaceMove = onSurface - c.prev.TransformPoint(c.now.InverseTransformPoint(onSurface));
-        const glm::vec3 rel = (x_[i] - p_[i]) - surfaceMove;
+        glm::vec3 rel = x_[i] - p_[i];
+        if (c.moving) {
+            const glm::vec3 onSurface = x_[i] - n * dist;
+            rel -= onSurface - c.prev.TransformPoint(c.now.InverseTransformPoint(onSurface));
+        }
         const float prevPen = std::max(0.0f, pen + glm::dot(rel, n));
         const float corr = std::min(pen, std::max(pen - prevPen, 0.0f) + depen);
         x_[i] += n * corr;
@@ -597,6 +631,9 @@ void RopeSolver::DetectContacts(float dt) {
     // Particles against colliders.
     colliders_.clear();
     colliderPairs_.clear();
+    stamp_.assign(x_.size(), -1);
+    std::vector<char>& attachedTo = attachedScratch_;
+    attachedTo.assign(ropes_.size(), 0);
     for (std::size_t slot = 0; slot < world_.ColliderSlotCount(); ++slot) {
         if (!world_.ColliderSlotLive(slot)) continue;
         const auto id = static_cast<ColliderId>(slot);
@@ -627,23 +664,37 @@ void RopeSolver::DetectContacts(float dt) {
             }
         } else {
             const Aabb swept = ShapeBounds(d.shape, now).Union(ShapeBounds(d.shape, end));
+            // Segment boxes already carry each rope's radius and margin.
+            auto take = [&](std::int32_t particle) {
+                const auto r = static_cast<std::size_t>(particleRope_[static_cast<std::size_t>(particle)]);
+                if (attachedTo[r]) return;
+                if (stamp_[static_cast<std::size_t>(particle)] == index) return;
+                stamp_[static_cast<std::size_t>(particle)] = index;
+                colliderPairs_.push_back({particle, index});
+                any = true;
+            };
             for (const auto& rope : ropes_) {
-                if (std::any_of(rope->attachments_.begin(), rope->attachments_.end(),
-                                [&](const auto& a) { return a.body != kNoId && a.body == d.body; })) {
-                    continue;
-                }
-                const Aabb box = swept.Expanded(rope->desc_.radius +
-                                                ropeMargin_[static_cast<std::size_t>(rope->index_)]);
-                for (int k = 0; k < rope->count_; ++k) {
-                    const auto i = static_cast<std::size_t>(rope->first_ + k);
-                    if (box.Contains(x_[i])) {
-                        colliderPairs_.push_back({static_cast<std::int32_t>(i), index});
-                        any = true;
+                attachedTo[static_cast<std::size_t>(rope->index_)] =
+                    std::any_of(rope->attachments_.begin(), rope->attachments_.end(),
+                                [&](const auto& a) { return a.body != kNoId && a.body == d.body; });
+            }
+            const bool viaHash = hash_.ForEachInBox(swept, [&](std::int32_t segment) {
+                const std::int32_t a = simplices_[static_cast<std::size_t>(segment) * 2];
+                take(a);
+                take(a + 1);
+            });
+            if (!viaHash) {
+                for (const auto& rope : ropes_) {
+                    const Aabb box = swept.Expanded(rope->desc_.radius +
+                                                    ropeMargin_[static_cast<std::size_t>(rope->index_)]);
+                    for (int k = 0; k < rope->count_; ++k) {
+                        const auto i = static_cast<std::int32_t>(rope->first_ + k);
+                        if (box.Contains(x_[static_cast<std::size_t>(i)])) take(i);
                     }
                 }
             }
         }
-        if (any) colliders_.push_back({id, d.shape, d.friction, now, now});
+        if (any) colliders_.push_back({id, d.shape, d.friction, now, now, false});
     }
 }
 

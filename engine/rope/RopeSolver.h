@@ -268,6 +268,7 @@ private:
         Shape shape;
         float friction;
         Pose prev, now;
+        bool moving;
     };
     struct ColliderPair {
         std::int32_t particle;
@@ -290,7 +291,8 @@ private:
     void RefreshRestLengths(SolverRope& rope);
     void SetUpAttachments();
     void Integrate(float h);
-    void SolveChain(const SolverRope& rope, float h);
+    static constexpr std::size_t kChainLanes = 4;
+    void SolveChains(const SolverRope* const* ropes, int lanes, float h);
     void SolveBending(const SolverRope& rope, float h);
     void SolveColliderContacts(float h);
     void SolveRopeContacts(float h);
@@ -323,6 +325,8 @@ private:
     std::vector<float> ropeMargin_, speedLimit_;
     float substepH_ = 0.001f;
     std::vector<int> skip_;
+    std::vector<std::int32_t> stamp_;
+    std::vector<char> attachedScratch_;
 };
 
 }  // namespace engine

@@ -95,7 +95,7 @@ TEST(RopeStress, SameInputsGiveTheSameState) {
     EXPECT_EQ(first.solver.StateHash(), second.solver.StateHash());
     // Pinned: update deliberately (and say why in the commit) whenever the solver's arithmetic
     // changes; an unexplained change means the step is no longer what it was.
-    EXPECT_EQ(first.solver.StateHash(), 0u);
+    EXPECT_EQ(first.solver.StateHash(), 13637197243279746724ull);
 }
 
 }  // namespace

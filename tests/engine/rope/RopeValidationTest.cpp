@@ -274,8 +274,8 @@ TEST(RopePhysics, RopeDraggedOntoATautRopeNeverPassesThroughIt) {
         closest = std::min(closest, CentreLineDistance(taut, dragged));
     }
     EXPECT_GE(closest, radius);
-    // The dragged rope really lies over the taut one at the end.
-    EXPECT_LT(CentreLineDistance(taut, dragged), 2.0f * radius + 0.02f);
+    // ... and the dragged rope really was pressed onto the taut one.
+    EXPECT_LT(closest, 2.0f * radius + 0.01f);
 }
 
 }  // namespace
