@@ -262,6 +262,8 @@ private:
         std::int32_t segA, segB;
         float reach2;  // squared bound on the midpoints' distance for a possible contact
         float reportReach2;
+        float radiusSum;
+        float friction;
     };
     struct ColliderEntry {
         ColliderId id;
@@ -269,10 +271,12 @@ private:
         float friction;
         Pose prev, now;
         bool moving;
+        glm::vec3 normal;  // planes: the surface normal in this substep
     };
     struct ColliderPair {
         std::int32_t particle;
         std::int32_t collider;  // index into colliders_
+        float friction;         // of the collider and the rope together
     };
     struct Pin {
         std::int32_t particle;
@@ -317,7 +321,9 @@ private:
     std::vector<ColliderEntry> colliders_;
     std::vector<ColliderPair> colliderPairs_;
     std::vector<RopePair> ropePairs_;
-    std::vector<Aabb> segmentBoxes_;
+    static constexpr int kChunk = 4;
+    std::vector<Aabb> segmentBoxes_, chunkBoxes_;
+    std::vector<std::int32_t> chunkFirst_, chunkSize_;
     std::vector<float> segmentHalf_;
     SpatialHash hash_;
     std::vector<ParticleContact> contacts_;
@@ -326,7 +332,6 @@ private:
     float substepH_ = 0.001f;
     std::vector<int> skip_;
     std::vector<std::int32_t> stamp_;
-    std::vector<char> attachedScratch_;
 };
 
 }  // namespace engine
