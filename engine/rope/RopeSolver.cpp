@@ -257,6 +257,7 @@ void RopeSolver::SetUpAttachments() {
     pins_.clear();
     welds_.clear();
     for (const auto& rope : ropes_) {
+        const std::size_t pinsBefore = pins_.size();
         for (const SolverRope::Attachment& a : rope->attachments_) {
             if (!world_.IsBody(a.body)) continue;
             const int gi = rope->first_ + a.particle;
@@ -279,6 +280,7 @@ void RopeSolver::SetUpAttachments() {
                 w_[g] = 0.0f;
             }
         }
+        rope->heldAtBothEnds_ = pins_.size() - pinsBefore >= 2;
     }
 }
 
@@ -394,6 +396,7 @@ void RopeSolver::SolveChains(const SolverRope* const* ropes, int lanes, float h)
         float* cp;
         float* dp;
         float alpha;
+        float floor;  // least compliance, relative to the inverse masses
         int m;
         // Carried from row to row in registers rather than through the scratch arrays.
         glm::vec3 prevN;
@@ -413,7 +416,8 @@ void RopeSolver::SolveChains(const SolverRope* const* ropes, int lanes, float h)
         const std::size_t off = stride * static_cast<std::size_t>(l);
         lane[l] = {x_.data() + rope.first_, w_.data() + rope.first_, rest_.data() + rope.firstSegment_,
                    lambda_.data() + rope.firstSegment_, chainN_.data() + off, chainC_.data() + off,
-                   chainD_.data() + off, rope.desc_.stretchCompliance / (h * h), rope.count_ - 1,
+                   chainD_.data() + off, rope.desc_.stretchCompliance / (h * h),
+                   rope.heldAtBothEnds_ ? kHeldChainComplianceFloor : 0.0f, rope.count_ - 1,
                    glm::vec3(0.0f), 0.0f, 0.0f};
         longest = std::max(longest, rope.count_ - 1);
     }
@@ -428,13 +432,17 @@ void RopeSolver::SolveChains(const SolverRope* const* ropes, int lanes, float h)
             float c = 0.0f;
             if (len > 1e-9f) {
                 n = d * (1.0f / len);
-                c = len - L.rest[j];
+                // One substep corrects at most a fraction of a segment's length: the linear step
+                // is only good near the current shape, and a rope pulled far shorter than its ends
+                // allow (a zero or tiny rest length) would otherwise overshoot sideways.
+                c = std::clamp(len - L.rest[j], -kMaxChainStrain * len, kMaxChainStrain * len);
             }
             // Row j: eliminate the sub-diagonal entry -w_j (n_{j-1} . n_j) against row j - 1.
             const float off = -L.w[j] * glm::dot(L.prevN, n);  // zero on the first row
             const float cpPrev = off * L.prevInvB;
             if (j > 0) L.cp[j - 1] = cpPrev;
-            const float diag = L.w[j] + L.w[j + 1] + L.alpha - off * cpPrev;
+            const float wsum = L.w[j] + L.w[j + 1];
+            const float diag = wsum + std::max(L.alpha, wsum * L.floor) - off * cpPrev;
             const float rhs = -c - off * L.prevDp;
             const float invB = diag > 1e-12f ? 1.0f / diag : 0.0f;
             L.prevInvB = invB;
