@@ -398,10 +398,13 @@ void RopeSolver::SolveChains(const SolverRope* const* ropes, int lanes, float h)
         float alpha;
         float floor;  // least compliance, relative to the inverse masses
         int m;
-        // Carried from row to row in registers rather than through the scratch arrays.
-        glm::vec3 prevN;
-        float prevInvB;
-        float prevDp;
+    };
+    // What one row hands to the next, kept in locals so that it stays in registers.
+    struct Carry {
+        glm::vec3 n{0.0f};
+        float invB = 0.0f;
+        float dp = 0.0f;
+        float next = 0.0f;
     };
     Lane lane[kChainLanes];
     int longest = 0;
@@ -417,54 +420,57 @@ void RopeSolver::SolveChains(const SolverRope* const* ropes, int lanes, float h)
         lane[l] = {x_.data() + rope.first_, w_.data() + rope.first_, rest_.data() + rope.firstSegment_,
                    lambda_.data() + rope.firstSegment_, chainN_.data() + off, chainC_.data() + off,
                    chainD_.data() + off, rope.desc_.stretchCompliance / (h * h),
-                   rope.heldAtBothEnds_ ? kHeldChainComplianceFloor : 0.0f, rope.count_ - 1,
-                   glm::vec3(0.0f), 0.0f, 0.0f};
+                   rope.heldAtBothEnds_ ? kHeldChainComplianceFloor : 0.0f, rope.count_ - 1};
         longest = std::max(longest, rope.count_ - 1);
     }
+
+    // Row j: eliminate the sub-diagonal entry -w_j (n_{j-1} . n_j) against row j - 1.
+    auto forward = [](const Lane& L, Carry& k, int j) {
+        if (j >= L.m) return;
+        const glm::vec3 d = L.x[j + 1] - L.x[j];
+        const float len = std::sqrt(glm::dot(d, d));
+        glm::vec3 n(0.0f);
+        float c = 0.0f;
+        if (len > 1e-9f) {
+            n = d * (1.0f / len);
+            // One substep corrects at most a part of a segment's length: the linear step is only
+            // good near the current shape.
+            c = std::clamp(len - L.rest[j], -kMaxChainStrain * len, kMaxChainStrain * len);
+        }
+        const float wsum = L.w[j] + L.w[j + 1];
+        const float off = -L.w[j] * glm::dot(k.n, n);  // zero on the first row
+        const float cpPrev = off * k.invB;
+        if (j > 0) L.cp[j - 1] = cpPrev;
+        const float diag = wsum + std::max(L.alpha, wsum * L.floor) - off * cpPrev;
+        const float rhs = -c - off * k.dp;
+        k.invB = diag > 1e-12f ? 1.0f / diag : 0.0f;
+        k.dp = rhs * k.invB;
+        k.n = n;
+        L.dp[j] = k.dp;
+        L.nrm[j] = n;
+    };
+    auto backward = [](const Lane& L, Carry& k, int j) {
+        if (j >= L.m) return;
+        const float dl = j == L.m - 1 ? L.dp[j] : L.dp[j] - L.cp[j] * k.next;
+        k.next = dl;
+        L.lambda[j] = dl;
+        const glm::vec3 corr = L.nrm[j] * dl;
+        L.x[j] -= corr * L.w[j];
+        L.x[j + 1] += corr * L.w[j + 1];
+    };
+    static_assert(kChainLanes == 4);
+    Carry k0, k1, k2, k3;
     for (int j = 0; j < longest; ++j) {
-#pragma GCC unroll 4
-        for (int l = 0; l < static_cast<int>(kChainLanes); ++l) {
-            Lane& L = lane[l];
-            if (j >= L.m) continue;
-            const glm::vec3 d = L.x[j + 1] - L.x[j];
-            const float len = std::sqrt(glm::dot(d, d));
-            glm::vec3 n(0.0f);
-            float c = 0.0f;
-            if (len > 1e-9f) {
-                n = d * (1.0f / len);
-                // One substep corrects at most a fraction of a segment's length: the linear step
-                // is only good near the current shape, and a rope pulled far shorter than its ends
-                // allow (a zero or tiny rest length) would otherwise overshoot sideways.
-                c = std::clamp(len - L.rest[j], -kMaxChainStrain * len, kMaxChainStrain * len);
-            }
-            // Row j: eliminate the sub-diagonal entry -w_j (n_{j-1} . n_j) against row j - 1.
-            const float off = -L.w[j] * glm::dot(L.prevN, n);  // zero on the first row
-            const float cpPrev = off * L.prevInvB;
-            if (j > 0) L.cp[j - 1] = cpPrev;
-            const float wsum = L.w[j] + L.w[j + 1];
-            const float diag = wsum + std::max(L.alpha, wsum * L.floor) - off * cpPrev;
-            const float rhs = -c - off * L.prevDp;
-            const float invB = diag > 1e-12f ? 1.0f / diag : 0.0f;
-            L.prevInvB = invB;
-            L.prevDp = rhs * invB;
-            L.prevN = n;
-            L.dp[j] = L.prevDp;
-            L.nrm[j] = n;
-        }
+        forward(lane[0], k0, j);
+        forward(lane[1], k1, j);
+        forward(lane[2], k2, j);
+        forward(lane[3], k3, j);
     }
-    float next[kChainLanes] = {};
     for (int j = longest - 1; j >= 0; --j) {
-#pragma GCC unroll 4
-        for (int l = 0; l < static_cast<int>(kChainLanes); ++l) {
-            Lane& L = lane[l];
-            if (j >= L.m) continue;
-            const float dl = j == L.m - 1 ? L.dp[j] : L.dp[j] - L.cp[j] * next[l];
-            next[l] = dl;
-            L.lambda[j] = dl;
-            const glm::vec3 corr = L.nrm[j] * dl;
-            L.x[j] -= corr * L.w[j];
-            L.x[j + 1] += corr * L.w[j + 1];
-        }
+        backward(lane[0], k0, j);
+        backward(lane[1], k1, j);
+        backward(lane[2], k2, j);
+        backward(lane[3], k3, j);
     }
 }
 
