@@ -111,6 +111,7 @@ SceneObject* Runtime::CreateObject(std::string name, SceneObject* parent) {
         o->parent_ = parent;
         parent->children_.push_back(o);
         o->activeInHierarchy_ = parent->activeInHierarchy_;
+        o->constructing_ = parent->constructing_;
     } else {
         o->scene_ = buildingScene_ ? buildingScene_ : scenes_->ActiveScene();
         if (!o->scene_) o->scene_ = scenes_->PersistentScene();
@@ -469,6 +470,8 @@ void Runtime::StepRoutines() {
             r->stopped = true;
             continue;
         }
+        // An owner that is being destroyed no longer runs anything, as its updates do not.
+        if (r->owner && (r->owner->destroyPending_ || r->owner->owner_->destroyPending_)) continue;
         bool finished = false;
         try {
             finished = Advance(r->handle);
