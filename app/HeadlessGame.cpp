@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/input/PointerDevice.h"
+#include "engine/prefs/PreferenceStore.h"
 #include "framework/GameBoot.h"
 #include "framework/GameSystemManager.h"
 #include "framework/LoopHelper.h"
@@ -30,6 +31,18 @@ HeadlessGame::HeadlessGame(RunOptions options)
 HeadlessGame::~HeadlessGame() = default;
 
 bool HeadlessGame::Boot(std::string& error) {
+    // The system list is checked before the player's store is opened: a broken build must not
+    // touch saved data.
+    auto config =
+        engine::Resources::Get().TryLoad<Talwick::GameSystemConfiguration>("GameSystemsConfig");
+    if (!config) {
+        error = config.error();
+        return false;
+    }
+    if (!options_.dataDir.empty()) {
+        engine::PreferenceStore& store = runtime_->GetService<engine::PreferenceStore>();
+        store.SetFolder(options_.dataDir);
+    }
     try {
         Talwick::GameBoot::Boot(*runtime_);
         return true;
