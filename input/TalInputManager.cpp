@@ -28,7 +28,7 @@ void TalInputManager::ResetStatics() {
 }
 
 void TalInputManager::LoadFields(const engine::Fields& fields) {
-    fields.Get("isMultiTouchEnabled", _isMultiTouchEnabled);
+    fields.Get("_isMultiTouchEnabled", _isMultiTouchEnabled);
 }
 
 void TalInputManager::OnInitialize() {

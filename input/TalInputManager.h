@@ -3,7 +3,7 @@
 // the finger is over the UI, so listeners can ignore touches meant for buttons), tap, swipe, pinch,
 // and the finger's position relative to its press point and to the screen centre.
 //
-// Designer field: "isMultiTouchEnabled" (bool) — whether a second finger is tracked.
+// Designer field: "_isMultiTouchEnabled" (bool) — whether a second finger is tracked.
 #pragma once
 
 #include <array>

@@ -28,7 +28,7 @@ protected:
     void TearDown() override { engine::Log::SetEcho(true); }
 
     TalwickInput::TalInputManager* Start(bool multiTouch, bool manualClock = true) {
-        nlohmann::json json = {{"isMultiTouchEnabled", multiTouch}};
+        nlohmann::json json = {{"_isMultiTouchEnabled", multiTouch}};
         engine::SceneObject* o = rt->CreateObject("TalInputManager");
         manager = o->AddComponent<TalwickInput::TalInputManager>();
         manager->LoadFields(engine::Fields(json, "test", "", o));
