@@ -17,8 +17,8 @@ namespace platform::gl {
 
 struct RendererOptions {
     bool antiAliasing = true;  // FXAA
-    float bloomThreshold = 1.0f;
-    float bloomIntensity = 0.9f;
+    float bloomThreshold = 1.5f;
+    float bloomIntensity = 0.55f;
     int shadowMapSize = 2048;
     // A font file; empty asks fontconfig for `fontFamily`.
     std::string fontFile;

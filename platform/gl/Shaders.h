@@ -233,10 +233,13 @@ uniform int uFxaa;
 layout(location = 0) out vec4 fragColor;
 
 vec3 tonemap(vec3 c) {
-    // Linear up to 0.8, then a soft shoulder to 1: designer colours stay what they are, bright
-    // emission rolls off instead of clipping.
-    vec3 x = max(c - 0.8, vec3(0.0));
-    return min(c, vec3(0.8)) + 0.2 * (x / (x + 0.2));
+    // Linear up to 0.8, then a soft shoulder to 1, applied to the brightest channel and scaled
+    // over all three: designer colours stay what they are and glowing cables keep their hue
+    // instead of washing out to white.
+    float m = max(c.r, max(c.g, c.b));
+    if (m <= 0.8) return c;
+    float x = m - 0.8;
+    return c * ((0.8 + 0.2 * (x / (x + 0.2))) / m);
 }
 float luma(vec3 hdr) { return dot(tonemap(hdr), vec3(0.299, 0.587, 0.114)); }
 
