@@ -4,6 +4,7 @@
 #include <epoxy/gl.h>
 
 #include <cstdlib>
+#include <utility>
 
 namespace platform::sdl {
 
@@ -36,8 +37,9 @@ std::unique_ptr<GlWindow> GlWindow::Create(const WindowSettings& s, std::string*
         int profile, major, minor;
         const char* name;
     };
-    const Attempt attempts[] = {{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, "OpenGL 3.3 core"},
-                                {SDL_GL_CONTEXT_PROFILE_ES, 3, 0, "OpenGL ES 3.0"}};
+    Attempt attempts[] = {{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, "OpenGL 3.3 core"},
+                          {SDL_GL_CONTEXT_PROFILE_ES, 3, 0, "OpenGL ES 3.0"}};
+    if (s.preferEs) std::swap(attempts[0], attempts[1]);
     std::string why;
     for (const Attempt& a : attempts) {
         SDL_GL_ResetAttributes();
@@ -82,6 +84,10 @@ GlWindow::~GlWindow() {
 }
 
 void GlWindow::DrawableSize(int& w, int& h) const { SDL_GL_GetDrawableSize(window_, &w, &h); }
+
+void GlWindow::MakeCurrent() const {
+    if (SDL_GL_GetCurrentContext() != context_) SDL_GL_MakeCurrent(window_, context_);
+}
 
 void GlWindow::Swap() {
     if (!offscreen_) SDL_GL_SwapWindow(window_);

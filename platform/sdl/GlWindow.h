@@ -18,6 +18,8 @@ struct WindowSettings {
     bool resizable = true;
     bool offscreen = false;
     bool vsync = true;
+    // Ask for OpenGL ES 3.0 first (to check that the shaders also build for WebGL 2).
+    bool preferEs = false;
     std::string title = "Tanglewire";
 };
 
@@ -34,6 +36,7 @@ public:
     // Size of the drawable in pixels (larger than the logical size on high-DPI screens).
     void DrawableSize(int& w, int& h) const;
     void Swap();
+    void MakeCurrent() const;
     bool IsEs() const { return es_; }
     const std::string& Description() const { return description_; }
 

@@ -40,6 +40,7 @@ std::unique_ptr<OffscreenView> OffscreenView::Create(const OffscreenOptions& opt
 
 OffscreenView::~OffscreenView() {
     if (window_) {
+        window_->MakeCurrent();
         renderer_.reset();
         if (fbo_) glDeleteFramebuffers(1, &fbo_);
         if (color_) glDeleteTextures(1, &color_);
@@ -48,9 +49,13 @@ OffscreenView::~OffscreenView() {
 
 const std::string& OffscreenView::Description() const { return window_->Description(); }
 
-void OffscreenView::Draw(const engine::render::DrawList& list) { renderer_->Draw(list); }
+void OffscreenView::Draw(const engine::render::DrawList& list) {
+    window_->MakeCurrent();
+    renderer_->Draw(list);
+}
 
 void OffscreenView::Draw(engine::Runtime& runtime) {
+    window_->MakeCurrent();
     runtime.screen.width = width_;
     runtime.screen.height = height_;
     runtime.GetService<engine::render::RenderWorld>().Build(
@@ -58,7 +63,10 @@ void OffscreenView::Draw(engine::Runtime& runtime) {
     renderer_->Draw(list_);
 }
 
-std::vector<std::uint8_t> OffscreenView::Pixels() const { return renderer_->ReadPixels(); }
+std::vector<std::uint8_t> OffscreenView::Pixels() const {
+    window_->MakeCurrent();
+    return renderer_->ReadPixels();
+}
 
 void OffscreenView::Finish() const { glFinish(); }
 
