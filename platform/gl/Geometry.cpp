@@ -233,8 +233,14 @@ std::uint32_t AppendTube(const glm::vec3* points, std::uint32_t count, float rad
     for (std::size_t i = 0; i < m; ++i) {
         const glm::vec3 ti = tangentAt(i);
         if (i > 0) {
-            // Rotate the previous frame onto the new tangent (the minimal rotation).
-            normal = glm::normalize(normal - ti * glm::dot(normal, ti));
+            // Carry the previous frame onto the new tangent (the minimal rotation); a kink of 90
+            // degrees in one step can leave nothing to carry, then any perpendicular does.
+            glm::vec3 carried = normal - ti * glm::dot(normal, ti);
+            if (glm::length(carried) < 1e-4f) {
+                carried = glm::cross(ti, std::abs(ti.y) < 0.9f ? glm::vec3(0, 1, 0)
+                                                               : glm::vec3(1, 0, 0));
+            }
+            normal = glm::normalize(carried);
         }
         t = ti;
         const glm::vec3 bin = glm::cross(t, normal);
