@@ -1,6 +1,6 @@
 #include "utils/LayerConstants.h"
 
-#include "engine/core/Layers.h"
+#include "engine/physics/Layers.h"
 #include "engine/core/Runtime.h"
 
 namespace Talwick::TalwickUtils {
@@ -12,8 +12,8 @@ const bool s_resetRegistered = [] {
 }  // namespace
 
 void LayerConstants::Initialize() {
-    s_ropeHandleMask = engine::LayerTable::GetMask({"RopeHandle"});
-    s_ropeHandleTargetMask = engine::LayerTable::GetMask({"RopeHandleTarget"});
+    s_ropeHandleMask = engine::Layers::GetMask({"RopeHandle"});
+    s_ropeHandleTargetMask = engine::Layers::GetMask({"RopeHandleTarget"});
 }
 
 void LayerConstants::Reset() {

@@ -4,11 +4,9 @@
 
 #include <cmath>
 #include <limits>
-#include <map>
 #include <string>
-#include <vector>
 
-#include "engine/core/Layers.h"
+#include "engine/physics/Layers.h"
 #include "engine/core/Runtime.h"
 #include "utils/LayerConstants.h"
 #include "utils/MaterialExtensions.h"
@@ -21,51 +19,34 @@ namespace {
 
 using namespace Talwick::TalwickUtils;
 
-// The named-property interface of a render material, as small as the glow needs.
-struct FakeMaterial {
-    std::map<std::string, glm::vec4, std::less<>> colors;
-    std::vector<std::string> keywords;
-    void SetColor(std::string_view name, const glm::vec4& c) { colors[std::string(name)] = c; }
-    glm::vec4 GetColor(std::string_view name) const {
-        auto it = colors.find(name);
-        return it == colors.end() ? glm::vec4(0.0f) : it->second;
-    }
-    void EnableKeyword(std::string_view k) {
-        if (!IsKeywordEnabled(k)) keywords.emplace_back(k);
-    }
-    void DisableKeyword(std::string_view k) { std::erase(keywords, std::string(k)); }
-    bool IsKeywordEnabled(std::string_view k) const {
-        return std::find(keywords.begin(), keywords.end(), k) != keywords.end();
-    }
-};
-
 TEST(LayerConstantsTest, MasksAreZeroUntilInitialisedAndFollowTheTable) {
     {
         engine::Runtime rt;
         EXPECT_EQ(LayerConstants::RopeHandleMask(), 0u);
         LayerConstants::Initialize();
-        EXPECT_EQ(LayerConstants::RopeHandleMask(), 1u << engine::LayerTable::NameToLayer("RopeHandle"));
+        EXPECT_EQ(LayerConstants::RopeHandleMask(), 1u << engine::Layers::NameToLayer("RopeHandle"));
         EXPECT_EQ(LayerConstants::RopeHandleTargetMask(),
-                  1u << engine::LayerTable::NameToLayer("RopeHandleTarget"));
+                  1u << engine::Layers::NameToLayer("RopeHandleTarget"));
         EXPECT_NE(LayerConstants::RopeHandleMask(), LayerConstants::RopeHandleTargetMask());
-        EXPECT_EQ(engine::LayerTable::NameToLayer("Ignore Raycast"), 2);
-        EXPECT_EQ(engine::LayerTable::NameToLayer("UI"), 5);
+        EXPECT_EQ(engine::Layers::NameToLayer("Ignore Raycast"), 2);
+        EXPECT_EQ(engine::Layers::NameToLayer("UI"), 5);
 
-        engine::LayerTable::SetName(9, "");  // a project without the layer
+        engine::Layers::SetName(9, "");  // a project without the layer
         LayerConstants::Initialize();
         EXPECT_EQ(LayerConstants::RopeHandleTargetMask(), 0u);
-        engine::LayerTable::Reset();
+        engine::Layers::Reset();
     }
     EXPECT_EQ(LayerConstants::RopeHandleMask(), 0u);  // a new runtime starts clean
 }
 
 TEST(MaterialExtensionsTest, GlowOffKeepsItsColourForNextTime) {
-    FakeMaterial m;
+    engine::render::Material m("Rope");
     MaterialExtensions::SetEmissionColor(m, {1, 0.5f, 0, 1});
     EXPECT_TRUE(m.IsKeywordEnabled("_EMISSION"));
     MaterialExtensions::ToggleEmission(m, false);
     EXPECT_FALSE(m.IsKeywordEnabled("_EMISSION"));
     EXPECT_EQ(MaterialExtensions::GetEmissionColor(m), glm::vec4(1, 0.5f, 0, 1));
+    EXPECT_EQ(m.Surface().emission, glm::vec3(0.0f));  // nothing glows while it is off
     MaterialExtensions::ToggleEmission(m, true);
     EXPECT_TRUE(m.IsKeywordEnabled("_EMISSION"));
 }
