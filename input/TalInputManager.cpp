@@ -7,6 +7,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/input/InputTracker.h"
+#include "engine/ui/EventSystem.h"
 
 namespace TalwickInput {
 
@@ -34,6 +35,14 @@ void TalInputManager::LoadFields(const engine::Fields& fields) {
 void TalInputManager::OnInitialize() {
     _isActive = true;
     _viewportScreenCenter = glm::vec3(0.5f, 0.5f, 0.0f);
+    // Over the UI means: any element under the point is on the UI layer, not only the topmost.
+    engine::ui::EventSystem& eventSystem = engine::ui::EventSystem::Get();
+    engine::InputTracker::Get().SetOverUiQuery([&eventSystem](glm::vec2 screenPosition) {
+        for (const engine::ui::RaycastResult& hit : eventSystem.RaycastAll(screenPosition)) {
+            if (hit.layer == engine::ui::kUiLayer) return true;
+        }
+        return false;
+    });
     _allowedTouchCounts = _isMultiTouchEnabled ? 2 : 1;
     engine::InputTracker::Get().SetMultiTouchEnabled(_isMultiTouchEnabled);
     InitializeTouchDataCollection();
