@@ -2,6 +2,8 @@
 // thresholds, the over-UI flags and the two-finger rules.
 #include <gtest/gtest.h>
 
+#include "engine/ui/RectTransform.h"
+#include "input/JoystickHelper.h"
 #include "tests/input/InputFixture.h"
 
 namespace {
@@ -162,6 +164,26 @@ TEST_F(InputFixture, LiftingTheSecondFingerIsSilentAndLiftingTheFirstEndsBoth) {
     EXPECT_TRUE(Logged("completed"));
     EXPECT_FALSE(manager->GetTouchData(0).IsValid);
     EXPECT_FALSE(manager->GetTouchData(1).IsValid);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(JoystickHelper, KeepsTheWidthAndTakesARatioOfTheScreenHeight) {
+    engine::Runtime rt;
+    rt.screen.height = 1920;
+    engine::SceneObject* o = rt.CreateObject("Joystick");
+    auto* rect = o->AddComponent<engine::ui::RectTransform>();
+    rect->SetSizeDelta({300.0f, 50.0f});
+    engine::SceneObject* helperObject = rt.CreateObject("Helper");
+    auto* helper = helperObject->AddComponent<TalwickInput::JoystickHelper>();
+    // Fields are loaded before creation completes in a template; here the test sets them and
+    // runs the creation callback again.
+    helper->_joystickRect = rect;
+    helper->_useWidthRatio = 0.25f;
+    helper->Awake();
+    EXPECT_EQ(rect->SizeDelta(), glm::vec2(300.0f, 480.0f));
 }
 
 }  // namespace
