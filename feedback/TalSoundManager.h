@@ -34,7 +34,9 @@ public:
     void PlaySoundEffect(const engine::AudioClip& clip, bool useRandomizedPitchValue);
 
     engine::AudioMixerGroup* MainAudioMixerGroup() const { return _mainAudioMixerGroup; }
-    engine::AudioSource* Source(int index) const { return _oneShotSoundEffectAudioSources[index].Get(); }
+    engine::AudioSource* Source(int index) const {
+        return _oneShotSoundEffectAudioSources[index].Get();
+    }
 
 protected:
     void OnInitialize() override;

@@ -85,7 +85,8 @@ void TalInputManager::OnTouchContinuedFor(int touch) {
     if (touch == 0) {
         // The first step has no previous position of this press to move from.
         if (!_isFirstFrameOnTap) {
-            const glm::vec3 step = data.CurrentViewportPosition - data.PreviousFrameViewportPosition;
+            const glm::vec3 step =
+                data.CurrentViewportPosition - data.PreviousFrameViewportPosition;
             const float length = glm::length(step);
             if (length > 0.0f && length < kMaxSwipeStep) Swiped.Raise(glm::vec2(step));
         }
@@ -147,8 +148,8 @@ glm::vec3 TalInputManager::GetPositionOfTouch(int touch) const {
 glm::vec3 TalInputManager::ViewportPositionOfTouch(int touch) const {
     const engine::Screen& screen = engine::Runtime::Current().screen;
     const glm::vec3 p = GetPositionOfTouch(touch);
-    return glm::vec3(p.x / static_cast<float>(screen.width), p.y / static_cast<float>(screen.height),
-                     0.0f);
+    return glm::vec3(p.x / static_cast<float>(screen.width),
+                     p.y / static_cast<float>(screen.height), 0.0f);
 }
 
 TW_REGISTER_COMPONENT(TalInputManager)

@@ -13,7 +13,9 @@
 namespace tanglewire::driver {
 namespace {
 
-engine::Runtime& Rt() { return engine::Runtime::Current(); }
+engine::Runtime& Rt() {
+    return engine::Runtime::Current();
+}
 
 std::size_t SoundCount() {
     const auto* audio = Rt().FindService<engine::Audio>();
@@ -138,8 +140,7 @@ const bool kTimeScale = RegisterCondition(
          double x = 0;
          ParseNumber(args[1], x);
          const float scale = Rt().time.timeScale;
-         return {scale == static_cast<float>(x),
-                 "time scale " + nlohmann::json(scale).dump()};
+         return {scale == static_cast<float>(x), "time scale " + nlohmann::json(scale).dump()};
      }});
 
 const bool kSoundsDump = RegisterDumpSection("sounds", [] {

@@ -42,7 +42,8 @@ protected:
         rt.reset();
         rt = std::make_unique<engine::Runtime>();
         Store().SetFolder(dir_);
-        sound = tw_test::MakeSystem<TalSoundManager>(*rt, {{"_mainAudioMixerGroup", "MainMixer/Effects"}});
+        sound = tw_test::MakeSystem<TalSoundManager>(
+            *rt, {{"_mainAudioMixerGroup", "MainMixer/Effects"}});
         haptics = tw_test::MakeSystem<HapticController>(*rt);
     }
     engine::PreferenceStore& Store() { return rt->GetService<engine::PreferenceStore>(); }
@@ -116,7 +117,8 @@ TEST_F(Feedback, HapticPresetsPlayOnlyWhileTheSwitchIsOnAndTheSwitchPersists) {
     haptics->PlaySelectionHaptic();
     haptics->PlayFailHaptic();
     std::vector<std::string_view> played;
-    for (const auto& p : engine::Haptics::Get().Plays()) played.push_back(engine::HapticPresetName(p.preset));
+    for (const auto& p : engine::Haptics::Get().Plays())
+        played.push_back(engine::HapticPresetName(p.preset));
     EXPECT_EQ(played, (std::vector<std::string_view>{"LightImpact", "MediumImpact", "Success",
                                                      "Selection", "Failure"}));
 
@@ -150,7 +152,8 @@ TEST(AudioMixer, UnreadableMixerFileIsReportedWithFileAndPlace) {
     std::ofstream(dir / "Audio" / "Bad.json") << R"({"groups": [{"name": "A", "parent": "Nope"}]})";
     engine::Resources::Get().SetRoot(dir);
     EXPECT_EQ(engine::Audio::Get().FindGroup("Bad/A"), nullptr);
-    EXPECT_TRUE(engine::Log::Contains("Bad.json: /groups/0/parent: expected a group defined earlier"));
+    EXPECT_TRUE(
+        engine::Log::Contains("Bad.json: /groups/0/parent: expected a group defined earlier"));
     EXPECT_EQ(engine::Audio::Get().FindGroup("Missing/A"), nullptr);
     std::filesystem::remove_all(dir);
     engine::Log::SetEcho(true);

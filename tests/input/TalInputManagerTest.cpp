@@ -30,8 +30,8 @@ TEST_F(InputFixture, TapIsAPressShorterThan150WallClockMilliseconds) {
         double heldMs;
         bool tap;
     };
-    for (Case c : {Case{0, true}, Case{149, true}, Case{149.9, true}, Case{150, false},
-                   Case{400, false}}) {
+    for (Case c :
+         {Case{0, true}, Case{149, true}, Case{149.9, true}, Case{150, false}, Case{400, false}}) {
         SCOPED_TRACE(c.heldMs);
         Restart();
         clockMs = 1000;
@@ -67,8 +67,8 @@ TEST_F(InputFixture, SwipeIsAFrameStepLongerThanZeroAndShorterThanTheJumpLimit) 
         const char* swiped;  // nullptr: no swipe
     };
     for (Case c : {Case{0, 0, nullptr}, Case{0.05f, 0, "swiped(0.05,0.00)"},
-                   Case{0.03f, -0.04f, "swiped(0.03,-0.04)"}, Case{0.119f, 0, "swiped(0.12,0.00)"}, Case{0.121f, 0, nullptr},
-                   Case{0.3f, 0.1f, nullptr}}) {
+                   Case{0.03f, -0.04f, "swiped(0.03,-0.04)"}, Case{0.119f, 0, "swiped(0.12,0.00)"},
+                   Case{0.121f, 0, nullptr}, Case{0.3f, 0.1f, nullptr}}) {
         SCOPED_TRACE(c.dx);
         Restart();
         Start(false);

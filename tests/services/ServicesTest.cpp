@@ -52,12 +52,13 @@ TEST(PublisherServices, EveryCallIsOneJsonLineInTheDataFolderAndKept) {
         ParlaneSdkHelper::selectedLevel = nullptr;
         EXPECT_EQ(engine::PublisherServices::Get().Events().size(), 4u);
     }
-    EXPECT_EQ(Lines(dir / "analytics.jsonl"),
-              (std::vector<std::string>{
-                  R"({"event":"initialized"})",
-                  R"({"event":"mission_started","mission":1,"params":{"missionName":"Level_1"}})",
-                  R"({"event":"mission_complete","params":{"missionName":"Level_1"}})",
-                  R"({"event":"mission_started","mission":2,"params":{"missionName":"Level_2"}})"}));
+    EXPECT_EQ(
+        Lines(dir / "analytics.jsonl"),
+        (std::vector<std::string>{
+            R"({"event":"initialized"})",
+            R"({"event":"mission_started","mission":1,"params":{"missionName":"Level_1"}})",
+            R"({"event":"mission_complete","params":{"missionName":"Level_1"}})",
+            R"({"event":"mission_started","mission":2,"params":{"missionName":"Level_2"}})"}));
     std::filesystem::remove_all(dir);
 }
 
