@@ -7,6 +7,7 @@
 #include "app/driver/ScriptCommands.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Runtime.h"
+#include "engine/debug/DebugOptions.h"
 #include "engine/haptics/Haptics.h"
 #include "engine/services/PublisherServices.h"
 
@@ -193,6 +194,25 @@ const bool kTap = RegisterCommand(
          context.Frame();
          return {};
      }});
+
+// Runs an option of the debug console, as a developer clicking it would.
+const bool kDebugOption =
+    RegisterCommand({"debug_option", "debug_option CATEGORY NAME",
+                     [](const Args& args) -> std::string {
+                         if (args.size() != 2) return "expected \"debug_option CATEGORY NAME\"";
+                         for (const engine::DebugOption& o : engine::DebugOptions::All()) {
+                             if (o.category == args[0] && o.name == args[1]) return {};
+                         }
+                         std::string known;
+                         for (const engine::DebugOption& o : engine::DebugOptions::All()) {
+                             known += (known.empty() ? "" : ", ") + o.category + " " + o.name;
+                         }
+                         return "unknown debug option (known: " + known + ")";
+                     },
+                     [](DriverContext&, const Args& args) -> CommandOutcome {
+                         engine::DebugOptions::Run(args[0], args[1]);
+                         return {};
+                     }});
 
 }  // namespace
 }  // namespace tanglewire::driver
