@@ -13,20 +13,19 @@
 namespace Talwick::Ui {
 
 void MoneyIndicator::Awake() {
+    // The handler stays on the currencies' event for good (the event may outlive the
+    // indicator, or go first at shut-down); it does nothing once the indicator is gone.
     if (engine::Event<>* updated = UiLinks::Get().currenciesUpdated) {
-        _subscribedTo = updated;
-        _subscription = updated->Subscribe([this] { OnCoinSpent(); }, this);
+        std::weak_ptr<bool> life = Life();
+        updated->Subscribe([this, life] {
+            if (auto alive = life.lock(); alive && *alive) OnCoinSpent();
+        });
     }
 }
 
 void MoneyIndicator::OnDestroy() {
     KillTween(_scaleTween);
     KillTween(_moneyChangeTween);
-    // Only unsubscribe while the links still hand out the same event (the stand-ins may have
-    // been replaced, and the old event destroyed with them).
-    if (_subscribedTo && UiLinks::Get().currenciesUpdated == _subscribedTo) {
-        _subscribedTo->Unsubscribe(_subscription);
-    }
 }
 
 void MoneyIndicator::UpdateView(bool isInstant) {

@@ -40,9 +40,6 @@ private:
     UiTweenRef _scaleTween;
     UiTweenRef _moneyChangeTween;
     int _amount = 0;
-    // The currencies' event outlives a destroyed indicator; the subscription is dropped with it.
-    engine::Event<>* _subscribedTo = nullptr;
-    engine::EventToken _subscription = 0;
 };
 
 }  // namespace Talwick::Ui
