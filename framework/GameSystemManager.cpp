@@ -22,6 +22,11 @@ void GameSystemManager::Reset() {
     _sceneSystems.clear();
     _selfObject.Reset();
     _initialized = false;
+    BootLinks::publisherSetUp = nullptr;
+    BootLinks::firstLevelCompleted = nullptr;
+    BootLinks::openPanel = nullptr;
+    BootLinks::closeCurrentPanel = nullptr;
+    BootLinks::initializeAndStartLevel = nullptr;
 }
 
 void GameSystemManager::OnInitialize() {

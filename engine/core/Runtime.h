@@ -58,6 +58,8 @@ public:
     Time time;
     Screen screen;
     Random random;
+    // Where the player's data lives (preferences, logs, analytics); set by the application.
+    std::string dataFolder;
     SceneManager& Scenes() { return *scenes_; }
 
     // Objects. New roots join the scene being built, else the active scene.
