@@ -24,8 +24,8 @@ void MoneyIndicator::Awake() {
 }
 
 void MoneyIndicator::OnDestroy() {
-    KillTween(_scaleTween);
-    KillTween(_moneyChangeTween);
+    _scaleTween.Kill();
+    _moneyChangeTween.Kill();
 }
 
 void MoneyIndicator::UpdateView(bool isInstant) {
@@ -33,29 +33,24 @@ void MoneyIndicator::UpdateView(bool isInstant) {
 }
 
 void MoneyIndicator::ChangeAmountTo(int newAmount, bool isInstant) {
-    KillTween(_scaleTween, true);
-    KillTween(_moneyChangeTween, true);
+    // Completing: a running count writes its end value and resets the icon first.
+    _scaleTween.Kill(true);
+    _moneyChangeTween.Kill(true);
     engine::Transform* icon = Icon ? &Icon->GetTransform() : nullptr;
     if (icon) {
         icon->SetLocalScale(_iconOriginalScale);
-        _scaleTween = UiTween::To([icon] { return icon->LocalScale().x; },
-                                  [icon](float v) { icon->SetLocalScale(glm::vec3(v)); }, 1.05f,
-                                  0.02f);
-        _scaleTween->SetYoyoForever().SetTarget(&icon->Owner());
+        _scaleTween = engine::Tween::Scale(*icon, _iconOriginalScale * 1.05f, 0.02f);
+        _scaleTween.SetLoops(-1, engine::LoopType::Yoyo);
     }
-    const float from = static_cast<float>(_amount);
-    auto value = std::make_shared<float>(from);
-    _moneyChangeTween = UiTween::To([from] { return from; },
-                                    [this, value](float v) {
-                                        *value = v;
-                                        _amount = static_cast<int>(std::lround(v));
-                                    },
-                                    static_cast<float>(newAmount), isInstant ? 0.0f : 0.3f);
-    _moneyChangeTween->SetTarget(&Owner())
+    _moneyChangeTween = engine::Tween::To([this] { return _amount; },
+                                          [this](int v) { _amount = v; }, newAmount,
+                                          isInstant ? 0.0f : 0.3f);
+    _moneyChangeTween.SetLink(Owner())
         .OnUpdate([this] { SetAmountText(_amount); })
         .OnComplete([this, icon] {
-            KillTween(_scaleTween);
-            if (icon) icon->SetLocalScale(_iconOriginalScale);
+            if (!icon) return;
+            engine::Tween::KillAll(icon);
+            icon->SetLocalScale(_iconOriginalScale);
         });
 }
 

@@ -16,7 +16,6 @@
 #include "tests/ui/UiTestSupport.h"
 #include "ui/CrossfadeBehaviour.h"
 #include "ui/TalUIManager.h"
-#include "ui/UiTween.h"
 
 using namespace Talwick::Ui;
 using engine::SceneObject;
