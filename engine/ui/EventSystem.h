@@ -5,6 +5,7 @@
 // every element under a point, top first, with its layer (UI elements use layer 5, "UI").
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -55,6 +56,8 @@ private:
     bool pressOverUi_ = false;
     Ref<SceneObject> pressObject_;  // receives pointer up
     Ref<SceneObject> clickObject_;  // must be under the finger again for a click
+    // The input tracker may outlive us; its over-UI query checks this first.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace engine::ui
