@@ -45,6 +45,11 @@ public:
     // The frame's pointer processing; the input phase hook calls it.
     void Process();
 
+    // The canvases that exist (active or not), in creation order; canvases add themselves.
+    const std::vector<Canvas*>& Canvases() const { return canvases_; }
+    void AddCanvas(Canvas* canvas) { canvases_.push_back(canvas); }
+    void RemoveCanvas(Canvas* canvas) { std::erase(canvases_, canvas); }
+
     // Sends the events of a finger to the UI directly (tests and the hook share it).
     void PointerDown(glm::vec2 screenPoint);
     void PointerUp(glm::vec2 screenPoint);
@@ -52,6 +57,7 @@ public:
 private:
     Runtime& runtime_;
     Runtime::HookId hook_ = 0;
+    std::vector<Canvas*> canvases_;
     bool wasDown_ = false;
     bool pressOverUi_ = false;
     Ref<SceneObject> pressObject_;  // receives pointer up
