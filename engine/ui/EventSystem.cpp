@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/input/InputTracker.h"
+#include "engine/input/PointerDevice.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/UiWalk.h"
@@ -53,9 +54,22 @@ EventSystem::EventSystem(Runtime& runtime) : runtime_(runtime) {
     // The tracker samples the pointer in the input phase before this system reads it.
     runtime.GetService<InputTracker>();
     hook_ = runtime.AddHook(Phase::Input, [this] { Process(); }, 100);
+    // The touch tracker's over-UI flag: any element on the UI layer under the point counts, not
+    // only the topmost one.
+    std::weak_ptr<bool> alive = alive_;
+    runtime.GetService<InputTracker>().SetOverUiQuery([this, alive](glm::vec2 p) {
+        if (alive.expired()) return false;
+        for (const RaycastResult& hit : RaycastAll(p)) {
+            if (hit.layer == kUiLayer) return true;
+        }
+        return false;
+    });
 }
 
-EventSystem::~EventSystem() { runtime_.RemoveHook(hook_); }
+EventSystem::~EventSystem() {
+    alive_.reset();
+    runtime_.RemoveHook(hook_);
+}
 
 std::vector<RaycastResult> EventSystem::RaycastAll(glm::vec2 p) const {
     std::vector<RaycastResult> hits;
