@@ -1,0 +1,52 @@
+// Screen fitting of the UI root; see Canvas.h.
+#include "engine/ui/Canvas.h"
+
+#include <algorithm>
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Fields.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/SceneObject.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine::ui {
+
+RectTransform& Canvas::Rect() {
+    auto* r = Owner().GetComponent<RectTransform>();
+    if (!r) r = Owner().AddComponent<RectTransform>();
+    return *r;
+}
+
+void Canvas::Awake() {
+    // A canvas is only useful with something that turns the finger into UI events.
+    Owner().GetRuntime().GetService<EventSystem>();
+    Refresh();
+}
+
+void Canvas::Refresh() {
+    const Screen& screen = Owner().GetRuntime().screen;
+    glm::vec2 px(static_cast<float>(std::max(screen.width, 1)),
+                 static_cast<float>(std::max(screen.height, 1)));
+    scale_ = std::min(px.x / kReferenceSize.x, px.y / kReferenceSize.y);
+    RectTransform& r = Rect();
+    r.SetPivot(glm::vec2(0.5f));
+    r.SetRootSize(px / scale_);
+    Transform& t = GetTransform();
+    t.SetLocalPosition(glm::vec3(px * 0.5f, 0.0f));
+    t.SetLocalScale(glm::vec3(scale_, scale_, 1.0f));
+    t.SetLocalRotation(glm::quat(1, 0, 0, 0));
+    lastScreen_ = {screen.width, screen.height};
+    r.SyncTree();
+}
+
+glm::vec2 Canvas::Size() const {
+    auto* r = Owner().GetComponent<RectTransform>();
+    return r ? r->Size() : kReferenceSize;
+}
+
+void Canvas::LoadFields(const Fields& fields) { fields.Get("sortOrder", sortOrder); }
+
+TW_REGISTER_COMPONENT(Canvas)
+
+}  // namespace engine::ui

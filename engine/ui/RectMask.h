@@ -1,0 +1,11 @@
+// Clips the drawing and the ray casts of everything below it to its own rectangle, so that a
+// scrolled list shows (and can be tapped) only inside its window.
+#pragma once
+
+#include "engine/core/Component.h"
+
+namespace engine::ui {
+
+class RectMask : public Component {};
+
+}  // namespace engine::ui
