@@ -27,6 +27,18 @@ void RopeController::LoadFields(const engine::Fields& fields) {
     fields.Get("layer", _layer);
 }
 
+void RopeController::Configure(RopeHandle* handle1, RopeHandle* handle2, std::string ropeId,
+                               const Game::Level::RopeSettings& settings, int layer,
+                               engine::render::TubeRenderer* mesh) {
+    _handle1 = handle1;
+    _handle2 = handle2;
+    _ropeId = std::move(ropeId);
+    _settings = settings;
+    _layer = layer;
+    _ropeMeshRenderer = mesh;
+    if (mesh) mesh->radius = settings.radius;
+}
+
 void RopeController::Awake() {
     auto* stage = Owner().GetComponentInParent<Game::Level::Scripts::LevelStage>();
     _solver = stage ? &stage->Solver() : &RopePhysics::Get().DefaultSolver();

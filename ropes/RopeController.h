@@ -59,6 +59,11 @@ public:
     const Game::Level::RopeSettings& Settings() const { return _settings; }
     int Layer() const { return _layer; }
 
+    // What a designer sets, for builders that make ropes in code.
+    void Configure(RopeHandle* handle1, RopeHandle* handle2, std::string ropeId,
+                   const Game::Level::RopeSettings& settings, int layer,
+                   engine::render::TubeRenderer* mesh);
+
     engine::Event<RopeController*> Collected;
     engine::Event<RopeController*> OnConnectedToPictureView;
 

@@ -46,6 +46,7 @@ public:
 
     RopeHandle* CounterPart() const { return _counterPart.Get(); }
     void SetCounterPart(RopeHandle* other) { _counterPart = other; }
+    void SetMeshRenderer(engine::render::MeshRenderer* r) { _meshRenderer = r; }
     bool IsSettled() const { return _isSettled; }
     void SetIsSettled(bool settled) { _isSettled = settled; }
     bool IsSettledAndStabilized() const;

@@ -27,6 +27,7 @@ public:
 
     engine::ColliderId ColliderId() const { return _collider; }
     engine::render::ParticleEffect* SparkParticle() const { return _sparkParticle.Get(); }
+    void SetSparkParticle(engine::render::ParticleEffect* p) { _sparkParticle = p; }
 
 protected:
     virtual int ColliderLayer() const;

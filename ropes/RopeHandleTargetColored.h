@@ -23,6 +23,10 @@ public:
     bool IsGlowing() const;
 
     void SetColor(RopeColors color) { _color = color; }
+    void SetLook(engine::render::MeshRenderer* colorMesh, engine::render::ParticleEffect* glow) {
+        _colorMeshRenderer = colorMesh;
+        _particle = glow;
+    }
 
 protected:
     int ColliderLayer() const override;
