@@ -47,14 +47,14 @@ engine::Result<std::vector<std::string>> SplitWords(const std::string& line) {
 
 std::string CheckCondition(const std::vector<std::string>& words) {
     if (words.empty()) return "expected a condition";
-    for (const ConditionSpec& spec : Conditions()) {
-        if (spec.keyword != words[0]) continue;
+    for (const ConditionDef& def : Conditions()) {
+        if (def.keyword != words[0]) continue;
         const Args args(words.begin() + 1, words.end());
-        std::string e = spec.check ? spec.check(args) : std::string();
-        return e.empty() ? e : e + " (usage: " + spec.usage + ")";
+        std::string e = def.check ? def.check(args) : std::string();
+        return e.empty() ? e : e + " (usage: " + def.usage + ")";
     }
     std::string known;
-    for (const ConditionSpec& spec : Conditions()) known += (known.empty() ? "" : ", ") + spec.keyword;
+    for (const ConditionDef& def : Conditions()) known += (known.empty() ? "" : ", ") + def.keyword;
     return "unknown condition \"" + words[0] + "\" (known: " + known + ")";
 }
 

@@ -74,14 +74,14 @@ std::string CheckCommand(const std::string& command, const std::vector<std::stri
     if (command == "dump") {
         return args.size() == 1 ? std::string() : "expected \"dump FILE\"";
     }
-    for (const CommandSpec& spec : Commands()) {
-        if (spec.name != command) continue;
-        std::string e = spec.check ? spec.check(args) : std::string();
-        return e.empty() ? e : e + " (usage: " + spec.usage + ")";
+    for (const CommandDef& def : Commands()) {
+        if (def.name != command) continue;
+        std::string e = def.check ? def.check(args) : std::string();
+        return e.empty() ? e : e + " (usage: " + def.usage + ")";
     }
     std::string known;
     for (const std::string& b : kBuiltins) known += (known.empty() ? "" : ", ") + b;
-    for (const CommandSpec& spec : Commands()) known += ", " + spec.name;
+    for (const CommandDef& def : Commands()) known += ", " + def.name;
     return "unknown command \"" + command + "\" (known: " + known + ")";
 }
 
@@ -95,8 +95,8 @@ std::string Describe(const std::vector<std::string>& words) {
 }
 
 ConditionOutcome Evaluate(const std::vector<std::string>& words) {
-    for (const ConditionSpec& spec : Conditions()) {
-        if (spec.keyword == words[0]) return spec.evaluate(Args(words.begin() + 1, words.end()));
+    for (const ConditionDef& def : Conditions()) {
+        if (def.keyword == words[0]) return def.evaluate(Args(words.begin() + 1, words.end()));
     }
     return {false, "an unknown condition"};
 }
@@ -171,9 +171,9 @@ ScriptRunner::Outcome ScriptRunner::Execute(const ScriptLine& line) {
     } else if (line.command == "quit") {
         quit_ = true;
     } else {
-        for (const CommandSpec& spec : Commands()) {
-            if (spec.name != line.command) continue;
-            CommandOutcome o = spec.run(*this, a);
+        for (const CommandDef& def : Commands()) {
+            if (def.name != line.command) continue;
+            CommandOutcome o = def.run(*this, a);
             return {o.ok, o.message};
         }
     }

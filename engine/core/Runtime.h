@@ -153,7 +153,7 @@ private:
     static bool Searchable(const Component* c, bool includeInactive);
     void RunHooks(Phase phase);
     void FixedStep();
-    void UpdateComponents();
+    void CallComponents(void (Component::*callback)());
     void LateUpdateComponents();
     void StepRoutines();
     bool Advance(Routine::Handle h);
