@@ -2,12 +2,12 @@
 
 namespace tanglewire::driver {
 namespace {
-std::vector<ConditionSpec>& ConditionTable() {
-    static std::vector<ConditionSpec> table;
+std::vector<ConditionDef>& ConditionTable() {
+    static std::vector<ConditionDef> table;
     return table;
 }
-std::vector<CommandSpec>& CommandTable() {
-    static std::vector<CommandSpec> table;
+std::vector<CommandDef>& CommandTable() {
+    static std::vector<CommandDef> table;
     return table;
 }
 std::vector<std::pair<std::string, std::function<nlohmann::json()>>>& DumpTable() {
@@ -16,20 +16,20 @@ std::vector<std::pair<std::string, std::function<nlohmann::json()>>>& DumpTable(
 }
 }  // namespace
 
-bool RegisterCondition(ConditionSpec spec) {
-    ConditionTable().push_back(std::move(spec));
+bool RegisterCondition(ConditionDef def) {
+    ConditionTable().push_back(std::move(def));
     return true;
 }
-bool RegisterCommand(CommandSpec spec) {
-    CommandTable().push_back(std::move(spec));
+bool RegisterCommand(CommandDef def) {
+    CommandTable().push_back(std::move(def));
     return true;
 }
 bool RegisterDumpSection(std::string key, std::function<nlohmann::json()> section) {
     DumpTable().emplace_back(std::move(key), std::move(section));
     return true;
 }
-const std::vector<ConditionSpec>& Conditions() { return ConditionTable(); }
-const std::vector<CommandSpec>& Commands() { return CommandTable(); }
+const std::vector<ConditionDef>& Conditions() { return ConditionTable(); }
+const std::vector<CommandDef>& Commands() { return CommandTable(); }
 const std::vector<std::pair<std::string, std::function<nlohmann::json()>>>& DumpSections() {
     return DumpTable();
 }

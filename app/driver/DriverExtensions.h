@@ -25,7 +25,7 @@ struct ConditionOutcome {
     std::string found;  // what was there instead, for "expected ..., found ..."
 };
 
-struct ConditionSpec {
+struct ConditionDef {
     std::string keyword;
     std::string usage;  // e.g. "panel == KEY"
     std::function<std::string(const Args&)> check;
@@ -55,20 +55,20 @@ struct CommandOutcome {
     std::string message;  // "expected ..., found ..." style text on failure
 };
 
-struct CommandSpec {
+struct CommandDef {
     std::string name;
     std::string usage;
     std::function<std::string(const Args&)> check;
     std::function<CommandOutcome(DriverContext&, const Args&)> run;
 };
 
-bool RegisterCondition(ConditionSpec spec);
-bool RegisterCommand(CommandSpec spec);
+bool RegisterCondition(ConditionDef def);
+bool RegisterCommand(CommandDef def);
 // A member of the state dump's top-level object.
 bool RegisterDumpSection(std::string key, std::function<nlohmann::json()> section);
 
-const std::vector<ConditionSpec>& Conditions();
-const std::vector<CommandSpec>& Commands();
+const std::vector<ConditionDef>& Conditions();
+const std::vector<CommandDef>& Commands();
 const std::vector<std::pair<std::string, std::function<nlohmann::json()>>>& DumpSections();
 
 // Helpers for checks: "" when the count fits, else a usage message.

@@ -87,13 +87,6 @@ class TemplateBuilder {
 public:
     explicit TemplateBuilder(Runtime& rt) : rt_(rt) {}
 
-    SceneObject* Build(const ObjectTemplate& t, SceneObject* parent) {
-        if (!t.Data().is_null() || !t.File().empty()) {
-            return BuildNode(t.Data(), t.File(), "", parent, nullptr, nullptr);
-        }
-        return nullptr;
-    }
-
     SceneObject* BuildNode(const nlohmann::json& node, const std::string& file,
                            const std::string& pointer, SceneObject* parent, SceneObject* root,
                            const nlohmann::json* overrides) {
@@ -149,7 +142,7 @@ public:
             t.builderFn(*o);
             return o;
         }
-        return BuildNode(t.Data(), t.File(), "", parent, nullptr, overrides);
+        return BuildNode(t.Data(), t.File(), t.Place(), parent, nullptr, overrides);
     }
 
     void ApplyObjectKeys(const nlohmann::json& node, SceneObject* o) {
@@ -197,12 +190,14 @@ void ObjectTemplate::SetLayerResolver(std::function<int(const std::string&)> res
 }
 
 Result<std::shared_ptr<ObjectTemplate>> ObjectTemplate::FromJson(nlohmann::json data,
-                                                                 std::string file) {
-    std::string error = Check(data, file, "");
+                                                                 std::string file,
+                                                                 std::string place) {
+    std::string error = Check(data, file, place);
     if (!error.empty()) return Result<std::shared_ptr<ObjectTemplate>>::Fail(error);
     auto t = std::make_shared<ObjectTemplate>();
     t->name_ = data.value("name", std::string("Object"));
     t->file_ = std::move(file);
+    t->place_ = std::move(place);
     t->data_ = std::move(data);
     return Result<std::shared_ptr<ObjectTemplate>>::Ok(t);
 }

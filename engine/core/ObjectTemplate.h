@@ -28,12 +28,15 @@ public:
     using Builder = std::function<void(SceneObject& root)>;
 
     // Checks the shape of the data and that every component class is known.
-    static Result<std::shared_ptr<ObjectTemplate>> FromJson(nlohmann::json data, std::string file);
+    // `place` is where the template stands in its file (a JSON pointer), for messages.
+    static Result<std::shared_ptr<ObjectTemplate>> FromJson(nlohmann::json data, std::string file,
+                                                            std::string place = "");
     static std::shared_ptr<ObjectTemplate> FromBuilder(std::string name, Builder builder);
 
     const std::string& Name() const { return name_; }
     const std::string& File() const { return file_; }
     const nlohmann::json& Data() const { return data_; }
+    const std::string& Place() const { return place_; }
 
     // Creates the copy as a child of `parent` (a root in the active scene when null). Designer
     // fields that do not fit throw FieldError; nothing of the copy is left behind then.
@@ -49,6 +52,7 @@ public:
 private:
     std::string name_;
     std::string file_;
+    std::string place_;
     nlohmann::json data_;
 
 public:

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 
 #include <glm/glm.hpp>
 
@@ -18,6 +19,11 @@ public:
     struct Contact {
         bool down = false;
         glm::vec2 position{0.0f};  // screen pixels, origin bottom left
+        // Transitions so far. A press and a release that both land between two input samples
+        // (a quick click, the driver's tap) would leave `down` unchanged; the counts let the
+        // tracker still report the press and the release in that frame.
+        std::uint32_t presses = 0;
+        std::uint32_t releases = 0;
     };
 
     explicit PointerDevice(Runtime&) {}
@@ -25,8 +31,11 @@ public:
 
     void SetContact(int touch, bool down, glm::vec2 screenPosition) {
         if (touch < 0 || touch >= kMaxTouches) return;
-        contacts_[touch].down = down;
-        contacts_[touch].position = screenPosition;
+        Contact& c = contacts_[touch];
+        if (down && !c.down) ++c.presses;
+        if (!down && c.down) ++c.releases;
+        c.down = down;
+        c.position = screenPosition;
     }
     void MoveContact(int touch, glm::vec2 screenPosition) {
         if (touch >= 0 && touch < kMaxTouches) contacts_[touch].position = screenPosition;

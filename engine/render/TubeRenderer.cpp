@@ -1,0 +1,12 @@
+#include "engine/render/TubeRenderer.h"
+
+namespace engine::render {
+
+void TubeRenderer::Collect(DrawList& list) const {
+    if (points_.size() < 2) return;
+    SurfaceData s = GetMaterial(0) ? GetMaterial(0)->Surface() : SurfaceData{};
+    list.AddTube(points_.data(), static_cast<std::uint32_t>(points_.size()), radius, s);
+    list.tubes.back().castsShadow = castsShadow;
+}
+
+}  // namespace engine::render

@@ -1,0 +1,169 @@
+#include "platform/gl/Font.h"
+
+#include <fontconfig/fontconfig.h>
+#include <stb_rect_pack.h>
+#include <stb_truetype.h>
+
+#include <fstream>
+#include <iterator>
+
+namespace platform::gl {
+
+struct Font::Info {
+    stbtt_fontinfo font;
+};
+
+std::string FindFontFile(const std::string& family) {
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    if (!config) return {};
+    std::string path;
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family.c_str()));
+    if (pattern) {
+        FcConfigSubstitute(config, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result = FcResultNoMatch;
+        if (FcPattern* match = FcFontMatch(config, pattern, &result)) {
+            FcChar8* file = nullptr;
+            if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) {
+                path = reinterpret_cast<const char*>(file);
+            }
+            FcPatternDestroy(match);
+        }
+        FcPatternDestroy(pattern);
+    }
+    FcConfigDestroy(config);
+    return path;
+}
+
+std::unique_ptr<Font> Font::Load(const std::string& path, std::string* error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        if (error) *error = "cannot read font file '" + path + "'";
+        return nullptr;
+    }
+    std::unique_ptr<Font> font(new Font());
+    font->file_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    font->info_ = std::make_unique<Info>();
+    const int offset = stbtt_GetFontOffsetForIndex(font->file_.data(), 0);
+    if (offset < 0 || !stbtt_InitFont(&font->info_->font, font->file_.data(), offset)) {
+        if (error) *error = "'" + path + "' is not a TrueType font";
+        return nullptr;
+    }
+    return font;
+}
+
+Font::~Font() = default;
+
+Font::Atlas& Font::AtlasFor(int pixelSize) {
+    for (auto& a : atlases_) {
+        if (a->pixelSize == pixelSize) return *a;
+    }
+    auto atlas = std::make_unique<Atlas>();
+    atlas->pixelSize = pixelSize;
+    // Printable ASCII, Latin-1, and the punctuation a UI writes (dashes, quotes, ellipsis, bullet).
+    atlas->ranges = {32, 95, 160, 96, 0x2010, 0x18};
+    std::uint32_t glyphs = 0;
+    for (std::size_t i = 1; i < atlas->ranges.size(); i += 2) glyphs += atlas->ranges[i];
+    atlas->packed.resize(glyphs * sizeof(stbtt_packedchar));
+
+    const float scale = stbtt_ScaleForPixelHeight(&info_->font, static_cast<float>(pixelSize));
+    int asc = 0, desc = 0, gap = 0;
+    stbtt_GetFontVMetrics(&info_->font, &asc, &desc, &gap);
+    atlas->ascent = static_cast<float>(asc) * scale;
+    atlas->descent = static_cast<float>(desc) * scale;
+    atlas->lineGap = static_cast<float>(gap) * scale;
+
+    int w = 256;
+    while (true) {
+        atlas->width = w;
+        atlas->height = w;
+        atlas->coverage.assign(static_cast<std::size_t>(w) * w, 0);
+        stbtt_pack_context pc;
+        stbtt_PackBegin(&pc, atlas->coverage.data(), w, w, 0, 1, nullptr);
+        std::vector<stbtt_pack_range> ranges;
+        auto* packed = reinterpret_cast<stbtt_packedchar*>(atlas->packed.data());
+        for (std::size_t i = 0; i < atlas->ranges.size(); i += 2) {
+            stbtt_pack_range r{};
+            r.font_size = static_cast<float>(pixelSize);
+            r.first_unicode_codepoint_in_range = static_cast<int>(atlas->ranges[i]);
+            r.num_chars = static_cast<int>(atlas->ranges[i + 1]);
+            r.chardata_for_range = packed;
+            packed += atlas->ranges[i + 1];
+            ranges.push_back(r);
+        }
+        const int ok = stbtt_PackFontRanges(&pc, file_.data(), 0, ranges.data(),
+                                            static_cast<int>(ranges.size()));
+        stbtt_PackEnd(&pc);
+        if (ok || w >= 4096) break;
+        w *= 2;
+    }
+    atlases_.push_back(std::move(atlas));
+    return *atlases_.back();
+}
+
+namespace {
+int IndexOf(const Font::Atlas& atlas, std::uint32_t cp) {
+    int base = 0;
+    for (std::size_t i = 0; i < atlas.ranges.size(); i += 2) {
+        if (cp >= atlas.ranges[i] && cp < atlas.ranges[i] + atlas.ranges[i + 1]) {
+            return base + static_cast<int>(cp - atlas.ranges[i]);
+        }
+        base += static_cast<int>(atlas.ranges[i + 1]);
+    }
+    return -1;
+}
+}  // namespace
+
+bool Font::Glyph(Atlas& atlas, std::uint32_t codepoint, float& penX, GlyphQuad& out) const {
+    const int index = IndexOf(atlas, codepoint);
+    if (index < 0) return false;
+    stbtt_aligned_quad q;
+    float y = 0.0f;
+    stbtt_GetPackedQuad(reinterpret_cast<const stbtt_packedchar*>(atlas.packed.data()),
+                        atlas.width, atlas.height, index, &penX, &y, &q, 0);
+    out.p0 = {q.x0, q.y0};
+    out.p1 = {q.x1, q.y1};
+    out.uv0 = {q.s0, q.t0};
+    out.uv1 = {q.s1, q.t1};
+    return true;
+}
+
+float Font::Advance(Atlas& atlas, std::uint32_t codepoint) const {
+    const int index = IndexOf(atlas, codepoint);
+    if (index < 0) return 0.0f;
+    return reinterpret_cast<const stbtt_packedchar*>(atlas.packed.data())[index].xadvance;
+}
+
+std::uint32_t NextCodepoint(std::string_view s, std::size_t& i) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char c = byte(i);
+    int extra = 0;
+    std::uint32_t cp = 0;
+    if (c < 0x80) {
+        ++i;
+        return c;
+    } else if ((c & 0xE0) == 0xC0) {
+        extra = 1;
+        cp = c & 0x1F;
+    } else if ((c & 0xF0) == 0xE0) {
+        extra = 2;
+        cp = c & 0x0F;
+    } else if ((c & 0xF8) == 0xF0) {
+        extra = 3;
+        cp = c & 0x07;
+    } else {
+        ++i;
+        return 0xFFFD;
+    }
+    for (int k = 1; k <= extra; ++k) {
+        if (i + static_cast<std::size_t>(k) >= s.size() || (byte(i + k) & 0xC0) != 0x80) {
+            i += static_cast<std::size_t>(k);
+            return 0xFFFD;
+        }
+        cp = (cp << 6) | (byte(i + k) & 0x3F);
+    }
+    i += static_cast<std::size_t>(extra) + 1;
+    return cp;
+}
+
+}  // namespace platform::gl

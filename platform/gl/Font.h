@@ -1,0 +1,62 @@
+// Text for the UI: a TrueType font found through fontconfig (DejaVu Sans unless told otherwise),
+// rasterised by stb_truetype into one glyph atlas per pixel size, so text is crisp at every size
+// the UI asks for instead of a scaled bitmap.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+namespace platform::gl {
+
+// The path of the font file fontconfig picks for `family`, or empty when it finds none.
+std::string FindFontFile(const std::string& family);
+
+struct GlyphQuad {
+    glm::vec2 p0, p1;  // pixels, y down from the baseline
+    glm::vec2 uv0, uv1;
+};
+
+class Font {
+public:
+    // Null (and `error` filled) when the file cannot be read or is no font.
+    static std::unique_ptr<Font> Load(const std::string& path, std::string* error);
+    ~Font();
+
+    struct Atlas {
+        int pixelSize = 0;
+        int width = 0, height = 0;
+        std::vector<std::uint8_t> coverage;  // width * height
+        float ascent = 0, descent = 0, lineGap = 0;
+        std::uint32_t texture = 0;           // owned by the renderer
+        std::vector<std::uint8_t> packed;    // stbtt_packedchar array, opaque here
+        std::vector<std::uint32_t> ranges;   // first codepoint and count, pairs
+    };
+
+    // The atlas of this pixel size, built on first use.
+    Atlas& AtlasFor(int pixelSize);
+    // The glyph of `codepoint` at the pen position; advances the pen. False when the font has no
+    // such glyph in its atlas (the caller draws '?').
+    bool Glyph(Atlas& atlas, std::uint32_t codepoint, float& penX, GlyphQuad& out) const;
+    float Advance(Atlas& atlas, std::uint32_t codepoint) const;
+
+    const std::vector<std::unique_ptr<Atlas>>& Atlases() const { return atlases_; }
+    // Drops every atlas (their textures must be deleted by the owner first).
+    void ClearAtlases() { atlases_.clear(); }
+
+private:
+    Font() = default;
+    std::vector<std::uint8_t> file_;
+    std::vector<std::unique_ptr<Atlas>> atlases_;
+    struct Info;
+    std::unique_ptr<Info> info_;
+};
+
+// Decodes one UTF-8 code point starting at `i` and moves `i` past it; malformed bytes give U+FFFD.
+std::uint32_t NextCodepoint(std::string_view text, std::size_t& i);
+
+}  // namespace platform::gl

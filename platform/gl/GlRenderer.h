@@ -1,0 +1,69 @@
+// The OpenGL renderer of the draw list, shared by every windowed backend. One frame: a shadow map
+// from the main light, the sky gradient, lit meshes and rope tubes into a floating-point target,
+// glow particles added on top, bloom when the camera's post-processing is on, then one pass that
+// anti-aliases (FXAA), adds the bloom and tone-maps into the output, and the UI drawn over it.
+// Needs a current OpenGL 3.3 core context (or ES 3.0) when created and when drawing.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/render/DrawList.h"
+#include "engine/render/Renderer.h"
+
+namespace platform::gl {
+
+struct RendererOptions {
+    bool antiAliasing = true;  // FXAA
+    float bloomThreshold = 1.5f;
+    float bloomIntensity = 0.55f;
+    int shadowMapSize = 2048;
+    // A font file; empty asks fontconfig for `fontFamily`.
+    std::string fontFile;
+    std::string fontFamily = "DejaVu Sans";
+};
+
+struct FrameStats {
+    int drawCalls = 0;
+    int triangles = 0;
+    bool bloomed = false;
+};
+
+class GlRenderer final : public engine::render::Renderer {
+public:
+    // Null with `error` filled when the context cannot run the renderer.
+    static std::unique_ptr<GlRenderer> Create(const RendererOptions& options, std::string* error);
+    ~GlRenderer() override;
+
+    // Where frames go: a framebuffer object (0 is the window) of this size in pixels.
+    void SetTarget(std::uint32_t framebuffer, int width, int height);
+    int TargetWidth() const;
+    int TargetHeight() const;
+
+    void Draw(const engine::render::DrawList& list) override;
+    const FrameStats& LastFrame() const;
+
+    // Reads the target back as RGBA8, top row first (as image files store it).
+    std::vector<std::uint8_t> ReadPixels() const;
+
+    // The GLSL version line this context compiles with ("#version 330 core" or "#version 300 es").
+    const std::string& ShaderHeader() const;
+
+    struct Impl;
+
+private:
+    explicit GlRenderer(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+// Compiles a vertex and fragment shader pair with the given header; 0 and `log` on failure.
+std::uint32_t CompileProgram(const std::string& header, const char* vs, const char* fs,
+                             std::string* log);
+
+// Writes RGBA8 pixels (top row first) as a PNG. False when the file cannot be written.
+bool WritePng(const std::string& path, int width, int height,
+              const std::vector<std::uint8_t>& rgba);
+
+}  // namespace platform::gl

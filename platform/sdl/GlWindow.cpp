@@ -1,0 +1,96 @@
+#include "platform/sdl/GlWindow.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <cstdlib>
+#include <utility>
+
+namespace platform::sdl {
+
+std::unique_ptr<GlWindow> GlWindow::Create(const WindowSettings& s, std::string* error) {
+    auto fail = [&](const std::string& what) -> std::unique_ptr<GlWindow> {
+        if (error) *error = what;
+        return nullptr;
+    };
+    if (s.offscreen) {
+        // The choice must be made before the video subsystem starts; an already running one with
+        // another driver is shut down first.
+        const char* current = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetCurrentVideoDriver() : nullptr;
+        if (current && std::string(current) != "offscreen") SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    }
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        return fail(std::string("cannot start SDL video: ") + SDL_GetError());
+    }
+    std::unique_ptr<GlWindow> w(new GlWindow());
+    w->offscreen_ = s.offscreen;
+
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (s.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    if (s.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (s.offscreen) flags |= SDL_WINDOW_HIDDEN;
+
+    struct Attempt {
+        int profile, major, minor;
+        const char* name;
+    };
+    Attempt attempts[] = {{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, "OpenGL 3.3 core"},
+                          {SDL_GL_CONTEXT_PROFILE_ES, 3, 0, "OpenGL ES 3.0"}};
+    if (s.preferEs) std::swap(attempts[0], attempts[1]);
+    std::string why;
+    for (const Attempt& a : attempts) {
+        SDL_GL_ResetAttributes();
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, a.profile);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, a.major);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, a.minor);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+        w->window_ = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                      SDL_WINDOWPOS_CENTERED, s.width, s.height, flags);
+        if (!w->window_) {
+            why = std::string("cannot open a window: ") + SDL_GetError();
+            continue;
+        }
+        w->context_ = SDL_GL_CreateContext(w->window_);
+        if (w->context_) {
+            w->es_ = a.profile == SDL_GL_CONTEXT_PROFILE_ES;
+            break;
+        }
+        why = std::string("no ") + a.name + " context: " + SDL_GetError();
+        SDL_DestroyWindow(w->window_);
+        w->window_ = nullptr;
+    }
+    if (!w->context_) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return fail(why);
+    }
+    SDL_GL_MakeCurrent(w->window_, w->context_);
+    if (!s.offscreen) SDL_GL_SetSwapInterval(s.vsync ? 1 : 0);
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    w->description_ = std::string(renderer ? renderer : "?") + ", " + (version ? version : "?") +
+                      " (" + SDL_GetCurrentVideoDriver() + ")";
+    return w;
+}
+
+GlWindow::~GlWindow() {
+    if (context_) SDL_GL_DeleteContext(context_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void GlWindow::DrawableSize(int& w, int& h) const { SDL_GL_GetDrawableSize(window_, &w, &h); }
+
+void GlWindow::MakeCurrent() const {
+    if (SDL_GL_GetCurrentContext() != context_) SDL_GL_MakeCurrent(window_, context_);
+}
+
+void GlWindow::Swap() {
+    if (!offscreen_) SDL_GL_SwapWindow(window_);
+}
+
+}  // namespace platform::sdl

@@ -1,0 +1,52 @@
+// An SDL window with an OpenGL context made current: OpenGL 3.3 core where the driver has it,
+// OpenGL ES 3.0 otherwise. With `offscreen`, SDL's offscreen video driver gives a real context
+// (Mesa through EGL) on a machine without a display, which is how screenshots and rendering tests
+// draw.
+#pragma once
+
+#include <memory>
+#include <string>
+
+struct SDL_Window;
+
+namespace platform::sdl {
+
+struct WindowSettings {
+    int width = 540;  // logical size; portrait 9:16
+    int height = 960;
+    bool fullscreen = false;
+    bool resizable = true;
+    bool offscreen = false;
+    bool vsync = true;
+    // Ask for OpenGL ES 3.0 first (to check that the shaders also build for WebGL 2).
+    bool preferEs = false;
+    std::string title = "Tanglewire";
+};
+
+class GlWindow {
+public:
+    // Null with `error` filled when no window or no context can be had (no display, no GL).
+    static std::unique_ptr<GlWindow> Create(const WindowSettings& settings, std::string* error);
+    ~GlWindow();
+    GlWindow(const GlWindow&) = delete;
+    GlWindow& operator=(const GlWindow&) = delete;
+
+    SDL_Window* Handle() const { return window_; }
+    void* Context() const { return context_; }
+    // Size of the drawable in pixels (larger than the logical size on high-DPI screens).
+    void DrawableSize(int& w, int& h) const;
+    void Swap();
+    void MakeCurrent() const;
+    bool IsEs() const { return es_; }
+    const std::string& Description() const { return description_; }
+
+private:
+    GlWindow() = default;
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    bool es_ = false;
+    bool offscreen_ = false;
+    std::string description_;
+};
+
+}  // namespace platform::sdl

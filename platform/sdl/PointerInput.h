@@ -1,0 +1,40 @@
+// Turns SDL mouse and touch events into the engine's pointer feed: the mouse is pointer 0, the
+// first two fingers on a touch screen are pointers 0 and 1 (the second only with multi-touch on).
+// SDL's synthetic events (mouse from touch, touch from mouse) are ignored so that one finger never
+// counts twice. Positions become drawable pixels from the bottom left.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/input/PointerEvents.h"
+
+union SDL_Event;
+
+namespace platform::sdl {
+
+class PointerInput {
+public:
+    // The window's logical size and its drawable size in pixels (they differ on high-DPI screens).
+    void SetWindowSize(int windowW, int windowH, int drawableW, int drawableH);
+
+    // Adds what `event` means to `feed`; returns true when the event was a pointer event.
+    bool Handle(const SDL_Event& event, engine::input::PointerFeed& feed);
+
+    // True once each time a third finger joins two that are down (the debug console's gesture).
+    bool TakeThreeFingerTap();
+
+    int FingersDown() const { return fingersDown_; }
+
+private:
+    glm::vec2 FromWindow(float x, float y) const;
+    glm::vec2 FromNormalized(float x, float y) const;
+
+    int windowW_ = 1, windowH_ = 1, drawableW_ = 1, drawableH_ = 1;
+    std::int64_t slots_[2] = {-1, -1};  // SDL finger id held by pointer 0 and 1
+    int fingersDown_ = 0;
+    bool mouseDown_ = false;
+    bool threeFingerTap_ = false;
+    bool threeFingerArmed_ = true;
+};
+
+}  // namespace platform::sdl

@@ -1,0 +1,145 @@
+#include "platform/sdl/Windowed.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <charconv>
+#include <cstdlib>
+
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/input/PointerEvents.h"
+#include "engine/render/RenderWorld.h"
+#include "platform/openal/AudioDevice.h"
+#include "platform/sdl/Haptics.h"
+#include "platform/sdl/PointerInput.h"
+
+namespace platform {
+
+bool ParseWindowSize(const std::string& text, int& width, int& height) {
+    const auto x = text.find_first_of("xX");
+    if (x == std::string::npos) return false;
+    int w = 0, h = 0;
+    const char* b = text.data();
+    const char* e = text.data() + text.size();
+    auto r1 = std::from_chars(b, b + x, w);
+    auto r2 = std::from_chars(b + x + 1, e, h);
+    if (r1.ec != std::errc() || r1.ptr != b + x || r2.ec != std::errc() || r2.ptr != e) return false;
+    if (w < 64 || h < 64 || w > 16384 || h > 16384) return false;
+    width = w;
+    height = h;
+    return true;
+}
+
+bool DisplayAvailable(std::string* why) {
+    const char* forced = std::getenv("SDL_VIDEODRIVER");
+    if (forced && (std::string(forced) == "offscreen" || std::string(forced) == "dummy")) {
+        if (why) *why = std::string("SDL_VIDEODRIVER is '") + forced + "'";
+        return false;
+    }
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+        if (why) *why = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+        return false;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        if (why) *why = std::string("SDL cannot start video: ") + SDL_GetError();
+        return false;
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return true;
+}
+
+int RunWindowed(engine::Runtime& rt, const WindowedOptions& options, std::string* error) {
+    auto window = sdl::GlWindow::Create(options.window, error);
+    if (!window) return 1;
+    auto renderer = gl::GlRenderer::Create(options.renderer, error);
+    if (!renderer) return 1;
+    engine::Log::Info("window: " + window->Description());
+    auto audio = openal::AudioDevice::OpenDefault();
+    sdl::Haptics haptics;
+    auto console = sdl::DebugConsole::Create(window->Handle(), window->Context(), window->IsEs());
+    if (!console) engine::Log::Warning("window: the debug console could not start");
+
+    auto& world = rt.GetService<engine::render::RenderWorld>();
+    auto& feed = rt.GetService<engine::input::PointerFeed>();
+    world.SetBackend(renderer.get());
+    sdl::PointerInput pointers;
+    WindowedContext ctx{*window, *renderer, *audio, haptics};
+    if (options.onStart) options.onStart(ctx);
+
+    auto refreshSize = [&] {
+        int ww = 0, wh = 0, dw = 0, dh = 0;
+        SDL_GetWindowSize(window->Handle(), &ww, &wh);
+        window->DrawableSize(dw, dh);
+        pointers.SetWindowSize(ww, wh, dw, dh);
+        renderer->SetTarget(0, dw, dh);
+        rt.screen.width = dw;
+        rt.screen.height = dh;
+        float ddpi = 0;
+        if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window->Handle()), &ddpi, nullptr,
+                              nullptr) == 0 && ddpi > 0) {
+            rt.screen.dpi = ddpi * static_cast<float>(dw) / static_cast<float>(std::max(ww, 1));
+        }
+        SDL_DisplayMode mode;
+        if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window->Handle()), &mode) == 0 &&
+            mode.refresh_rate > 0) {
+            rt.screen.refreshRate = mode.refresh_rate;
+        }
+    };
+    refreshSize();
+
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    Uint64 last = SDL_GetPerformanceCounter();
+    const bool vsync = SDL_GL_GetSwapInterval() != 0;
+    int frames = 0;
+    bool running = true;
+    while (running && !rt.QuitRequested()) {
+        feed.events.clear();
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            if (console && console->HandleEvent(e)) continue;
+            switch (e.type) {
+                case SDL_QUIT:
+                    running = false;
+                    break;
+                case SDL_WINDOWEVENT:
+                    if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) refreshSize();
+                    break;
+                case SDL_KEYDOWN:
+                    if (e.key.keysym.sym == SDLK_F1 && !e.key.repeat && console) console->Toggle();
+                    break;
+                case SDL_CONTROLLERDEVICEADDED:
+                case SDL_CONTROLLERDEVICEREMOVED:
+                    haptics.Reopen();
+                    break;
+                default:
+                    pointers.Handle(e, feed);
+                    break;
+            }
+        }
+        if (pointers.TakeThreeFingerTap() && console) console->Toggle();
+
+        const Uint64 now = SDL_GetPerformanceCounter();
+        const float dt = static_cast<float>(static_cast<double>(now - last) / freq);
+        last = now;
+        if (options.onFrame) options.onFrame(ctx);
+        // The render phase inside the frame draws the scene and the UI into the window.
+        rt.Frame(std::min(dt, 0.25f));
+        if (console) console->Draw(options.consoleOptions ? options.consoleOptions()
+                                                          : std::vector<sdl::ConsoleOption>{});
+        haptics.Update();
+        window->Swap();
+        if (!vsync) {
+            // No vertical sync to pace us: sleep the rest of a 60 Hz frame rather than spin.
+            const double spent =
+                static_cast<double>(SDL_GetPerformanceCounter() - now) / freq;
+            if (spent < 1.0 / 60.0) SDL_Delay(static_cast<Uint32>((1.0 / 60.0 - spent) * 1000.0));
+        }
+        if (options.maxFrames >= 0 && ++frames >= options.maxFrames) break;
+    }
+    world.SetBackend(nullptr);
+    console.reset();
+    return 0;
+}
+
+}  // namespace platform

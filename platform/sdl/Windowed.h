@@ -1,0 +1,57 @@
+// The desktop game loop: an SDL window with the OpenGL renderer installed as the render model's
+// backend, real time, SDL input into the engine's pointer feed, OpenAL audio, haptics, and the
+// debug console. app/ calls RunWindowed with a runtime whose game is set up; the hooks let it wire
+// the audio device and haptics into the engine's audio and haptics models.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/gl/GlRenderer.h"
+#include "platform/sdl/DebugConsole.h"
+#include "platform/sdl/GlWindow.h"
+
+namespace engine {
+class Runtime;
+}
+
+namespace platform {
+
+namespace openal {
+class AudioDevice;
+}
+namespace sdl {
+class Haptics;
+}
+
+struct WindowedContext {
+    sdl::GlWindow& window;
+    gl::GlRenderer& renderer;
+    openal::AudioDevice& audio;
+    sdl::Haptics& haptics;
+};
+
+struct WindowedOptions {
+    sdl::WindowSettings window;
+    gl::RendererOptions renderer;
+    // The debug options to list, asked for each time the console is drawn.
+    sdl::ConsoleOptionSource consoleOptions;
+    // After the window, renderer, audio and haptics exist, before the first frame.
+    std::function<void(WindowedContext&)> onStart;
+    // Before every runtime frame, after input was gathered.
+    std::function<void(WindowedContext&)> onFrame;
+    // Stop after this many frames (demos, smoke runs); negative runs until quit.
+    int maxFrames = -1;
+};
+
+// Runs frames until the window closes or the runtime asks to quit. Returns 0, or 1 with `error`
+// when no window could be opened.
+int RunWindowed(engine::Runtime& runtime, const WindowedOptions& options, std::string* error);
+
+// "WxH" as given to --window; false (sizes untouched) when malformed or out of 64..16384.
+bool ParseWindowSize(const std::string& text, int& width, int& height);
+
+// Whether a real display is there to open a window on (not the offscreen or dummy driver).
+bool DisplayAvailable(std::string* why);
+
+}  // namespace platform

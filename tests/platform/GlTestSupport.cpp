@@ -1,0 +1,47 @@
+#include "tests/platform/GlTestSupport.h"
+
+#include <cstdlib>
+#include <memory>
+
+namespace tw_test {
+
+platform::OffscreenView* SharedView(int w, int h, std::string* why) {
+    static std::unique_ptr<platform::OffscreenView> view;
+    static std::string failure;
+    static bool tried = false;
+    if (view && view->Width() == w && view->Height() == h) return view.get();
+    if (tried && !view && !failure.empty()) {
+        *why = failure;
+        return nullptr;
+    }
+    tried = true;
+    view.reset();
+    platform::OffscreenOptions o;
+    o.width = w;
+    o.height = h;
+    o.renderer.shadowMapSize = 1024;
+    view = platform::OffscreenView::Create(o, &failure);
+    if (!view) *why = failure;
+    return view.get();
+}
+
+double MeanLuma(const std::vector<std::uint8_t>& px, int w, int x0, int y0, int x1, int y1) {
+    double sum = 0;
+    int n = 0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            const Rgb c = At(px, w, x, y);
+            sum += 0.299 * c.r + 0.587 * c.g + 0.114 * c.b;
+            ++n;
+        }
+    }
+    return n ? sum / n : 0.0;
+}
+
+void MaybeSave(const platform::OffscreenView& view, const std::string& name) {
+    if (const char* dir = std::getenv("TW_SCREENSHOT_DIR")) {
+        view.SavePng(std::string(dir) + "/" + name + ".png");
+    }
+}
+
+}  // namespace tw_test

@@ -1,0 +1,289 @@
+// The OpenGL renderer drawing real pixels offscreen: what the camera must see is where it is drawn,
+// in the colour it was given; the UI lands on its rectangle; bloom brightens glowing cables;
+// shadows darken the board under a rope; every shader also builds as GLSL ES 3.0.
+#include <gtest/gtest.h>
+
+#include <epoxy/gl.h>
+
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/RenderWorld.h"
+#include "engine/render/TubeRenderer.h"
+#include "platform/gl/Shaders.h"
+#include "platform/sdl/DemoScene.h"
+#include "platform/sdl/GlWindow.h"
+#include "tests/platform/GlTestSupport.h"
+
+using namespace engine::render;
+
+namespace {
+constexpr int kW = 256;
+constexpr int kH = 456;
+
+// A board under a camera looking down at it, lit from above, with nothing else.
+struct Stage {
+    Camera* camera = nullptr;
+    Light* light = nullptr;
+    explicit Stage(engine::Runtime& rt) {
+        engine::Log::SetEcho(false);
+        auto* cam = rt.CreateObject("Camera");
+        cam->GetTransform().SetLocalPosition({0, 8, -4});
+        cam->GetTransform().LookAt({0, 0, 0});
+        camera = cam->AddComponent<Camera>();
+        auto* sun = rt.CreateObject("Sun");
+        sun->GetTransform().SetLocalPosition({0, 10, 0});
+        sun->GetTransform().LookAt({0.3f, 0, 0.2f});
+        light = sun->AddComponent<Light>();
+        auto* board = rt.CreateObject("Board");
+        board->GetTransform().SetLocalScale({8, 0.2f, 10});
+        board->GetTransform().SetLocalPosition({0, -0.1f, 0});
+        board->AddComponent<MeshRenderer>()->SetShape(Shape::Box, {0.8f, 0.8f, 0.8f, 1});
+    }
+};
+
+TubeRenderer* AddRope(engine::Runtime& rt, float z, glm::vec4 color, float y = 0.2f) {
+    auto* o = rt.CreateObject("Rope");
+    auto* tube = o->AddComponent<TubeRenderer>();
+    tube->radius = 0.15f;
+    tube->GetMaterial()->SetColor(color);
+    std::vector<glm::vec3> pts;
+    for (int i = 0; i <= 20; ++i) pts.push_back({-2.5f + 0.25f * static_cast<float>(i), y, z});
+    tube->SetPoints(pts);
+    return tube;
+}
+
+// Pixel (top-left origin) where the camera sees a world point.
+glm::ivec2 PixelOf(const Camera& cam, glm::vec3 world) {
+    const glm::vec3 v = cam.WorldToViewportPoint(world);
+    return {static_cast<int>(v.x * kW), static_cast<int>((1.0f - v.y) * kH)};
+}
+}  // namespace
+
+TEST(Render, RopesAppearInTheirColourWhereTheCameraSeesThem) {
+    TW_REQUIRE_GL(view, kW, kH);
+    engine::Runtime rt;
+    Stage stage(rt);
+    struct Case {
+        float z;
+        glm::vec4 color;
+        int channel;  // the channel that must dominate
+    };
+    const Case cases[] = {{-1.5f, {1, 0, 0, 1}, 0}, {0.0f, {0.08f, 1, 0, 1}, 1}, {1.5f, {0, 0.04f, 1, 1}, 2}};
+    for (const Case& c : cases) AddRope(rt, c.z, c.color);
+    view->Draw(rt);
+    const auto px = view->Pixels();
+    tw_test::MaybeSave(*view, "ropes_rgb");
+    for (const Case& c : cases) {
+        for (float x : {-1.5f, 0.5f, 1.8f}) {
+            const glm::ivec2 p = PixelOf(*stage.camera, {x, 0.2f, c.z});
+            const tw_test::Rgb rgb = tw_test::At(px, kW, p.x, p.y);
+            const int ch[3] = {rgb.r, rgb.g, rgb.b};
+            SCOPED_TRACE("rope at z=" + std::to_string(c.z) + " x=" + std::to_string(x));
+            EXPECT_GT(ch[c.channel], 120);
+            for (int k = 0; k < 3; ++k) {
+                if (k != c.channel) {
+                    EXPECT_LT(ch[k], ch[c.channel] / 2);
+                }
+            }
+        }
+    }
+    // Between the ropes lies the grey board, in no rope's colour.
+    const glm::ivec2 gap = PixelOf(*stage.camera, {0.0f, 0.0f, -0.75f});
+    const tw_test::Rgb board = tw_test::At(px, kW, gap.x, gap.y);
+    EXPECT_LT(std::abs(board.r - board.g), 30);
+    EXPECT_LT(std::abs(board.g - board.b), 30);
+    EXPECT_GT(board.r, 60);
+}
+
+TEST(Render, CameraIsNotMirrored) {
+    // Content is authored left-handed (+X right): a rope off to +X must be drawn on the right.
+    TW_REQUIRE_GL(view, kW, kH);
+    engine::Runtime rt;
+    Stage stage(rt);
+    auto* o = rt.CreateObject("Marker");
+    o->GetTransform().SetLocalPosition({2.5f, 0.3f, 0});
+    o->GetTransform().SetLocalScale(glm::vec3(0.8f));
+    o->AddComponent<MeshRenderer>()->SetShape(Shape::Sphere, {1, 0, 0, 1});
+    view->Draw(rt);
+    const auto px = view->Pixels();
+    int redLeft = 0, redRight = 0;
+    for (int y = 0; y < kH; ++y) {
+        for (int x = 0; x < kW; ++x) {
+            const tw_test::Rgb c = tw_test::At(px, kW, x, y);
+            if (c.r > 150 && c.g < 60 && c.b < 60) (x < kW / 2 ? redLeft : redRight)++;
+        }
+    }
+    EXPECT_EQ(redLeft, 0);
+    EXPECT_GT(redRight, 50);
+    const glm::vec3 v = stage.camera->WorldToViewportPoint({2.5f, 0.3f, 0});
+    EXPECT_GT(v.x, 0.5f);
+}
+
+TEST(Render, HiddenAndDestroyedRenderersAreNotDrawn) {
+    TW_REQUIRE_GL(view, kW, kH);
+    engine::Runtime rt;
+    Stage stage(rt);
+    TubeRenderer* off = AddRope(rt, -1.0f, {1, 0, 0, 1});
+    TubeRenderer* gone = AddRope(rt, 1.0f, {1, 0, 0, 1});
+    off->SetEnabled(false);
+    rt.Destroy(&gone->Owner());
+    rt.Frame(1.0f / 60.0f);
+    view->Draw(rt);
+    const auto px = view->Pixels();
+    for (float z : {-1.0f, 1.0f}) {
+        const glm::ivec2 p = PixelOf(*stage.camera, {0.0f, 0.2f, z});
+        const tw_test::Rgb c = tw_test::At(px, kW, p.x, p.y);
+        EXPECT_LT(c.r - c.g, 40) << "a red rope drawn at z=" << z;
+    }
+}
+
+TEST(Render, RopeCastsASoftShadowOnTheBoard) {
+    TW_REQUIRE_GL(view, kW, kH);
+    engine::Runtime rt;
+    Stage stage(rt);
+    // Light straight down: the shadow falls right under the rope, which floats above the board.
+    stage.light->Owner().GetTransform().SetLocalPosition({0, 10, 0});
+    stage.light->Owner().GetTransform().LookAt({0, 0, 0.001f});
+    AddRope(rt, 0.0f, {1, 1, 1, 1}, 0.6f);
+    view->Draw(rt);
+    const auto px = view->Pixels();
+    // Seen from the camera, the spot of board under the rope's edge (just beside the rope).
+    const glm::ivec2 shadow = PixelOf(*stage.camera, {0.0f, 0.0f, -0.12f});
+    const glm::ivec2 lit = PixelOf(*stage.camera, {0.0f, 0.0f, -1.5f});
+    const double dark = tw_test::MeanLuma(px, kW, shadow.x - 2, shadow.y - 1, shadow.x + 3, shadow.y + 2);
+    const double bright = tw_test::MeanLuma(px, kW, lit.x - 2, lit.y - 1, lit.x + 3, lit.y + 2);
+    EXPECT_LT(dark, bright * 0.85) << "shadow " << dark << " vs lit board " << bright;
+}
+
+TEST(Render, BloomBrightensGlowingCables) {
+    TW_REQUIRE_GL(view, kW, kH);
+    engine::Runtime rt;
+    Stage stage(rt);
+    stage.light->intensity = 0.2f;  // the ending: the light is down, the cables glow
+    rt.GetService<RenderSettings>().ambientLight = {0.1f, 0.1f, 0.1f, 1};
+    TubeRenderer* rope = AddRope(rt, 0.0f, {0, 1, 1, 1});
+    rope->GetMaterial()->SetColor(Material::kEmissionColor, {0, 1, 1, 1});
+    rope->GetMaterial()->EnableKeyword(Material::kEmissionKeyword);
+    // Next to the rope, on the board: bloom spills the glow there.
+    const glm::ivec2 halo = PixelOf(*stage.camera, {0.0f, 0.0f, -0.45f});
+    auto haloLuma = [&] {
+        view->Draw(rt);
+        const auto px = view->Pixels();
+        return tw_test::MeanLuma(px, kW, halo.x - 4, halo.y - 2, halo.x + 4, halo.y + 2);
+    };
+    stage.camera->renderPostProcessing = false;
+    const double off = haloLuma();
+    stage.camera->renderPostProcessing = true;
+    const double on = haloLuma();
+    tw_test::MaybeSave(*view, "bloom_on");
+    EXPECT_GT(on, off + 12.0) << "bloom off " << off << ", on " << on;
+    // Switched off again, the frame is as before: the switch leaves nothing behind.
+    stage.camera->renderPostProcessing = false;
+    EXPECT_NEAR(haloLuma(), off, 1.0);
+}
+
+TEST(Render, SkyGradientFillsTheBackground) {
+    TW_REQUIRE_GL(view, kW, kH);
+    engine::Runtime rt;
+    auto* cam = rt.CreateObject("Camera");
+    cam->AddComponent<Camera>();  // level, looking at the horizon
+    rt.GetService<RenderSettings>().skybox =
+        RenderSettings::MakeSky({0.1f, 0.2f, 0.9f}, {0.9f, 0.6f, 0.3f}, {0.1f, 0.1f, 0.1f});
+    view->Draw(rt);
+    const auto px = view->Pixels();
+    const tw_test::Rgb top = tw_test::At(px, kW, kW / 2, 2);
+    const tw_test::Rgb middle = tw_test::At(px, kW, kW / 2, kH / 2);
+    const tw_test::Rgb bottom = tw_test::At(px, kW, kW / 2, kH - 3);
+    EXPECT_GT(top.b, top.r + 60);        // towards the blue zenith
+    EXPECT_GT(middle.r, middle.b + 60);  // the warm horizon
+    EXPECT_LT(bottom.r + bottom.g + bottom.b, middle.r + middle.g + middle.b);
+}
+
+TEST(Render, UiButtonAppearsAtItsRectangleWithItsLabel) {
+    TW_REQUIRE_GL(view, kW, kH);
+    DrawList list;  // no scene: black behind the UI is not guaranteed, so compare against it
+    list.sky = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
+    UiQuad button;
+    button.rect = {48, 100, 160, 64};  // from the bottom left
+    button.color = {0.1f, 0.8f, 0.2f, 1};
+    button.cornerRadius = 24;
+    list.AddQuad(button);
+    view->Draw(list);
+    const auto plain = view->Pixels();
+    UiText label;
+    label.text = "Play";
+    label.rect = button.rect;
+    label.size = 40;
+    label.color = {1, 1, 1, 1};
+    list.AddText(label);
+    view->Draw(list);
+    const auto labelled = view->Pixels();
+    tw_test::MaybeSave(*view, "ui_button");
+
+    auto isGreen = [](tw_test::Rgb c) { return c.g > 150 && c.r < 80 && c.b < 100; };
+    const int top = kH - (100 + 64);  // rows from the top
+    // Inside (away from the label), the button's colour; outside, none of it.
+    EXPECT_TRUE(isGreen(tw_test::At(plain, kW, 48 + 30, top + 32)));
+    EXPECT_TRUE(isGreen(tw_test::At(plain, kW, 48 + 80, top + 5)));
+    EXPECT_FALSE(isGreen(tw_test::At(plain, kW, 48 - 4, top + 32)));
+    EXPECT_FALSE(isGreen(tw_test::At(plain, kW, 48 + 80, top + 64 + 4)));
+    // The rounded corner leaves the very corner empty.
+    EXPECT_FALSE(isGreen(tw_test::At(plain, kW, 48 + 1, top + 1)));
+    // The label puts white pixels in the middle of the button, and only there.
+    int white = 0, whiteOutside = 0;
+    for (int y = 0; y < kH; ++y) {
+        for (int x = 0; x < kW; ++x) {
+            const tw_test::Rgb c = tw_test::At(labelled, kW, x, y);
+            if (c.r > 200 && c.g > 200 && c.b > 200) {
+                const bool in = x >= 48 && x < 208 && y >= top && y < top + 64;
+                (in ? white : whiteOutside)++;
+            }
+        }
+    }
+    EXPECT_GT(white, 100);
+    EXPECT_EQ(whiteOutside, 0);
+}
+
+TEST(Render, ShadersAlsoBuildAsGlslEs3) {
+    std::string why;
+    platform::sdl::WindowSettings ws;
+    ws.offscreen = true;
+    ws.preferEs = true;
+    ws.width = ws.height = 16;
+    auto window = platform::sdl::GlWindow::Create(ws, &why);
+    if (!window) GTEST_SKIP() << "no OpenGL context: " << why;
+    if (!window->IsEs()) GTEST_SKIP() << "no OpenGL ES context here: " << window->Description();
+    const std::string header = "#version 300 es\nprecision highp float;\nprecision highp int;\n";
+    namespace s = platform::gl::shaders;
+    const std::pair<const char*, const char*> programs[] = {
+        {s::kSurfaceVs, s::kSurfaceFs},        {s::kDepthVs, s::kDepthFs},
+        {s::kFullscreenVs, s::kSkyFs},         {s::kParticleVs, s::kParticleFs},
+        {s::kFullscreenVs, s::kBloomPrefilterFs}, {s::kFullscreenVs, s::kBloomDownFs},
+        {s::kFullscreenVs, s::kBloomUpFs},     {s::kFullscreenVs, s::kFinalFs},
+        {s::kUiVs, s::kUiFs}};
+    for (const auto& [vs, fs] : programs) {
+        std::string log;
+        const std::uint32_t id = platform::gl::CompileProgram(header, vs, fs, &log);
+        EXPECT_NE(id, 0u) << log;
+        if (id) glDeleteProgram(id);
+    }
+}
+
+TEST(Render, DemoSceneDraws) {
+    TW_REQUIRE_GL(view, kW, kH);
+    engine::Runtime rt;
+    platform::DemoScene scene = platform::BuildDemoScene(rt, 12);
+    rt.Frame(1.0f / 60.0f);
+    view->Draw(rt);
+    EXPECT_GT(view->Renderer().LastFrame().triangles, 10000);
+    tw_test::MaybeSave(*view, "demo");
+    platform::LightDemoRopes(scene, 1.0f);
+    scene.camera->renderPostProcessing = true;
+    view->Draw(rt);
+    EXPECT_TRUE(view->Renderer().LastFrame().bloomed);
+    tw_test::MaybeSave(*view, "demo_bloom");
+}
