@@ -7,7 +7,11 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/render/Light.h"
 #include "engine/tween/Tween.h"
+#include "engine/tween/TweenShortcuts.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RectTransform.h"
 
 namespace {
 
@@ -271,6 +275,24 @@ TEST_F(TweenTest, IntegerTweensRoundAndZeroDurationEndsAtOnce) {
     rt.Frame(kFrame);
     EXPECT_TRUE(done);
     EXPECT_EQ(amount, 20);
+}
+
+TEST_F(TweenTest, UiAndLightShortcutsAreTaggedWithTheirComponent) {
+    engine::SceneObject* panel = rt.CreateObject("Panel");
+    auto* rect = panel->AddComponent<engine::ui::RectTransform>();
+    auto* group = panel->AddComponent<engine::ui::CanvasGroup>();
+    auto* light = rt.CreateObject("Sun")->AddComponent<engine::render::Light>();
+    engine::tweens::AnchorPos(*rect, {0, 300}, 0.5f).SetUpdate(TweenUpdate::Unscaled);
+    engine::tweens::Fade(*group, 0.0f, 0.5f);
+    engine::tweens::Intensity(*light, 0.0f, 0.7f).SetEase(Ease::Linear);
+    RunFor(rt, 1.0);
+    EXPECT_EQ(rect->AnchoredPosition(), glm::vec2(0, 300));
+    EXPECT_FLOAT_EQ(group->alpha, 0.0f);
+    EXPECT_FLOAT_EQ(light->intensity, 0.0f);
+
+    engine::tweens::Fade(*group, 1.0f, 0.5f);
+    EXPECT_EQ(Tween::KillAll(group), 1);
+    EXPECT_FLOAT_EQ(group->alpha, 0.0f);
 }
 
 }  // namespace
