@@ -143,7 +143,8 @@ Tween& Tween::SetEase(Ease ease) {
 }
 Tween& Tween::SetLoops(int loops, LoopType type) {
     if (auto* r = Get()) {
-        r->loops = loops < 0 ? -1 : loops;
+        // Zero loops would be a tween that never plays; it plays once, as one loop does.
+        r->loops = loops < 0 ? -1 : std::max(loops, 1);
         r->loopType = type;
         if (r->parent != TweenManager::kNone && r->loops < 0) r->loops = 1;
     }
