@@ -63,6 +63,9 @@ void CameraBrain::UpdateCamera(float deltaTime) {
         const bool blend = hadLive_ && next && defaultBlend.style != CameraBlendStyle::Cut &&
                            defaultBlend.duration > 0.0f;
         if (blend) {
+            // Out of a settled camera the blend keeps evaluating it (it may still be following
+            // something); out of a blend in progress it starts from the mid-blend view.
+            blendFromCamera_ = blending_ ? nullptr : live_;
             blendFrom_ = CurrentOutput();
             blend_ = defaultBlend;
             blendElapsed_ = 0.0f;
@@ -80,6 +83,7 @@ void CameraBrain::UpdateCamera(float deltaTime) {
     if (blending_) {
         blendElapsed_ += deltaTime;
         const float w = blend_.Weight(blendElapsed_);
+        if (VirtualCamera* from = blendFromCamera_.Get()) blendFrom_ = from->State();
         Write(CameraState::Lerp(blendFrom_, target, w));
         if (blendElapsed_ >= blend_.duration) blending_ = false;
     } else {
