@@ -169,7 +169,8 @@ Tween& Tween::SetTarget(const void* target) {
 Tween& Tween::SetLink(const Object& object) {
     if (auto* r = Get()) {
         r->life = object.Life();
-        r->target = &object;
+        // A transform tween keeps its transform as its tag, so KillAll(&transform) still finds it.
+        if (!r->target) r->target = &object;
     }
     return *this;
 }

@@ -134,7 +134,8 @@ public:
     Tween& SetRelative(bool relative = true);
     // A tag for KillAll; any pointer.
     Tween& SetTarget(const void* target);
-    // Stops the tween silently once `object` is destroyed; also tags it with the object.
+    // Stops the tween silently once `object` is destroyed; also tags it with the object unless
+    // it has a tag already (a transform tween stays tagged with its transform).
     Tween& SetLink(const Object& object);
     Tween& OnUpdate(std::function<void()> callback);
     Tween& OnComplete(std::function<void()> callback);

@@ -237,7 +237,7 @@ TEST_F(TweenTest, KillAllByTargetAndReplacementInsideCompletion) {
     engine::SceneObject* o = rt.CreateObject("Icon");
     engine::Transform& tr = o->GetTransform();
     Tween::Scale(tr, 1.05f, 0.02f).SetLoops(-1, LoopType::Yoyo);
-    Tween::MoveY(tr, 3.0f, 1.0f);
+    Tween::MoveY(tr, 3.0f, 1.0f).SetLink(*o);  // linking keeps the transform as the tag
     Tween unrelated = FloatTo(1.0f, 1.0f);
     EXPECT_EQ(Tween::KillAll(&tr), 2);
     EXPECT_TRUE(unrelated.IsActive());
