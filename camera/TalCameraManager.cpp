@@ -49,8 +49,8 @@ void TalCameraManager::FocusCameraToPositionAndBack(engine::VirtualCamera* origi
 }
 
 engine::Routine TalCameraManager::CamerasFocusRoutine(
-    engine::Ref<engine::VirtualCamera> originalCamera, engine::Ref<engine::VirtualCamera> focusCamera,
-    float blendTime) {
+    engine::Ref<engine::VirtualCamera> originalCamera,
+    engine::Ref<engine::VirtualCamera> focusCamera, float blendTime) {
     FocusStarted.Raise();
     co_await engine::WaitForSeconds{0.2f};
     // A camera destroyed meanwhile is skipped; the other one still switches.

@@ -1,7 +1,7 @@
 #include "utils/LayerConstants.h"
 
-#include "engine/physics/Layers.h"
 #include "engine/core/Runtime.h"
+#include "engine/physics/Layers.h"
 
 namespace Talwick::TalwickUtils {
 namespace {

@@ -24,8 +24,8 @@ void CameraBrain::OnEnable() {
     Runtime& rt = Owner().GetRuntime();
     // The brain runs in the render phase: after LateUpdate, where game code moves what the
     // cameras follow, and before anything draws.
-    hook_ = rt.AddHook(Phase::Render, [this, &rt] { UpdateCamera(rt.time.deltaTime); },
-                       kBrainOrder);
+    hook_ = rt.AddHook(
+        Phase::Render, [this, &rt] { UpdateCamera(rt.time.deltaTime); }, kBrainOrder);
 }
 
 void CameraBrain::OnDisable() {
@@ -33,7 +33,9 @@ void CameraBrain::OnDisable() {
     hook_ = 0;
 }
 
-void CameraBrain::OnDestroy() { OnDisable(); }
+void CameraBrain::OnDestroy() {
+    OnDisable();
+}
 
 float CameraBrain::BlendWeight() const {
     return blending_ ? blend_.Weight(blendElapsed_) : 1.0f;

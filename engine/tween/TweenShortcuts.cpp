@@ -17,16 +17,20 @@ Tween AnchorPos(ui::RectTransform& rect, const glm::vec2& end, float duration) {
 Tween AnchorPosX(ui::RectTransform& rect, float end, float duration) {
     ui::RectTransform* r = &rect;
     return Tween::To([r] { return r->AnchoredPosition().x; },
-                     [r](float x) { r->SetAnchoredPosition({x, r->AnchoredPosition().y}); }, end,
-                     duration)
+                     [r](float x) {
+                         r->SetAnchoredPosition({x, r->AnchoredPosition().y});
+                     },
+                     end, duration)
         .SetLink(rect);
 }
 
 Tween AnchorPosY(ui::RectTransform& rect, float end, float duration) {
     ui::RectTransform* r = &rect;
     return Tween::To([r] { return r->AnchoredPosition().y; },
-                     [r](float y) { r->SetAnchoredPosition({r->AnchoredPosition().x, y}); }, end,
-                     duration)
+                     [r](float y) {
+                         r->SetAnchoredPosition({r->AnchoredPosition().x, y});
+                     },
+                     end, duration)
         .SetLink(rect);
 }
 

@@ -9,9 +9,9 @@
 
 #include "camera/TalCameraManager.h"
 #include "camera/WaypointConverter.h"
-#include "engine/json/GlmConverters.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/json/GlmConverters.h"
 
 namespace {
 
@@ -107,8 +107,8 @@ TEST_F(TalCameraManagerTest, FlattenedDirections) {
     };
     const Case cases[] = {
         {{0, 0, 0}, {0, 0, 1}, {1, 0, 0}},
-        {{45, 90, 0}, {1, 0, 0}, {0, 0, -1}},  // pitched down, turned right
-        {{90, 0, 0}, {0, 0, 0}, {1, 0, 0}},  // straight down: no forward on the ground
+        {{45, 90, 0}, {1, 0, 0}, {0, 0, -1}},     // pitched down, turned right
+        {{90, 0, 0}, {0, 0, 0}, {1, 0, 0}},       // straight down: no forward on the ground
         {{-30, 180, 0}, {0, 0, -1}, {-1, 0, 0}},  // looking up and back
     };
     for (const Case& c : cases) {

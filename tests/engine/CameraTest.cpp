@@ -182,7 +182,8 @@ TEST_F(CameraTest, ChangeDuringABlendStartsFromTheMidBlendView) {
 TEST_F(CameraTest, PathRunsThroughItsWaypointsAlongTheirTangents) {
     auto* path = rt.CreateObject("Path")->AddComponent<engine::CameraPath>();
     path->Owner().GetTransform().SetPosition({0, 1, 0});
-    path->waypoints = {{{0, 0, 0}, {0, 0, 1}, 0}, {{4, 0, 4}, {1, 0, 0}, 0}, {{8, 0, 4}, {1, 0, 0}, 0}};
+    path->waypoints = {
+        {{0, 0, 0}, {0, 0, 1}, 0}, {{4, 0, 4}, {1, 0, 0}, 0}, {{8, 0, 4}, {1, 0, 0}, 0}};
     ExpectNear(path->EvaluatePosition(0), {0, 1, 0});
     ExpectNear(path->EvaluatePosition(1), {4, 1, 4});
     ExpectNear(path->EvaluatePosition(99), {8, 1, 4});  // clamped to the end

@@ -92,8 +92,10 @@ TEST_F(TweenTest, YoyoLoopsPlayBackAndEndlessLoopsNeverComplete) {
     EXPECT_EQ(completions, 1);
 
     x = 0.0f;
-    Tween endless = FloatTo(1.0f, 0.1f).SetEase(Ease::Linear).SetLoops(-1, LoopType::Yoyo)
-                        .OnComplete([&] { ++completions; });
+    Tween endless =
+        FloatTo(1.0f, 0.1f).SetEase(Ease::Linear).SetLoops(-1, LoopType::Yoyo).OnComplete([&] {
+            ++completions;
+        });
     RunFor(rt, 1.05);  // ten loops and a half: on the way up again
     EXPECT_TRUE(endless.IsActive());
     EXPECT_NEAR(x, 0.5f, 0.2f);
@@ -186,8 +188,8 @@ TEST_F(TweenTest, EachClockFollowsItsOwnTime) {
         TweenUpdate update;
         double realSecondsToFinish;
     };
-    const Case cases[] = {{TweenUpdate::Frame, 2.0}, {TweenUpdate::Fixed, 2.0},
-                          {TweenUpdate::Unscaled, 1.0}};
+    const Case cases[] = {
+        {TweenUpdate::Frame, 2.0}, {TweenUpdate::Fixed, 2.0}, {TweenUpdate::Unscaled, 1.0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.update));
         bool done = false;
