@@ -15,7 +15,7 @@ TW_REGISTER_COMPONENT(TalCameraManager)
 namespace {
 // Flattened axes shorter than this count as no direction at all.
 constexpr float kMinFlatLength = 0.00001f;
-const bool s_resetRegistered = [] {
+[[maybe_unused]] const bool s_resetRegistered = [] {
     engine::Runtime::AddStaticReset([] { TalCameraManager::ResetStatics(); });
     return true;
 }();
