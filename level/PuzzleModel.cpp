@@ -72,7 +72,25 @@ bool PuzzleBoard::InReach(int socket, int otherEnd) const {
     return ReachDistance(socket, otherEnd) < rules_.reach;
 }
 
+void PuzzleBoard::AddTouchOverride(const PuzzleRope& a, const PuzzleRope& b) {
+    overrides_.push_back({std::min(a.ends[0], a.ends[1]), std::max(a.ends[0], a.ends[1]),
+                          std::min(b.ends[0], b.ends[1]), std::max(b.ends[0], b.ends[1])});
+}
+
+bool PuzzleBoard::Overridden(const PuzzleRope& a, const PuzzleRope& b) const {
+    const int a0 = std::min(a.ends[0], a.ends[1]), a1 = std::max(a.ends[0], a.ends[1]);
+    const int b0 = std::min(b.ends[0], b.ends[1]), b1 = std::max(b.ends[0], b.ends[1]);
+    for (const Override& o : overrides_) {
+        if ((o.a0 == a0 && o.a1 == a1 && o.b0 == b0 && o.b1 == b1) ||
+            (o.a0 == b0 && o.a1 == b1 && o.b0 == a0 && o.b1 == a1)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool PuzzleBoard::Touching(const PuzzleRope& a, const PuzzleRope& b) const {
+    if (!overrides_.empty() && Overridden(a, b)) return true;
     auto p = [&](int s) { return sockets_[static_cast<std::size_t>(s)]; };
     return SegmentSegment(p(a.ends[0]), p(a.ends[1]), p(b.ends[0]), p(b.ends[1])) <
            rules_.touchClearance;
@@ -229,7 +247,8 @@ struct Node {
 
 // Best-first search with f = g + weight * h; weight 1 is A* and proves the fewest moves.
 SolveResult Search(const PuzzleBoard& board, const PuzzleState& start, int weight,
-                   std::size_t maxExpanded) {
+                   const SolveOptions& options) {
+    const std::size_t maxExpanded = options.maxExpanded;
     SolveResult result;
     std::vector<Node> nodes;
     nodes.push_back({start, -1, {}, 0});
@@ -258,6 +277,7 @@ SolveResult Search(const PuzzleBoard& board, const PuzzleState& start, int weigh
         if (++result.expanded > maxExpanded) return result;
         const PuzzleState here = nodes[static_cast<std::size_t>(index)].state;
         for (const PuzzleMove& m : here.LegalMoves(board)) {
+            if (options.forbidden && options.forbidden(here, m)) continue;
             PuzzleState next = here;
             next.Play(board, m);
             std::string key = next.Key();
@@ -275,11 +295,11 @@ SolveResult Search(const PuzzleBoard& board, const PuzzleState& start, int weigh
 }  // namespace
 
 SolveResult Solve(const PuzzleBoard& board, const PuzzleState& start, SolveOptions options) {
-    SolveResult exact = Search(board, start, 1, options.maxExpanded);
+    SolveResult exact = Search(board, start, 1, options);
     if (exact.solved) return exact;
     bool exhausted = exact.expanded <= options.maxExpanded;
     if (exhausted) return exact;  // every reachable situation was seen: no solution
-    SolveResult greedy = Search(board, start, 4, options.maxExpanded);
+    SolveResult greedy = Search(board, start, 4, options);
     greedy.expanded += exact.expanded;
     return greedy;
 }

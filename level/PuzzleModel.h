@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -57,12 +58,21 @@ public:
     float ReachDistance(int socket, int otherEnd) const;
 
     bool Touching(const PuzzleRope& a, const PuzzleRope& b) const;
+    // Ropes lying on these sockets touch whatever the lines say: what the autoplayer learns when
+    // the physics keeps two ropes together that the model had apart.
+    void AddTouchOverride(const PuzzleRope& a, const PuzzleRope& b);
     // The lines properly cross (one lies over the other there).
     bool Crossing(const PuzzleRope& a, const PuzzleRope& b) const;
 
 private:
+    struct Override {
+        int a0, a1, b0, b1;  // sorted ends of both ropes
+    };
+    bool Overridden(const PuzzleRope& a, const PuzzleRope& b) const;
+
     std::vector<glm::vec2> sockets_;
     PuzzleRules rules_;
+    std::vector<Override> overrides_;
 };
 
 class PuzzleState {
@@ -103,6 +113,8 @@ private:
 
 struct SolveOptions {
     std::size_t maxExpanded = 400000;  // give up proving the fewest moves after this many states
+    // Moves known not to work from a situation (the autoplayer's failed attempts).
+    std::function<bool(const PuzzleState&, const PuzzleMove&)> forbidden;
 };
 
 struct SolveResult {
