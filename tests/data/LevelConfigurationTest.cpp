@@ -17,9 +17,9 @@ using namespace Talwick::TalwickData;
 namespace {
 
 LevelConfiguration Catalogue(std::vector<std::pair<int, const char*>> entries) {
-    std::vector<LevelSpecification> specs;
-    for (auto& [order, name] : entries) specs.emplace_back(order, LevelId(name));
-    return LevelConfiguration(std::move(specs));
+    std::vector<LevelSpecification> levels;
+    for (auto& [order, name] : entries) levels.emplace_back(order, LevelId(name));
+    return LevelConfiguration(std::move(levels));
 }
 
 TEST(LevelConfiguration, TheShippedCatalogueHas26LevelsInOrder) {
