@@ -15,7 +15,8 @@ namespace Talwick::Ui {
 void MoneyIndicator::Awake() {
     // The handler stays on the currencies' event for good (the event may outlive the
     // indicator, or go first at shut-down); it does nothing once the indicator is gone.
-    if (engine::Event<>* updated = UiLinks::Get().currenciesUpdated) {
+    auto& link = UiLinks::Get().currenciesUpdated;
+    if (engine::Event<>* updated = link ? link() : nullptr) {
         std::weak_ptr<bool> life = Life();
         updated->Subscribe([this, life] {
             if (auto alive = life.lock(); alive && *alive) OnCoinSpent();

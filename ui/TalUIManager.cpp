@@ -4,6 +4,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
+#include "data/PlayerDataController.h"
 #include "framework/BootLinks.h"
 #include "framework/TalLogger.h"
 #include "ui/FloatingUiObjectsController.h"
@@ -31,6 +32,13 @@ void TalUIManager::OnInitialize() {
     }
     if (_floatingUiObjectsController) _floatingUiObjectsController->Initialize();
 
+    // Start-up opens the main menu once the first level has been won.
+    if (!BootLinks::firstLevelCompleted) {
+        BootLinks::firstLevelCompleted = [] {
+            auto* p = TalwickData::PlayerDataController::Instance();
+            return p && p->TryGetProgressOfLevel(TalwickData::LevelId::Level000);
+        };
+    }
     BootLinks::openPanel = [](const std::string& key) {
         if (TalUIManager* m = Instance()) m->OpenPanelWithName(key);
     };

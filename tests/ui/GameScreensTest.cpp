@@ -50,7 +50,7 @@ struct ScreensFixture : ::testing::Test {
         l.hapticEnabled = [this] { return haptic; };
         l.toggleHaptic = [this](bool on) { haptic = on; };
         l.coinAmount = [this] { return coins; };
-        l.currenciesUpdated = &coinsUpdated;
+        l.currenciesUpdated = [this] { return &coinsUpdated; };
     }
     void Boot() {
         SceneObject* root = rt.CreateObject("TalUIManager");
@@ -71,11 +71,11 @@ struct ScreensFixture : ::testing::Test {
     }
     bool Reached(int order) {
         return Level(order)._backgroundImage->sprite ==
-               UiLinks::Get().completedLevelSelectionButtonBackground;
+               UiLinks::Get().levelMapSprite(UiLinks::MapSprite::ButtonReached);
     }
     bool RouteLit(int order) {
         return Level(order)._levelButtonRoute->_dotImage->sprite ==
-               UiLinks::Get().completedLevelSelectionButtonRouteBackground;
+               UiLinks::Get().levelMapSprite(UiLinks::MapSprite::RouteCompleted);
     }
     float ButtonScale(int order) { return Level(order).SelfButton->GetTransform().LocalScale().x; }
 };
