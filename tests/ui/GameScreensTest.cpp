@@ -11,6 +11,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "tests/ui/UiTestSupport.h"
+#include "engine/ui/Button.h"
 #include "ui/IntegerExtensions.h"
 #include "ui/MoneyIndicator.h"
 #include "ui/TalUIManager.h"
@@ -264,6 +265,20 @@ TEST(IntegerExtensionsTest, AbbreviationsMinutesAndClamps) {
     EXPECT_EQ(IntegerExtensions::FormatToMmss(59), "00 : 59");
     EXPECT_EQ(IntegerExtensions::ClampBetween(15, 0, 10), 10);
     EXPECT_EQ(IntegerExtensions::ClampBetween(-3, 0, 10), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ScreensFixture, EveryButtonIsAFingerSizedTarget) {
+    Boot();
+    auto buttons = ui->Owner().GetComponentsInChildren<engine::ui::Button>(true);
+    ASSERT_GT(buttons.size(), 30u);
+    for (engine::ui::Button* b : buttons) {
+        glm::vec2 size = b->Owner().GetComponent<engine::ui::RectTransform>()->Size();
+        EXPECT_GE(std::min(size.x, size.y), 130.0f) << b->Owner().Path();
+    }
 }
 
 }  // namespace
