@@ -43,9 +43,9 @@ void MoneyIndicator::ChangeAmountTo(int newAmount, bool isInstant) {
         _scaleTween = engine::Tween::Scale(*icon, _iconOriginalScale * 1.05f, 0.02f);
         _scaleTween.SetLoops(-1, engine::LoopType::Yoyo);
     }
-    _moneyChangeTween = engine::Tween::To([this] { return _amount; },
-                                          [this](int v) { _amount = v; }, newAmount,
-                                          isInstant ? 0.0f : 0.3f);
+    _moneyChangeTween =
+        engine::Tween::To([this] { return _amount; }, [this](int v) { _amount = v; }, newAmount,
+                          isInstant ? 0.0f : 0.3f);
     _moneyChangeTween.SetLink(Owner())
         .OnUpdate([this] { SetAmountText(_amount); })
         .OnComplete([this, icon] {

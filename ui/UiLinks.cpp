@@ -5,14 +5,14 @@
 #include <memory>
 #include <stdexcept>
 
-#include "engine/audio/Audio.h"
-#include "engine/core/Runtime.h"
 #include "data/GameConfiguration.h"
 #include "data/PlayerDataController.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "feedback/HapticController.h"
-#include "framework/CustomSceneManager.h"
 #include "feedback/TalSoundManager.h"
+#include "framework/CustomSceneManager.h"
 #include "ui/TalUIManager.h"
 #include "ui/UiSprites.h"
 

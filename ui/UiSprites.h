@@ -1,6 +1,6 @@
-// The UI's own sprites by name: the configuration assets name pictures ("UI/LevelMap/ButtonReached")
-// and this is where those names become the shapes the game draws. Each name always gives the same
-// sprite, so looks can be compared by identity.
+// The UI's own sprites by name: the configuration assets name pictures
+// ("UI/LevelMap/ButtonReached") and this is where those names become the shapes the game draws.
+// Each name always gives the same sprite, so looks can be compared by identity.
 #pragma once
 
 #include <string>

@@ -54,7 +54,8 @@ void Send(SceneObject* o, Fn fn) {
 EventSystem::EventSystem(Runtime& runtime) : runtime_(runtime) {
     // The tracker samples the pointer in the input phase before this system reads it.
     runtime.GetService<InputTracker>();
-    hook_ = runtime.AddHook(Phase::Input, [this] { Process(); }, 100);
+    hook_ = runtime.AddHook(
+        Phase::Input, [this] { Process(); }, 100);
     // The UI draws wherever there is a renderer; the event system exists once a canvas does.
     InstallUiRendering(runtime);
     // The touch tracker's over-UI flag: any element on the UI layer under the point counts, not

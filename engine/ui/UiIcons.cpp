@@ -52,8 +52,9 @@ bool IconCovers(const std::string& n, float x, float y) {
         return r < outer && r > 0.3f;
     }
     if (n == "speaker") {
-        const bool waves = x > 0.15f && std::abs(angle) < 0.8f &&
-                           (Ring(x, y, 0.0f, 0.0f, 0.42f, 0.54f) || Ring(x, y, 0.0f, 0.0f, 0.7f, 0.82f));
+        const bool waves =
+            x > 0.15f && std::abs(angle) < 0.8f &&
+            (Ring(x, y, 0.0f, 0.0f, 0.42f, 0.54f) || Ring(x, y, 0.0f, 0.0f, 0.7f, 0.82f));
         return Speaker(x, y) || waves;
     }
     if (n == "speaker_off") {
@@ -85,8 +86,9 @@ bool IconCovers(const std::string& n, float x, float y) {
     if (n == "hand") {
         // A pointing finger on a fist; the fingertip is the top of the finger.
         return SegmentDistance(x, y, -0.1f, 0.0f, -0.1f, 0.72f) < 0.16f ||
-               (Box(x, y, -0.45f, -0.8f, 0.5f, 0.05f) && std::hypot(std::max(std::abs(x - 0.02f) - 0.3f, 0.0f),
-                                                                    std::max(std::abs(y + 0.37f) - 0.27f, 0.0f)) < 0.18f);
+               (Box(x, y, -0.45f, -0.8f, 0.5f, 0.05f) &&
+                std::hypot(std::max(std::abs(x - 0.02f) - 0.3f, 0.0f),
+                           std::max(std::abs(y + 0.37f) - 0.27f, 0.0f)) < 0.18f);
     }
     return false;
 }

@@ -17,8 +17,9 @@ void UiParticleEmitter::Play() {
 }
 
 std::size_t UiParticleEmitter::LiveParticles() const {
-    return static_cast<std::size_t>(std::count_if(particles_.begin(), particles_.end(),
-                                                  [](const Particle& p) { return !p.done && p.age >= 0.0f; }));
+    return static_cast<std::size_t>(
+        std::count_if(particles_.begin(), particles_.end(),
+                      [](const Particle& p) { return !p.done && p.age >= 0.0f; }));
 }
 
 std::vector<glm::vec2> UiParticleEmitter::ParticlePositions() const {
@@ -44,7 +45,8 @@ void UiParticleEmitter::Update() {
             ParticleFinished.Raise();
         }
     }
-    if (std::all_of(particles_.begin(), particles_.end(), [](const Particle& p) { return p.done; })) {
+    if (std::all_of(particles_.begin(), particles_.end(),
+                    [](const Particle& p) { return p.done; })) {
         playing_ = false;
         LastParticleFinished.Raise();
     }

@@ -11,7 +11,9 @@ namespace engine::ui {
 
 namespace {
 
-render::UiRect ToRect(const Rect& r) { return {r.min.x, r.min.y, r.size.x, r.size.y}; }
+render::UiRect ToRect(const Rect& r) {
+    return {r.min.x, r.min.y, r.size.x, r.size.y};
+}
 
 // Draws after the scene's own contributors.
 constexpr int kUiContributorOrder = 1000;
@@ -41,9 +43,14 @@ void AppendUi(Runtime& runtime, render::DrawList& list) {
         q.clipRect = ToRect(item.clip);
         const float half = 0.5f * std::min(item.rect.size.x, item.rect.size.y);
         switch (item.shape) {
-            case Sprite::Shape::Rect: break;
-            case Sprite::Shape::RoundedRect: q.cornerRadius = std::min(item.cornerRadius, half); break;
-            case Sprite::Shape::Circle: q.cornerRadius = half; break;
+            case Sprite::Shape::Rect:
+                break;
+            case Sprite::Shape::RoundedRect:
+                q.cornerRadius = std::min(item.cornerRadius, half);
+                break;
+            case Sprite::Shape::Circle:
+                q.cornerRadius = half;
+                break;
             case Sprite::Shape::Icon:
                 q.image = IconImage(item.icon);
                 if (!q.image) continue;

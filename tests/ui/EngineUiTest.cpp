@@ -177,7 +177,8 @@ TEST_F(UiFixture, RenderBridgeTurnsShapesIconsAndTextsIntoTheRenderList) {
     SceneObject& disc = Element(rt, *canvas, "Disc", {0.5f, 0.5f}, {0, 0}, {200, 100});
     disc.GetComponent<Image>()->sprite = MakeSprite("Disc", Sprite::Shape::Circle);
     SceneObject& icon = Element(rt, *canvas, "Icon", {0.5f, 0.5f}, {0, 0}, {100, 100});
-    icon.GetComponent<Image>()->sprite = MakeSprite("Play", Sprite::Shape::Icon, 0, glm::vec4(1), "play");
+    icon.GetComponent<Image>()->sprite =
+        MakeSprite("Play", Sprite::Shape::Icon, 0, glm::vec4(1), "play");
     SceneObject* text = rt.CreateObject("Text", canvas);
     text->AddComponent<RectTransform>()->Stretch();
     text->AddComponent<Text>()->text = "Hi";

@@ -10,8 +10,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
-#include "tests/ui/UiTestSupport.h"
 #include "engine/ui/Button.h"
+#include "tests/ui/UiTestSupport.h"
 #include "ui/IntegerExtensions.h"
 #include "ui/MoneyIndicator.h"
 #include "ui/TalUIManager.h"
@@ -20,11 +20,11 @@
 #include "ui/screens/MainMenuPanel.h"
 
 using namespace Talwick::Ui;
+using engine::SceneObject;
 using Game::UI::GuideUIController;
 using Game::UI::LevelSelectionElement;
 using Game::UI::LevelsMenuElement;
 using Game::UI::MainMenuPanel;
-using engine::SceneObject;
 
 namespace {
 
@@ -90,7 +90,8 @@ TEST_F(ScreensFixture, FreshPlayerSeesTheFirstLevelSelectedAndTheRestLocked) {
     for (int i = 1; i < 26; ++i) EXPECT_FALSE(Reached(i)) << i;
     EXPECT_EQ(Level(0)._levelNumberText->text, "1");
     EXPECT_EQ(Level(25)._levelNumberText->text, "26");
-    EXPECT_FALSE(Level(25)._levelButtonRoute->Owner().ActiveSelf()) << "the last level has no route";
+    EXPECT_FALSE(Level(25)._levelButtonRoute->Owner().ActiveSelf())
+        << "the last level has no route";
     EXPECT_TRUE(Level(24)._levelButtonRoute->Owner().ActiveSelf());
 
     EXPECT_EQ(Map().SelectedElement(), &Level(0));
@@ -253,9 +254,9 @@ TEST_F(ScreensFixture, CoinCounterShowsAtOnceThenCountsWhilePulsing) {
 
 TEST(IntegerExtensionsTest, AbbreviationsMinutesAndClamps) {
     const std::pair<int, const char*> abbreviated[] = {
-        {999, "999"},          {1000, "1.00K"},      {1500, "1.50K"},       {999999, "1000.00K"},
-        {1000000, "1.00M"},    {1234567, "1.23M"},   {1000000000, "1.00B"}, {-1500, "-1.50K"},
-        {0, "0"}};
+        {999, "999"},          {1000, "1.00K"},    {1500, "1.50K"},
+        {999999, "1000.00K"},  {1000000, "1.00M"}, {1234567, "1.23M"},
+        {1000000000, "1.00B"}, {-1500, "-1.50K"},  {0, "0"}};
     for (auto [value, text] : abbreviated) {
         EXPECT_EQ(IntegerExtensions::AsAbbreviated(value), text) << value;
     }

@@ -112,9 +112,8 @@ TEST_F(ManagerFixture, InitialisationHidesEveryFrameAndFindsTheCrossfade) {
 
 TEST_F(ManagerFixture, PanelRequestsWaitInTurnForTheCurrentPanelToClose) {
     std::vector<std::string> closed;
-    ui->PanelClosed.Subscribe([&](TalPanelBase* panel) {
-        g_log.push_back("PanelClosed(" + panel->ContextKey() + ")");
-    });
+    ui->PanelClosed.Subscribe(
+        [&](TalPanelBase* panel) { g_log.push_back("PanelClosed(" + panel->ContextKey() + ")"); });
     ui->OpenPanelWithName("A");
     ui->OpenPanelWithName("B");
     ui->OpenPanelWithName("A");  // the current one waits as well
@@ -131,10 +130,9 @@ TEST_F(ManagerFixture, PanelRequestsWaitInTurnForTheCurrentPanelToClose) {
     ui->CloseCurrentPanel();  // nothing current: nothing happens
 
     const std::vector<std::string> expected = {
-        "A.OpenStarted",  "A.Opened",       "A.CloseStarted",   "A.Closed(hidden)",
-        "PanelClosed(A)", "B.OpenStarted",  "B.Opened",         "B.CloseStarted",
-        "B.Closed(hidden)", "PanelClosed(B)", "A.OpenStarted",  "A.Opened",
-        "A.CloseStarted", "A.Closed(hidden)", "PanelClosed(A)"};
+        "A.OpenStarted", "A.Opened", "A.CloseStarted", "A.Closed(hidden)", "PanelClosed(A)",
+        "B.OpenStarted", "B.Opened", "B.CloseStarted", "B.Closed(hidden)", "PanelClosed(B)",
+        "A.OpenStarted", "A.Opened", "A.CloseStarted", "A.Closed(hidden)", "PanelClosed(A)"};
     EXPECT_EQ(g_log, expected);
 }
 
@@ -222,8 +220,8 @@ TEST_F(ManagerFixture, AnimatedFramesRaiseTheirCallbacksWhenTheTweenEnds) {
     ui->CloseCurrentPanel();
     EXPECT_EQ(g_log, std::vector<std::string>{"A.CloseStarted"});
     uitest::Frames(rt, 15);
-    const std::vector<std::string> expected = {"A.CloseStarted", "A.Closed(shown)",
-                                               "B.OpenStarted", "B.Opened"};
+    const std::vector<std::string> expected = {"A.CloseStarted", "A.Closed(shown)", "B.OpenStarted",
+                                               "B.Opened"};
     EXPECT_EQ(g_log, expected);
     EXPECT_FALSE(a->Owner().ActiveSelf());
     EXPECT_TRUE(b->Owner().ActiveSelf());

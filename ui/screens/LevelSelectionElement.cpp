@@ -9,7 +9,9 @@ namespace Game::UI {
 
 using Talwick::Ui::UiLinks;
 
-void LevelButtonRoute::Toggle(bool isEnabled) { Owner().SetActive(isEnabled); }
+void LevelButtonRoute::Toggle(bool isEnabled) {
+    Owner().SetActive(isEnabled);
+}
 
 void LevelButtonRoute::UpdateCompletionStatus(bool isCompleted) {
     auto sprite = UiLinks::Get().levelMapSprite(isCompleted ? UiLinks::MapSprite::RouteCompleted
