@@ -268,3 +268,35 @@ TEST_F(ManagerFixture, CrossfadeRestartDropsTheInterruptedCallbacks) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ManagerFixture, SlidesEnterOneScreenDiagonalAwayAndLeaveFromTheCentre) {
+    const float d = glm::length(glm::vec2(1080.0f, 1920.0f));
+    struct Case {
+        AnimationTypes type;
+        glm::vec2 offset;
+    };
+    for (Case c : {Case{AnimationTypes::SlideTop, {0, d}}, Case{AnimationTypes::SlideLeft, {-d, 0}},
+                   Case{AnimationTypes::SlideRight, {d, 0}},
+                   Case{AnimationTypes::SlideBottom, {0, -d}}}) {
+        a->OpeningAnimationType = c.type;
+        a->ClosingAnimationType = c.type;
+        auto* rect = a->Owner().GetComponent<engine::ui::RectTransform>();
+        rect->SetAnchoredPosition({123, 45});
+        ui->OpenPanelWithName("A");
+        EXPECT_NEAR(rect->AnchoredPosition().x, c.offset.x, 0.5f);
+        EXPECT_NEAR(rect->AnchoredPosition().y, c.offset.y, 0.5f);
+        uitest::Frames(rt, 15);
+        EXPECT_NEAR(glm::length(rect->AnchoredPosition()), 0.0f, 1e-3f);
+        rect->SetAnchoredPosition({50, 50});
+        ui->CloseCurrentPanel();
+        EXPECT_EQ(rect->AnchoredPosition(), glm::vec2(0.0f)) << "closing starts from the centre";
+        uitest::Frames(rt, 15);
+        EXPECT_FALSE(a->Owner().ActiveSelf());
+        EXPECT_NEAR(rect->AnchoredPosition().x, c.offset.x, 0.5f);
+        EXPECT_NEAR(rect->AnchoredPosition().y, c.offset.y, 0.5f);
+    }
+}
+
+}  // namespace
