@@ -3,6 +3,7 @@
 // the coin counter. Taps go through the pointer device and the event system, as a finger's do.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/UiParticleEmitter.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/IntegerExtensions.h"
 #include "ui/MoneyIndicator.h"
@@ -38,6 +40,7 @@ struct ScreensFixture : ::testing::Test {
     bool sound = true, haptic = true;
     int coins = 0;
     engine::Event<> coinsUpdated;
+    std::vector<std::string> sounds;
 
     void SetUp() override {
         engine::Log::SetEcho(false);
@@ -52,6 +55,7 @@ struct ScreensFixture : ::testing::Test {
         l.toggleHaptic = [this](bool on) { haptic = on; };
         l.coinAmount = [this] { return coins; };
         l.currenciesUpdated = [this] { return &coinsUpdated; };
+        l.playSoundEffect = [this](const std::string& clip, bool) { sounds.push_back(clip); };
     }
     void Boot() {
         SceneObject* root = rt.CreateObject("TalUIManager");
@@ -102,6 +106,7 @@ TEST_F(ScreensFixture, FreshPlayerSeesTheFirstLevelSelectedAndTheRestLocked) {
 
     uitest::Tap(rt, Find("Panels/MainMenuPanel/PlayButton"));
     EXPECT_EQ(starts, 1);
+    EXPECT_EQ(sounds, (std::vector<std::string>{"ButtonDown", "ButtonUp"}));
 }
 
 TEST_F(ScreensFixture, TappingALockedLevelMovesThePulseAndLocksPlayUntilTheNextOpening) {
@@ -124,6 +129,7 @@ TEST_F(ScreensFixture, TappingALockedLevelMovesThePulseAndLocksPlayUntilTheNextO
     EXPECT_FALSE(Menu()._playButtonAddOn->Interactable());
     uitest::Tap(rt, Find("Panels/MainMenuPanel/PlayButton"));
     EXPECT_EQ(starts, 0);
+    EXPECT_TRUE(sounds.empty()) << "a locked play button neither clicks nor sounds";
 
     ui->CloseCurrentPanel();
     uitest::Frames(rt, 5);
@@ -280,6 +286,26 @@ TEST_F(ScreensFixture, EveryButtonIsAFingerSizedTarget) {
         glm::vec2 size = b->Owner().GetComponent<engine::ui::RectTransform>()->Size();
         EXPECT_GE(std::min(size.x, size.y), 130.0f) << b->Owner().Path();
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ScreensFixture, CoinsFlyIntoTheCounterEachWithItsSoundAndTheBurstGoesAway) {
+    Boot();
+    OpenMenu();
+    auto* money = Find("Panels/MainMenuPanel/Header/CoinIndicator").GetComponent<MoneyIndicator>();
+    coins = 40;
+    money->OnCoinEarnedAt({540, 960, 0});
+    auto bursts = [&] {
+        return money->Owner().GetComponentsInChildren<engine::ui::UiParticleEmitter>(true).size();
+    };
+    EXPECT_EQ(bursts(), 1u);
+    uitest::Frames(rt, 120);
+    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "CoinTaken"), 5);
+    EXPECT_EQ(money->ShownAmount(), 40);
+    EXPECT_EQ(bursts(), 0u) << "the burst is destroyed after its last coin";
 }
 
 }  // namespace

@@ -147,7 +147,7 @@ Talwick::Ui::MoneyIndicator& CoinIndicator(SceneObject& parent) {
     m->Icon = &iconImage;
     m->_collectibleAmountText = &text;
     m->_showWithAbbrevation = true;
-    m->ParticlesPrefab = GameUiLayout::FloatingParticleTemplate();
+    m->ParticlesPrefab = GameUiLayout::CoinBurstTemplate();
     return *m;
 }
 
@@ -338,6 +338,19 @@ std::shared_ptr<const engine::ObjectTemplate> GameUiLayout::FloatingParticleTemp
         auto* e = root.AddComponent<engine::ui::UiParticleEmitter>();
         e->sprite = Icon("coin");
         e->playOnEnable = false;
+    });
+    return t;
+}
+
+std::shared_ptr<const engine::ObjectTemplate> GameUiLayout::CoinBurstTemplate() {
+    static auto t = engine::ObjectTemplate::FromBuilder("CoinBurst", [](SceneObject& root) {
+        root.SetLayer(engine::ui::kUiLayer);
+        root.AddComponent<RectTransform>()->SetSizeDelta({10.0f, 10.0f});
+        auto* e = root.AddComponent<engine::ui::UiParticleEmitter>();
+        e->sprite = Icon("coin");
+        e->trailColor = kGold;
+        e->emissionCount = 5.0f;
+        e->playOnEnable = true;
     });
     return t;
 }
