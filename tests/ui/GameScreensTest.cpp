@@ -14,6 +14,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/UiParticleEmitter.h"
 #include "tests/ui/UiTestSupport.h"
+#include "ui/ButtonAddOn.h"
 #include "ui/IntegerExtensions.h"
 #include "ui/MoneyIndicator.h"
 #include "ui/TalUIManager.h"
@@ -306,6 +307,35 @@ TEST_F(ScreensFixture, CoinsFlyIntoTheCounterEachWithItsSoundAndTheBurstGoesAway
     EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "CoinTaken"), 5);
     EXPECT_EQ(money->ShownAmount(), 40);
     EXPECT_EQ(bursts(), 0u) << "the burst is destroyed after its last coin";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ScreensFixture, PressedLookFollowsInteractabilityAtPressAndAtRelease) {
+    Boot();
+    OpenMenu();
+    SceneObject& play = Find("Panels/MainMenuPanel/PlayButton");
+    auto* face = play.Find("Face")->GetComponent<engine::ui::RectTransform>();
+    auto* addOn = play.GetComponent<ButtonAddOn>();
+    const float rest = face->AnchoredPosition().y;
+    const glm::vec2 c = uitest::CenterOf(play);
+
+    addOn->SetInteractable(false);
+    uitest::Press(rt, c);
+    EXPECT_FLOAT_EQ(face->AnchoredPosition().y, rest);
+    uitest::Release(rt, c);
+
+    addOn->SetInteractable(true);
+    uitest::Press(rt, c);
+    EXPECT_FLOAT_EQ(face->AnchoredPosition().y, addOn->_buttonInnerObjectPressedYPosition);
+    addOn->SetInteractable(false);
+    uitest::Release(rt, c);
+    EXPECT_FLOAT_EQ(face->AnchoredPosition().y, addOn->_buttonInnerObjectPressedYPosition)
+        << "stays down until a release while interactable";
+    EXPECT_EQ(sounds, std::vector<std::string>{"ButtonDown"});
+    EXPECT_EQ(starts, 0);
 }
 
 }  // namespace

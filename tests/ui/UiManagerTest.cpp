@@ -277,9 +277,9 @@ TEST_F(ManagerFixture, SlidesEnterOneScreenDiagonalAwayAndLeaveFromTheCentre) {
         AnimationTypes type;
         glm::vec2 offset;
     };
-    for (Case c : {Case{AnimationTypes::SlideTop, {0, d}}, Case{AnimationTypes::SlideLeft, {-d, 0}},
-                   Case{AnimationTypes::SlideRight, {d, 0}},
-                   Case{AnimationTypes::SlideBottom, {0, -d}}}) {
+    for (Case c :
+         {Case{AnimationTypes::SlideTop, {0, d}}, Case{AnimationTypes::SlideLeft, {-d, 0}},
+          Case{AnimationTypes::SlideRight, {d, 0}}, Case{AnimationTypes::SlideBottom, {0, -d}}}) {
         a->OpeningAnimationType = c.type;
         a->ClosingAnimationType = c.type;
         auto* rect = a->Owner().GetComponent<engine::ui::RectTransform>();
