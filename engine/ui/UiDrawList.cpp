@@ -2,6 +2,7 @@
 #include "engine/ui/UiDrawList.h"
 
 #include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/UiParticleEmitter.h"
 #include "engine/ui/UiWalk.h"
 
@@ -40,7 +41,8 @@ std::vector<UiDrawItem> BuildUiDrawList(Runtime& runtime) {
     // Particles in flight fly over everything else.
     const Screen& s = runtime.screen;
     const Rect screen{{0.0f, 0.0f}, {static_cast<float>(s.width), static_cast<float>(s.height)}};
-    for (UiParticleEmitter* e : runtime.FindAll<UiParticleEmitter>(false)) {
+    EventSystem* events = runtime.FindService<EventSystem>();
+    for (UiParticleEmitter* e : events ? events->Emitters() : std::vector<UiParticleEmitter*>{}) {
         if (!e->IsActiveAndEnabled() || !e->IsPlaying()) continue;
         for (glm::vec2 p : e->ParticlePositions()) {
             UiDrawItem item;

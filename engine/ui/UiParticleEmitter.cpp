@@ -6,8 +6,17 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
+#include "engine/ui/EventSystem.h"
 
 namespace engine::ui {
+
+void UiParticleEmitter::Awake() {
+    Owner().GetRuntime().GetService<EventSystem>().AddEmitter(this);
+}
+
+void UiParticleEmitter::OnDestroy() {
+    if (auto* events = Owner().GetRuntime().FindService<EventSystem>()) events->RemoveEmitter(this);
+}
 
 void UiParticleEmitter::Play() {
     const int n = std::max(0, static_cast<int>(std::lround(emissionCount)));
