@@ -5,7 +5,9 @@
 #include <memory>
 #include <stdexcept>
 
+#include "camera/TalCameraManager.h"
 #include "data/GameConfiguration.h"
+#include "engine/camera/Camera.h"
 #include "data/PlayerDataController.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
@@ -125,7 +127,11 @@ UiLinks UiLinks::StandIns() {
         auto* p = PlayerDataController::Instance();
         return p ? &p->Backpack().Currencies().Updated : &state->currenciesUpdated;
     };
-    l.worldToScreenPoint = [](glm::vec3 p) { return p; };
+    // Without a main camera a point stays where it is (headless tests of the UI alone).
+    l.worldToScreenPoint = [](glm::vec3 p) {
+        engine::Camera* camera = TalwickCamera::TalCameraManager::MainCamera();
+        return camera ? camera->WorldToScreenPoint(p) : p;
+    };
     l.levelMapSprite = [levels](MapSprite which) {
         const auto* c = levels();
         std::string name;
