@@ -9,6 +9,7 @@
 #include "engine/input/PointerDevice.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/UiRenderBridge.h"
 #include "engine/ui/UiWalk.h"
 
 namespace engine::ui {
@@ -53,7 +54,10 @@ void Send(SceneObject* o, Fn fn) {
 EventSystem::EventSystem(Runtime& runtime) : runtime_(runtime) {
     // The tracker samples the pointer in the input phase before this system reads it.
     runtime.GetService<InputTracker>();
-    hook_ = runtime.AddHook(Phase::Input, [this] { Process(); }, 100);
+    hook_ = runtime.AddHook(
+        Phase::Input, [this] { Process(); }, 100);
+    // The UI draws wherever there is a renderer; the event system exists once a canvas does.
+    InstallUiRendering(runtime);
     // The touch tracker's over-UI flag: any element on the UI layer under the point counts, not
     // only the topmost one.
     std::weak_ptr<bool> alive = alive_;

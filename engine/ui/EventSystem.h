@@ -18,6 +18,7 @@ namespace engine::ui {
 
 class Graphic;
 class Canvas;
+class UiParticleEmitter;
 
 inline constexpr int kUiLayer = 5;
 
@@ -49,6 +50,10 @@ public:
     const std::vector<Canvas*>& Canvases() const { return canvases_; }
     void AddCanvas(Canvas* canvas) { canvases_.push_back(canvas); }
     void RemoveCanvas(Canvas* canvas) { std::erase(canvases_, canvas); }
+    // Particle bursts, for the draw list; they add themselves as well.
+    const std::vector<UiParticleEmitter*>& Emitters() const { return emitters_; }
+    void AddEmitter(UiParticleEmitter* e) { emitters_.push_back(e); }
+    void RemoveEmitter(UiParticleEmitter* e) { std::erase(emitters_, e); }
 
     // Sends the events of a finger to the UI directly (tests and the hook share it).
     void PointerDown(glm::vec2 screenPoint);
@@ -58,6 +63,7 @@ private:
     Runtime& runtime_;
     Runtime::HookId hook_ = 0;
     std::vector<Canvas*> canvases_;
+    std::vector<UiParticleEmitter*> emitters_;
     bool wasDown_ = false;
     bool pressOverUi_ = false;
     Ref<SceneObject> pressObject_;  // receives pointer up

@@ -38,15 +38,16 @@ Rect Intersect(const Rect& a, const Rect& b) {
 }
 
 glm::mat4 LocalMatrix(const Transform& t) {
-    glm::mat4 m = glm::translate(glm::mat4(1.0f), t.LocalPosition()) * glm::mat4_cast(t.LocalRotation());
+    glm::mat4 m =
+        glm::translate(glm::mat4(1.0f), t.LocalPosition()) * glm::mat4_cast(t.LocalRotation());
     return glm::scale(m, t.LocalScale());
 }
 
 // The screen box of a local rectangle under a world matrix.
 Rect Bounds(const glm::mat4& world, const Rect& local) {
     glm::vec2 lo(1e30f), hi(-1e30f);
-    const glm::vec2 corners[4] = {local.min, {local.Max().x, local.min.y}, local.Max(),
-                                  {local.min.x, local.Max().y}};
+    const glm::vec2 corners[4] = {
+        local.min, {local.Max().x, local.min.y}, local.Max(), {local.min.x, local.Max().y}};
     for (glm::vec2 c : corners) {
         glm::vec2 w(world * glm::vec4(c, 0.0f, 1.0f));
         lo = glm::min(lo, w);
@@ -71,8 +72,12 @@ void WalkObject(SceneObject& o, const glm::mat4& parentWorld, glm::vec2 parentSi
         auto* part = dynamic_cast<UiPart*>(c.get());
         if (!part || !part->Enabled()) continue;
         switch (part->UiKind()) {
-            case UiPart::Kind::Rect: rect = static_cast<RectTransform*>(part); break;
-            case UiPart::Kind::Mask: masked = true; break;
+            case UiPart::Kind::Rect:
+                rect = static_cast<RectTransform*>(part);
+                break;
+            case UiPart::Kind::Mask:
+                masked = true;
+                break;
             case UiPart::Kind::Graphic:
                 if (graphicCount < 4) graphics[graphicCount++] = static_cast<Graphic*>(part);
                 break;

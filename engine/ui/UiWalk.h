@@ -21,7 +21,7 @@ struct UiVisit {
     RectTransform* rect;
     Rect worldRect;
     glm::vec2 size;  // of the element's own rectangle, in canvas units
-    Rect clip;  // screen rectangle the graphic is clipped to
+    Rect clip;       // screen rectangle the graphic is clipped to
     GroupState group;
     Canvas* canvas;
 };
