@@ -63,10 +63,7 @@ EventSystem::EventSystem(Runtime& runtime) : runtime_(runtime) {
     std::weak_ptr<bool> alive = alive_;
     runtime.GetService<InputTracker>().SetOverUiQuery([this, alive](glm::vec2 p) {
         if (alive.expired()) return false;
-        for (const RaycastResult& hit : RaycastAll(p)) {
-            if (hit.layer == kUiLayer) return true;
-        }
-        return false;
+        return AnyHitOnLayer(p, kUiLayer);
     });
 }
 
@@ -96,6 +93,23 @@ std::vector<RaycastResult> EventSystem::RaycastAll(glm::vec2 p) const {
         return a.depth > b.depth;
     });
     return hits;
+}
+
+bool EventSystem::AnyHitOnLayer(glm::vec2 p, int layer) const {
+    // The same hit rule as RaycastAll, without collecting or sorting: the touch tracker asks this
+    // every frame a finger is held, so it must not allocate.
+    struct Walk {
+        glm::vec2 p;
+        int layer;
+        bool found = false;
+    } walk{p, layer};
+    WalkUi(runtime_, [&walk](const UiVisit& v) {
+        if (walk.found) return;
+        if (!v.graphic->raycastTarget || !v.group.blocksRaycasts) return;
+        if (!v.clip.Contains(walk.p) || !v.worldRect.Contains(walk.p)) return;
+        walk.found = v.graphic->Owner().Layer() == walk.layer;
+    });
+    return walk.found;
 }
 
 void EventSystem::Process() {

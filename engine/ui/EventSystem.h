@@ -40,6 +40,8 @@ public:
     // does not block ray casts, or outside their mask, are not hit.
     std::vector<RaycastResult> RaycastAll(glm::vec2 screenPoint) const;
     bool IsPointerOverUi(glm::vec2 screenPoint) const { return !RaycastAll(screenPoint).empty(); }
+    // Whether any ray-cast target under the point is on `layer`; allocates nothing of its own.
+    bool AnyHitOnLayer(glm::vec2 screenPoint, int layer) const;
     // Whether the finger that is down now went down over the UI.
     bool PressStartedOverUi() const { return pressOverUi_; }
 

@@ -15,18 +15,29 @@ namespace engine::ui {
 
 std::vector<Canvas*> RootCanvases(Runtime& runtime) {
     std::vector<Canvas*> out;
+    RootCanvases(runtime, out);
+    return out;
+}
+
+void RootCanvases(Runtime& runtime, std::vector<Canvas*>& out) {
+    out.clear();
     EventSystem* events = runtime.FindService<EventSystem>();
-    if (!events) return out;
+    if (!events) return;
     for (Canvas* c : events->Canvases()) {
         if (!c->IsActiveAndEnabled() || c->Owner().DestroyPending()) continue;
         SceneObject* p = c->Owner().Parent();
         if (p && p->GetComponentInParent<Canvas>()) continue;  // nested canvases walk with root
         out.push_back(c);
     }
-    std::stable_sort(out.begin(), out.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+    // Stable insertion sort: there are a handful of canvases, and std::stable_sort would take a
+    // temporary buffer on every walk.
+    for (std::size_t i = 1; i < out.size(); ++i) {
+        Canvas* c = out[i];
+        std::size_t j = i;
+        for (; j > 0 && out[j - 1]->sortOrder > c->sortOrder; --j) out[j] = out[j - 1];
+        out[j] = c;
+    }
     for (Canvas* c : out) c->Refresh();
-    return out;
 }
 
 namespace {
@@ -109,7 +120,22 @@ void WalkObject(SceneObject& o, const glm::mat4& parentWorld, glm::vec2 parentSi
 void WalkUi(Runtime& runtime, const std::function<void(const UiVisit&)>& visit) {
     const Screen& s = runtime.screen;
     Rect screen{{0.0f, 0.0f}, {static_cast<float>(s.width), static_cast<float>(s.height)}};
-    for (Canvas* c : RootCanvases(runtime)) {
+    // The canvas list is kept between walks: the touch tracker's over-UI query walks every frame
+    // a finger is held. A walk started from inside a visit takes a list of its own.
+    static std::vector<Canvas*> shared;
+    static bool walking = false;
+    std::vector<Canvas*> own;
+    std::vector<Canvas*>& canvases = walking ? own : shared;
+    const bool outermost = !walking;
+    walking = true;
+    struct Done {
+        bool outermost;
+        ~Done() {
+            if (outermost) walking = false;
+        }
+    } done{outermost};
+    RootCanvases(runtime, canvases);
+    for (Canvas* c : canvases) {
         SceneObject* above = c->Owner().Parent();
         GroupState outer = above ? GroupStateOf(*above) : GroupState{};
         const glm::mat4 parentWorld =

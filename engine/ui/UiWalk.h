@@ -28,6 +28,8 @@ struct UiVisit {
 
 // Root canvases, sorted by sort order (stable: creation order breaks ties), each refreshed.
 std::vector<Canvas*> RootCanvases(Runtime& runtime);
+// The same into `out` (cleared first), reusing its storage.
+void RootCanvases(Runtime& runtime, std::vector<Canvas*>& out);
 void WalkUi(Runtime& runtime, const std::function<void(const UiVisit&)>& visit);
 
 }  // namespace engine::ui
