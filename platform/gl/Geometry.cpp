@@ -116,11 +116,11 @@ MeshData BuildShape(Shape shape) {
             Box(m);
             break;
         case Shape::Sphere:
-            Lathe({Arc(0.0f, 0.5f, -kPi / 2, kPi / 2, 24)}, 32, m);
+            Lathe({Arc(0.0f, 0.5f, -kPi / 2, kPi / 2, 16)}, 24, m);
             break;
         case Shape::Cylinder:
             Lathe({{{0, -0.5f}, {0.5f, -0.5f}}, {{0.5f, -0.5f}, {0.5f, 0.5f}}, {{0.5f, 0.5f}, {0, 0.5f}}},
-                  32, m);
+                  24, m);
             break;
         case Shape::Plane: {
             const glm::vec3 up(0, 1, 0);
@@ -133,7 +133,7 @@ MeshData BuildShape(Shape shape) {
             Lathe({{{0.5f, -0.02f}, {0.5f, 0.0f}}, {{0.5f, 0.0f}, {0.0f, 0.0f}}}, 40, m);
             break;
         case Shape::Ring:
-            Torus(m, 0.4f, 0.1f, 16, 40);
+            Torus(m, 0.4f, 0.1f, 12, 32);
             break;
         case Shape::Plug: {
             // Body: a metal pin below, a rounded grip; the sleeve above, where the rope enters,
@@ -143,10 +143,10 @@ MeshData BuildShape(Shape shape) {
             auto top = Arc(0.17f, 0.08f, 0.0f, kPi / 2, 4, 0.17f);
             grip.insert(grip.end(), top.begin(), top.end());
             std::vector<ProfilePoint> shoulder = {{0.17f, 0.25f}, {0.15f, 0.25f}};
-            Lathe({pin, {{0.07f, -0.3f}, {0.17f, -0.3f}}, grip, shoulder}, 32, m);
+            Lathe({pin, {{0.07f, -0.3f}, {0.17f, -0.3f}}, grip, shoulder}, 24, m);
             EndSlot(m);
             BeginSlot(m);
-            Lathe({{{0.15f, 0.25f}, {0.11f, 0.5f}}, {{0.11f, 0.5f}, {0.0f, 0.5f}}}, 32, m);
+            Lathe({{{0.15f, 0.25f}, {0.11f, 0.5f}}, {{0.11f, 0.5f}, {0.0f, 0.5f}}}, 24, m);
             break;
         }
     }

@@ -90,6 +90,9 @@ struct ImageEntry {
     std::uint32_t version = 0;
 };
 
+// Designers pick colours on screen (sRGB-like); light adds up in linear space.
+glm::vec3 Linear(const glm::vec3& c) { return glm::pow(glm::max(c, glm::vec3(0.0f)), glm::vec3(2.2f)); }
+
 void SetupVertexLayout() {
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
@@ -181,6 +184,15 @@ struct GlRenderer::Impl {
     glm::mat4 shadowMatrix{1.0f};
     int shadowLight = -1;
 
+    GLuint queries[5] = {0, 0, 0, 0, 0};
+    bool timing = false;
+    void Begin(int pass) {
+        if (timing) glBeginQuery(GL_TIME_ELAPSED, queries[pass]);
+    }
+    void End() {
+        if (timing) glEndQuery(GL_TIME_ELAPSED);
+    }
+
     ~Impl();
     bool Init(std::string* error);
     bool Build(Program& p, const char* vs, const char* fs, std::string* error);
@@ -236,6 +248,7 @@ GlRenderer::Impl::~Impl() {
     for (auto& b : bloom) DestroyTarget(b);
     glDeleteFramebuffers(1, &shadowFbo);
     glDeleteTextures(1, &shadowTexture);
+    if (queries[0]) glDeleteQueries(5, queries);
 }
 
 bool GlRenderer::Impl::Build(Program& p, const char* vs, const char* fs, std::string* error) {
@@ -253,6 +266,8 @@ bool GlRenderer::Impl::Init(std::string* error) {
                             std::to_string(version / 10) + "." + std::to_string(version % 10);
         return false;
     }
+    timing = options.measurePasses && !es;
+    if (timing) glGenQueries(5, queries);
     header = es ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
                 : "#version 330 core\n";
     namespace s = shaders;
@@ -416,8 +431,10 @@ void GlRenderer::Impl::EnsureTargets() {
 }
 
 void GlRenderer::Impl::SetSurface(const SurfaceData& s) {
-    glUniform4fv(surface["uBaseColor"], 1, glm::value_ptr(s.baseColor));
-    glUniform3fv(surface["uEmission"], 1, glm::value_ptr(s.emission));
+    const glm::vec4 base(Linear(glm::vec3(s.baseColor)), s.baseColor.a);
+    const glm::vec3 emission = Linear(s.emission);
+    glUniform4fv(surface["uBaseColor"], 1, glm::value_ptr(base));
+    glUniform3fv(surface["uEmission"], 1, glm::value_ptr(emission));
     glUniform1f(surface["uSmoothness"], s.smoothness);
 }
 
@@ -538,9 +555,11 @@ void GlRenderer::Impl::SkyPass(const DrawList& list) {
     glUseProgram(sky.id);
     const glm::mat4 inv = glm::inverse(list.camera.projection * list.camera.view);
     glUniformMatrix4fv(sky["uInvViewProj"], 1, GL_FALSE, glm::value_ptr(inv));
-    glUniform3fv(sky["uTop"], 1, glm::value_ptr(list.sky.top));
-    glUniform3fv(sky["uHorizon"], 1, glm::value_ptr(list.sky.horizon));
-    glUniform3fv(sky["uBottom"], 1, glm::value_ptr(list.sky.bottom));
+    const glm::vec3 top = Linear(list.sky.top), horizon = Linear(list.sky.horizon),
+                    bottom = Linear(list.sky.bottom);
+    glUniform3fv(sky["uTop"], 1, glm::value_ptr(top));
+    glUniform3fv(sky["uHorizon"], 1, glm::value_ptr(horizon));
+    glUniform3fv(sky["uBottom"], 1, glm::value_ptr(bottom));
     Fullscreen();
 }
 
@@ -866,7 +885,10 @@ void GlRenderer::Draw(const DrawList& list) {
     glDisable(GL_SCISSOR_TEST);
 
     r.BuildTubes(list);
+    r.Begin(0);
     r.ShadowPass(list);
+    r.End();
+    r.Begin(1);
 
     glBindFramebuffer(GL_FRAMEBUFFER, r.scene.fbo);
     glViewport(0, 0, r.scene.width, r.scene.height);
@@ -884,9 +906,11 @@ void GlRenderer::Draw(const DrawList& list) {
     glUniformMatrix4fv(s["uViewProj"], 1, GL_FALSE, glm::value_ptr(vp));
     glUniformMatrix4fv(s["uShadowMatrix"], 1, GL_FALSE, glm::value_ptr(r.shadowMatrix));
     glUniform3fv(s["uCameraPos"], 1, glm::value_ptr(list.camera.position));
-    glUniform3fv(s["uAmbient"], 1, glm::value_ptr(list.ambient));
-    glUniform3fv(s["uSkyTop"], 1, glm::value_ptr(list.sky.top));
-    glUniform3fv(s["uSkyBottom"], 1, glm::value_ptr(list.sky.bottom));
+    const glm::vec3 ambient = Linear(list.ambient), skyTop = Linear(list.sky.top),
+                    skyBottom = Linear(list.sky.bottom);
+    glUniform3fv(s["uAmbient"], 1, glm::value_ptr(ambient));
+    glUniform3fv(s["uSkyTop"], 1, glm::value_ptr(skyTop));
+    glUniform3fv(s["uSkyBottom"], 1, glm::value_ptr(skyBottom));
     glm::vec4 lpos[4]{}, ldir[4]{};
     glm::vec3 lcol[4]{};
     const int count = static_cast<int>(std::min<std::size_t>(list.lights.size(), 4));
@@ -895,7 +919,7 @@ void GlRenderer::Draw(const DrawList& list) {
         lpos[i] = glm::vec4(l.position, l.type == LightData::Type::Point ? 1.0f : 0.0f);
         ldir[i] = glm::vec4(l.direction, std::max(l.range, 1e-3f));
         // Light colours are picked like any colour; light adds up in linear space.
-        lcol[i] = glm::pow(glm::max(l.color, glm::vec3(0.0f)), glm::vec3(2.2f)) * l.intensity;
+        lcol[i] = Linear(l.color) * l.intensity;
     }
     glUniform1i(s["uLightCount"], count);
     glUniform4fv(s["uLightPos"], 4, glm::value_ptr(lpos[0]));
@@ -917,14 +941,28 @@ void GlRenderer::Draw(const DrawList& list) {
     glDepthMask(GL_TRUE);
 
     r.ParticlePass(list);
+    r.End();
 
     const bool bloomOn = list.camera.postProcessing && r.bloomLevels > 0;
+    r.Begin(2);
     if (bloomOn) r.BloomPass();
+    r.End();
     r.stats.bloomed = bloomOn;
+    r.Begin(3);
     r.FinalPass(bloomOn);
+    r.End();
+    r.Begin(4);
     r.UiPass(list);
+    r.End();
     glBindVertexArray(0);
     glUseProgram(0);
+    if (r.timing) {
+        for (int i = 0; i < 5; ++i) {
+            GLuint64 ns = 0;
+            glGetQueryObjectui64v(r.queries[i], GL_QUERY_RESULT, &ns);
+            r.stats.passMs[i] = static_cast<double>(ns) / 1e6;
+        }
+    }
 }
 
 std::vector<std::uint8_t> GlRenderer::ReadPixels() const {
