@@ -1,10 +1,77 @@
 #include "app/App.h"
 
+#include <CLI/CLI.hpp>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/HeadlessGame.h"
 
 namespace tanglewire {
-int RunApp(int, char**) {
-    std::puts("tanglewire");
-    return 0;
+namespace {
+
+std::string DefaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
+        return std::string(xdg) + "/tanglewire";
+    }
+    if (const char* home = std::getenv("HOME"); home && *home) {
+        return std::string(home) + "/.local/share/tanglewire";
+    }
+    return ".tanglewire";
 }
+
+bool ParseScreen(const std::string& text, int& w, int& h) {
+    const auto x = text.find('x');
+    if (x == std::string::npos) return false;
+    try {
+        std::size_t a = 0, b = 0;
+        w = std::stoi(text.substr(0, x), &a);
+        h = std::stoi(text.substr(x + 1), &b);
+        return a == x && b == text.size() - x - 1 && w >= 16 && h >= 16 && w <= 16384 &&
+               h <= 16384;
+    } catch (...) {
+        return false;
+    }
+}
+
+}  // namespace
+
+int RunApp(int argc, char** argv) {
+    CLI::App app{"Tanglewire: untangle the ropes, light up the picture.", "tanglewire"};
+    RunOptions options;
+    options.dataDir = DefaultDataDir();
+    bool headless = false;
+    std::string screen = "1080x1920";
+
+    app.add_flag("--headless", headless, "Run without a window or sound device");
+    app.add_option("--data-dir", options.dataDir,
+                   "Folder of the player's data (preferences, analytics)")
+        ->capture_default_str();
+    app.add_option("--assets", options.assetsDir, "Folder of the game's assets");
+    app.add_option("--seed", options.seed, "Seed of all randomness")->capture_default_str();
+    app.add_option("--screen", screen, "Screen size in pixels, WxH")->capture_default_str();
+    app.add_option("--fps", options.fps, "Frames per second of the fixed frame time")
+        ->check(CLI::Range(1, 1000))
+        ->capture_default_str();
+    app.add_option("--frames", options.frames, "Run this many frames, then quit")
+        ->check(CLI::NonNegativeNumber);
+    app.add_option("--script", options.script, "Play a driver script (see docs/scripting.md)");
+    app.add_option("--dump", options.dump, "Write the state as JSON to this file at the end");
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return app.exit(e) == 0 ? 0 : 2;
+    }
+    if (!ParseScreen(screen, options.screenWidth, options.screenHeight)) {
+        std::fprintf(stderr, "tanglewire: --screen: expected WxH such as 1080x1920, found %s\n",
+                     screen.c_str());
+        return 2;
+    }
+    if (!headless) {
+        std::fprintf(stderr, "tanglewire: this build has no window yet; running headless\n");
+    }
+    return RunHeadless(options);
+}
+
 }  // namespace tanglewire

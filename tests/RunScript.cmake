@@ -1,5 +1,7 @@
 # Runs one driver script in a fresh data folder and checks the exit status. A script's first line
-# may be "# exit N" (the expected status) and a line "# args: ..." adds driver options.
+# may be "# exit N" (the expected status) and a line "# args: ..." adds driver options
+# (@DATA@ stands for tests/data).
+cmake_minimum_required(VERSION 3.25)  # new rules: "@DATA@" below is literal text, not a variable
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 file(STRINGS ${SCRIPT} lines LIMIT_COUNT 10)
@@ -9,7 +11,8 @@ foreach(line ${lines})
   if(line MATCHES "^# exit ([0-9]+)")
     set(expected ${CMAKE_MATCH_1})
   elseif(line MATCHES "^# args: (.*)$")
-    separate_arguments(extra UNIX_COMMAND "${CMAKE_MATCH_1}")
+    string(REPLACE "@DATA@" "${DATA}" args "${CMAKE_MATCH_1}")
+    separate_arguments(extra UNIX_COMMAND "${args}")
   endif()
 endforeach()
 execute_process(COMMAND ${DRIVER} --headless --data-dir ${WORK}/data --script ${SCRIPT}

@@ -68,6 +68,7 @@ public:
 private:
     friend class SceneObject;
     friend class Runtime;
+    friend class TemplateBuilder;
 
     SceneObject* owner_ = nullptr;
     bool enabled_ = true;

@@ -76,9 +76,26 @@ public:
 
     void Raise(Args... args) const {
         if (entries_.empty()) return;
-        auto snapshot = entries_;
-        for (const auto& entry : snapshot) {
-            if (entry->live) entry->handler(args...);
+        // The outermost raise snapshots into a buffer kept between raises, so raising an event
+        // every frame allocates nothing; a raise from inside a handler takes its own copy.
+        if (raising_) {
+            auto snapshot = entries_;
+            for (const auto& entry : snapshot) {
+                if (entry->live) entry->handler(args...);
+            }
+            return;
+        }
+        struct Scope {
+            const Event& e;
+            explicit Scope(const Event& ev) : e(ev) { e.raising_ = true; }
+            ~Scope() {
+                e.scratch_.clear();
+                e.raising_ = false;
+            }
+        } scope(*this);
+        scratch_.assign(entries_.begin(), entries_.end());
+        for (std::size_t i = 0; i < scratch_.size(); ++i) {
+            if (scratch_[i]->live) scratch_[i]->handler(args...);
         }
     }
 
@@ -103,6 +120,8 @@ private:
     }
 
     std::vector<std::shared_ptr<Entry>> entries_;
+    mutable std::vector<std::shared_ptr<Entry>> scratch_;
+    mutable bool raising_ = false;
     EventToken nextToken_ = 1;
 };
 

@@ -111,6 +111,7 @@ SceneObject* Runtime::CreateObject(std::string name, SceneObject* parent) {
         o->parent_ = parent;
         parent->children_.push_back(o);
         o->activeInHierarchy_ = parent->activeInHierarchy_;
+        o->constructing_ = parent->constructing_;
     } else {
         o->scene_ = buildingScene_ ? buildingScene_ : scenes_->ActiveScene();
         if (!o->scene_) o->scene_ = scenes_->PersistentScene();
@@ -327,7 +328,7 @@ void Runtime::Frame(float unscaledDelta) {
     }
     t.deltaTime = scaled;
 
-    UpdateComponents();
+    CallComponents(&Component::Update);
     StepRoutines();
     RunHooks(Phase::Tweens);
     LateUpdateComponents();
@@ -341,25 +342,15 @@ void Runtime::FixedStep() {
     t.inFixedStep = true;
     const float frameDelta = t.deltaTime;
     t.deltaTime = t.fixedDeltaTime;
-    const std::size_t n = components_.size();
-    for (std::size_t i = 0; i < n && i < components_.size(); ++i) {
-        Component* c = components_[i];
-        if (!c || !c->IsActiveAndEnabled() || c->owner_->destroyPending_) continue;
-        Guarded([&] {
-            if (!c->started_) {
-                c->started_ = true;
-                c->Start();
-            }
-            if (c->IsActiveAndEnabled()) c->FixedUpdate();
-        });
-    }
+    CallComponents(&Component::FixedUpdate);
     RunHooks(Phase::FixedStep);
     t.fixedTime += t.fixedDeltaTime;
     t.deltaTime = frameDelta;
     t.inFixedStep = false;
 }
 
-void Runtime::UpdateComponents() {
+void Runtime::CallComponents(void (Component::*callback)()) {
+    // Components created during the walk are called from the next walk on.
     const std::size_t n = components_.size();
     for (std::size_t i = 0; i < n && i < components_.size(); ++i) {
         Component* c = components_[i];
@@ -369,7 +360,7 @@ void Runtime::UpdateComponents() {
                 c->started_ = true;
                 c->Start();
             }
-            if (c->IsActiveAndEnabled()) c->Update();
+            if (c->IsActiveAndEnabled()) (c->*callback)();
         });
     }
 }
@@ -469,6 +460,8 @@ void Runtime::StepRoutines() {
             r->stopped = true;
             continue;
         }
+        // An owner that is being destroyed no longer runs anything, as its updates do not.
+        if (r->owner && (r->owner->destroyPending_ || r->owner->owner_->destroyPending_)) continue;
         bool finished = false;
         try {
             finished = Advance(r->handle);

@@ -58,6 +58,8 @@ public:
     Time time;
     Screen screen;
     Random random;
+    // Where the player's data lives (preferences, logs, analytics); set by the application.
+    std::string dataFolder;
     SceneManager& Scenes() { return *scenes_; }
 
     // Objects. New roots join the scene being built, else the active scene.
@@ -151,7 +153,7 @@ private:
     static bool Searchable(const Component* c, bool includeInactive);
     void RunHooks(Phase phase);
     void FixedStep();
-    void UpdateComponents();
+    void CallComponents(void (Component::*callback)());
     void LateUpdateComponents();
     void StepRoutines();
     bool Advance(Routine::Handle h);

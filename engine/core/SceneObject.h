@@ -118,6 +118,7 @@ public:
 
 private:
     friend class Runtime;
+    friend class TemplateBuilder;
     friend class Component;
     SceneObject(Runtime& runtime, std::string name);
 

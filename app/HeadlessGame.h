@@ -1,0 +1,58 @@
+// One run of the real game without a window: a fixed frame time, a seed, the game booted as on a
+// device, and the finger driven by a script. It is what the driver, the autoplayer and the
+// end-to-end tests play.
+#pragma once
+
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Runtime.h"
+
+namespace tanglewire {
+
+struct RunOptions {
+    std::string dataDir;
+    std::string assetsDir;
+    std::uint64_t seed = 1;
+    int screenWidth = 1080;
+    int screenHeight = 1920;
+    int fps = 60;
+    long frames = -1;  // -1: until the script ends, or the default length of a plain run
+    std::string script;
+    std::string dump;
+};
+
+class HeadlessGame {
+public:
+    explicit HeadlessGame(RunOptions options);
+    ~HeadlessGame();
+
+    // Boots the game; false (with `error` set) when start-up cannot go on.
+    bool Boot(std::string& error);
+    void Frame();
+    float FrameTime() const { return 1.0f / static_cast<float>(options_.fps); }
+
+    void Press(glm::vec2 viewport);
+    void Move(glm::vec2 viewport);
+    void Release();
+
+    nlohmann::json StateDump() const;
+    bool WriteDump(const std::string& path, std::string& error) const;
+
+    engine::Runtime& Runtime() { return *runtime_; }
+    const RunOptions& Options() const { return options_; }
+
+private:
+    glm::vec2 ToScreen(glm::vec2 viewport) const;
+
+    RunOptions options_;
+    std::unique_ptr<engine::Runtime> runtime_;
+};
+
+// Runs the whole headless session the command line asked for; returns the exit status.
+int RunHeadless(const RunOptions& options);
+
+}  // namespace tanglewire

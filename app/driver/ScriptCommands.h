@@ -1,0 +1,22 @@
+// The driver's built-in script commands and their checks.
+//   frames N                     advance N frames
+//   seconds S                    advance S seconds of game time
+//   until CONDITION [within S]   advance frame by frame until it holds (default within 60 s)
+//   press X Y | move X Y | release   the finger, viewport 0..1 with the origin bottom left
+//   expect CONDITION             fail unless it holds now
+//   dump FILE                    write the state dump now
+//   quit                         end the run (successfully)
+// Subsystems add commands and conditions through DriverExtensions.h.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tanglewire::driver {
+
+std::string CheckCommand(const std::string& command, const std::vector<std::string>& args);
+
+// Parses a number word; false when it is not one.
+bool ParseNumber(const std::string& word, double& out);
+
+}  // namespace tanglewire::driver

@@ -1,0 +1,261 @@
+// Bodies, colliders, ray casts and the substepped fixed step.
+#include "engine/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <stdexcept>
+
+namespace engine {
+
+PhysicsWorld::Body& PhysicsWorld::B(BodyId id) {
+    assert(IsBody(id));
+    return bodies_[static_cast<std::size_t>(id)];
+}
+const PhysicsWorld::Body& PhysicsWorld::B(BodyId id) const {
+    assert(IsBody(id));
+    return bodies_[static_cast<std::size_t>(id)];
+}
+PhysicsWorld::ColliderSlot& PhysicsWorld::C(ColliderId id) {
+    assert(IsCollider(id));
+    return colliders_[static_cast<std::size_t>(id)];
+}
+const PhysicsWorld::ColliderSlot& PhysicsWorld::C(ColliderId id) const {
+    assert(IsCollider(id));
+    return colliders_[static_cast<std::size_t>(id)];
+}
+
+BodyId PhysicsWorld::CreateBody(const BodyDesc& desc) {
+    Body b;
+    b.position = desc.position;
+    b.rotation = glm::normalize(desc.rotation);
+    b.mass = desc.mass > 0.0f ? desc.mass : 1.0f;
+    b.kinematic = desc.kinematic;
+    b.useGravity = desc.useGravity;
+    b.user = desc.user;
+    b.live = true;
+    b.startPosition = b.endPosition = b.position;
+    b.startRotation = b.endRotation = b.rotation;
+    if (!freeBodies_.empty()) {
+        const BodyId id = freeBodies_.back();
+        freeBodies_.pop_back();
+        bodies_[static_cast<std::size_t>(id)] = b;
+        return id;
+    }
+    bodies_.push_back(b);
+    return static_cast<BodyId>(bodies_.size() - 1);
+}
+
+void PhysicsWorld::DestroyBody(BodyId id) {
+    if (!IsBody(id)) return;
+    bodies_[static_cast<std::size_t>(id)].live = false;
+    freeBodies_.push_back(id);
+    // Colliders on the body go with it.
+    for (std::size_t i = 0; i < colliders_.size(); ++i) {
+        if (colliders_[i].live && colliders_[i].desc.body == id) {
+            DestroyCollider(static_cast<ColliderId>(i));
+        }
+    }
+}
+
+bool PhysicsWorld::IsBody(BodyId id) const {
+    return id >= 0 && static_cast<std::size_t>(id) < bodies_.size() &&
+           bodies_[static_cast<std::size_t>(id)].live;
+}
+
+void PhysicsWorld::SetPose(BodyId id, const Pose& pose) {
+    Body& b = B(id);
+    b.position = b.startPosition = b.endPosition = pose.position;
+    b.rotation = b.startRotation = b.endRotation = glm::normalize(pose.rotation);
+    b.hasMove = b.hasMoveRotation = false;
+}
+
+void PhysicsWorld::MovePosition(BodyId id, const glm::vec3& position) {
+    Body& b = B(id);
+    b.hasMove = true;
+    b.moveTarget = position;
+}
+
+void PhysicsWorld::MoveRotation(BodyId id, const glm::quat& rotation) {
+    Body& b = B(id);
+    b.hasMoveRotation = true;
+    b.moveRotation = glm::normalize(rotation);
+}
+
+void PhysicsWorld::SetKinematic(BodyId id, bool kinematic) {
+    Body& b = B(id);
+    if (b.kinematic == kinematic) return;
+    b.kinematic = kinematic;
+    // A body let go starts at rest rather than with whatever its last carried path implied.
+    if (!kinematic) b.velocity = glm::vec3(0.0f);
+}
+
+void PhysicsWorld::SetMass(BodyId id, float mass) {
+    if (!(mass > 0.0f)) throw std::invalid_argument("a body's mass must be positive");
+    B(id).mass = mass;
+}
+
+bool PhysicsWorld::MovesFreelyThisStep(BodyId id) const {
+    const Body& b = B(id);
+    return !b.kinematic && !b.kinematicForParticles && !b.followsPath;
+}
+
+ColliderId PhysicsWorld::CreateCollider(const ColliderDesc& desc) {
+    ColliderSlot slot{desc, true};
+    slot.desc.pose.rotation = glm::normalize(slot.desc.pose.rotation);
+    if (!freeColliders_.empty()) {
+        const ColliderId id = freeColliders_.back();
+        freeColliders_.pop_back();
+        colliders_[static_cast<std::size_t>(id)] = slot;
+        return id;
+    }
+    colliders_.push_back(slot);
+    return static_cast<ColliderId>(colliders_.size() - 1);
+}
+
+void PhysicsWorld::DestroyCollider(ColliderId id) {
+    if (!IsCollider(id)) return;
+    colliders_[static_cast<std::size_t>(id)].live = false;
+    freeColliders_.push_back(id);
+}
+
+bool PhysicsWorld::IsCollider(ColliderId id) const {
+    return id >= 0 && static_cast<std::size_t>(id) < colliders_.size() &&
+           colliders_[static_cast<std::size_t>(id)].live;
+}
+
+Pose PhysicsWorld::ColliderWorldPose(ColliderId id) const {
+    const ColliderDesc& d = C(id).desc;
+    if (d.body != kNoId && IsBody(d.body)) return GetPose(d.body) * d.pose;
+    return d.pose;
+}
+
+Pose PhysicsWorld::PlannedColliderPose(ColliderId id) const {
+    const ColliderDesc& d = C(id).desc;
+    if (d.body != kNoId && IsBody(d.body)) return PlannedPose(d.body) * d.pose;
+    return d.pose;
+}
+
+float PhysicsWorld::MaxBodySpeed() const {
+    float best = 0.0f;
+    for (const Body& b : bodies_) {
+        if (b.live) best = std::max(best, glm::length(b.velocity));
+    }
+    return best;
+}
+
+bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                           LayerMask mask, RaycastHit& hit) const {
+    const float len = glm::length(direction);
+    if (!(len > 0.0f) || !(maxDistance >= 0.0f)) return false;
+    const glm::vec3 dir = direction / len;
+    bool found = false;
+    float best = maxDistance;
+    for (std::size_t i = 0; i < colliders_.size(); ++i) {
+        const ColliderSlot& c = colliders_[i];
+        if (!c.live || !c.desc.enabled || !Layers::Contains(mask, c.desc.layer)) continue;
+        float t;
+        glm::vec3 n;
+        const auto id = static_cast<ColliderId>(i);
+        if (RayShape(c.desc.shape, ColliderWorldPose(id), origin, dir, best, t, n) && t <= best) {
+            // Ties go to the earlier collider, so a cast is repeatable.
+            if (found && t == best) continue;
+            best = t;
+            found = true;
+            hit = {id, t, origin + dir * t, n, c.desc.user};
+        }
+    }
+    return found;
+}
+
+int PhysicsWorld::RaycastAll(const glm::vec3& origin, const glm::vec3& direction,
+                             float maxDistance, LayerMask mask,
+                             std::span<RaycastHit> buffer) const {
+    const float len = glm::length(direction);
+    if (buffer.empty() || !(len > 0.0f) || !(maxDistance >= 0.0f)) return 0;
+    const glm::vec3 dir = direction / len;
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < colliders_.size(); ++i) {
+        const ColliderSlot& c = colliders_[i];
+        if (!c.live || !c.desc.enabled || !Layers::Contains(mask, c.desc.layer)) continue;
+        float t;
+        glm::vec3 n;
+        const auto id = static_cast<ColliderId>(i);
+        if (!RayShape(c.desc.shape, ColliderWorldPose(id), origin, dir, maxDistance, t, n)) {
+            continue;
+        }
+        const RaycastHit h{id, t, origin + dir * t, n, c.desc.user};
+        // Insertion into the sorted buffer; a full buffer drops its farthest hit.
+        std::size_t pos = count;
+        while (pos > 0 && buffer[pos - 1].distance > t) --pos;
+        if (pos >= buffer.size()) continue;
+        const std::size_t last = std::min(count, buffer.size() - 1);
+        for (std::size_t k = last; k > pos; --k) buffer[k] = buffer[k - 1];
+        buffer[pos] = h;
+        count = std::min(count + 1, buffer.size());
+    }
+    return static_cast<int>(count);
+}
+
+void PhysicsWorld::AddClient(SubstepClient* client) {
+    if (std::find(clients_.begin(), clients_.end(), client) == clients_.end()) {
+        clients_.push_back(client);
+    }
+}
+
+void PhysicsWorld::RemoveClient(SubstepClient* client) { std::erase(clients_, client); }
+
+void PhysicsWorld::Step(float dt) {
+    if (!(dt > 0.0f)) return;
+    const int n = std::max(1, substeps);
+    const float h = dt / static_cast<float>(n);
+
+    for (Body& b : bodies_) {
+        if (!b.live) continue;
+        b.startPosition = b.position;
+        b.startRotation = b.rotation;
+        b.followsPath = b.kinematic || b.hasMove || b.hasMoveRotation;
+        b.endPosition = b.hasMove ? b.moveTarget : b.position;
+        b.endRotation = b.hasMoveRotation ? b.moveRotation : b.rotation;
+        b.hasMove = b.hasMoveRotation = false;
+        b.drivenByParticles = false;
+        if (b.followsPath) {
+            b.velocity = (b.endPosition - b.startPosition) / dt;
+        }
+    }
+    for (SubstepClient* c : clients_) c->BeginStep(dt, n);
+
+    for (int k = 1; k <= n; ++k) {
+        const float f = static_cast<float>(k) / static_cast<float>(n);
+        for (Body& b : bodies_) {
+            if (!b.live) continue;
+            if (b.followsPath) {
+                b.position = k == n ? b.endPosition : glm::mix(b.startPosition, b.endPosition, f);
+                b.rotation = k == n ? b.endRotation : glm::slerp(b.startRotation, b.endRotation, f);
+            } else if (!b.drivenByParticles) {
+                if (b.useGravity) b.velocity += gravity * h;
+                b.position += b.velocity * h;
+            }
+            if (!b.followsPath && glm::dot(b.angularVelocity, b.angularVelocity) > 0.0f) {
+                const glm::vec3 w = b.angularVelocity * h;
+                const float angle = glm::length(w);
+                b.rotation = glm::normalize(glm::angleAxis(angle, w / angle) * b.rotation);
+            }
+        }
+        for (SubstepClient* c : clients_) c->Substep(h, k - 1);
+    }
+
+    for (SubstepClient* c : clients_) c->EndStep(dt);
+    for (Body& b : bodies_) {
+        if (!b.live) continue;
+        if (b.followsPath && !b.kinematic) {
+            // A dynamic body moved along a path keeps the path's velocity, as one let go mid-swing.
+            b.velocity = (b.endPosition - b.startPosition) / dt;
+        }
+        b.followsPath = false;
+        b.drivenByParticles = false;
+    }
+    ++stepCount_;
+}
+
+}  // namespace engine

@@ -1,0 +1,720 @@
+// The rope solver's step: attachments, integration, the chain solve, bending, contacts, the
+// contact report and the tension check.
+#include "engine/rope/RopeSolver.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <cstring>
+#include <stdexcept>
+
+#include "engine/rope/SegmentDistance.h"
+
+namespace engine {
+
+// --- SolverRope ---------------------------------------------------------------------------------
+
+glm::vec3 SolverRope::ParticlePosition(int i) const {
+    assert(i >= 0 && i < count_);
+    return solver_->x_[static_cast<std::size_t>(first_ + i)];
+}
+
+glm::vec3 SolverRope::ParticleVelocity(int i) const {
+    assert(i >= 0 && i < count_);
+    return solver_->v_[static_cast<std::size_t>(first_ + i)];
+}
+
+void SolverRope::SetParticlePosition(int i, const glm::vec3& p) {
+    assert(i >= 0 && i < count_);
+    const auto g = static_cast<std::size_t>(first_ + i);
+    solver_->x_[g] = solver_->p_[g] = p;
+    solver_->v_[g] = glm::vec3(0.0f);
+}
+
+float SolverRope::CurrentLength() const {
+    float len = 0.0f;
+    const auto& x = solver_->x_;
+    for (int i = first_; i + 1 < first_ + count_; ++i) {
+        len += glm::length(x[static_cast<std::size_t>(i + 1)] - x[static_cast<std::size_t>(i)]);
+    }
+    return len;
+}
+
+float SolverRope::EffectiveRestLength() const {
+    return blueprintLength_ * std::max(stretchingScale_, 0.0f);
+}
+
+void SolverRope::UpdateStretchingScale(float distance) {
+    UpdateStretchingScaleExactValue(std::abs(((distance - 0.2f) / 2.8f) * 0.7995f + 0.0005f));
+}
+
+void SolverRope::UpdateStretchingScaleExactValue(float value) {
+    stretchingScale_ = value;
+    restDirty_ = true;
+}
+
+void SolverRope::InitializeTension(const glm::vec4& color,
+                                   std::function<void(const glm::vec4&)> sink) {
+    storedColor_ = color;
+    tensionColor_ = color;
+    colorSink_ = std::move(sink);
+}
+
+float SolverRope::SegmentForce(int segment) const {
+    assert(segment >= 0 && segment < SegmentCount());
+    const float h = solver_->substepH_;
+    return std::abs(solver_->lambda_[static_cast<std::size_t>(firstSegment_ + segment)]) / (h * h);
+}
+
+float SolverRope::MaxSegmentForce() const {
+    float best = 0.0f;
+    for (int j = 0; j < SegmentCount(); ++j) best = std::max(best, SegmentForce(j));
+    return best;
+}
+
+void SolverRope::RunTensionCheck(float h) {
+    const float inv = 1.0f / (h * h);
+    const float limit = desc_.tensionLimit;
+    const float* lambda = solver_->lambda_.data() + firstSegment_;
+    bool canMove = true;
+    bool colored = false;
+    glm::vec4 color = storedColor_;
+    for (int j = 0; j < count_ - 1; ++j) {
+        const float force = std::abs(lambda[j]) * inv;
+        if (force > limit) canMove = false;
+        if (!colored && force > 0.75f * limit) {
+            color.r = force / limit;
+            colored = true;
+        }
+    }
+    canMove_ = canMove;
+    tensionColor_ = color;
+    if (colorSink_) colorSink_(color);
+    if (changeColorEnabled_) ColorUpdated.Raise(color);
+}
+
+int SolverRope::AddAttachment(int particle, BodyId body, AttachmentMode mode) {
+    if (particle < 0 || particle >= count_) throw std::out_of_range("attachment particle index");
+    if (!solver_->world_.IsBody(body)) throw std::invalid_argument("attachment to a missing body");
+    const glm::vec3 offset =
+        solver_->world_.GetPose(body).InverseTransformPoint(ParticlePosition(particle));
+    attachments_.push_back({particle, body, offset, mode});
+    return static_cast<int>(attachments_.size()) - 1;
+}
+
+void SolverRope::SetAttachmentMode(int index, AttachmentMode mode) {
+    attachments_.at(static_cast<std::size_t>(index)).mode = mode;
+}
+
+void SolverRope::SetAttachmentOffset(int index, const glm::vec3& offset) {
+    attachments_.at(static_cast<std::size_t>(index)).offset = offset;
+}
+
+void SolverRope::RemoveAttachment(int index) {
+    if (index < 0 || index >= static_cast<int>(attachments_.size())) return;
+    attachments_.erase(attachments_.begin() + index);
+}
+
+// --- RopeSolver: set-up -------------------------------------------------------------------------
+
+RopeSolver::RopeSolver(PhysicsWorld& world) : world_(world) { world_.AddClient(this); }
+
+RopeSolver::~RopeSolver() { world_.RemoveClient(this); }
+
+SolverRope& RopeSolver::AddRope(const RopeDesc& desc) {
+    if (desc.points.size() < 2) throw std::invalid_argument("a rope needs at least two points");
+    if (!(desc.radius > 0.0f)) throw std::invalid_argument("a rope's radius must be positive");
+    if (!(desc.particleMass > 0.0f)) throw std::invalid_argument("a rope's mass must be positive");
+
+    auto rope = std::unique_ptr<SolverRope>(new SolverRope(*this, desc));
+    SolverRope& r = *rope;
+    r.index_ = static_cast<int>(ropes_.size());
+    r.first_ = ParticleCount();
+    r.count_ = static_cast<int>(desc.points.size());
+    r.firstSegment_ = static_cast<int>(rest_.size());
+
+    float polyline = 0.0f;
+    r.blueprintRest_.resize(static_cast<std::size_t>(r.count_ - 1));
+    for (std::size_t j = 0; j + 1 < desc.points.size(); ++j) {
+        r.blueprintRest_[j] = glm::length(desc.points[j + 1] - desc.points[j]);
+        polyline += r.blueprintRest_[j];
+    }
+    const float total = desc.restLength > 0.0f ? desc.restLength : polyline;
+    for (float& l : r.blueprintRest_) {
+        l = polyline > 0.0f ? l * (total / polyline) : total / static_cast<float>(r.count_ - 1);
+    }
+    r.blueprintLength_ = total;
+
+    const float w = 1.0f / desc.particleMass;
+    for (int i = 0; i < r.count_; ++i) {
+        const glm::vec3 p = desc.points[static_cast<std::size_t>(i)];
+        x_.push_back(p);
+        p_.push_back(p);
+        v_.emplace_back(0.0f);
+        w_.push_back(w);
+        w0_.push_back(w);
+        radius_.push_back(desc.radius);
+        particleRope_.push_back(r.index_);
+    }
+    for (int j = 0; j + 1 < r.count_; ++j) {
+        rest_.push_back(r.blueprintRest_[static_cast<std::size_t>(j)]);
+        lambda_.push_back(0.0f);
+        simplices_.push_back(r.first_ + j);
+        simplices_.push_back(r.first_ + j + 1);
+    }
+    const auto longest = static_cast<std::size_t>(r.count_) * kChainLanes;
+    if (chainN_.size() < longest) {
+        chainN_.resize(longest);
+        chainC_.resize(longest);
+        chainD_.resize(longest);
+        chainInvB_.resize(longest);
+    }
+    RefreshRestLengths(r);
+    ropes_.push_back(std::move(rope));
+    return r;
+}
+
+void RopeSolver::RemoveRope(SolverRope& rope) {
+    const auto it = std::find_if(ropes_.begin(), ropes_.end(),
+                                 [&](const auto& r) { return r.get() == &rope; });
+    if (it == ropes_.end()) return;
+    const auto pb = static_cast<std::ptrdiff_t>(rope.first_);
+    const auto pe = pb + rope.count_;
+    const auto sb = static_cast<std::ptrdiff_t>(rope.firstSegment_);
+    const auto se = sb + rope.count_ - 1;
+    auto cut = [](auto& v, std::ptrdiff_t b, std::ptrdiff_t e) {
+        v.erase(v.begin() + b, v.begin() + e);
+    };
+    cut(x_, pb, pe);
+    cut(p_, pb, pe);
+    cut(v_, pb, pe);
+    cut(w_, pb, pe);
+    cut(w0_, pb, pe);
+    cut(radius_, pb, pe);
+    cut(particleRope_, pb, pe);
+    cut(rest_, sb, se);
+    cut(lambda_, sb, se);
+    ropes_.erase(it);
+    // Renumber what followed.
+    simplices_.clear();
+    for (std::size_t i = 0; i < ropes_.size(); ++i) {
+        SolverRope& r = *ropes_[i];
+        r.index_ = static_cast<int>(i);
+        if (i == 0) {
+            r.first_ = 0;
+            r.firstSegment_ = 0;
+        } else {
+            const SolverRope& prev = *ropes_[i - 1];
+            r.first_ = prev.first_ + prev.count_;
+            r.firstSegment_ = prev.firstSegment_ + prev.count_ - 1;
+        }
+        for (int k = 0; k < r.count_; ++k) particleRope_[static_cast<std::size_t>(r.first_ + k)] = r.index_;
+        for (int j = 0; j + 1 < r.count_; ++j) {
+            simplices_.push_back(r.first_ + j);
+            simplices_.push_back(r.first_ + j + 1);
+        }
+    }
+    // Candidate lists and the report hold indices of the old numbering.
+    ropePairs_.clear();
+    colliderPairs_.clear();
+    contacts_.clear();
+    pins_.clear();
+    welds_.clear();
+}
+
+SolverRope* RopeSolver::ParticleActor(int particle) const {
+    if (particle < 0 || particle >= ParticleCount()) return nullptr;
+    return ropes_[static_cast<std::size_t>(particleRope_[static_cast<std::size_t>(particle)])].get();
+}
+
+void RopeSolver::RefreshRestLengths(SolverRope& rope) {
+    const float scale = std::max(rope.stretchingScale_, 0.0f);
+    for (int j = 0; j + 1 < rope.count_; ++j) {
+        rest_[static_cast<std::size_t>(rope.firstSegment_ + j)] =
+            rope.blueprintRest_[static_cast<std::size_t>(j)] * scale;
+    }
+    rope.restDirty_ = false;
+}
+
+std::uint64_t RopeSolver::StateHash() const {
+    std::uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](const void* data, std::size_t bytes) {
+        const auto* b = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < bytes; ++i) {
+            h ^= b[i];
+            h *= 1099511628211ull;
+        }
+    };
+    mix(x_.data(), x_.size() * sizeof(glm::vec3));
+    mix(v_.data(), v_.size() * sizeof(glm::vec3));
+    return h;
+}
+
+// --- The step -----------------------------------------------------------------------------------
+
+void RopeSolver::SetUpAttachments() {
+    std::copy(w0_.begin(), w0_.end(), w_.begin());
+    pins_.clear();
+    welds_.clear();
+    for (const auto& rope : ropes_) {
+        for (const SolverRope::Attachment& a : rope->attachments_) {
+            if (!world_.IsBody(a.body)) continue;
+            const int gi = rope->first_ + a.particle;
+            const auto g = static_cast<std::size_t>(gi);
+            const bool taken = std::any_of(welds_.begin(), welds_.end(),
+                                           [&](const Weld& wd) { return wd.body == a.body; });
+            if (a.mode == AttachmentMode::Dynamic && world_.MovesFreelyThisStep(a.body) && !taken &&
+                w_[g] > 0.0f) {
+                // The body becomes part of the particle for this step: the chain solve then
+                // sees its true mass, which is what keeps a heavy handle from stretching it.
+                const float m = 1.0f / w0_[g];
+                const float mb = world_.Mass(a.body);
+                w_[g] = 1.0f / (m + mb);
+                welds_.push_back({gi, a.body, a.offset, mb / (m + mb), world_.UseGravity(a.body)});
+                world_.SetDrivenByParticles(a.body, true);
+                x_[g] = world_.GetPose(a.body).TransformPoint(a.offset);
+                v_[g] = world_.Velocity(a.body);
+            } else {
+                pins_.push_back({gi, a.body, a.offset});
+                w_[g] = 0.0f;
+            }
+        }
+    }
+}
+
+void RopeSolver::BeginStep(float dt, int substeps) {
+    for (const auto& rope : ropes_) {
+        if (rope->restDirty_) RefreshRestLengths(*rope);
+    }
+    SetUpAttachments();
+    DetectContacts(dt);
+    const float h = dt / static_cast<float>(std::max(substeps, 1));
+    substepH_ = h;
+    // Nothing may outrun the broad phase's margin within the step, nor cross more than half a
+    // radius in one substep (which is what lets a thin rope tunnel through another).
+    speedLimit_.resize(ropes_.size());
+    for (const auto& rope : ropes_) {
+        const auto r = static_cast<std::size_t>(rope->index_);
+        speedLimit_[r] = std::min({maxSpeed, ropeMargin_[r] / dt, 0.5f * rope->desc_.radius / h});
+    }
+}
+
+void RopeSolver::Substep(float h, int index) {
+    (void)index;
+    substepH_ = h;
+    for (ColliderEntry& c : colliders_) {
+        c.prev = c.now;
+        c.now = world_.ColliderWorldPose(c.id);
+        c.moving = c.now.position != c.prev.position || c.now.rotation != c.prev.rotation;
+    }
+    Integrate(h);
+    SolveConstraints(h);
+    SolveColliderContacts(h);
+    SolveRopeContacts(h);
+
+    const float invH = 1.0f / h;
+    const std::size_t n = x_.size();
+    for (std::size_t i = 0; i < n; ++i) v_[i] = (x_[i] - p_[i]) * invH;
+    for (const Weld& wd : welds_) {
+        const auto g = static_cast<std::size_t>(wd.particle);
+        const glm::quat q = world_.Rotation(wd.body);
+        world_.SetPositionInStep(wd.body, x_[g] - q * wd.offset, v_[g]);
+    }
+    for (const auto& rope : ropes_) {
+        if (rope->desc_.tearingEnabled) rope->RunTensionCheck(h);
+    }
+}
+
+void RopeSolver::EndStep(float dt) {
+    (void)dt;
+    BuildReport();
+    ParticleContacts.Raise(*this, contacts_);
+}
+
+void RopeSolver::Integrate(float h) {
+    const glm::vec3 dv = world_.gravity * h;
+    glm::vec3* x = x_.data();
+    glm::vec3* p = p_.data();
+    glm::vec3* v = v_.data();
+    const float* w = w_.data();
+    for (const auto& rope : ropes_) {
+        const float limit = speedLimit_[static_cast<std::size_t>(rope->index_)];
+        const float limit2 = limit * limit;
+        const float keep = std::max(0.0f, 1.0f - rope->desc_.damping * h);
+        const int end = rope->first_ + rope->count_;
+        for (int i = rope->first_; i < end; ++i) {
+            p[i] = x[i];
+            if (w[i] == 0.0f) continue;
+            glm::vec3 vi = (v[i] + dv) * keep;
+            const float s2 = glm::dot(vi, vi);
+            if (s2 > limit2) vi *= limit / std::sqrt(s2);
+            v[i] = vi;
+            x[i] += vi * h;
+        }
+    }
+    for (const Weld& wd : welds_) {
+        if (wd.bodyGravity) continue;
+        // The body's share of the welded mass falls only if the body has gravity.
+        const auto g = static_cast<std::size_t>(wd.particle);
+        v[g] -= dv * wd.bodyShare;
+        x[g] -= dv * (wd.bodyShare * h);
+    }
+    for (const Pin& pin : pins_) {
+        x[pin.particle] = world_.GetPose(pin.body).TransformPoint(pin.offset);
+    }
+}
+
+void RopeSolver::SolveConstraints(float h) {
+    const std::size_t n = ropes_.size();
+    for (std::size_t r = 0; r < n; r += kChainLanes) {
+        const SolverRope* group[kChainLanes];
+        const std::size_t lanes = std::min(kChainLanes, n - r);
+        for (std::size_t l = 0; l < lanes; ++l) group[l] = ropes_[r + l].get();
+        SolveChains(group, static_cast<int>(lanes), h);
+    }
+    for (const auto& rope : ropes_) {
+        if (rope->desc_.bendCompliance >= 0.0f) SolveBending(*rope, h);
+    }
+}
+
+// The distance constraints of one rope as one linear system. Segment j joins particles j and
+// j + 1 with unit direction n_j; the system (J W J^T + alpha / h^2) dl = -C is tridiagonal
+// with diagonal w_j + w_{j+1} + alpha / h^2 and off-diagonal -w_{j+1} (n_j . n_{j+1}), so a
+// forward elimination and a back substitution (the Thomas algorithm) solve it in O(n).
+// Elimination is a chain of dependent divisions; solving several ropes in lock-step lets their
+// chains overlap in the processor instead of waiting on each other.
+void RopeSolver::SolveChains(const SolverRope* const* ropes, int lanes, float h) {
+    struct Lane {
+        glm::vec3* x;
+        const float* w;
+        const float* rest;
+        float* lambda;
+        glm::vec3* nrm;
+        float* cp;
+        float* dp;
+        float* invB;
+        float alpha;
+        int m;
+    };
+    Lane lane[kChainLanes];
+    int longest = 0;
+    const std::size_t stride = chainN_.size() / kChainLanes;
+    for (int l = 0; l < lanes; ++l) {
+        const SolverRope& rope = *ropes[l];
+        const std::size_t off = stride * static_cast<std::size_t>(l);
+        lane[l] = {x_.data() + rope.first_, w_.data() + rope.first_, rest_.data() + rope.firstSegment_,
+                   lambda_.data() + rope.firstSegment_, chainN_.data() + off, chainC_.data() + off,
+                   chainD_.data() + off, chainInvB_.data() + off,
+                   rope.desc_.stretchCompliance / (h * h), rope.count_ - 1};
+        longest = std::max(longest, rope.count_ - 1);
+    }
+    for (int j = 0; j < longest; ++j) {
+        for (int l = 0; l < lanes; ++l) {
+            Lane& L = lane[l];
+            if (j >= L.m) continue;
+            const glm::vec3 d = L.x[j + 1] - L.x[j];
+            const float len = std::sqrt(glm::dot(d, d));
+            glm::vec3 n(0.0f);
+            float c = 0.0f;
+            if (len > 1e-9f) {
+                n = d * (1.0f / len);
+                c = len - L.rest[j];
+            }
+            float diag = L.w[j] + L.w[j + 1] + L.alpha;
+            float rhs = -c;
+            if (j > 0) {
+                const float off = -L.w[j] * glm::dot(L.nrm[j - 1], n);
+                L.cp[j - 1] = off * L.invB[j - 1];
+                diag -= off * L.cp[j - 1];
+                rhs -= off * L.dp[j - 1];
+            }
+            L.invB[j] = diag > 1e-12f ? 1.0f / diag : 0.0f;
+            L.dp[j] = rhs * L.invB[j];
+            L.nrm[j] = n;
+        }
+    }
+    float next[kChainLanes] = {};
+    for (int j = longest - 1; j >= 0; --j) {
+        for (int l = 0; l < lanes; ++l) {
+            Lane& L = lane[l];
+            if (j >= L.m) continue;
+            const float dl = j == L.m - 1 ? L.dp[j] : L.dp[j] - L.cp[j] * next[l];
+            next[l] = dl;
+            L.lambda[j] = dl;
+            const glm::vec3 corr = L.nrm[j] * dl;
+            L.x[j] -= corr * L.w[j];
+            L.x[j + 1] += corr * L.w[j + 1];
+        }
+    }
+}
+
+// Gauss-Seidel over the triples, in three interleaved sweeps (i mod 3): triples of one sweep share
+// no particle, so their updates do not wait on each other and the loop runs at full throughput.
+void RopeSolver::SolveBending(const SolverRope& rope, float h) {
+    glm::vec3* x = x_.data() + rope.first_;
+    const float* w = w_.data() + rope.first_;
+    const float alpha = rope.desc_.bendCompliance / (h * h);
+    for (int start = 1; start <= 3; ++start) {
+        for (int i = start; i + 1 < rope.count_; i += 3) {
+            const glm::vec3 d = x[i] - 0.5f * (x[i - 1] + x[i + 1]);
+            const float wsum = w[i] + 0.25f * (w[i - 1] + w[i + 1]) + alpha;
+            if (wsum <= 1e-12f) continue;
+            // -C / W along the direction of d, with C = |d| (a straight rope is at rest).
+            const glm::vec3 corr = d * (-1.0f / wsum);
+            x[i] += corr * w[i];
+            x[i - 1] -= corr * (0.5f * w[i - 1]);
+            x[i + 1] -= corr * (0.5f * w[i + 1]);
+        }
+    }
+}
+
+void RopeSolver::SolveColliderContacts(float h) {
+    const float depen = maxDepenetrationSpeed * h;
+    for (const ColliderPair& cp : colliderPairs_) {
+        const auto i = static_cast<std::size_t>(cp.particle);
+        if (w_[i] == 0.0f) continue;
+        const ColliderEntry& c = colliders_[static_cast<std::size_t>(cp.collider)];
+        const float r = radius_[i];
+        float dist;
+        glm::vec3 n;
+        if (!ShapeDistance(c.shape, c.now, x_[i], r, dist, n) || dist >= r) continue;
+        const float pen = r - dist;
+        // How far the surface point moved in this substep, and the particle against it.
+        glm::vec3 rel = x_[i] - p_[i];
+        if (c.moving) {
+            const glm::vec3 onSurface = x_[i] - n * dist;
+            rel -= onSurface - c.prev.TransformPoint(c.now.InverseTransformPoint(onSurface));
+        }
+        const float prevPen = std::max(0.0f, pen + glm::dot(rel, n));
+        const float corr = std::min(pen, std::max(pen - prevPen, 0.0f) + depen);
+        x_[i] += n * corr;
+        // Friction against the surface's motion: stick while the slide is within mu times the
+        // push, else slide with the slide shortened by that much.
+        const glm::vec3 slide = rel - n * glm::dot(rel, n);
+        const float slideLen = glm::length(slide);
+        const float mu = 0.5f * (c.friction + ropes_[static_cast<std::size_t>(particleRope_[i])]->desc_.friction);
+        if (slideLen > 0.0f) {
+            x_[i] -= slide * std::min(1.0f, mu * corr / slideLen);
+        }
+    }
+}
+
+void RopeSolver::SolveRopeContacts(float h) {
+    const float depen = maxDepenetrationSpeed * h;
+    glm::vec3* x = x_.data();
+    const glm::vec3* p = p_.data();
+    const float* w = w_.data();
+    for (const RopePair& pair : ropePairs_) {
+        const std::int32_t a0 = simplices_[static_cast<std::size_t>(pair.segA) * 2];
+        const std::int32_t b0 = simplices_[static_cast<std::size_t>(pair.segB) * 2];
+        const std::int32_t a1 = a0 + 1;
+        const std::int32_t b1 = b0 + 1;
+        const glm::vec3 mid = 0.5f * ((x[a0] + x[a1]) - (x[b0] + x[b1]));
+        if (glm::dot(mid, mid) > pair.reach2) continue;
+        float s, t;
+        ClosestSegmentParams(x[a0], x[a1], x[b0], x[b1], s, t);
+        const glm::vec3 pa = x[a0] + (x[a1] - x[a0]) * s;
+        const glm::vec3 pb = x[b0] + (x[b1] - x[b0]) * t;
+        const glm::vec3 d = pa - pb;
+        const float rsum = radius_[static_cast<std::size_t>(a0)] + radius_[static_cast<std::size_t>(b0)];
+        const float dist2 = glm::dot(d, d);
+        if (dist2 >= rsum * rsum) continue;
+        const float wa0 = (1.0f - s) * w[a0], wa1 = s * w[a1];
+        const float wb0 = (1.0f - t) * w[b0], wb1 = t * w[b1];
+        const float wsum = (1.0f - s) * wa0 + s * wa1 + (1.0f - t) * wb0 + t * wb1;
+        if (wsum <= 1e-12f) continue;
+        const float dist = std::sqrt(dist2);
+        glm::vec3 n;
+        if (dist > 1e-9f) {
+            n = d / dist;
+        } else {
+            // Centre lines cross: separate across both directions.
+            n = glm::cross(x[a1] - x[a0], x[b1] - x[b0]);
+            const float l = glm::length(n);
+            n = l > 1e-12f ? n / l : glm::vec3(0, 1, 0);
+        }
+        const float pen = rsum - dist;
+        const glm::vec3 pap = p[a0] + (p[a1] - p[a0]) * s;
+        const glm::vec3 pbp = p[b0] + (p[b1] - p[b0]) * t;
+        const float prevPen = std::max(0.0f, rsum - glm::dot(pap - pbp, n));
+        const float corr = std::min(pen, std::max(pen - prevPen, 0.0f) + depen);
+        const float dl = corr / wsum;
+        glm::vec3 move = n * dl;
+        // Friction: the relative slide of the two closest points in this substep.
+        const glm::vec3 rel = (pa - pap) - (pb - pbp);
+        const glm::vec3 slide = rel - n * glm::dot(rel, n);
+        const float slideLen = glm::length(slide);
+        if (slideLen > 0.0f) {
+            const std::size_t ra = static_cast<std::size_t>(particleRope_[static_cast<std::size_t>(a0)]);
+            const std::size_t rb = static_cast<std::size_t>(particleRope_[static_cast<std::size_t>(b0)]);
+            const float mu = 0.5f * (ropes_[ra]->desc_.friction + ropes_[rb]->desc_.friction);
+            move -= slide * (std::min(1.0f, mu * corr / slideLen) / wsum);
+        }
+        x[a0] += move * wa0;
+        x[a1] += move * wa1;
+        x[b0] -= move * wb0;
+        x[b1] -= move * wb1;
+    }
+}
+
+void RopeSolver::DetectContacts(float dt) {
+    // Each rope's margin: how far its particles may travel in this step. A rope is as fast as
+    // its fastest particle (with a fifth for acceleration) or the fastest body it hangs on.
+    margin_ = 0.0f;
+    ropeMargin_.resize(ropes_.size());
+    for (const auto& rope : ropes_) {
+        float fastest = 0.0f;
+        for (int k = 0; k < rope->count_; ++k) {
+            const glm::vec3& v = v_[static_cast<std::size_t>(rope->first_ + k)];
+            fastest = std::max(fastest, glm::dot(v, v));
+        }
+        fastest = std::sqrt(fastest) * 1.2f;
+        for (const SolverRope::Attachment& a : rope->attachments_) {
+            if (world_.IsBody(a.body)) fastest = std::max(fastest, glm::length(world_.Velocity(a.body)));
+        }
+        const float m = std::min(fastest, maxSpeed) * dt + minimumMargin;
+        ropeMargin_[static_cast<std::size_t>(rope->index_)] = m;
+        margin_ = std::max(margin_, m);
+    }
+
+    // Rope against rope.
+    const std::size_t segCount = rest_.size();
+    segmentBoxes_.resize(segCount);
+    segmentHalf_.resize(segCount);
+    float cell = 1e-3f;
+    for (const auto& rope : ropes_) {
+        const float e =
+            rope->desc_.radius +
+            std::max(ropeMargin_[static_cast<std::size_t>(rope->index_)], 0.5f * contactReportDistance);
+        for (int j = 0; j + 1 < rope->count_; ++j) {
+            const auto s = static_cast<std::size_t>(rope->firstSegment_ + j);
+            const glm::vec3 a = x_[static_cast<std::size_t>(rope->first_ + j)];
+            const glm::vec3 b = x_[static_cast<std::size_t>(rope->first_ + j + 1)];
+            Aabb box{glm::min(a, b) - glm::vec3(e), glm::max(a, b) + glm::vec3(e)};
+            segmentBoxes_[s] = box;
+            segmentHalf_[s] = 0.5f * glm::length(b - a);
+            const glm::vec3 size = box.max - box.min;
+            cell = std::max(cell, std::max(size.x, std::max(size.y, size.z)));
+        }
+    }
+    hash_.Build(segmentBoxes_, cell);
+    ropePairs_.clear();
+    // Per rope: how many neighbouring segments along the rope never count as contacts (those that
+    // touch anyway because the particles are closer than a diameter).
+    std::vector<int>& skip = skip_;
+    skip.resize(ropes_.size());
+    for (const auto& rope : ropes_) {
+        float shortest = 1e9f;
+        for (int j = 0; j + 1 < rope->count_; ++j) {
+            shortest = std::min(shortest, rest_[static_cast<std::size_t>(rope->firstSegment_ + j)]);
+        }
+        const float ratio = 2.0f * rope->desc_.radius / std::max(shortest, 1e-6f);
+        skip[static_cast<std::size_t>(rope->index_)] =
+            rope->desc_.selfCollision ? static_cast<int>(std::min(std::ceil(ratio), 1.0e6f)) + 1
+                                      : rope->count_;
+    }
+    hash_.ForEachPair([&](std::int32_t sa, std::int32_t sb) {
+        const std::int32_t a0 = simplices_[static_cast<std::size_t>(sa) * 2];
+        const std::int32_t b0 = simplices_[static_cast<std::size_t>(sb) * 2];
+        const std::int32_t ra = particleRope_[static_cast<std::size_t>(a0)];
+        const std::int32_t rb = particleRope_[static_cast<std::size_t>(b0)];
+        if (ra == rb && std::abs(sa - sb) <= skip[static_cast<std::size_t>(ra)]) return;
+        // The midpoints of two segments that touch are at most their half-lengths and radii
+        // apart (with a tenth for stretch); the report looks a little farther.
+        const float reach = (segmentHalf_[static_cast<std::size_t>(sa)] +
+                             segmentHalf_[static_cast<std::size_t>(sb)]) * 1.1f +
+                            radius_[static_cast<std::size_t>(a0)] + radius_[static_cast<std::size_t>(b0)];
+        const float report = reach + contactReportDistance;
+        ropePairs_.push_back({sa, sb, reach * reach, report * report});
+    });
+
+    // Particles against colliders.
+    colliders_.clear();
+    colliderPairs_.clear();
+    stamp_.assign(x_.size(), -1);
+    std::vector<char>& attachedTo = attachedScratch_;
+    attachedTo.assign(ropes_.size(), 0);
+    for (std::size_t slot = 0; slot < world_.ColliderSlotCount(); ++slot) {
+        if (!world_.ColliderSlotLive(slot)) continue;
+        const auto id = static_cast<ColliderId>(slot);
+        const ColliderDesc& d = world_.Collider(id);
+        if (!d.enabled || !d.collidesWithParticles || !Layers::Contains(collisionMask, d.layer)) {
+            continue;
+        }
+        const Pose now = world_.ColliderWorldPose(id);
+        const Pose end = world_.PlannedColliderPose(id);
+        const auto index = static_cast<std::int32_t>(colliders_.size());
+        bool any = false;
+        if (d.shape.type == ShapeType::Plane) {
+            const glm::vec3 n0 = now.rotation * glm::vec3(0, 1, 0);
+            const glm::vec3 n1 = end.rotation * glm::vec3(0, 1, 0);
+            for (const auto& rope : ropes_) {
+                if (std::any_of(rope->attachments_.begin(), rope->attachments_.end(),
+                                [&](const auto& a) { return a.body != kNoId && a.body == d.body; })) {
+                    continue;
+                }
+                const float e = rope->desc_.radius + ropeMargin_[static_cast<std::size_t>(rope->index_)];
+                for (int k = 0; k < rope->count_; ++k) {
+                    const auto i = static_cast<std::size_t>(rope->first_ + k);
+                    if (glm::dot(x_[i] - now.position, n0) < e || glm::dot(x_[i] - end.position, n1) < e) {
+                        colliderPairs_.push_back({static_cast<std::int32_t>(i), index});
+                        any = true;
+                    }
+                }
+            }
+        } else {
+            const Aabb swept = ShapeBounds(d.shape, now).Union(ShapeBounds(d.shape, end));
+            // Segment boxes already carry each rope's radius and margin.
+            auto take = [&](std::int32_t particle) {
+                const auto r = static_cast<std::size_t>(particleRope_[static_cast<std::size_t>(particle)]);
+                if (attachedTo[r]) return;
+                if (stamp_[static_cast<std::size_t>(particle)] == index) return;
+                stamp_[static_cast<std::size_t>(particle)] = index;
+                colliderPairs_.push_back({particle, index});
+                any = true;
+            };
+            for (const auto& rope : ropes_) {
+                attachedTo[static_cast<std::size_t>(rope->index_)] =
+                    std::any_of(rope->attachments_.begin(), rope->attachments_.end(),
+                                [&](const auto& a) { return a.body != kNoId && a.body == d.body; });
+            }
+            const bool viaHash = hash_.ForEachInBox(swept, [&](std::int32_t segment) {
+                const std::int32_t a = simplices_[static_cast<std::size_t>(segment) * 2];
+                take(a);
+                take(a + 1);
+            });
+            if (!viaHash) {
+                for (const auto& rope : ropes_) {
+                    const Aabb box = swept.Expanded(rope->desc_.radius +
+                                                    ropeMargin_[static_cast<std::size_t>(rope->index_)]);
+                    for (int k = 0; k < rope->count_; ++k) {
+                        const auto i = static_cast<std::int32_t>(rope->first_ + k);
+                        if (box.Contains(x_[static_cast<std::size_t>(i)])) take(i);
+                    }
+                }
+            }
+        }
+        if (any) colliders_.push_back({id, d.shape, d.friction, now, now, false});
+    }
+}
+
+void RopeSolver::BuildReport() {
+    contacts_.clear();
+    for (const RopePair& pair : ropePairs_) {
+        const std::int32_t a0 = simplices_[static_cast<std::size_t>(pair.segA) * 2];
+        const std::int32_t b0 = simplices_[static_cast<std::size_t>(pair.segB) * 2];
+        const glm::vec3 mid = 0.5f * ((x_[a0] + x_[a0 + 1]) - (x_[b0] + x_[b0 + 1]));
+        if (glm::dot(mid, mid) > pair.reportReach2) continue;
+        float s, t;
+        ClosestSegmentParams(x_[a0], x_[a0 + 1], x_[b0], x_[b0 + 1], s, t);
+        const glm::vec3 pa = x_[a0] + (x_[a0 + 1] - x_[a0]) * s;
+        const glm::vec3 pb = x_[b0] + (x_[b0 + 1] - x_[b0]) * t;
+        const float centre = glm::length(pa - pb);
+        const float dist = centre - radius_[static_cast<std::size_t>(a0)] - radius_[static_cast<std::size_t>(b0)];
+        if (dist >= contactReportDistance) continue;
+        const glm::vec3 n = centre > 1e-9f ? (pa - pb) / centre : glm::vec3(0, 1, 0);
+        contacts_.push_back({dist, pair.segA, pair.segB, n, pa, pb});
+    }
+}
+
+}  // namespace engine

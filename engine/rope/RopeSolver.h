@@ -1,0 +1,332 @@
+// The rope solver: ropes as chains of particles, simulated by XPBD in small steps (one
+// constraint pass per substep, about 20 substeps per 0.02 s physics step) together with the
+// bodies of a PhysicsWorld.
+//
+// Using it:
+//   PhysicsWorld world;                     // bodies, colliders, the step
+//   RopeSolver solver(world);               // joins the world's step
+//   SolverRope& rope = solver.AddRope(desc);          // points, radius, mass, compliances...
+//   rope.AddAttachment(0, handleBody, AttachmentMode::Static);  // rope end pinned to a handle
+//   solver.ParticleContacts.Subscribe(...);  // after every step: rope-rope contacts
+//   world.Step(0.02f);
+//
+// One substep of h seconds, in order:
+//   1. integrate: gravity, explicit damping, speed clamp, predicted positions; pinned ends move
+//      to their handle's pose in this substep;
+//   2. distance constraints of each rope solved as one system (a tridiagonal solve along the
+//      chain: one pass, but exact for the chain, so a rope does not sag under its own weight or
+//      a heavy handle however many particles it has);
+//   3. bending (a soft pull of each particle towards the middle of its neighbours);
+//   4. collisions with colliders (particles as spheres, with friction), then rope against rope
+//      (segments as capsules, the correction shared by the four end particles by weight), last,
+//      so that contacts are what holds at the end of every substep;
+//   5. velocities from the positions; handles that hang from a rope end take the end's motion;
+//   6. the tension check of ropes whose tearing switch is on.
+// Contacts are found once per step (SpatialHash with the step's travel margin); the substeps
+// only resolve the pairs found. After the step, ParticleContacts reports every rope-rope pair
+// closer than `contactReportDistance`.
+//
+// Tension: the force of a segment is its constraint multiplier divided by the substep squared,
+// |lambda| / h^2. Because a substep makes one pass and the chain solve is exact, in a rope at
+// rest this is the physical tension in the solver's units (mass x length / s^2): a rope holding
+// a handle of mass M reads M * 9.81 at its top. For a stretched elastic rope (compliance alpha
+// per segment) it is the spring force stretch / alpha, less a share w h^2 / alpha that the
+// particle masses take; with alpha >> w h^2 (h = 0.001 s) the share vanishes. So tension limits
+// are calibrated for this fixed substep count as: limit = the weight, or the stretch per segment
+// divided by the segment compliance, at which the rope should refuse to move (see
+// docs/physics.md for the worked figures).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "engine/core/Event.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/rope/SpatialHash.h"
+
+namespace engine {
+
+enum class AttachmentMode {
+    // The particle is fixed to the body's frame and never pulls the body.
+    Static,
+    // Rope and body pull on each other: a body that hangs from the particle swings with it.
+    Dynamic,
+};
+
+struct RopeDesc {
+    // Initial particle positions, at least two; one particle per point.
+    std::vector<glm::vec3> points;
+    // The blueprint's total rest length; 0 takes the length of the polyline through `points`.
+    // Each segment's rest length is its share of it, in proportion to the polyline.
+    float restLength = 0.0f;
+    float radius = 0.05f;
+    float particleMass = 0.05f;
+    // Compliance (length per force) of each segment's distance constraint; 0 is inextensible.
+    float stretchCompliance = 0.0f;
+    // Compliance of the bending term; negative switches bending off.
+    float bendCompliance = 1.0e-3f;
+    // Explicit velocity damping, per second.
+    float damping = 0.0f;
+    float friction = 0.3f;
+    bool selfCollision = true;
+    bool tearingEnabled = false;
+    float tensionLimit = 1.0e9f;
+    void* user = nullptr;
+};
+
+// One rope-rope contact of the report: two simplices (segments), their surface distance
+// (negative when overlapping) and the closest points.
+struct ParticleContact {
+    float distance = 0.0f;
+    std::int32_t bodyA = 0;
+    std::int32_t bodyB = 0;
+    glm::vec3 normal{0.0f};  // from B towards A
+    glm::vec3 pointA{0.0f};
+    glm::vec3 pointB{0.0f};
+};
+
+class RopeSolver;
+
+// A rope simulated by a RopeSolver. Its particles live in the solver's arrays; the rope keeps
+// its range, its settings, its attachments and its tension state.
+class SolverRope {
+public:
+    struct Attachment {
+        int particle;  // index within the rope
+        BodyId body;
+        glm::vec3 offset;  // the particle's position in the body's frame
+        AttachmentMode mode;
+    };
+
+    RopeSolver& Solver() const { return *solver_; }
+    int Index() const { return index_; }
+    int ParticleCount() const { return count_; }
+    int FirstParticle() const { return first_; }
+    int SegmentCount() const { return count_ - 1; }
+    int FirstSegment() const { return firstSegment_; }
+    glm::vec3 ParticlePosition(int i) const;
+    glm::vec3 ParticleVelocity(int i) const;
+    // Teleports particles (level set-up): velocity zero, no travel.
+    void SetParticlePosition(int i, const glm::vec3& p);
+    float Radius() const { return desc_.radius; }
+    float ParticleMass() const { return desc_.particleMass; }
+    void* User() const { return desc_.user; }
+    void SetUser(void* user) { desc_.user = user; }
+
+    // Length measured along the particles.
+    float CurrentLength() const;
+    // The blueprint's rest length, and the rest length the constraints use now.
+    float BlueprintRestLength() const { return blueprintLength_; }
+    float EffectiveRestLength() const;
+
+    // The multiplier of every segment's rest length. UpdateStretchingScale maps a distance
+    // (the rope's current length) to |((d - 0.2) / 2.8) * 0.7995 + 0.0005|; the exact variant
+    // takes the value as given. Both take effect at the next step. A negative scale is kept as
+    // the value but the constraints use rest lengths of zero: a rope cannot be shorter than
+    // nothing, and a negative rest length would fling its particles through each other.
+    float StretchingScale() const { return stretchingScale_; }
+    void UpdateStretchingScale(float distance);
+    void UpdateStretchingScaleExactValue(float value);
+
+    float StretchCompliance() const { return desc_.stretchCompliance; }
+    void SetStretchCompliance(float c) { desc_.stretchCompliance = c; }
+    float BendCompliance() const { return desc_.bendCompliance; }
+    void SetBendCompliance(float c) { desc_.bendCompliance = c; }
+    float Damping() const { return desc_.damping; }
+    void SetDamping(float d) { desc_.damping = d; }
+    float Friction() const { return desc_.friction; }
+    void SetFriction(float f) { desc_.friction = f; }
+    bool SelfCollision() const { return desc_.selfCollision; }
+    void SetSelfCollision(bool on) { desc_.selfCollision = on; }
+
+    // --- Tension check (every substep while the tearing switch is on) ---
+    bool TearingEnabled() const { return desc_.tearingEnabled; }
+    void SetTearingEnabled(bool on) { desc_.tearingEnabled = on; }
+    float TensionLimit() const { return desc_.tensionLimit; }
+    void SetTensionLimit(float limit) { desc_.tensionLimit = limit; }
+    // Stores the colour the tension colour starts from and where each substep's tension colour
+    // goes (the rope's material); the sink may be empty.
+    void InitializeTension(const glm::vec4& color, std::function<void(const glm::vec4&)> sink);
+    bool CanMove() const { return canMove_; }
+    const glm::vec4& TensionColor() const { return tensionColor_; }
+    bool ChangeColorEnabled() const { return changeColorEnabled_; }
+    void SetChangeColorEnabled(bool on) { changeColorEnabled_ = on; }
+    Event<const glm::vec4&> ColorUpdated;
+    // |lambda| / h^2 of a segment in the latest substep.
+    float SegmentForce(int segment) const;
+    float MaxSegmentForce() const;
+
+    // --- Attachments, in the order they were added ---
+    // The offset is taken from the particle's current position in the body's frame.
+    int AddAttachment(int particle, BodyId body, AttachmentMode mode);
+    const std::vector<Attachment>& Attachments() const { return attachments_; }
+    void SetAttachmentMode(int index, AttachmentMode mode);
+    void SetAttachmentOffset(int index, const glm::vec3& offset);
+    void RemoveAttachment(int index);
+
+private:
+    friend class RopeSolver;
+    SolverRope(RopeSolver& solver, const RopeDesc& desc) : solver_(&solver), desc_(desc) {}
+    void RunTensionCheck(float h);
+
+    RopeSolver* solver_;
+    RopeDesc desc_;
+    int index_ = 0;
+    int first_ = 0;
+    int count_ = 0;
+    int firstSegment_ = 0;
+    float blueprintLength_ = 0.0f;
+    float stretchingScale_ = 1.0f;
+    bool restDirty_ = true;
+    bool canMove_ = false;
+    bool changeColorEnabled_ = true;
+    glm::vec4 storedColor_{0.0f};
+    glm::vec4 tensionColor_{0.0f};
+    std::function<void(const glm::vec4&)> colorSink_;
+    std::vector<Attachment> attachments_;
+    std::vector<float> blueprintRest_;  // per segment
+};
+
+class RopeSolver final : public SubstepClient {
+public:
+    explicit RopeSolver(PhysicsWorld& world);
+    ~RopeSolver() override;
+    RopeSolver(const RopeSolver&) = delete;
+    RopeSolver& operator=(const RopeSolver&) = delete;
+
+    PhysicsWorld& World() const { return world_; }
+
+    // Throws std::invalid_argument for fewer than two points or a non-positive radius or mass.
+    SolverRope& AddRope(const RopeDesc& desc);
+    void RemoveRope(SolverRope& rope);
+    std::span<const std::unique_ptr<SolverRope>> Ropes() const { return ropes_; }
+
+    // --- Settings ---
+    // Layers of the colliders the ropes collide with.
+    LayerMask collisionMask = Layers::kAll;
+    // How fast an overlap that already existed may be pushed apart (units per second), so that
+    // ropes laid into each other by a designer separate instead of popping.
+    float maxDepenetrationSpeed = 1.0f;
+    // No particle moves faster than this (units per second).
+    float maxSpeed = 40.0f;
+    // Rope-rope pairs closer than this (surface distance) are reported after each step.
+    float contactReportDistance = 0.05f;
+    // The least travel margin of the broad phase, per step.
+    float minimumMargin = 0.01f;
+
+    // --- Particle data (one entry per particle of every rope, rope after rope) ---
+    int ParticleCount() const { return static_cast<int>(x_.size()); }
+    std::span<const glm::vec3> Positions() const { return x_; }
+    std::span<const glm::vec3> PreviousPositions() const { return p_; }
+    std::span<const glm::vec3> Velocities() const { return v_; }
+    std::span<const float> InverseMasses() const { return w_; }
+
+    // --- The contact report of the latest step ---
+    // Simplices are the segments: simplex s has its particles at Simplices()[start..start+size).
+    std::span<const std::int32_t> Simplices() const { return simplices_; }
+    int SimplexCount() const { return static_cast<int>(simplices_.size() / 2); }
+    void SimplexRange(int simplex, int& start, int& size) const {
+        start = simplex * 2;
+        size = 2;
+    }
+    // The rope that owns a particle.
+    SolverRope* ParticleActor(int particle) const;
+    const std::vector<ParticleContact>& Contacts() const { return contacts_; }
+    // Raised after every step (also with no contacts).
+    Event<RopeSolver&, const std::vector<ParticleContact>&> ParticleContacts;
+
+    // --- Pieces of the step, public for the benchmarks ---
+    // One constraint pass (chains and bending) of a substep of h seconds.
+    void SolveConstraints(float h);
+    // The broad phase and the candidate lists, as at the start of a step of dt seconds.
+    void DetectContacts(float dt);
+    std::size_t RopePairCandidates() const { return ropePairs_.size(); }
+    std::size_t ColliderCandidates() const { return colliderPairs_.size(); }
+    float StepMargin() const { return margin_; }
+
+    // A hash of every particle's position and velocity, bit for bit.
+    std::uint64_t StateHash() const;
+
+    // SubstepClient.
+    void BeginStep(float dt, int substeps) override;
+    void Substep(float h, int index) override;
+    void EndStep(float dt) override;
+
+private:
+    friend class SolverRope;
+
+    struct RopePair {
+        std::int32_t segA, segB;
+        float reach2;  // squared bound on the midpoints' distance for a possible contact
+        float reportReach2;
+    };
+    struct ColliderEntry {
+        ColliderId id;
+        Shape shape;
+        float friction;
+        Pose prev, now;
+        bool moving;
+    };
+    struct ColliderPair {
+        std::int32_t particle;
+        std::int32_t collider;  // index into colliders_
+    };
+    struct Pin {
+        std::int32_t particle;
+        BodyId body;
+        glm::vec3 offset;
+    };
+    struct Weld {
+        std::int32_t particle;
+        BodyId body;
+        glm::vec3 offset;
+        float bodyShare;  // M / (m + M)
+        bool bodyGravity;
+    };
+
+    void Rebuild();
+    void RefreshRestLengths(SolverRope& rope);
+    void SetUpAttachments();
+    void Integrate(float h);
+    static constexpr std::size_t kChainLanes = 4;
+    void SolveChains(const SolverRope* const* ropes, int lanes, float h);
+    void SolveBending(const SolverRope& rope, float h);
+    void SolveColliderContacts(float h);
+    void SolveRopeContacts(float h);
+    void BuildReport();
+
+    PhysicsWorld& world_;
+    std::vector<std::unique_ptr<SolverRope>> ropes_;
+
+    // Hot particle data.
+    std::vector<glm::vec3> x_, p_, v_;
+    std::vector<float> w_, w0_, radius_;
+    std::vector<std::int32_t> particleRope_;
+    // Segments (all ropes).
+    std::vector<float> rest_, lambda_;
+    std::vector<std::int32_t> simplices_;
+    // Scratch of the chain solve, sized to the longest rope.
+    std::vector<glm::vec3> chainN_;
+    std::vector<float> chainC_, chainD_, chainInvB_;
+
+    std::vector<Pin> pins_;
+    std::vector<Weld> welds_;
+    std::vector<ColliderEntry> colliders_;
+    std::vector<ColliderPair> colliderPairs_;
+    std::vector<RopePair> ropePairs_;
+    std::vector<Aabb> segmentBoxes_;
+    std::vector<float> segmentHalf_;
+    SpatialHash hash_;
+    std::vector<ParticleContact> contacts_;
+    float margin_ = 0.0f;
+    std::vector<float> ropeMargin_, speedLimit_;
+    float substepH_ = 0.001f;
+    std::vector<int> skip_;
+    std::vector<std::int32_t> stamp_;
+    std::vector<char> attachedScratch_;
+};
+
+}  // namespace engine

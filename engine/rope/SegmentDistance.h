@@ -1,0 +1,58 @@
+// Closest points of two segments: the narrow phase of rope-against-rope contacts, where every
+// segment is a capsule. Capsules (not chains of spheres) are what keeps two thin ropes from
+// slipping through each other between particles.
+#pragma once
+
+#include <algorithm>
+
+#include <glm/glm.hpp>
+
+namespace engine {
+
+// Parameters s and t in [0, 1] of the closest points p0 + s (p1 - p0) and q0 + t (q1 - q0).
+// Parallel and degenerate segments are handled; the answer is then one of the closest pairs.
+inline void ClosestSegmentParams(const glm::vec3& p0, const glm::vec3& p1, const glm::vec3& q0,
+                                 const glm::vec3& q1, float& s, float& t) {
+    constexpr float kEps = 1e-12f;
+    const glm::vec3 d1 = p1 - p0;
+    const glm::vec3 d2 = q1 - q0;
+    const glm::vec3 r = p0 - q0;
+    const float a = glm::dot(d1, d1);
+    const float e = glm::dot(d2, d2);
+    const float f = glm::dot(d2, r);
+    if (a <= kEps && e <= kEps) {
+        s = t = 0.0f;
+        return;
+    }
+    if (a <= kEps) {
+        s = 0.0f;
+        t = std::clamp(f / e, 0.0f, 1.0f);
+        return;
+    }
+    const float c = glm::dot(d1, r);
+    if (e <= kEps) {
+        t = 0.0f;
+        s = std::clamp(-c / a, 0.0f, 1.0f);
+        return;
+    }
+    const float b = glm::dot(d1, d2);
+    const float denom = a * e - b * b;
+    s = denom > kEps * a * e ? std::clamp((b * f - c * e) / denom, 0.0f, 1.0f) : 0.0f;
+    t = (b * s + f) / e;
+    if (t < 0.0f) {
+        t = 0.0f;
+        s = std::clamp(-c / a, 0.0f, 1.0f);
+    } else if (t > 1.0f) {
+        t = 1.0f;
+        s = std::clamp((b - c) / a, 0.0f, 1.0f);
+    }
+}
+
+inline float SegmentSegmentDistance(const glm::vec3& p0, const glm::vec3& p1, const glm::vec3& q0,
+                                    const glm::vec3& q1) {
+    float s, t;
+    ClosestSegmentParams(p0, p1, q0, q1, s, t);
+    return glm::length((p0 + (p1 - p0) * s) - (q0 + (q1 - q0) * t));
+}
+
+}  // namespace engine

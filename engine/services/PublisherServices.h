@@ -1,0 +1,52 @@
+// The publisher's services as the game sees them: a set-up call and the game-progression events
+// (mission started, complete, failed). This stand-in writes each call as one JSON line to
+// <data folder>/analytics.jsonl, for example
+//   {"event":"mission_started","mission":1,"params":{"missionName":"Level_1"}}
+// and keeps every event for tests and the headless driver's state dump. Writing never throws into
+// the game: a folder that cannot be written is reported once in the log and the events stay in
+// memory.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "engine/core/Runtime.h"
+
+namespace engine {
+
+class PublisherServices : public Service {
+public:
+    using Params = std::map<std::string, std::string>;
+    static constexpr const char* kFileName = "analytics.jsonl";
+
+    explicit PublisherServices(Runtime& runtime);
+    static PublisherServices& Get() { return Runtime::Current().GetService<PublisherServices>(); }
+
+    // The folder analytics.jsonl goes to; the runtime's data folder until set, nowhere when
+    // both are empty.
+    void SetDataFolder(std::filesystem::path folder);
+    std::filesystem::path FilePath() const;
+
+    void SetUp();
+    bool IsSetUp() const { return setUp_; }
+    void MissionStarted(int mission, const Params& params);
+    void MissionComplete(const Params& params);
+    void MissionFailed(const Params& params);
+
+    const std::vector<nlohmann::json>& Events() const { return events_; }
+
+private:
+    void Record(nlohmann::json event);
+
+    Runtime& runtime_;
+    std::filesystem::path folder_;
+    bool folderSet_ = false;
+    bool setUp_ = false;
+    bool reportedWriteError_ = false;
+    std::vector<nlohmann::json> events_;
+};
+
+}  // namespace engine

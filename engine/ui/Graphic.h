@@ -1,0 +1,41 @@
+// The visible parts of the UI: a graphic has a colour and may catch pointer ray casts. An image
+// fills its rectangle with a sprite; a text writes a string in a font size. Hidden or fully
+// transparent graphics still catch ray casts, as a full-screen blocker must.
+#pragma once
+
+#include <glm/glm.hpp>
+#include <string>
+
+#include "engine/ui/UiPart.h"
+#include "engine/ui/Sprite.h"
+
+namespace engine::ui {
+
+class Graphic : public UiPart {
+public:
+    Kind UiKind() const override { return Kind::Graphic; }
+    glm::vec4 color{1.0f};
+    bool raycastTarget = true;
+
+    void LoadFields(const Fields& fields) override;
+};
+
+class Image : public Graphic {
+public:
+    SpriteRef sprite;  // none draws a plain rectangle in the colour
+};
+
+enum class TextAlign { Left, Center, Right };
+
+class Text : public Graphic {
+public:
+    Text() { raycastTarget = false; }
+    std::string text;
+    float fontSize = 40.0f;
+    TextAlign align = TextAlign::Center;
+    bool bold = false;
+
+    void LoadFields(const Fields& fields) override;
+};
+
+}  // namespace engine::ui

@@ -1,0 +1,24 @@
+// The haptics switch (read at start-up, stored only when toggled) and the preset plays.
+#include "feedback/HapticController.h"
+
+#include "engine/core/ComponentRegistry.h"
+#include "feedback/SwitchPrefs.h"
+
+namespace TalwickFeedback {
+
+void HapticController::OnInitialize() {
+    _hapticEnabled = ReadSwitch(_hapticEnabledPrefKey, true);
+}
+
+void HapticController::ToggleHaptic(bool isEnabled) {
+    _hapticEnabled = isEnabled;
+    WriteSwitch(_hapticEnabledPrefKey, isEnabled);
+}
+
+void HapticController::PlayHapticPreset(engine::HapticPreset preset) {
+    if (_hapticEnabled) engine::Haptics::Get().Play(preset);
+}
+
+TW_REGISTER_COMPONENT(HapticController)
+
+}  // namespace TalwickFeedback

@@ -1,0 +1,64 @@
+// Plays the short sound effects through a fixed pair of audio sources and mutes or unmutes all game
+// audio through the mixer's master volume. The on/off switch is stored, so it survives a restart.
+//
+// Designer field: "_mainAudioMixerGroup" — the mixer group the sources play into, as
+// "<mixer>/<group>" (e.g. "MainMixer/Effects"); its mixer carries "MasterVolumeLevel".
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Ref.h"
+#include "framework/GameSystemBase.h"
+
+namespace engine {
+class AudioMixerGroup;
+}
+
+namespace TalwickFeedback {
+
+class TalSoundManager : public Talwick::GameSystemBase<TalSoundManager> {
+public:
+    static constexpr const char* _soundEffectsEnabledPrefKey = "tal_sound_effects_enabled";
+    static constexpr const char* _masterVolumeLevelMixerValueKey = "MasterVolumeLevel";
+    static constexpr int _oneShotAudioSourcePoolCount = 2;
+    static constexpr float kOnLevelDb = 0.0f;
+    static constexpr float kOffLevelDb = -80.0f;
+
+    void LoadFields(const engine::Fields& fields) override;
+
+    bool SoundsEffectsEnabled() const { return _soundsEffectsEnabled; }
+    void ToggleSoundEffects(bool isEnabled);
+    void PlaySoundEffect(const engine::AudioClip& clip, bool useRandomizedPitchValue);
+    // A clip by name (the UI configuration names its clips); an unknown name is logged and
+    // nothing plays.
+    void PlaySoundEffect(std::string_view clipName, bool useRandomizedPitchValue);
+
+    engine::AudioMixerGroup* MainAudioMixerGroup() const { return _mainAudioMixerGroup; }
+    engine::AudioSource* Source(int index) const {
+        return _oneShotSoundEffectAudioSources[index].Get();
+    }
+
+protected:
+    void OnInitialize() override;
+    void OnShutdown() override {}
+
+private:
+    void SetSoundsEffectsEnabled(bool enabled);
+    void SetMasterVolume(float db);
+    float RandomizedPitchValue() const;
+    void SetupAudioSources();
+    engine::AudioSource* GetNextSoundEffectAudioSource();
+
+    std::string _mainAudioMixerGroupName;
+    engine::AudioMixerGroup* _mainAudioMixerGroup = nullptr;
+    std::array<engine::Ref<engine::AudioSource>, _oneShotAudioSourcePoolCount>
+        _oneShotSoundEffectAudioSources{};
+    int _currentAudioSourceIndex = -1;
+    bool _soundsEffectsEnabled = true;
+};
+
+}  // namespace TalwickFeedback

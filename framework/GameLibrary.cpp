@@ -1,1 +1,0 @@
-// Anchor of the game library; the game's classes live in the folders beside this one.

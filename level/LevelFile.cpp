@@ -1,0 +1,481 @@
+// The level file reader and writer. Every read goes through Reader, which knows where in the file
+// it is, so that a wrong value is reported with its JSON pointer.
+#include "level/LevelFile.h"
+
+#include <cmath>
+#include <set>
+#include <stdexcept>
+
+#include "engine/core/JsonText.h"
+
+namespace Game::Level {
+namespace {
+
+using nlohmann::json;
+using RopeSystem::Scripts::RopeColorConfig;
+using RopeSystem::Scripts::RopeColors;
+
+struct ParseError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+class Reader {
+public:
+    Reader(const json& j, const std::string& file, std::string pointer)
+        : j_(j), file_(file), pointer_(std::move(pointer)) {}
+
+    [[noreturn]] void Fail(const std::string& key, const std::string& expected) const {
+        throw ParseError(file_ + ": " + Where(key) + ": expected " + expected);
+    }
+    std::string Where(const std::string& key) const {
+        return key.empty() ? (pointer_.empty() ? "/" : pointer_) : pointer_ + "/" + key;
+    }
+    bool Has(const std::string& key) const { return j_.is_object() && j_.contains(key); }
+    const json& At(const std::string& key) const { return j_.at(key); }
+
+    Reader Child(const std::string& key, bool required = true) const {
+        if (!Has(key)) {
+            if (required) Fail(key, "an object (the field is required)");
+            static const json kEmpty = json::object();
+            return Reader(kEmpty, file_, Where(key));
+        }
+        if (!At(key).is_object()) Fail(key, "an object");
+        return Reader(At(key), file_, Where(key));
+    }
+    // Elements of an array member, each with its own pointer.
+    std::vector<Reader> Items(const std::string& key, bool required = true) const {
+        std::vector<Reader> out;
+        if (!Has(key)) {
+            if (required) Fail(key, "an array (the field is required)");
+            return out;
+        }
+        const json& a = At(key);
+        if (!a.is_array()) Fail(key, "an array");
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            out.emplace_back(a[i], file_, Where(key) + "/" + std::to_string(i));
+        }
+        return out;
+    }
+    const json& Self() const { return j_; }
+    [[noreturn]] void FailSelf(const std::string& expected) const { Fail("", expected); }
+
+    float Number(const std::string& key, float fallback, bool required = false) const {
+        if (!Has(key)) {
+            if (required) Fail(key, "a number (the field is required)");
+            return fallback;
+        }
+        if (!At(key).is_number()) Fail(key, "a number");
+        return At(key).get<float>();
+    }
+    float Positive(const std::string& key, float fallback) const {
+        float v = Number(key, fallback);
+        if (!(v > 0.0f)) Fail(key, "a number greater than 0");
+        return v;
+    }
+    int Integer(const std::string& key, int fallback, bool required = false) const {
+        if (!Has(key)) {
+            if (required) Fail(key, "an integer (the field is required)");
+            return fallback;
+        }
+        if (!At(key).is_number_integer()) Fail(key, "an integer");
+        return At(key).get<int>();
+    }
+    bool Bool(const std::string& key, bool fallback) const {
+        if (!Has(key)) return fallback;
+        if (!At(key).is_boolean()) Fail(key, "true or false");
+        return At(key).get<bool>();
+    }
+    std::string String(const std::string& key, const std::string& fallback,
+                       bool required = false) const {
+        if (!Has(key)) {
+            if (required) Fail(key, "a string (the field is required)");
+            return fallback;
+        }
+        if (!At(key).is_string()) Fail(key, "a string");
+        return At(key).get<std::string>();
+    }
+    template <int N>
+    glm::vec<N, float> Vector(const std::string& key, glm::vec<N, float> fallback,
+                              bool required = false) const {
+        if (!Has(key)) {
+            if (required) Fail(key, "an array of " + std::to_string(N) + " numbers (required)");
+            return fallback;
+        }
+        return VectorOf<N>(At(key), key);
+    }
+    template <int N>
+    glm::vec<N, float> VectorOf(const json& v, const std::string& key) const {
+        if (!v.is_array() || v.size() != N) Fail(key, "an array of " + std::to_string(N) + " numbers");
+        glm::vec<N, float> out(0.0f);
+        for (int i = 0; i < N; ++i) {
+            if (!v[static_cast<std::size_t>(i)].is_number()) {
+                Fail(key, "an array of " + std::to_string(N) + " numbers");
+            }
+            out[i] = v[static_cast<std::size_t>(i)].get<float>();
+        }
+        return out;
+    }
+    glm::vec4 Color(const std::string& key, glm::vec4 fallback) const {
+        if (!Has(key)) return fallback;
+        const json& v = At(key);
+        const char* expected = "a colour: [r, g, b], [r, g, b, a] or \"#RRGGBB\"";
+        if (v.is_string()) {
+            std::string s = v.get<std::string>();
+            if ((s.size() != 7 && s.size() != 9) || s[0] != '#') Fail(key, expected);
+            glm::vec4 c(1.0f);
+            for (std::size_t i = 0; i + 1 < s.size(); i += 2) {
+                int value = 0;
+                for (std::size_t k = 1; k <= 2; ++k) {
+                    char ch = s[i + k];
+                    int d = (ch >= '0' && ch <= '9')   ? ch - '0'
+                            : (ch >= 'a' && ch <= 'f') ? ch - 'a' + 10
+                            : (ch >= 'A' && ch <= 'F') ? ch - 'A' + 10
+                                                       : -1;
+                    if (d < 0) Fail(key, expected);
+                    value = value * 16 + d;
+                }
+                c[static_cast<int>(i / 2)] = static_cast<float>(value) / 255.0f;
+            }
+            return c;
+        }
+        if (v.is_array() && (v.size() == 3 || v.size() == 4)) {
+            glm::vec4 c(1.0f);
+            for (std::size_t i = 0; i < v.size(); ++i) {
+                if (!v[i].is_number()) Fail(key, expected);
+                c[static_cast<int>(i)] = v[i].get<float>();
+            }
+            return c;
+        }
+        Fail(key, expected);
+    }
+    RopeColors RopeColor(const std::string& key) const {
+        std::string name = String(key, "", true);
+        auto c = RopeColorConfig::FromName(name);
+        if (!c) Fail(key, "a rope colour (Purple, Purple2, Pink, ... Red2), found \"" + name + "\"");
+        return *c;
+    }
+
+private:
+    const json& j_;
+    const std::string& file_;
+    std::string pointer_;
+};
+
+CameraData ReadCamera(const Reader& r, const CameraData& fallback) {
+    CameraData c = fallback;
+    c.position = r.Vector<3>("position", c.position, true);
+    c.rotation = r.Vector<3>("rotation", c.rotation);
+    c.fieldOfView = r.Number("fieldOfView", c.fieldOfView);
+    if (!(c.fieldOfView > 1.0f && c.fieldOfView < 179.0f)) {
+        r.Fail("fieldOfView", "an angle between 1 and 179 degrees");
+    }
+    return c;
+}
+
+RopeSettings ReadSettings(const Reader& r, RopeSettings s) {
+    s.length = r.Positive("length", s.length);
+    s.particles = r.Integer("particles", s.particles);
+    if (s.particles < 4 || s.particles > 200) r.Fail("particles", "an integer from 4 to 200");
+    s.tensionLimit = r.Positive("tensionLimit", s.tensionLimit);
+    s.tearing = r.Bool("tearing", s.tearing);
+    s.radius = r.Positive("radius", s.radius);
+    return s;
+}
+
+bool IsRopeId(const std::string& id) {
+    if (id.size() != 6 || id.rfind("Rope", 0) != 0) return false;
+    if (id[4] < '0' || id[4] > '9' || id[5] < '0' || id[5] > '9') return false;
+    int n = (id[4] - '0') * 10 + (id[5] - '0');
+    return n >= 1 && n <= 10;
+}
+
+StageData ReadStage(const Reader& r) {
+    StageData s;
+    Reader board = r.Child("board");
+    s.boardPosition = board.Vector<3>("position", s.boardPosition, true);
+    s.boardSize = board.Vector<2>("size", s.boardSize);
+    s.boardColor = board.Color("color", s.boardColor);
+    s.camera = ReadCamera(r.Child("camera"), s.camera);
+    RopeSettings defaults = ReadSettings(r.Child("ropeSettings", false), RopeSettings{});
+
+    std::vector<Reader> sockets = r.Items("sockets");
+    if (sockets.size() < 2) r.Fail("sockets", "at least two sockets");
+    for (std::size_t i = 0; i < sockets.size(); ++i) {
+        s.sockets.push_back(sockets[i].VectorOf<2>(sockets[i].Self(), ""));
+        for (std::size_t k = 0; k < i; ++k) {
+            if (glm::length(s.sockets[k] - s.sockets[i]) < 0.3f) {
+                sockets[i].FailSelf("a socket at least 0.3 from every other (socket " +
+                                    std::to_string(k) + " is nearer)");
+            }
+        }
+    }
+
+    std::vector<Reader> ropes = r.Items("ropes");
+    if (ropes.empty()) r.Fail("ropes", "at least one rope");
+    std::set<int> used;
+    std::set<std::string> ids;
+    for (const Reader& rr : ropes) {
+        RopeData rope;
+        rope.id = rr.String("id", "", true);
+        if (!IsRopeId(rope.id)) rr.Fail("id", "a rope id from \"Rope01\" to \"Rope10\"");
+        if (!ids.insert(rope.id).second) rr.Fail("id", "an id not used by another rope of the stage");
+        if (!rr.Has("ends") || !rr.At("ends").is_array() || rr.At("ends").size() != 2 ||
+            !rr.At("ends")[0].is_number_integer() || !rr.At("ends")[1].is_number_integer()) {
+            rr.Fail("ends", "two socket indices [handle1, handle2]");
+        }
+        for (int e = 0; e < 2; ++e) {
+            int v = rr.At("ends")[static_cast<std::size_t>(e)].get<int>();
+            if (v < 0 || v >= static_cast<int>(s.sockets.size())) {
+                rr.Fail("ends", "socket indices from 0 to " + std::to_string(s.sockets.size() - 1) +
+                                    ", found " + std::to_string(v));
+            }
+            if (!used.insert(v).second) {
+                rr.Fail("ends", "sockets free of other handles (socket " + std::to_string(v) +
+                                    " is taken twice)");
+            }
+            rope.ends[e] = v;
+        }
+        rope.layer = rr.Integer("layer", 0);
+        if (rope.layer < 0 || rope.layer > 15) rr.Fail("layer", "an integer from 0 to 15");
+        rope.settings = ReadSettings(rr.Child("settings", false), defaults);
+        s.ropes.push_back(rope);
+    }
+    return s;
+}
+
+std::vector<NodeData> ReadNodes(const Reader& r, const std::string& key) {
+    std::vector<NodeData> out;
+    for (const Reader& n : r.Items(key)) {
+        NodeData node;
+        node.color = n.RopeColor("color");
+        node.position = n.Vector<2>("at", node.position, true);
+        out.push_back(node);
+    }
+    return out;
+}
+
+LevelData Read(const json& j, const std::string& file) {
+    Reader r(j, file, "");
+    if (!j.is_object()) r.FailSelf("a level object");
+    LevelData level;
+    level.file = file;
+    if (!r.Has("version")) r.Fail("version", "the format version (the field is required)");
+    level.version = r.Integer("version", 0, true);
+    if (level.version != kLevelFileVersion) {
+        r.Fail("version", "version " + std::to_string(kLevelFileVersion) + ", found " +
+                              std::to_string(level.version));
+    }
+    level.name = r.String("name", "", true);
+    level.title = r.String("title", level.name);
+
+    Reader light = r.Child("light", false);
+    level.light.color = light.Color("color", level.light.color);
+    level.light.intensity = light.Number("intensity", level.light.intensity);
+    level.light.rotation = light.Vector<3>("rotation", level.light.rotation);
+    level.light.ambient = light.Color("ambient", level.light.ambient);
+
+    Reader sky = r.Child("sky", false);
+    level.sky.top = sky.Color("top", level.sky.top);
+    level.sky.horizon = sky.Color("horizon", level.sky.horizon);
+
+    std::vector<Reader> stages = r.Items("stages");
+    if (stages.empty()) r.Fail("stages", "at least one stage");
+    for (const Reader& s : stages) level.stages.push_back(ReadStage(s));
+
+    Reader pic = r.Child("picture");
+    level.picture.figure = pic.String("figure", "");
+    Reader wall = pic.Child("wall");
+    level.picture.wallPosition = wall.Vector<3>("position", level.picture.wallPosition, true);
+    level.picture.wallSize = wall.Vector<2>("size", level.picture.wallSize);
+    level.picture.wallColor = wall.Color("color", level.picture.wallColor);
+    level.picture.camera = ReadCamera(pic.Child("camera"), level.picture.camera);
+    Reader hang = pic.Child("hangSurface", false);
+    level.picture.hangSurfaceOffset = hang.Positive("offset", level.picture.hangSurfaceOffset);
+    level.picture.nodes1 = ReadNodes(pic, "nodes1");
+    level.picture.nodes2 = ReadNodes(pic, "nodes2");
+    return level;
+}
+
+using ojson = nlohmann::ordered_json;
+
+double R(float v) { return std::round(static_cast<double>(v) * 1000.0) / 1000.0; }
+ojson Vec(glm::vec2 v) { return ojson::array({R(v.x), R(v.y)}); }
+ojson Vec(glm::vec3 v) { return ojson::array({R(v.x), R(v.y), R(v.z)}); }
+ojson Vec(glm::vec4 v) { return ojson::array({R(v.x), R(v.y), R(v.z), R(v.w)}); }
+
+ojson WriteCamera(const CameraData& c) {
+    ojson o;
+    o["position"] = Vec(c.position);
+    o["rotation"] = Vec(c.rotation);
+    o["fieldOfView"] = R(c.fieldOfView);
+    return o;
+}
+ojson WriteSettings(const RopeSettings& s) {
+    ojson o;
+    o["length"] = R(s.length);
+    o["particles"] = s.particles;
+    o["tensionLimit"] = R(s.tensionLimit);
+    o["tearing"] = s.tearing;
+    o["radius"] = R(s.radius);
+    return o;
+}
+ojson WriteNodes(const std::vector<NodeData>& nodes) {
+    ojson a = ojson::array();
+    for (const NodeData& n : nodes) {
+        ojson o;
+        o["color"] = std::string(RopeColorConfig::NameOf(n.color));
+        o["at"] = Vec(n.position);
+        a.push_back(o);
+    }
+    return a;
+}
+
+bool IsShortArray(const ojson& v) {
+    if (!v.is_array() || v.size() > 4) return false;
+    for (const ojson& e : v) {
+        if (!e.is_primitive()) return false;
+    }
+    return true;
+}
+
+// One-line JSON with a space after each separator, outside strings.
+std::string Spaced(const std::string& line) {
+    std::string out;
+    bool inString = false;
+    for (std::size_t k = 0; k < line.size(); ++k) {
+        char c = line[k];
+        out += c;
+        if (c == '"' && (k == 0 || line[k - 1] != '\\')) inString = !inString;
+        if (!inString && (c == ',' || c == ':')) out += ' ';
+    }
+    return out;
+}
+
+void Format(const ojson& v, int indent, std::string& out) {
+    const std::string pad(static_cast<std::size_t>(indent) * 2, ' ');
+    const std::string inner(static_cast<std::size_t>(indent + 1) * 2, ' ');
+    if (v.is_object()) {
+        if (v.empty()) {
+            out += "{}";
+            return;
+        }
+        out += "{\n";
+        std::size_t i = 0;
+        for (auto it = v.begin(); it != v.end(); ++it, ++i) {
+            out += inner + ojson(it.key()).dump() + ": ";
+            Format(it.value(), indent + 1, out);
+            out += i + 1 < v.size() ? ",\n" : "\n";
+        }
+        out += pad + "}";
+    } else if (v.is_array()) {
+        if (v.empty() || IsShortArray(v)) {
+            out += Spaced(v.dump());
+            return;
+        }
+        // An array of small objects (nodes, ropes) keeps one element per line.
+        out += "[\n";
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            out += inner;
+            const ojson& e = v[i];
+            if (e.is_object() && e.dump().size() < 90) {
+                out += Spaced(e.dump());
+            } else {
+                Format(e, indent + 1, out);
+            }
+            out += i + 1 < v.size() ? ",\n" : "\n";
+        }
+        out += pad + "]";
+    } else {
+        out += v.dump();
+    }
+}
+
+}  // namespace
+
+engine::Result<LevelData> ParseLevel(const json& j, const std::string& file) {
+    try {
+        return engine::Result<LevelData>::Ok(Read(j, file));
+    } catch (const ParseError& e) {
+        return engine::Result<LevelData>::Fail(e.what());
+    } catch (const json::exception& e) {
+        return engine::Result<LevelData>::Fail(file + ": " + e.what());
+    }
+}
+
+engine::Result<LevelData> ParseLevelText(const std::string& text, const std::string& file) {
+    auto j = engine::ParseJsonText(file, text);
+    if (!j) return engine::Result<LevelData>::Fail(j.error());
+    return ParseLevel(j.value(), file);
+}
+
+engine::Result<LevelData> ReadLevelFile(const std::string& path) {
+    auto j = engine::ReadJsonFile(path);
+    if (!j) return engine::Result<LevelData>::Fail(j.error());
+    return ParseLevel(j.value(), path);
+}
+
+ojson WriteLevel(const LevelData& level) {
+    ojson stages = ojson::array();
+    for (const StageData& s : level.stages) {
+        // Settings shared by every rope go to the stage; a rope lists only what differs.
+        RopeSettings common = s.ropes.empty() ? RopeSettings{} : s.ropes.front().settings;
+        ojson sockets = ojson::array();
+        for (glm::vec2 p : s.sockets) sockets.push_back(Vec(p));
+        ojson ropes = ojson::array();
+        ojson base = WriteSettings(common);
+        for (const RopeData& r : s.ropes) {
+            ojson rope;
+            rope["id"] = r.id;
+            rope["ends"] = ojson::array({r.ends[0], r.ends[1]});
+            rope["layer"] = r.layer;
+            ojson own = WriteSettings(r.settings);
+            ojson diff = ojson::object();
+            for (auto it = own.begin(); it != own.end(); ++it) {
+                if (base[it.key()] != it.value()) diff[it.key()] = it.value();
+            }
+            if (!diff.empty()) rope["settings"] = diff;
+            ropes.push_back(rope);
+        }
+        ojson stage;
+        stage["board"]["position"] = Vec(s.boardPosition);
+        stage["board"]["size"] = Vec(s.boardSize);
+        stage["board"]["color"] = Vec(s.boardColor);
+        stage["camera"] = WriteCamera(s.camera);
+        stage["ropeSettings"] = base;
+        stage["sockets"] = sockets;
+        stage["ropes"] = ropes;
+        stages.push_back(stage);
+    }
+    const PictureData& p = level.picture;
+    ojson o;
+    o["version"] = level.version;
+    o["name"] = level.name;
+    o["title"] = level.title;
+    o["light"]["color"] = Vec(level.light.color);
+    o["light"]["intensity"] = R(level.light.intensity);
+    o["light"]["rotation"] = Vec(level.light.rotation);
+    o["light"]["ambient"] = Vec(level.light.ambient);
+    o["sky"]["top"] = Vec(level.sky.top);
+    o["sky"]["horizon"] = Vec(level.sky.horizon);
+    o["stages"] = stages;
+    ojson pic;
+    pic["figure"] = p.figure;
+    pic["wall"]["position"] = Vec(p.wallPosition);
+    pic["wall"]["size"] = Vec(p.wallSize);
+    pic["wall"]["color"] = Vec(p.wallColor);
+    pic["camera"] = WriteCamera(p.camera);
+    pic["hangSurface"]["offset"] = R(p.hangSurfaceOffset);
+    pic["nodes1"] = WriteNodes(p.nodes1);
+    pic["nodes2"] = WriteNodes(p.nodes2);
+    o["picture"] = pic;
+    return o;
+}
+
+std::string FormatLevelText(const ojson& json) {
+    std::string out;
+    Format(json, 0, out);
+    out += "\n";
+    return out;
+}
+
+}  // namespace Game::Level

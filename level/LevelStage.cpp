@@ -1,0 +1,159 @@
+// The untangle rule.
+#include "level/LevelStage.h"
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Fields.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/SceneObject.h"
+#include "ropes/RopeController.h"
+#include "ropes/RopeHandle.h"
+#include "ropes/RopePhysics.h"
+
+namespace Game::Level::Scripts {
+
+using Game::RopeSystem::Scripts::RopePhysics;
+
+void LevelStage::LoadFields(const engine::Fields& fields) {
+    fields.GetObject("_stageCamera", _stageCamera);
+    fields.GetRefs("_ropeControllers", _ropeControllers);
+}
+
+void LevelStage::SetRopes(std::vector<RopeController*> ropes) {
+    _ropeControllers.clear();
+    for (RopeController* r : ropes) _ropeControllers.emplace_back(r);
+}
+
+std::vector<RopeController*> LevelStage::Ropes() const {
+    std::vector<RopeController*> out;
+    for (const auto& r : _ropeControllers) {
+        if (r) out.push_back(r.Get());
+    }
+    return out;
+}
+
+engine::RopeSolver& LevelStage::Solver() {
+    if (!_solver) _solver = &RopePhysics::Get().CreateSolver();
+    return *_solver;
+}
+
+void LevelStage::OnDestroy() {
+    UnSubscribe();
+    if (_solver) {
+        if (auto* physics = RopePhysics::Find()) {
+            // The ropes leave their solver first (they are destroyed with the level too).
+            for (RopeController* r : Ropes()) r->OnDestroy();
+            physics->DestroySolver(_solver);
+        }
+        _solver = nullptr;
+    }
+}
+
+void LevelStage::Initialize() {
+    _ropesRecentlyCollided.clear();
+    _ropesRecentlyCollided.reserve(_ropeControllers.size());
+    if (auto* cam = _stageCamera.Get()) cam->SetActive(false);
+}
+
+void LevelStage::DoOnStageStarted() {
+    Subscribe();
+    _untangleTestDisabled = false;
+    if (auto* cam = _stageCamera.Get()) cam->SetActive(true);
+    _stageStartTimestamp = engine::GameTime().time;
+}
+
+void LevelStage::Subscribe() {
+    _contactToken = Solver().ParticleContacts.Subscribe(
+        [this](engine::RopeSolver& s, const std::vector<engine::ParticleContact>& c) { OnParticleContacts(s, c); });
+    for (RopeController* r : Ropes()) {
+        _collectedTokens.emplace_back(r, r->Collected.Subscribe([this](RopeController* c) { OnARopeCollected(c); }));
+    }
+}
+
+void LevelStage::UnSubscribe() {
+    if (_solver && _contactToken) _solver->ParticleContacts.Unsubscribe(_contactToken);
+    _contactToken = 0;
+    for (auto& [rope, token] : _collectedTokens) {
+        if (engine::IsLive(rope)) rope->Collected.Unsubscribe(token);
+    }
+    _collectedTokens.clear();
+}
+
+bool LevelStage::HaveRopesRecentlyCollided() const {
+    return engine::GameTime().time - _recentCollisionTimestamp < _recentCollisionExpireDurationInSeconds;
+}
+
+bool LevelStage::RecentlyCollided(const RopeController* rope) const {
+    return _ropesRecentlyCollided.count(rope) != 0;
+}
+
+void LevelStage::OnParticleContacts(engine::RopeSolver& solver,
+                                    const std::vector<engine::ParticleContact>& contacts) {
+    // Every report replaces the last one, an empty report too.
+    _ropesRecentlyCollided.clear();
+    _recentCollisionTimestamp = engine::GameTime().time;
+    const auto simplices = solver.Simplices();
+    for (const engine::ParticleContact& contact : contacts) {
+        if (!(contact.distance < kContactDistance)) continue;
+        auto actorOf = [&](std::int32_t simplex) -> engine::SolverRope* {
+            int start = 0, size = 0;
+            solver.SimplexRange(simplex, start, size);
+            if (start < 0 || start >= static_cast<int>(simplices.size())) return nullptr;
+            return solver.ParticleActor(simplices[static_cast<std::size_t>(start)]);
+        };
+        engine::SolverRope* a = actorOf(contact.bodyA);
+        engine::SolverRope* b = actorOf(contact.bodyB);
+        auto* ra = a ? static_cast<RopeController*>(a->User()) : nullptr;
+        auto* rb = b ? static_cast<RopeController*>(b->User()) : nullptr;
+        if (!ra || !rb) continue;
+        if (&ra->Owner() == &rb->Owner()) continue;  // a rope touching itself
+        _ropesRecentlyCollided.insert(ra);
+        _ropesRecentlyCollided.insert(rb);
+    }
+}
+
+void LevelStage::Update() { DoUntangleCheck(); }
+
+void LevelStage::DoUntangleCheck() {
+    const double now = engine::GameTime().time;
+    if (now - _stageStartTimestamp < kUntangleStartDelay || _untangleTestDisabled) return;
+    if (now - _lastUntangleCheckTimestamp < kUntangleCheckInterval || !AreAllHandlesSettledAndStabilized()) {
+        return;
+    }
+    _lastUntangleCheckTimestamp = now;
+    const bool reportValid = now - _recentCollisionTimestamp < _recentCollisionExpireDurationInSeconds;
+    for (RopeController* rope : Ropes()) {
+        if (rope->IsCollectionStarted()) continue;
+        if (reportValid && _ropesRecentlyCollided.count(rope)) continue;
+        rope->Collect();
+    }
+}
+
+bool LevelStage::AreAllHandlesSettledAndStabilized() const {
+    for (RopeController* rope : Ropes()) {
+        if (rope->IsHanged()) continue;
+        auto* h1 = rope->Handle1();
+        auto* h2 = rope->Handle2();
+        if (!h1 || !h2 || !h1->IsSettledAndStabilized() || !h2->IsSettledAndStabilized()) return false;
+    }
+    return true;
+}
+
+void LevelStage::OnARopeCollected(RopeController* collectedRope) { RopeCollected.Raise(collectedRope); }
+
+void LevelStage::EndStageIfAllRopesCollected() {
+    if (_untangleTestDisabled) return;
+    for (RopeController* rope : Ropes()) {
+        if (!rope->IsCollectingCompleted()) return;
+    }
+    DoOnStageCompleted();
+}
+
+void LevelStage::DoOnStageCompleted() {
+    UnSubscribe();
+    if (auto* cam = _stageCamera.Get()) cam->SetActive(false);
+    AllRopesUntangled.Raise();
+}
+
+TW_REGISTER_COMPONENT(LevelStage)
+
+}  // namespace Game::Level::Scripts

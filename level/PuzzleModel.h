@@ -1,0 +1,132 @@
+// The rope puzzle of one stage reduced to what decides it: ropes are straight taut lines between
+// the sockets that hold their two handles, ropes whose lines come closer than a rope's thickness
+// touch, and where two ropes cross, the one laid down later lies on top. The game's rules then
+// read:
+//  - a rope that touches no other rope is collected (once every handle rests);
+//  - a handle can be carried to a free socket that lies within reach (3.0) of the rope's other
+//    end; a rope that lies under another rope is held down by it, and dragging it over-stretches
+//    one of them, which sends the handle back, so only a rope on top of all its crossings moves;
+//  - a moved rope is laid down on top of everything it crosses.
+// Collecting a free rope never frees another (a rope that touches nothing touched nobody), so a
+// stage is solved move by move. The level checker, the generator and the autoplayer all plan with
+// this model.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "level/LevelData.h"
+
+namespace Game::Level {
+
+struct PuzzleRules {
+    float reach = 3.0f;           // greatest distance from a socket to the other end's handle
+    float handleHeight = 0.25f;   // a settled handle rests this far above its socket
+    float touchClearance = 0.3f;  // lines nearer than this count as touching
+};
+
+struct PuzzleRope {
+    int ends[2] = {0, 0};  // sockets of Handle1 and Handle2
+    int layer = 0;
+    bool collected = false;
+};
+
+struct PuzzleMove {
+    int rope = 0;
+    int end = 0;     // 0: Handle1, 1: Handle2
+    int target = 0;  // socket
+    bool operator==(const PuzzleMove&) const = default;
+};
+
+class PuzzleBoard {
+public:
+    PuzzleBoard() = default;
+    PuzzleBoard(std::vector<glm::vec2> sockets, PuzzleRules rules = {});
+    static PuzzleBoard FromStage(const StageData& stage, PuzzleRules rules = {});
+
+    const std::vector<glm::vec2>& Sockets() const { return sockets_; }
+    const PuzzleRules& Rules() const { return rules_; }
+    int SocketCount() const { return static_cast<int>(sockets_.size()); }
+
+    // A handle dropped on `socket` is accepted when the socket lies within reach of the handle
+    // resting on `otherEnd` (measured in 3D, from the socket to the raised handle).
+    bool InReach(int socket, int otherEnd) const;
+    float ReachDistance(int socket, int otherEnd) const;
+
+    bool Touching(const PuzzleRope& a, const PuzzleRope& b) const;
+    // Ropes lying on these sockets touch whatever the lines say: what the autoplayer learns when
+    // the physics keeps two ropes together that the model had apart.
+    void AddTouchOverride(const PuzzleRope& a, const PuzzleRope& b);
+    // The lines properly cross (one lies over the other there).
+    bool Crossing(const PuzzleRope& a, const PuzzleRope& b) const;
+
+private:
+    struct Override {
+        int a0, a1, b0, b1;  // sorted ends of both ropes
+    };
+    bool Overridden(const PuzzleRope& a, const PuzzleRope& b) const;
+
+    std::vector<glm::vec2> sockets_;
+    PuzzleRules rules_;
+    std::vector<Override> overrides_;
+};
+
+class PuzzleState {
+public:
+    PuzzleState() = default;
+    explicit PuzzleState(std::vector<PuzzleRope> ropes) : ropes_(std::move(ropes)) {}
+    static PuzzleState FromStage(const StageData& stage);
+
+    const std::vector<PuzzleRope>& Ropes() const { return ropes_; }
+    std::vector<PuzzleRope>& MutableRopes() { return ropes_; }
+    int RopeCount() const { return static_cast<int>(ropes_.size()); }
+    int RemainingCount() const;
+    bool Solved() const { return RemainingCount() == 0; }
+
+    // The rope whose handle rests on `socket`, or -1.
+    int RopeAt(int socket) const;
+    bool IsFree(const PuzzleBoard& board, int rope) const;
+    bool IsMovable(const PuzzleBoard& board, int rope) const;
+    bool IsLegal(const PuzzleBoard& board, const PuzzleMove& move) const;
+    std::vector<PuzzleMove> LegalMoves(const PuzzleBoard& board) const;
+
+    // Carries the handle and lays the rope on top; does not collect.
+    void ApplyMove(const PuzzleMove& move);
+    // Marks every remaining rope that touches no other as collected; returns them.
+    std::vector<int> CollectFree(const PuzzleBoard& board);
+    // A move followed by the collection it causes.
+    std::vector<int> Play(const PuzzleBoard& board, const PuzzleMove& move);
+
+    // Pairs of remaining ropes that touch.
+    std::vector<std::pair<int, int>> TouchingPairs(const PuzzleBoard& board) const;
+
+    // Identifies the situation for the search: sockets of each rope and the order of layers.
+    std::string Key() const;
+
+private:
+    std::vector<PuzzleRope> ropes_;
+};
+
+struct SolveOptions {
+    std::size_t maxExpanded = 400000;  // give up proving the fewest moves after this many states
+    // Moves known not to work from a situation (the autoplayer's failed attempts).
+    std::function<bool(const PuzzleState&, const PuzzleMove&)> forbidden;
+};
+
+struct SolveResult {
+    bool solved = false;
+    bool optimal = false;  // the move count is proven to be the fewest
+    std::vector<PuzzleMove> moves;
+    std::size_t expanded = 0;
+};
+
+// Plans from `start` (ropes free at the start are collected first, as the game does).
+SolveResult Solve(const PuzzleBoard& board, const PuzzleState& start, SolveOptions options = {});
+
+std::string Describe(const PuzzleMove& move);
+
+}  // namespace Game::Level

@@ -1,0 +1,212 @@
+// Rope controllers.
+#include "ropes/RopeController.h"
+
+#include <cmath>
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Fields.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/SceneObject.h"
+#include "engine/render/Material.h"
+#include "level/LevelStage.h"
+#include "ropes/RopeHandle.h"
+#include "ropes/RopePhysics.h"
+
+namespace Game::RopeSystem::Scripts {
+
+void RopeController::LoadFields(const engine::Fields& fields) {
+    fields.GetRef("Handle1", _handle1);
+    fields.GetRef("Handle2", _handle2);
+    fields.Get("RopeId", _ropeId);
+    fields.GetRef("_ropeMeshRenderer", _ropeMeshRenderer);
+    fields.Get("length", _settings.length);
+    fields.Get("particles", _settings.particles);
+    fields.Get("tensionLimit", _settings.tensionLimit);
+    fields.Get("tearing", _settings.tearing);
+    fields.Get("radius", _settings.radius);
+    fields.Get("layer", _layer);
+}
+
+void RopeController::Configure(RopeHandle* handle1, RopeHandle* handle2, std::string ropeId,
+                               const Game::Level::RopeSettings& settings, int layer,
+                               engine::render::TubeRenderer* mesh) {
+    _handle1 = handle1;
+    _handle2 = handle2;
+    _ropeId = std::move(ropeId);
+    _settings = settings;
+    _layer = layer;
+    _ropeMeshRenderer = mesh;
+    if (mesh) mesh->radius = settings.radius;
+}
+
+void RopeController::Awake() {
+    auto* stage = Owner().GetComponentInParent<Game::Level::Scripts::LevelStage>();
+    _solver = stage ? &stage->Solver() : &RopePhysics::Get().DefaultSolver();
+}
+
+void RopeController::BuildRope() {
+    if (_rope || !_solver) return;
+    RopeHandle* h1 = _handle1.Get();
+    RopeHandle* h2 = _handle2.Get();
+    if (!h1 || !h2) return;
+    const glm::vec3 a = h1->GetTransform().Position();
+    const glm::vec3 b = h2->GetTransform().Position();
+    engine::RopeDesc desc;
+    const int n = std::max(4, _settings.particles);
+    // Laid straight between the handles and raised by its layer in the middle, so that where
+    // ropes cross the upper one settles on top of the lower.
+    const float lift = 0.16f * static_cast<float>(_layer + 1);
+    for (int i = 0; i < n; ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(n - 1);
+        const float bump = std::min(1.0f, 3.0f * std::sin(3.14159265f * t));
+        desc.points.push_back(glm::mix(a, b, t) + glm::vec3(0.0f, lift * bump, 0.0f));
+    }
+    desc.restLength = _settings.length;
+    desc.radius = _settings.radius;
+    desc.stretchCompliance = kStretchCompliance;
+    desc.tearingEnabled = _settings.tearing;
+    desc.tensionLimit = _settings.tensionLimit;
+    desc.damping = 2.0f;
+    desc.user = this;
+    _rope = &_solver->AddRope(desc);
+    _rope->AddAttachment(0, h1->Body(), engine::AttachmentMode::Static);
+    _rope->AddAttachment(n - 1, h2->Body(), engine::AttachmentMode::Static);
+    _rope->UpdateStretchingScale(_rope->CurrentLength());
+}
+
+void RopeController::Initialize(const glm::vec4& color) {
+    BuildRope();
+    if (_rope) {
+        engine::Ref<engine::render::TubeRenderer> mesh = _ropeMeshRenderer;
+        _rope->InitializeTension(_color, [mesh](const glm::vec4& c) {
+            if (auto* r = mesh.Get(); r && r->GetMaterial(0)) r->GetMaterial(0)->SetColor(c);
+        });
+    }
+    SetRopeBaseColor(color);
+    if (auto* h = Handle1()) h->Initialize(*this);
+    if (auto* h = Handle2()) h->Initialize(*this);
+    if (_rope) {
+        _rope->ColorUpdated.Unsubscribe(_colorToken);
+        _colorToken = _rope->ColorUpdated.Subscribe([this](const glm::vec4& c) { OnRopeColorUpdated(c); });
+    }
+}
+
+void RopeController::SetRopeBaseColor(const glm::vec4& color) {
+    _color = color;
+    if (auto* r = _ropeMeshRenderer.Get(); r && r->GetMaterial(0)) {
+        r->GetMaterial(0)->SetColor(engine::render::Material::kBaseColor, color);
+    }
+}
+
+void RopeController::OnRopeColorUpdated(const glm::vec4& newColor) {
+    if (auto* h = Handle1()) h->SetRopePartColor(newColor);
+    if (auto* h = Handle2()) h->SetRopePartColor(newColor);
+}
+
+void RopeController::Update() {
+    BuildRope();
+    if (_isHanged || !_rope) return;
+    _rope->UpdateStretchingScale(_rope->CurrentLength());
+}
+
+void RopeController::LateUpdate() {
+    if (!_rope) return;
+    auto* mesh = _ropeMeshRenderer.Get();
+    if (!mesh) return;
+    _points.resize(static_cast<std::size_t>(_rope->ParticleCount()));
+    for (int i = 0; i < _rope->ParticleCount(); ++i) _points[static_cast<std::size_t>(i)] = _rope->ParticlePosition(i);
+    mesh->SetPoints(_points);
+}
+
+void RopeController::OnDestroy() {
+    _enlightTween.Kill();
+    _completionSequence.Kill();
+    if (_rope && _solver && RopePhysics::Find()) {
+        _rope->ColorUpdated.Unsubscribe(_colorToken);
+        _solver->RemoveRope(*_rope);
+    }
+    _rope = nullptr;
+}
+
+void RopeController::Collect() {
+    _isCollectionStarted = true;
+    if (RecordCollectedRope) RecordCollectedRope(_ropeId);
+    _completionSequence.Kill();
+    RopeHandle* h1 = Handle1();
+    RopeHandle* h2 = Handle2();
+    if (!h1 || !h2) return;
+    engine::Ref<engine::render::TubeRenderer> mesh = _ropeMeshRenderer;
+    _completionSequence = engine::Tween::NewSequence();
+    _completionSequence
+        .Append(engine::Tween::Move(h1->GetTransform(), h2->GetTransform().Position(), kCollapseMoveDuration)
+                    .OnComplete([mesh] {
+                        if (auto* r = mesh.Get()) r->SetEnabled(false);
+                    }))
+        .Append(engine::Tween::Scale(h1->GetTransform(), glm::vec3(0.0f), kCollapseShrinkDuration)
+                    .SetEase(engine::Ease::Linear))
+        .Join(engine::Tween::Scale(h2->GetTransform(), glm::vec3(0.0f), kCollapseShrinkDuration)
+                  .SetEase(engine::Ease::Linear))
+        .OnComplete([this] {
+            _isCollectingCompleted = true;
+            Collected.Raise(this);
+        })
+        .SetLink(*this);
+}
+
+void RopeController::SetEmission(const glm::vec4& color) {
+    if (auto* r = _ropeMeshRenderer.Get(); r && r->GetMaterial(0)) {
+        r->GetMaterial(0)->EnableKeyword(engine::render::Material::kEmissionKeyword);
+        r->GetMaterial(0)->SetColor(engine::render::Material::kEmissionColor, color);
+    }
+}
+
+glm::vec4 RopeController::Emission() const {
+    if (auto* r = _ropeMeshRenderer.Get(); r && r->GetMaterial(0)) {
+        return r->GetMaterial(0)->GetColor(engine::render::Material::kEmissionColor);
+    }
+    return glm::vec4(0.0f);
+}
+
+void RopeController::Enlighten() {
+    _enlightTween.Kill();
+    SetEmission({0, 0, 0, 1});
+    _enlightTween = engine::Tween::Value(0.0f, 1.0f, 1.0f, [this](float x) {
+                        SetEmission({_color.r * x, _color.g * x, _color.b * x, 1.0f});
+                    })
+                        .SetEase(engine::Ease::Linear)
+                        .SetLink(*this);
+}
+
+void RopeController::Flicker() {
+    _enlightTween.Kill();
+    SetEmission({0, 0, 0, 1});
+    const float duration = engine::Runtime::Current().random.Range(0.05f, 0.15f);
+    _enlightTween = engine::Tween::Value(0.0f, 1.0f, duration, [this](float x) {
+                        SetEmission({_color.r * x / 255.0f, _color.g * x / 255.0f, _color.b * x / 255.0f, 1.0f});
+                    })
+                        .SetEase(engine::Ease::Linear)
+                        .OnComplete([this] { SetEmission({0, 0, 0, 1}); })
+                        .SetLink(*this);
+}
+
+void RopeController::RestoreForHanging() {
+    if (_rope) _rope->SetChangeColorEnabled(false);
+    RopeHandle* h1 = Handle1();
+    RopeHandle* h2 = Handle2();
+    if (h2) h2->GetTransform().SetLocalScale(glm::vec3(1.0f));
+    if (auto* r = _ropeMeshRenderer.Get()) r->SetEnabled(true);
+    if (_rope) _rope->SetTearingEnabled(false);
+    _isHanged = true;
+    if (_rope) _rope->UpdateStretchingScaleExactValue(0.1f);
+    if (h2) {
+        h2->DismantleAsDynamic();
+        if (h1) h2->PlaceAt(h1->GetTransform().Position() + glm::vec3(0.0f, -2.0f, 0.0f));
+        h2->OnConnectedToPictureView.Subscribe(this, &RopeController::DoOnHandle2ConnectorToPictureView);
+    }
+}
+
+void RopeController::DoOnHandle2ConnectorToPictureView() { OnConnectedToPictureView.Raise(this); }
+
+TW_REGISTER_COMPONENT(RopeController)
+
+}  // namespace Game::RopeSystem::Scripts

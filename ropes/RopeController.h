@@ -1,0 +1,93 @@
+// One rope of a level: the simulated rope, its tube mesh and its two handles. Keeps the rope's
+// rest length in step with its length while the puzzle runs, colours and lights it, plays the
+// collapse when the stage finds it untangled, records the collection, and turns a collected rope
+// into a hanging cable for the picture.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/Ref.h"
+#include "engine/render/TubeRenderer.h"
+#include "engine/rope/RopeSolver.h"
+#include "engine/tween/Tween.h"
+#include "level/LevelData.h"
+
+namespace Game::RopeSystem::Scripts {
+
+class RopeHandle;
+
+class RopeController : public engine::Component {
+public:
+    // Segment compliance of puzzle ropes: stiff enough to lie taut between their handles, soft
+    // enough that a rope held down by another builds up tension instead of snapping through.
+    static constexpr float kStretchCompliance = 2.0e-5f;
+    static constexpr float kCollapseMoveDuration = 0.3f;
+    static constexpr float kCollapseShrinkDuration = 0.2f;
+
+    // Where a collected rope is recorded: the player record (set by the player data system).
+    static inline std::function<void(const std::string& ropeId)> RecordCollectedRope;
+
+    void LoadFields(const engine::Fields& fields) override;
+    void Awake() override;
+    void Update() override;
+    void LateUpdate() override;
+    void OnDestroy() override;
+
+    void Initialize(const glm::vec4& color);
+    void SetRopeBaseColor(const glm::vec4& color);
+    void Collect();
+    void Enlighten();
+    void Flicker();
+    void RestoreForHanging();
+    void SetEmission(const glm::vec4& color);
+
+    engine::SolverRope* Rope() const { return _rope; }
+    RopeHandle* Handle1() const { return _handle1.Get(); }
+    RopeHandle* Handle2() const { return _handle2.Get(); }
+    const std::string& RopeId() const { return _ropeId; }
+    bool IsHanged() const { return _isHanged; }
+    bool IsCollectionStarted() const { return _isCollectionStarted; }
+    bool IsCollectingCompleted() const { return _isCollectingCompleted; }
+    const glm::vec4& BaseColor() const { return _color; }
+    glm::vec4 Emission() const;
+    engine::render::TubeRenderer* MeshRenderer() const { return _ropeMeshRenderer.Get(); }
+    const Game::Level::RopeSettings& Settings() const { return _settings; }
+    int Layer() const { return _layer; }
+
+    // What a designer sets, for builders that make ropes in code.
+    void Configure(RopeHandle* handle1, RopeHandle* handle2, std::string ropeId,
+                   const Game::Level::RopeSettings& settings, int layer,
+                   engine::render::TubeRenderer* mesh);
+
+    engine::Event<RopeController*> Collected;
+    engine::Event<RopeController*> OnConnectedToPictureView;
+
+private:
+    void OnRopeColorUpdated(const glm::vec4& newColor);
+    void DoOnHandle2ConnectorToPictureView();
+    void BuildRope();
+
+    engine::SolverRope* _rope = nullptr;
+    engine::RopeSolver* _solver = nullptr;
+    engine::Ref<RopeHandle> _handle1;
+    engine::Ref<RopeHandle> _handle2;
+    std::string _ropeId;
+    engine::Ref<engine::render::TubeRenderer> _ropeMeshRenderer;
+    engine::Tween _enlightTween;
+    engine::Sequence _completionSequence;
+    glm::vec4 _color{0.0f, 0.0f, 0.0f, 0.0f};
+    bool _isHanged = false;
+    bool _isCollectionStarted = false;
+    bool _isCollectingCompleted = false;
+    Game::Level::RopeSettings _settings;
+    int _layer = 0;
+    engine::EventToken _colorToken = 0;
+    std::vector<glm::vec3> _points;
+};
+
+}  // namespace Game::RopeSystem::Scripts

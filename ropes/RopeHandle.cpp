@@ -1,0 +1,179 @@
+// Rope handles. The handle's body lives in the rope world and follows the transform while
+// kinematic (snap tweens move the transform in the physics step); the world writes the body's
+// pose back after each step.
+#include "ropes/RopeHandle.h"
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Fields.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/SceneObject.h"
+#include "engine/physics/Layers.h"
+#include "ropes/RopeController.h"
+#include "ropes/RopeHandleTargetColored.h"
+#include "ropes/RopePhysics.h"
+
+namespace Game::RopeSystem::Scripts {
+
+void RopeHandle::LoadFields(const engine::Fields& fields) {
+    fields.GetRef("CounterPart", _counterPart);
+    fields.GetRef("_meshRenderer", _meshRenderer);
+}
+
+void RopeHandle::Awake() {
+    RopePhysics& physics = RopePhysics::Get();
+    engine::BodyDesc body;
+    body.position = GetTransform().Position();
+    body.rotation = GetTransform().Rotation();
+    body.mass = kMass;
+    body.kinematic = true;
+    body.useGravity = true;
+    body.user = this;
+    _body = physics.World().CreateBody(body);
+    engine::ColliderDesc collider;
+    collider.shape = engine::Shape::Sphere(kColliderRadius);
+    collider.body = _body;
+    collider.layer = engine::Layers::kRopeHandle;
+    collider.collidesWithParticles = false;
+    collider.user = this;
+    _collider = physics.World().CreateCollider(collider);
+    physics.Bind(_body, Owner());
+}
+
+void RopeHandle::OnDestroy() {
+    _snapTween.Kill();
+    _scaleTween.Kill();
+    if (auto* physics = RopePhysics::Find()) {
+        physics->Unbind(_body);
+        if (physics->World().IsCollider(_collider)) physics->World().DestroyCollider(_collider);
+        if (physics->World().IsBody(_body)) physics->World().DestroyBody(_body);
+    }
+}
+
+engine::PhysicsWorld* RopeHandle::World() const {
+    auto* physics = RopePhysics::Find();
+    return physics && physics->World().IsBody(_body) ? &physics->World() : nullptr;
+}
+
+void RopeHandle::Initialize(RopeController& ownerRopeController) {
+    _ownerRopeController = &ownerRopeController;
+}
+
+void RopeHandle::SetConnectedTargetInPictureMode(RopeHandleTargetColored* t) {
+    _connectedTargetInPictureMode = t;
+}
+
+bool RopeHandle::IsSettledAndStabilized() const {
+    return _isSettled &&
+           (engine::GameTime().time - _settleTimestamp) > static_cast<double>(_stabilizationDuration);
+}
+
+int RopeHandle::AttachmentOfThisHandle() const {
+    RopeController* owner = _ownerRopeController.Get();
+    if (!owner || !owner->Rope()) return -1;
+    const auto& attachments = owner->Rope()->Attachments();
+    for (std::size_t i = 0; i < attachments.size(); ++i) {
+        if (attachments[i].body == _body) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void RopeHandle::SnapTo(const glm::vec3& snapPosition, RopeHandleTarget* target) {
+    _snapTween.Kill();
+    engine::Ref<RopeHandleTarget> targetRef(target);
+    const bool hadTarget = target != nullptr;
+    _snapTween = engine::Tween::Move(GetTransform(), snapPosition, _tweenMoveDurations)
+                     .SetEase(engine::Ease::Linear)
+                     .SetUpdate(engine::TweenUpdate::Fixed)
+                     .OnComplete([this, targetRef, hadTarget] {
+                         _isSettled = true;
+                         _settleTimestamp = engine::GameTime().time;
+                         RopeHandleTarget* t = targetRef.Get();
+                         if (!hadTarget || !t) return;
+                         RopeController* owner = _ownerRopeController.Get();
+                         if (owner) t->OnSnapped(*owner);
+                         if (auto* colored = dynamic_cast<RopeHandleTargetColored*>(t)) {
+                             _connectedTargetInPictureMode = colored;
+                             if (owner && owner->Rope()) owner->Rope()->UpdateStretchingScaleExactValue(-0.35f);
+                         }
+                         int a = AttachmentOfThisHandle();
+                         if (a < 0) return;
+                         owner->Rope()->SetAttachmentMode(a, engine::AttachmentMode::Static);
+                         if (auto* w = World()) w->SetKinematic(_body, true);
+                     });
+}
+
+void RopeHandle::MoveTo(const glm::vec3& position) {
+    if (auto* w = World()) w->MovePosition(_body, position);
+}
+
+void RopeHandle::PlaceAt(const glm::vec3& position) {
+    GetTransform().SetPosition(position);
+    if (auto* w = World()) w->SetPose(_body, {position, GetTransform().Rotation()});
+}
+
+void RopeHandle::MoveToForHang(const glm::vec3& position) {
+    // Up along world -z: the handle lies flat against the picture wall.
+    GetTransform().SetRotation(engine::LookRotation(glm::vec3(0, 1, 0), glm::vec3(0, 0, -1)));
+    if (auto* w = World()) w->MoveRotation(_body, GetTransform().Rotation());
+    MoveTo(position);
+}
+
+void RopeHandle::Dismantle() { _isSettled = false; }
+
+void RopeHandle::DismantleAsDynamic() {
+    _isSettled = false;
+    int a = AttachmentOfThisHandle();
+    if (a < 0) return;
+    _ownerRopeController->Rope()->SetAttachmentMode(a, engine::AttachmentMode::Dynamic);
+    if (auto* w = World()) w->SetKinematic(_body, false);
+}
+
+void RopeHandle::GrabSwingingHandle() {
+    if (auto* w = World()) {
+        w->SetKinematicForParticles(_body, true);
+        w->SetUseGravity(_body, false);
+    }
+    GrabbedForPictureView.Raise(this);
+}
+
+void RopeHandle::SetToSwingFreely() {
+    if (auto* w = World()) {
+        w->SetKinematicForParticles(_body, false);
+        w->SetUseGravity(_body, true);
+    }
+    SetFreeForPictureView.Raise(this);
+}
+
+void RopeHandle::DoOnConnectedToPictureNode(const glm::vec4& nodeColor) {
+    (void)nodeColor;  // the node has already recoloured the rope
+    if (auto* w = World()) {
+        w->SetKinematicForParticles(_body, false);
+        w->SetUseGravity(_body, true);
+        w->SetKinematic(_body, true);
+    }
+    _scaleTween.Kill();
+    _scaleTween = engine::Tween::Scale(GetTransform(), glm::vec3(0.0f), _tweenMoveDurations)
+                      .SetEase(engine::Ease::Linear)
+                      .SetUpdate(engine::TweenUpdate::Fixed);
+    OnConnectedToPictureView.Raise();
+    SetFreeForPictureView.Raise(this);
+}
+
+void RopeHandle::ChangeBaseColorTo(const glm::vec4& color) {
+    _baseColor = color;
+    if (auto* r = _meshRenderer.Get()) {
+        for (int i = 0; i < r->MaterialCount(); ++i) {
+            if (auto* m = r->GetMaterial(i)) m->SetColor(color);
+        }
+    }
+}
+
+void RopeHandle::SetRopePartColor(const glm::vec4& newColor) {
+    if (auto* r = _meshRenderer.Get(); r && r->MaterialCount() > 1) {
+        if (auto* m = r->GetMaterial(1)) m->SetColor(newColor);
+    }
+}
+
+TW_REGISTER_COMPONENT(RopeHandle)
+
+}  // namespace Game::RopeSystem::Scripts

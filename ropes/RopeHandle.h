@@ -1,0 +1,84 @@
+// A rope end, the only part of a rope the player touches: carried under the finger, snapped onto
+// a spot with a short tween that then pins the rope end there, and in picture mode grabbed, let
+// swing and plugged into a node. Tells when it has come to rest.
+#pragma once
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/Ref.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/tween/Tween.h"
+
+namespace Game::RopeSystem::Scripts {
+
+class RopeController;
+class RopeHandleTarget;
+class RopeHandleTargetColored;
+
+class RopeHandle : public engine::Component {
+public:
+    static constexpr float _tweenMoveDurations = 0.1f;
+    static constexpr float _stabilizationDuration = 0.75f;
+    static constexpr float kColliderRadius = 0.3f;
+    static constexpr float kMass = 0.2f;
+
+    void LoadFields(const engine::Fields& fields) override;
+    void Awake() override;
+    void OnDestroy() override;
+
+    void Initialize(RopeController& ownerRopeController);
+
+    void SnapTo(const glm::vec3& snapPosition, RopeHandleTarget* target);
+    void MoveTo(const glm::vec3& position);
+    // Puts the handle (object and body) there at once.
+    void PlaceAt(const glm::vec3& position);
+    void MoveToForHang(const glm::vec3& position);
+    void Dismantle();
+    void DismantleAsDynamic();
+    void GrabSwingingHandle();
+    void SetToSwingFreely();
+    void DoOnConnectedToPictureNode(const glm::vec4& nodeColor);
+    void ChangeBaseColorTo(const glm::vec4& color);
+    void SetRopePartColor(const glm::vec4& newColor);
+
+    RopeHandle* CounterPart() const { return _counterPart.Get(); }
+    void SetCounterPart(RopeHandle* other) { _counterPart = other; }
+    void SetMeshRenderer(engine::render::MeshRenderer* r) { _meshRenderer = r; }
+    bool IsSettled() const { return _isSettled; }
+    void SetIsSettled(bool settled) { _isSettled = settled; }
+    bool IsSettledAndStabilized() const;
+    const glm::vec4& BaseColor() const { return _baseColor; }
+    RopeHandleTargetColored* ConnectedTargetInPictureMode() const {
+        return _connectedTargetInPictureMode.Get();
+    }
+    void SetConnectedTargetInPictureMode(RopeHandleTargetColored* t);
+    RopeController* OwnerRope() const { return _ownerRopeController.Get(); }
+    engine::BodyId Body() const { return _body; }
+    engine::render::MeshRenderer* MeshRenderer() const { return _meshRenderer.Get(); }
+    double SettleTimestamp() const { return _settleTimestamp; }
+
+    engine::Event<> OnConnectedToPictureView;
+    engine::Event<RopeHandle*> GrabbedForPictureView;
+    engine::Event<RopeHandle*> SetFreeForPictureView;
+
+private:
+    engine::PhysicsWorld* World() const;
+    int AttachmentOfThisHandle() const;
+
+    engine::Ref<RopeHandle> _counterPart;
+    engine::Ref<engine::render::MeshRenderer> _meshRenderer;
+    bool _isSettled = true;
+    glm::vec4 _baseColor{0.0f, 0.0f, 0.0f, 1.0f};
+    engine::Ref<RopeHandleTargetColored> _connectedTargetInPictureMode;
+    engine::BodyId _body = engine::kNoId;
+    engine::ColliderId _collider = engine::kNoId;
+    engine::Tween _snapTween;
+    engine::Tween _scaleTween;
+    double _settleTimestamp = 0.0;
+    engine::Ref<RopeController> _ownerRopeController;
+};
+
+}  // namespace Game::RopeSystem::Scripts

@@ -1,0 +1,104 @@
+// The autoplayer's planning: it follows its plan while the board agrees, and finds another way
+// when a move is sent back or the physics keeps ropes together that the model had apart.
+#include <gtest/gtest.h>
+
+#include "level/AutoplayPlanner.h"
+#include "level/LevelFile.h"
+
+namespace {
+
+using namespace Game::Level;
+
+StageData LoadStage(const char* level, int stage) {
+    auto l = ReadLevelFile(std::string(TW_ASSETS_DIR) + "/Levels/" + level + ".json");
+    EXPECT_TRUE(l.ok()) << l.error();
+    return l.value().stages[static_cast<std::size_t>(stage)];
+}
+
+// A stand-in for the game: the model itself, with an optional disagreement.
+struct Board {
+    PuzzleBoard board;
+    PuzzleState state;
+    std::function<bool(const PuzzleMove&)> refuses;  // the physics sends this move back
+    std::vector<ObservedRope> Show() const {
+        std::vector<ObservedRope> out;
+        for (const PuzzleRope& r : state.Ropes()) {
+            ObservedRope o;
+            o.collected = r.collected;
+            o.ends[0] = r.ends[0];
+            o.ends[1] = r.ends[1];
+            out.push_back(o);
+        }
+        return out;
+    }
+};
+
+int PlayOut(AutoplayPlanner& planner, Board& game, int limit = 40) {
+    int moves = 0;
+    planner.Observe(game.Show());
+    while (moves < limit) {
+        auto m = planner.NextMove();
+        if (!m) break;
+        ++moves;
+        bool ok = game.state.IsLegal(game.board, *m) && !(game.refuses && game.refuses(*m));
+        if (ok) game.state.Play(game.board, *m);
+        planner.Moved(*m, ok);
+        planner.Observe(game.Show());
+    }
+    return moves;
+}
+
+TEST(AutoplayPlanner, PlaysTheParWhenTheBoardAgrees) {
+    StageData stage = LoadStage("Level010", 0);
+    AutoplayPlanner planner(stage);
+    Board game{PuzzleBoard::FromStage(stage), PuzzleState::FromStage(stage), nullptr};
+    game.state.CollectFree(game.board);
+    int moves = PlayOut(planner, game);
+    EXPECT_TRUE(game.state.Solved());
+    EXPECT_EQ(moves, planner.Par());
+    EXPECT_EQ(planner.Replans(), 1);
+}
+
+TEST(AutoplayPlanner, FindsAnotherWayWhenAMoveIsSentBack) {
+    StageData stage = LoadStage("Level014", 0);
+    AutoplayPlanner planner(stage);
+    const PuzzleMove first = *planner.NextMove();
+    int refusals = 0;
+    Board game{PuzzleBoard::FromStage(stage), PuzzleState::FromStage(stage),
+               [&](const PuzzleMove& m) { return m == first && refusals++ == 0; }};
+    int moves = PlayOut(planner, game);
+    EXPECT_TRUE(game.state.Solved());
+    EXPECT_EQ(refusals, 1);
+    EXPECT_GE(moves, planner.Par() + 1);
+    EXPECT_GE(planner.Replans(), 2);
+}
+
+TEST(AutoplayPlanner, LearnsThatRopesTheModelFreedStillTouch) {
+    // Two ropes crossing as an X, one free socket on either side.
+    StageData stage;
+    stage.sockets = {{0, 0}, {2, 2}, {2, 0}, {0, 2}, {2.6f, 1}, {-0.6f, 1}, {1, 3.2f}};
+    RopeData a, b;
+    a.id = "Rope01", a.ends[0] = 0, a.ends[1] = 1, a.layer = 0;
+    b.id = "Rope02", b.ends[0] = 2, b.ends[1] = 3, b.layer = 1;
+    stage.ropes = {a, b};
+    AutoplayPlanner planner(stage);
+    auto m = planner.NextMove();
+    ASSERT_TRUE(m);
+    planner.Moved(*m, true);
+    ASSERT_EQ(planner.ExpectedCollections().size(), 2u);
+    // The game collected nothing: the ropes still hold each other where they now lie.
+    std::vector<ObservedRope> seen(2);
+    for (int i = 0; i < 2; ++i) {
+        seen[static_cast<std::size_t>(i)].ends[0] = planner.State().Ropes()[static_cast<std::size_t>(i)].ends[0];
+        seen[static_cast<std::size_t>(i)].ends[1] = planner.State().Ropes()[static_cast<std::size_t>(i)].ends[1];
+    }
+    EXPECT_EQ(planner.Overdue(seen), (std::vector<int>{0, 1}));
+    planner.StillTangled(planner.Overdue(seen));
+    planner.Observe(seen);
+    EXPECT_TRUE(planner.ExpectedCollections().empty());
+    auto next = planner.NextMove();
+    ASSERT_TRUE(next);  // it does not give up: it moves a rope further apart
+    EXPECT_FALSE(*next == *m);
+}
+
+}  // namespace

@@ -1,0 +1,119 @@
+// The shipped levels: each one loads, keeps every rule of the level checker, and together they
+// make a curve from one move with two ropes to three stages of layered tangles.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "level/LevelChecker.h"
+#include "level/LevelFile.h"
+#include "level/LevelGenerator.h"
+
+namespace {
+
+using namespace Game::Level;
+
+std::string LevelFile(int i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "Level%03d", i);
+    return name;
+}
+
+TEST(LevelContent, EveryLevelLoadsAndKeepsTheRules) {
+    int threeStages = 0, maxRopes = 0, layered = 0;
+    int previousPar = 0, drops = 0;
+    for (int i = 0; i < 26; ++i) {
+        const std::string name = LevelFile(i);
+        auto level = ReadLevelFile(std::string(TW_ASSETS_DIR) + "/Levels/" + name + ".json");
+        ASSERT_TRUE(level.ok()) << level.error();
+        LevelReport report = CheckLevel(level.value(), name);
+        for (const std::string& p : report.problems) ADD_FAILURE() << p;
+        EXPECT_LE(level.value().stages.size(), 3u) << name;
+        EXPECT_LE(level.value().RopeCount(), 10) << name;
+        EXPECT_FALSE(level.value().picture.figure.empty()) << name;
+        threeStages += level.value().stages.size() == 3 ? 1 : 0;
+        maxRopes = std::max(maxRopes, level.value().RopeCount());
+        // A stage where some rope starts held down by another: moves must come in order.
+        for (const StageData& stage : level.value().stages) {
+            PuzzleBoard board = PuzzleBoard::FromStage(stage);
+            PuzzleState state = PuzzleState::FromStage(stage);
+            bool held = false;
+            for (int r = 0; r < state.RopeCount(); ++r) held = held || !state.IsMovable(board, r);
+            layered += held ? 1 : 0;
+        }
+        if (report.Par() < previousPar) ++drops;
+        previousPar = report.Par();
+        if (i < 2) {
+            EXPECT_EQ(level.value().RopeCount(), 2) << name;
+            EXPECT_EQ(report.Par(), 1) << name;
+        }
+    }
+    EXPECT_GE(threeStages, 2);
+    EXPECT_EQ(maxRopes, 10);
+    EXPECT_GE(layered, 20);
+    // The curve climbs: a breather now and then, not a random walk.
+    EXPECT_LE(drops, 6);
+}
+
+TEST(LevelContent, PictureNodesFollowTheColourRules) {
+    for (int i = 0; i < 26; ++i) {
+        auto level = ReadLevelFile(std::string(TW_ASSETS_DIR) + "/Levels/" + LevelFile(i) + ".json");
+        ASSERT_TRUE(level.ok()) << level.error();
+        const PictureData& pic = level.value().picture;
+        std::vector<int> second = IntendedSecondNodes(pic);
+        for (std::size_t n = 0; n < second.size(); ++n) {
+            ASSERT_GE(second[n], 0);
+            // Same colour as colours, whatever the name of the pair.
+            using Game::RopeSystem::Scripts::RopeColorConfig;
+            EXPECT_TRUE(RopeColorConfig::SameColor(
+                RopeColorConfig::GetColorOf(pic.nodes1[n].color),
+                RopeColorConfig::GetColorOf(pic.nodes2[static_cast<std::size_t>(second[n])].color)));
+        }
+    }
+}
+
+TEST(LevelGenerator, ASeedAlwaysGivesTheSameSolvableLevel) {
+    LevelRecipe recipe;
+    recipe.name = "Level030";
+    recipe.stages = {StageRecipe{4, 3, 5, 3, 5}};
+    auto a = GenerateLevel(recipe, 99);
+    auto b = GenerateLevel(recipe, 99);
+    ASSERT_TRUE(a.ok()) << a.error();
+    ASSERT_TRUE(b.ok());
+    EXPECT_EQ(FormatLevelText(WriteLevel(a.value())), FormatLevelText(WriteLevel(b.value())));
+    LevelReport report = CheckLevel(a.value(), "Level030");
+    for (const std::string& p : report.problems) ADD_FAILURE() << p;
+    EXPECT_GE(report.Par(), 3);
+}
+
+TEST(LevelChecker, ReportsBrokenContentRules) {
+    auto loaded = ReadLevelFile(std::string(TW_ASSETS_DIR) + "/Levels/Level005.json");
+    ASSERT_TRUE(loaded.ok()) << loaded.error();
+    LevelData level = loaded.value();
+    level.file = "L.json";
+    level.picture.nodes1.pop_back();                 // one node short
+    level.stages[0].ropes[0].settings.tearing = false;  // could never be dragged
+    LevelReport report = CheckLevel(level, "Level006");
+    auto has = [&](const std::string& text) {
+        for (const std::string& p : report.problems) {
+            if (p.find(text) != std::string::npos) return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(has("L.json: /name: expected \"Level006\""));
+    EXPECT_TRUE(has("L.json: /picture/nodes1: at least 4 nodes"));
+    EXPECT_TRUE(has("L.json: /stages/0/ropes/0/settings/tearing"));
+
+    // A stage whose ropes are apart from the start would be collected without a move.
+    LevelData apart = loaded.value();
+    StageData& s = apart.stages[0];
+    s.sockets = {{-1, -2}, {-1, 0}, {1, -2}, {1, 0}, {-1, 2}, {1, 2}, {0, 3}, {0, -3}, {2, 3}, {-2, 3}};
+    s.ropes.resize(2);
+    s.ropes[0].ends[0] = 0, s.ropes[0].ends[1] = 1;
+    s.ropes[1].ends[0] = 2, s.ropes[1].ends[1] = 3;
+    LevelReport r2 = CheckLevel(apart);
+    bool untangled = false;
+    for (const std::string& p : r2.problems) untangled = untangled || p.find("/stages/0/ropes/0: a rope that touches") != std::string::npos;
+    EXPECT_TRUE(untangled);
+}
+
+}  // namespace

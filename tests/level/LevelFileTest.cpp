@@ -1,0 +1,120 @@
+// Level files: what a designer writes comes back as written, and every kind of mistake is one
+// message that names the file and the field.
+#include <gtest/gtest.h>
+
+#include "level/LevelFile.h"
+#include "level/LevelGenerator.h"
+
+namespace {
+
+using namespace Game::Level;
+using nlohmann::json;
+
+LevelData Sample() {
+    LevelRecipe recipe;
+    recipe.name = "Level007";
+    recipe.stages = {StageRecipe{3, 2, 3, 2, 3}, StageRecipe{2, 1, 1, 2, 1}};
+    auto level = GenerateLevel(recipe, 42);
+    EXPECT_TRUE(level.ok()) << level.error();
+    return level.value();
+}
+
+TEST(LevelFile, WrittenLevelReadsBackTheSame) {
+    LevelData level = Sample();
+    std::string text = FormatLevelText(WriteLevel(level));
+    auto back = ParseLevelText(text, "Level007.json");
+    ASSERT_TRUE(back.ok()) << back.error();
+    const LevelData& b = back.value();
+    EXPECT_EQ(b.name, "Level007");
+    ASSERT_EQ(b.stages.size(), 2u);
+    for (std::size_t s = 0; s < 2; ++s) {
+        ASSERT_EQ(b.stages[s].sockets.size(), level.stages[s].sockets.size());
+        for (std::size_t i = 0; i < b.stages[s].sockets.size(); ++i) {
+            EXPECT_NEAR(glm::length(b.stages[s].sockets[i] - level.stages[s].sockets[i]), 0.0f, 1e-3f);
+        }
+        ASSERT_EQ(b.stages[s].ropes.size(), level.stages[s].ropes.size());
+        for (std::size_t i = 0; i < b.stages[s].ropes.size(); ++i) {
+            EXPECT_EQ(b.stages[s].ropes[i].id, level.stages[s].ropes[i].id);
+            EXPECT_EQ(b.stages[s].ropes[i].ends[0], level.stages[s].ropes[i].ends[0]);
+            EXPECT_EQ(b.stages[s].ropes[i].ends[1], level.stages[s].ropes[i].ends[1]);
+            EXPECT_EQ(b.stages[s].ropes[i].layer, level.stages[s].ropes[i].layer);
+            EXPECT_FLOAT_EQ(b.stages[s].ropes[i].settings.tensionLimit,
+                            level.stages[s].ropes[i].settings.tensionLimit);
+        }
+    }
+    ASSERT_EQ(b.picture.nodes1.size(), level.picture.nodes1.size());
+    for (std::size_t i = 0; i < b.picture.nodes2.size(); ++i) {
+        EXPECT_EQ(b.picture.nodes2[i].color, level.picture.nodes2[i].color);
+    }
+    // Writing again gives the same text: the format is stable under edits by the tool.
+    EXPECT_EQ(FormatLevelText(WriteLevel(b)), text);
+}
+
+TEST(LevelFile, RopeSettingsFallBackToTheStageDefaults) {
+    json j = json::parse(FormatLevelText(WriteLevel(Sample())));
+    j["stages"][0]["ropeSettings"] = {{"length", 4.0}, {"tensionLimit", 500}};
+    j["stages"][0]["ropes"][1]["settings"] = {{"tearing", false}, {"particles", 30}};
+    auto level = ParseLevel(j, "x.json");
+    ASSERT_TRUE(level.ok()) << level.error();
+    const auto& ropes = level.value().stages[0].ropes;
+    EXPECT_FLOAT_EQ(ropes[0].settings.length, 4.0f);
+    EXPECT_FLOAT_EQ(ropes[0].settings.tensionLimit, 500.0f);
+    EXPECT_TRUE(ropes[0].settings.tearing);
+    EXPECT_FLOAT_EQ(ropes[1].settings.length, 4.0f);
+    EXPECT_FALSE(ropes[1].settings.tearing);
+    EXPECT_EQ(ropes[1].settings.particles, 30);
+}
+
+TEST(LevelFile, MistakesNameTheFileAndTheField) {
+    struct Case {
+        const char* what;
+        std::function<void(json&)> edit;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"no version", [](json& j) { j.erase("version"); }, "Bad.json: /version: expected the format version"},
+        {"newer version", [](json& j) { j["version"] = 2; }, "Bad.json: /version: expected version 1, found 2"},
+        {"no stages", [](json& j) { j["stages"] = json::array(); }, "Bad.json: /stages: expected at least one stage"},
+        {"socket out of range", [](json& j) { j["stages"][0]["ropes"][0]["ends"] = {0, 99}; },
+         "Bad.json: /stages/0/ropes/0/ends: expected socket indices from 0 to"},
+        {"socket taken twice",
+         [](json& j) { j["stages"][0]["ropes"][1]["ends"] = j["stages"][0]["ropes"][0]["ends"]; },
+         "Bad.json: /stages/0/ropes/1/ends: expected sockets free of other handles"},
+        {"unknown rope id", [](json& j) { j["stages"][0]["ropes"][0]["id"] = "Rope11"; },
+         "Bad.json: /stages/0/ropes/0/id: expected a rope id"},
+        {"colour name", [](json& j) { j["picture"]["nodes2"][1]["color"] = "Teal"; },
+         "Bad.json: /picture/nodes2/1/color: expected a rope colour (Purple, Purple2, Pink, ... Red2), "
+         "found \"Teal\""},
+        {"bad hex colour", [](json& j) { j["stages"][0]["board"]["color"] = "#12345"; },
+         "Bad.json: /stages/0/board/color: expected a colour"},
+        {"vector size", [](json& j) { j["picture"]["wall"]["position"] = {1, 2}; },
+         "Bad.json: /picture/wall/position: expected an array of 3 numbers"},
+        {"particle count", [](json& j) { j["stages"][0]["ropeSettings"]["particles"] = 1; },
+         "Bad.json: /stages/0/ropeSettings/particles: expected an integer from 4 to 200"},
+        {"negative tension limit", [](json& j) { j["stages"][1]["ropeSettings"]["tensionLimit"] = -3; },
+         "Bad.json: /stages/1/ropeSettings/tensionLimit: expected a number greater than 0"},
+        {"tearing as text", [](json& j) { j["stages"][0]["ropes"][0]["settings"] = {{"tearing", "yes"}}; },
+         "Bad.json: /stages/0/ropes/0/settings/tearing: expected true or false"},
+        {"no picture", [](json& j) { j.erase("picture"); }, "Bad.json: /picture: expected an object"},
+        {"no camera", [](json& j) { j["stages"][1].erase("camera"); }, "Bad.json: /stages/1/camera: expected"},
+        {"sockets on top of each other",
+         [](json& j) { j["stages"][0]["sockets"][1] = j["stages"][0]["sockets"][0]; },
+         "Bad.json: /stages/0/sockets/1: expected a socket at least 0.3 from every other"},
+    };
+    const json good = json::parse(FormatLevelText(WriteLevel(Sample())));
+    for (const Case& c : cases) {
+        json j = good;
+        c.edit(j);
+        auto r = ParseLevel(j, "Bad.json");
+        ASSERT_FALSE(r.ok()) << c.what;
+        EXPECT_EQ(r.error().rfind(c.message, 0), 0u) << c.what << ": " << r.error();
+    }
+}
+
+TEST(LevelFile, SyntaxErrorsGiveLineAndColumn) {
+    auto r = ParseLevelText("{\n  \"version\": 1,\n  \"name\": }\n", "Broken.json");
+    ASSERT_FALSE(r.ok());
+    EXPECT_NE(r.error().find("Broken.json:3:"), std::string::npos) << r.error();
+}
+
+}  // namespace

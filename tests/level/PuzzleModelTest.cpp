@@ -1,0 +1,98 @@
+// The puzzle model the level tool and the autoplayer plan with: touching, the layer rule, reach,
+// and the search's par.
+#include <gtest/gtest.h>
+
+#include "level/PuzzleModel.h"
+
+namespace {
+
+using namespace Game::Level;
+
+PuzzleRope Rope(int a, int b, int layer = 0) {
+    PuzzleRope r;
+    r.ends[0] = a;
+    r.ends[1] = b;
+    r.layer = layer;
+    return r;
+}
+
+// Sockets 0..3 on the corners of a 2 x 2 square, 4 and 5 off to the right.
+PuzzleBoard Square() {
+    return PuzzleBoard({{0, 0}, {2, 0}, {2, 2}, {0, 2}, {3.5f, 0}, {3.5f, 2}});
+}
+
+TEST(PuzzleModel, RopesTouchWhenTheirLinesComeCloserThanTheClearance) {
+    PuzzleBoard b({{0, 0}, {2, 0}, {0, 0.29f}, {2, 0.29f}, {0, 0.31f}, {2, 0.31f}, {1, -1}, {1, 1}});
+    EXPECT_TRUE(b.Touching(Rope(0, 1), Rope(2, 3)));   // 0.29 apart
+    EXPECT_FALSE(b.Touching(Rope(0, 1), Rope(4, 5)));  // 0.31 apart
+    EXPECT_TRUE(b.Touching(Rope(0, 1), Rope(6, 7)));   // crossing
+    EXPECT_TRUE(b.Crossing(Rope(0, 1), Rope(6, 7)));
+    EXPECT_FALSE(b.Crossing(Rope(0, 1), Rope(2, 3)));
+}
+
+TEST(PuzzleModel, ReachIsMeasuredFromTheRaisedHandleOfTheOtherEnd) {
+    // A handle rests 0.25 above its socket: a socket 2.9 away is 2.911 from it, 2.99 is 3.0004.
+    PuzzleBoard b({{0, 0}, {2.9f, 0}, {2.99f, 0}, {0, 2.95f}});
+    EXPECT_TRUE(b.InReach(1, 0));
+    EXPECT_FALSE(b.InReach(2, 0));
+    EXPECT_NEAR(b.ReachDistance(3, 0), std::sqrt(2.95f * 2.95f + 0.0625f), 1e-5f);
+}
+
+TEST(PuzzleModel, OnlyARopeOnTopOfAllItsCrossingsMoves) {
+    PuzzleBoard b = Square();
+    PuzzleState s({Rope(0, 2, 0), Rope(1, 3, 1)});  // the two diagonals, rope 1 on top
+    EXPECT_FALSE(s.IsMovable(b, 0));
+    EXPECT_TRUE(s.IsMovable(b, 1));
+    for (const PuzzleMove& m : s.LegalMoves(b)) EXPECT_EQ(m.rope, 1);
+    // Moving it away frees both: collection takes every rope that touches nothing.
+    ASSERT_TRUE(s.IsLegal(b, {1, 1, 5}));
+    auto collected = s.Play(b, {1, 1, 5});
+    EXPECT_EQ(s.Ropes()[1].ends[1], 5);
+    EXPECT_EQ(collected, (std::vector<int>{0, 1}));
+    EXPECT_TRUE(s.Solved());
+}
+
+TEST(PuzzleModel, MovesGoToFreeSocketsWithinReachAndTheMovedRopeLiesOnTop) {
+    PuzzleBoard b = Square();
+    PuzzleState s({Rope(0, 2, 1), Rope(1, 3, 0), Rope(4, 5, 0)});
+    EXPECT_FALSE(s.IsLegal(b, {0, 0, 1}));  // taken by rope 1
+    EXPECT_FALSE(s.IsLegal(b, {1, 0, 4}));  // rope 1 lies under rope 0
+    EXPECT_FALSE(s.IsLegal(b, {0, 0, 4}));  // rope 2 holds socket 4
+    PuzzleState t({Rope(0, 2, 1), Rope(1, 3, 0)});
+    PuzzleBoard wide({{0, 0}, {2, 0}, {2, 2}, {0, 2}, {1, -1.5f}});
+    ASSERT_TRUE(t.IsLegal(wide, {0, 1, 4}));
+    t.ApplyMove({0, 1, 4});
+    EXPECT_EQ(t.Ropes()[0].ends[1], 4);
+    EXPECT_GT(t.Ropes()[0].layer, t.Ropes()[1].layer);
+}
+
+TEST(PuzzleModel, SearchFindsTheFewestMovesAndRespectsTheOrder) {
+    // Three ropes stacked over one another across a row of sockets: the top one has to go first.
+    PuzzleBoard b({{0, 0}, {1.2f, 0}, {2.4f, 0}, {0, 2}, {1.2f, 2}, {2.4f, 2}, {0, -1.5f}, {2.4f, -1.5f},
+                   {1.2f, -1.5f}});
+    PuzzleState s({Rope(0, 5, 0), Rope(2, 3, 1), Rope(1, 4, 2)});
+    SolveResult r = Solve(b, s);
+    ASSERT_TRUE(r.solved);
+    EXPECT_TRUE(r.optimal);
+    ASSERT_GE(r.moves.size(), 1u);
+    EXPECT_EQ(r.moves.front().rope, 2);  // only the top rope may move at first
+    // Replaying the plan solves the board.
+    PuzzleState replay = s;
+    replay.CollectFree(b);
+    for (const PuzzleMove& m : r.moves) {
+        ASSERT_TRUE(replay.IsLegal(b, m)) << Describe(m);
+        replay.Play(b, m);
+    }
+    EXPECT_TRUE(replay.Solved());
+}
+
+TEST(PuzzleModel, ATangleWithNowhereToGoHasNoSolution) {
+    // The two diagonals of a square whose only sockets are its corners.
+    PuzzleBoard b({{0, 0}, {2, 0}, {2, 2}, {0, 2}});
+    PuzzleState s({Rope(0, 2, 0), Rope(1, 3, 1)});
+    SolveResult r = Solve(b, s);
+    EXPECT_FALSE(r.solved);
+    EXPECT_TRUE(r.moves.empty());
+}
+
+}  // namespace

@@ -1,0 +1,18 @@
+// Parameters handed to a frame when it opens; they name the frame they are meant for, so a
+// request by parameters needs no key of its own.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace Talwick::Ui {
+
+class TalFrameParameterBase {
+public:
+    virtual ~TalFrameParameterBase() = default;
+    virtual std::string FrameKey() const = 0;
+};
+
+using FrameParameters = std::shared_ptr<const TalFrameParameterBase>;
+
+}  // namespace Talwick::Ui

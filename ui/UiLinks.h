@@ -1,0 +1,58 @@
+// Where the UI reaches the player record, the level catalogue, the game controller, the level
+// manager, sound, haptics and the main camera. Those systems live in other folders of the game and
+// set these links when they come up (the lead wires them); until then the UI works against the
+// stand-ins below, which keep their state in memory, so that the screens and their tests run on
+// their own.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Event.h"
+#include "engine/ui/Sprite.h"
+
+namespace Talwick::Ui {
+
+struct UiLinks {
+    // PlayerDataController: order of the furthest level the player may play, and the selection
+    // (stores it and saves the player record).
+    std::function<int()> maxReachedLevelId;
+    std::function<void(const std::string&)> setSelectedLevelToPlay;
+    // LevelConfiguration through GameConfiguration: the number of levels and the identifier of
+    // a level order (throws the missing-data error when there is none).
+    std::function<int()> levelCount;
+    std::function<std::string(int)> levelIdFromOrder;
+    // TalGameController.StartSelectedLevel and LevelManager.EndLevelWithSuccess.
+    std::function<void()> startSelectedLevel;
+    std::function<void()> endLevelWithSuccess;
+    // TalSoundManager and HapticController.
+    std::function<bool()> soundEffectsEnabled;
+    std::function<void(bool)> toggleSoundEffects;
+    std::function<bool()> hapticEnabled;
+    std::function<void(bool)> toggleHaptic;
+    std::function<void(const std::string& clip, bool useRandomizedPitchValue)> playSoundEffect;
+    // The player's coins (Backpack.Currencies[Coin]) and the currencies' Updated event.
+    std::function<int()> coinAmount;
+    engine::Event<>* currenciesUpdated = nullptr;
+    // TalCameraManager.MainCamera: world point to screen point (pixels, z = depth).
+    std::function<glm::vec3(glm::vec3)> worldToScreenPoint;
+
+    // The four level-map sprites of the level configuration.
+    engine::ui::SpriteRef completedLevelSelectionButtonBackground;
+    engine::ui::SpriteRef inCompleteLevelSelectionButtonBackground;
+    engine::ui::SpriteRef completedLevelSelectionButtonRouteBackground;
+    engine::ui::SpriteRef inCompleteLevelSelectionButtonRouteBackground;
+
+    // Keeps the stand-ins' state alive while any of them is linked.
+    std::shared_ptr<void> standInState;
+
+    // The links of the running game; a new Runtime starts from the stand-ins again.
+    static UiLinks& Get();
+    // The stand-ins: 26 levels "Level000".."Level025", nothing reached, both switches on.
+    static UiLinks StandIns();
+};
+
+}  // namespace Talwick::Ui

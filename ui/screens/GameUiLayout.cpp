@@ -1,0 +1,379 @@
+// The game's UI layout; see GameUiLayout.h.
+#include "ui/screens/GameUiLayout.h"
+
+#include "engine/core/SceneObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectMask.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiParticleEmitter.h"
+#include "ui/ButtonAddOn.h"
+#include "ui/CrossfadeBehaviour.h"
+#include "ui/FloatingTextUiElement.h"
+#include "ui/FloatingUiObjectsController.h"
+#include "ui/MoneyIndicator.h"
+#include "ui/TalUIManager.h"
+#include "ui/TalUiScaleDownOnClickAnimation.h"
+#include "ui/screens/FrameScreens.h"
+#include "ui/screens/GuideUIController.h"
+#include "ui/screens/LevelsMenuElement.h"
+#include "ui/screens/MainMenuPanel.h"
+#include "ui/screens/TogglerButtonBase.h"
+
+namespace Game::UI {
+
+using engine::SceneObject;
+using engine::ui::Image;
+using engine::ui::RectTransform;
+using engine::ui::Sprite;
+using engine::ui::SpriteRef;
+using engine::ui::Text;
+using Shape = engine::ui::Sprite::Shape;
+
+namespace {
+
+// The palette: a deep night-blue backdrop, warm accents, white cards.
+constexpr glm::vec4 kBackdrop{0.09f, 0.12f, 0.22f, 1.0f};
+constexpr glm::vec4 kCard{0.97f, 0.96f, 0.93f, 1.0f};
+constexpr glm::vec4 kInk{0.16f, 0.18f, 0.26f, 1.0f};
+constexpr glm::vec4 kGreen{0.28f, 0.78f, 0.42f, 1.0f};
+constexpr glm::vec4 kBlue{0.25f, 0.55f, 0.95f, 1.0f};
+constexpr glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr glm::vec4 kGold{1.0f, 0.8f, 0.2f, 1.0f};
+
+SpriteRef Rounded(float radius) {
+    return engine::ui::MakeSprite("Rounded" + std::to_string(static_cast<int>(radius)),
+                                  Shape::RoundedRect, radius);
+}
+SpriteRef Circle() { return engine::ui::MakeSprite("Circle", Shape::Circle); }
+SpriteRef Icon(const std::string& name) {
+    return engine::ui::MakeSprite("Icon_" + name, Shape::Icon, 0.0f, glm::vec4(1.0f), name);
+}
+
+SceneObject& Node(SceneObject& parent, const std::string& name) {
+    SceneObject* o = parent.GetRuntime().CreateObject(name, &parent);
+    o->SetLayer(engine::ui::kUiLayer);
+    o->AddComponent<RectTransform>();
+    return *o;
+}
+RectTransform& RectOf(SceneObject& o) { return *o.GetComponent<RectTransform>(); }
+
+SceneObject& Stretched(SceneObject& parent, const std::string& name) {
+    SceneObject& o = Node(parent, name);
+    RectOf(o).Stretch();
+    return o;
+}
+SceneObject& Placed(SceneObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 pos,
+                    glm::vec2 size) {
+    SceneObject& o = Node(parent, name);
+    RectOf(o).Place(anchor, pos, size);
+    return o;
+}
+Image& AddImage(SceneObject& o, SpriteRef sprite, glm::vec4 color, bool raycast = true) {
+    auto* img = o.AddComponent<Image>();
+    img->sprite = std::move(sprite);
+    img->color = color;
+    img->raycastTarget = raycast;
+    return *img;
+}
+Text& AddText(SceneObject& o, const std::string& text, float size, glm::vec4 color,
+              bool bold = false) {
+    auto* t = o.AddComponent<Text>();
+    t->text = text;
+    t->fontSize = size;
+    t->color = color;
+    t->bold = bold;
+    return *t;
+}
+// A label filling its parent.
+Text& Label(SceneObject& parent, const std::string& text, float size, glm::vec4 color,
+            bool bold = false) {
+    return AddText(Stretched(parent, "Label"), text, size, color, bold);
+}
+
+// A pill button with a pressed look: the inner face drops a little while pressed.
+Talwick::Ui::ButtonAddOn& AddOnButton(SceneObject& parent, const std::string& name,
+                                      glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
+                                      glm::vec4 color, const std::string& text) {
+    SceneObject& o = Placed(parent, name, anchor, pos, size);
+    // The shadow under the face is what the finger hits.
+    AddImage(o, Rounded(size.y * 0.5f), color * glm::vec4(0.6f, 0.6f, 0.6f, 1.0f));
+    o.AddComponent<engine::ui::Button>();
+    o.AddComponent<engine::ui::EventTrigger>();
+    SceneObject& face = Node(o, "Face");
+    RectOf(face).Stretch();
+    RectOf(face).SetSizeDelta({0.0f, -12.0f});
+    RectOf(face).SetAnchoredPosition({0.0f, 6.0f});
+    AddImage(face, Rounded(size.y * 0.5f), color, false);
+    Label(face, text, 72.0f, kWhite, true);
+    auto* addOn = o.AddComponent<Talwick::Ui::ButtonAddOn>();
+    addOn->_buttonInnerObject = &RectOf(face);
+    addOn->_buttonInnerObjectPressedYPosition = -2.0f;
+    addOn->Setup();
+    o.AddComponent<Talwick::Ui::TalUiScaleDownOnClickAnimation>();
+    return *addOn;
+}
+
+engine::ui::Button& IconButton(SceneObject& parent, const std::string& name, glm::vec2 anchor,
+                               glm::vec2 pos, float size, glm::vec4 color,
+                               const std::string& icon) {
+    SceneObject& o = Placed(parent, name, anchor, pos, {size, size});
+    AddImage(o, Circle(), color);
+    auto* b = o.AddComponent<engine::ui::Button>();
+    SceneObject& i = Stretched(o, "Icon");
+    RectOf(i).SetSizeDelta({-size * 0.4f, -size * 0.4f});
+    AddImage(i, Icon(icon), kWhite, false);
+    o.AddComponent<Talwick::Ui::TalUiScaleDownOnClickAnimation>();
+    return *b;
+}
+
+Talwick::Ui::MoneyIndicator& CoinIndicator(SceneObject& parent) {
+    SceneObject& o = Placed(parent, "CoinIndicator", {0.0f, 1.0f}, {40.0f, -60.0f}, {300.0f, 110.0f});
+    RectOf(o).SetPivot({0.0f, 1.0f});
+    AddImage(o, Rounded(55.0f), glm::vec4(0.0f, 0.0f, 0.0f, 0.35f), false);
+    SceneObject& icon = Placed(o, "Icon", {0.0f, 0.5f}, {55.0f, 0.0f}, {90.0f, 90.0f});
+    auto& iconImage = AddImage(icon, Icon("coin"), kGold, false);
+    SceneObject& amount = Placed(o, "Amount", {0.0f, 0.5f}, {200.0f, 0.0f}, {180.0f, 90.0f});
+    auto& text = AddText(amount, "0", 56.0f, kWhite, true);
+    auto* m = o.AddComponent<Talwick::Ui::MoneyIndicator>();
+    m->Icon = &iconImage;
+    m->_collectibleAmountText = &text;
+    m->_showWithAbbrevation = true;
+    m->ParticlesPrefab = GameUiLayout::FloatingParticleTemplate();
+    return *m;
+}
+
+void BuildMainMenu(SceneObject& panels) {
+    SceneObject& root = Stretched(panels, "MainMenuPanel");
+    AddImage(root, nullptr, kBackdrop);
+    auto* panel = root.AddComponent<MainMenuPanel>();
+    panel->OpeningAnimationType = Talwick::Ui::AnimationTypes::FadeInOut;
+    panel->openingAnimationDuration = 0.25f;
+
+    // The map's window: between the header and the play button.
+    SceneObject& map = Stretched(root, "LevelMap");
+    RectOf(map).SetSizeDelta({0.0f, -(330.0f + 240.0f)});
+    RectOf(map).SetAnchoredPosition({0.0f, (330.0f - 240.0f) * 0.5f});
+    map.AddComponent<engine::ui::RectMask>();
+    SceneObject& scroll = Node(map, "MapContent");
+    RectOf(scroll).SetAnchors({0.5f, 0.0f}, {0.5f, 0.0f});
+    RectOf(scroll).SetPivot({0.5f, 0.0f});
+    RectOf(scroll).SetSizeDelta({1080.0f, GameUiLayout::kLevelElementHeight});
+    auto* levels = map.AddComponent<LevelsMenuElement>();
+    levels->_levelButtonsContent = &scroll;
+    levels->_mapScroll = &RectOf(scroll);
+    levels->_levelSelectionElementPrefab = GameUiLayout::LevelButtonTemplate();
+    panel->_levelsMenuElement = levels;
+
+    SceneObject& header = Placed(root, "Header", {0.5f, 1.0f}, {0.0f, 0.0f}, {1080.0f, 240.0f});
+    RectOf(header).SetAnchors({0.0f, 1.0f}, {1.0f, 1.0f});
+    RectOf(header).SetPivot({0.5f, 1.0f});
+    RectOf(header).SetSizeDelta({0.0f, 240.0f});
+    AddImage(header, nullptr, glm::vec4(0.0f, 0.0f, 0.0f, 0.25f), false);
+    SceneObject& title = Placed(header, "Title", {0.5f, 0.5f}, {0.0f, -20.0f}, {520.0f, 120.0f});
+    AddText(title, "Tanglewire", 76.0f, kWhite, true);
+    CoinIndicator(header);
+    panel->_settingsButton = &IconButton(header, "SettingsButton", {1.0f, 1.0f},
+                                         {-115.0f, -115.0f}, 150.0f, kBlue, "gear");
+
+    panel->_playButtonAddOn = &AddOnButton(root, "PlayButton", {0.5f, 0.0f}, {0.0f, 150.0f},
+                                           {560.0f, 180.0f}, kGreen, "PLAY");
+}
+
+// A popup card with a title; the card itself swallows taps so that only the backdrop closes it.
+SceneObject& PopupCard(SceneObject& parent, const std::string& name, glm::vec2 size,
+                       const std::string& title) {
+    SceneObject& o = Placed(parent, name, {0.5f, 0.5f}, {0.0f, 0.0f}, size);
+    AddImage(o, Rounded(60.0f), kCard);
+    SceneObject& t = Placed(o, "Title", {0.5f, 1.0f}, {0.0f, -110.0f}, {size.x - 300.0f, 120.0f});
+    AddText(t, title, 72.0f, kInk, true);
+    return o;
+}
+
+template <class Popup>
+void PopupDefaults(Popup& p) {
+    p.OpeningAnimationType = Talwick::Ui::AnimationTypes::ShrinkToCenter;
+    p.openingEaseType = engine::Ease::OutBack;
+    p.openingAnimationDuration = 0.3f;
+    p.ClosingAnimationType = Talwick::Ui::AnimationTypes::ShrinkToCenter;
+    p.closingEaseType = engine::Ease::InQuad;
+    p.closingAnimationDuration = 0.2f;
+}
+
+template <class Toggle>
+void ToggleRow(SceneObject& card, const std::string& name, float y, const std::string& label,
+               const std::string& onIcon, const std::string& offIcon) {
+    SceneObject& row = Placed(card, name, {0.5f, 0.5f}, {0.0f, y}, {640.0f, 170.0f});
+    AddImage(row, Rounded(85.0f), glm::vec4(0.9f, 0.89f, 0.86f, 1.0f));
+    auto* b = row.AddComponent<engine::ui::Button>();
+    row.AddComponent<Talwick::Ui::TalUiScaleDownOnClickAnimation>();
+    SceneObject& l = Placed(row, "Label", {0.0f, 0.5f}, {230.0f, 0.0f}, {340.0f, 100.0f});
+    AddText(l, label, 60.0f, kInk, true).align = engine::ui::TextAlign::Left;
+    SceneObject& on = Placed(row, "EnabledIcon", {1.0f, 0.5f}, {-95.0f, 0.0f}, {130.0f, 130.0f});
+    AddImage(on, Circle(), kGreen, false);
+    AddImage(Stretched(on, "Symbol"), Icon(onIcon), kWhite, false);
+    SceneObject& off = Placed(row, "DisabledIcon", {1.0f, 0.5f}, {-95.0f, 0.0f}, {130.0f, 130.0f});
+    AddImage(off, Circle(), glm::vec4(0.6f, 0.6f, 0.64f, 1.0f), false);
+    AddImage(Stretched(off, "Symbol"), Icon(offIcon), kWhite, false);
+    auto* t = row.AddComponent<Toggle>();
+    t->_selfButton = b;
+    t->_enabledIcon = &on;
+    t->_disabledIcon = &off;
+}
+
+void BuildPopups(SceneObject& popups) {
+    SceneObject& settings = PopupCard(popups, "SettingsPopup", {840.0f, 900.0f}, "Settings");
+    auto* sp = settings.AddComponent<SettingsPopup>();
+    PopupDefaults(*sp);
+    sp->_closeButton = &IconButton(settings, "CloseButton", {1.0f, 1.0f}, {-100.0f, -100.0f},
+                                   140.0f, glm::vec4(0.9f, 0.35f, 0.35f, 1.0f), "close");
+    ToggleRow<ToggleSoundEffectsButton>(settings, "SoundToggle", 60.0f, "Sound", "speaker",
+                                        "speaker_off");
+    ToggleRow<ToggleVibrationEffectsButton>(settings, "VibrationToggle", -160.0f, "Vibration",
+                                            "vibrate", "vibrate_off");
+
+    SceneObject& victory = PopupCard(popups, "VictoryPopup", {840.0f, 980.0f}, "Well done!");
+    auto* vp = victory.AddComponent<VictoryPopup>();
+    PopupDefaults(*vp);
+    // A won level is left only through the button.
+    vp->SetBackgroundClose(false);
+    SceneObject& badge = Placed(victory, "Badge", {0.5f, 0.5f}, {0.0f, 60.0f}, {300.0f, 300.0f});
+    AddImage(badge, Circle(), kGold, false);
+    AddImage(Stretched(badge, "Check"), Icon("check"), kWhite, false);
+    vp->_startNextLevelButtonAddOn = &AddOnButton(victory, "NextLevelButton", {0.5f, 0.0f},
+                                                  {0.0f, 170.0f}, {600.0f, 180.0f}, kGreen,
+                                                  "CONTINUE");
+}
+
+void BuildGuide(SceneObject& canvas) {
+    SceneObject& guide = Stretched(canvas, "Guide");
+    auto* g = guide.AddComponent<GuideUIController>();
+    SceneObject& visual = Stretched(guide, "VisualContainer");
+    SceneObject& text = Placed(visual, "TutorialText", {0.5f, 1.0f}, {0.0f, -380.0f},
+                               {900.0f, 140.0f});
+    auto& t = AddText(text, "", 56.0f, kWhite, true);
+    SceneObject& hand = Placed(visual, "TutorialHand", {0.5f, 0.5f}, {0.0f, 0.0f}, {170.0f, 170.0f});
+    RectOf(hand).SetPivot({0.3f, 0.9f});  // the fingertip
+    AddImage(hand, Icon("hand"), kWhite, false);
+    SceneObject& restart = Placed(guide, "RestartAnchor", {1.0f, 1.0f}, {-115.0f, -115.0f},
+                                  {150.0f, 150.0f});
+    g->_visualContainer = &visual;
+    g->_tutorialHand = &RectOf(hand);
+    g->_tutorialText = &t;
+    g->_restartButton = &RectOf(restart);
+    visual.SetActive(false);
+}
+
+}  // namespace
+
+std::shared_ptr<const engine::ObjectTemplate> GameUiLayout::LevelButtonTemplate() {
+    static auto t = engine::ObjectTemplate::FromBuilder("LevelSelectionElement", [](SceneObject& root) {
+        root.SetLayer(engine::ui::kUiLayer);
+        auto* r = root.AddComponent<RectTransform>();
+        r->SetSizeDelta({kLevelElementHeight, kLevelElementHeight});
+        SceneObject& route = Stretched(root, "Route");
+        auto* rb = route.AddComponent<LevelButtonRoute>();
+        for (int k = 0; k < 3; ++k) {
+            SceneObject& dot = Placed(route, "Dot" + std::to_string(k), {0.5f, 0.5f}, {0, 0},
+                                      {28.0f, 28.0f});
+            Image& img = AddImage(dot, nullptr, kWhite, false);
+            if (k == 0) {
+                rb->_dotImage = &img;
+            } else {
+                rb->_moreDotImages.push_back(&img);
+            }
+        }
+        SceneObject& button = Placed(root, "Button", {0.5f, 0.5f}, {0, 0}, {160.0f, 160.0f});
+        Image& bg = AddImage(button, nullptr, kWhite);
+        auto* b = button.AddComponent<engine::ui::Button>();
+        button.AddComponent<Talwick::Ui::TalUiScaleDownOnClickAnimation>();
+        SceneObject& number = Stretched(button, "Number");
+        Text& text = AddText(number, "1", 64.0f, kWhite, true);
+        SceneObject& lock = Placed(button, "Lock", {1.0f, 0.0f}, {-22.0f, 22.0f}, {56.0f, 56.0f});
+        AddImage(lock, Icon("lock"), kInk, false);
+        auto* e = root.AddComponent<LevelSelectionElement>();
+        e->SelfButton = b;
+        e->_levelButtonRoute = rb;
+        e->_backgroundImage = &bg;
+        e->_levelNumberText = &text;
+        e->_lockIcon = &lock;
+    });
+    return t;
+}
+
+std::shared_ptr<const engine::ObjectTemplate> GameUiLayout::FloatingTextTemplate() {
+    static auto t = engine::ObjectTemplate::FromBuilder("FloatingText", [](SceneObject& root) {
+        root.SetLayer(engine::ui::kUiLayer);
+        auto* r = root.AddComponent<RectTransform>();
+        r->SetSizeDelta({400.0f, 80.0f});
+        auto* group = root.AddComponent<engine::ui::CanvasGroup>();
+        group->blocksRaycasts = false;
+        SceneObject& icon = Placed(root, "Icon", {0.0f, 0.5f}, {40.0f, 0.0f}, {64.0f, 64.0f});
+        Image& iconImage = AddImage(icon, nullptr, kWhite, false);
+        SceneObject& text = Stretched(root, "Text");
+        Text& txt = AddText(text, "", 30.0f, kWhite, true);
+        auto* e = root.AddComponent<Talwick::Ui::FloatingTextUiElement>();
+        e->SelfRectTransform = r;
+        e->_icon = &iconImage;
+        e->_text = &txt;
+        e->_canvasGroup = group;
+    });
+    return t;
+}
+
+std::shared_ptr<const engine::ObjectTemplate> GameUiLayout::FloatingParticleTemplate() {
+    static auto t = engine::ObjectTemplate::FromBuilder("FloatingParticle", [](SceneObject& root) {
+        root.SetLayer(engine::ui::kUiLayer);
+        root.AddComponent<RectTransform>()->SetSizeDelta({10.0f, 10.0f});
+        auto* e = root.AddComponent<engine::ui::UiParticleEmitter>();
+        e->sprite = Icon("coin");
+        e->playOnEnable = false;
+    });
+    return t;
+}
+
+void GameUiLayout::Build(Talwick::Ui::TalUIManager& manager) {
+    SceneObject& owner = manager.Owner();
+    // Built inactive, so that every component's creation callbacks run once its references are
+    // set.
+    SceneObject& canvas = Node(owner, "Canvas");
+    canvas.SetActive(false);
+    canvas.AddComponent<engine::ui::Canvas>();
+
+    SceneObject& panels = Stretched(canvas, "Panels");
+    BuildMainMenu(panels);
+    SceneObject& levelPanel = Stretched(panels, "LevelPanel");
+    levelPanel.AddComponent<LevelPanel>();
+
+    SceneObject& popups = Stretched(canvas, "PopupManager");
+    SceneObject& blocker = Stretched(popups, "PopupBackgroundBlocker");
+    AddImage(blocker, nullptr, glm::vec4(0.0f, 0.0f, 0.0f, 0.6f));
+    auto* blockerButton = blocker.AddComponent<engine::ui::Button>();
+    blocker.SetActive(false);
+    BuildPopups(popups);
+
+    SceneObject& floating = Stretched(canvas, "FloatingUiObjects");
+    auto* floatingController = floating.AddComponent<Talwick::Ui::FloatingUiObjectsController>();
+    floatingController->_floatingTextPrefab = FloatingTextTemplate();
+    floatingController->_floatingParticlePrefab = FloatingParticleTemplate();
+
+    BuildGuide(canvas);
+    SceneObject& pool = Stretched(canvas, "UiPoolContainer");
+
+    SceneObject& crossfade = Stretched(canvas, "Crossfade");
+    auto* cf = crossfade.AddComponent<Talwick::Ui::CrossfadeBehaviour>();
+    cf->blackenImage = &AddImage(crossfade, nullptr, glm::vec4(0.0f));
+    crossfade.SetActive(false);
+
+    manager._mainCanvasRectTransform = &RectOf(canvas);
+    manager._popupManager = &RectOf(popups);
+    manager._floatingUiObjectsController = floatingController;
+    manager.popupBackgroundBlocker = blockerButton;
+    manager.UiPoolContainer = &pool;
+    canvas.SetActive(true);
+}
+
+}  // namespace Game::UI

@@ -1,0 +1,59 @@
+// Level buttons and their route pieces; see LevelSelectionElement.h and LevelButtonRoute.h.
+#include "ui/screens/LevelSelectionElement.h"
+
+#include "engine/core/SceneObject.h"
+#include "engine/ui/RectTransform.h"
+#include "ui/UiLinks.h"
+
+namespace Game::UI {
+
+using Talwick::Ui::UiLinks;
+
+void LevelButtonRoute::Toggle(bool isEnabled) { Owner().SetActive(isEnabled); }
+
+void LevelButtonRoute::UpdateCompletionStatus(bool isCompleted) {
+    const UiLinks& links = UiLinks::Get();
+    auto sprite = isCompleted ? links.completedLevelSelectionButtonRouteBackground
+                              : links.inCompleteLevelSelectionButtonRouteBackground;
+    if (_dotImage) _dotImage->sprite = sprite;
+    for (engine::ui::Image* dot : _moreDotImages) dot->sprite = sprite;
+}
+
+void LevelButtonRoute::LayOut(glm::vec2 from, glm::vec2 to) {
+    std::vector<engine::ui::Image*> dots;
+    if (_dotImage) dots.push_back(_dotImage);
+    dots.insert(dots.end(), _moreDotImages.begin(), _moreDotImages.end());
+    const float n = static_cast<float>(dots.size() + 1);
+    for (std::size_t k = 0; k < dots.size(); ++k) {
+        auto* r = dots[k]->Owner().GetComponent<engine::ui::RectTransform>();
+        if (r) r->SetAnchoredPosition(from + (to - from) * (static_cast<float>(k + 1) / n));
+    }
+}
+
+void LevelSelectionElement::Initialize(bool isPlayable, bool isCompleted, bool isLastLevel,
+                                       int levelId) {
+    LevelId = levelId;
+    if (SelfButton) {
+        SelfButton->onClick.Subscribe(this, &LevelSelectionElement::OnSelfButtonClicked);
+    }
+    UpdateView(isPlayable, isCompleted, isLastLevel);
+}
+
+void LevelSelectionElement::UpdateView(bool isPlayable, bool isCompleted, bool isLastLevel) {
+    if (_levelButtonRoute) _levelButtonRoute->Toggle(!isLastLevel);
+    UpdateView(isPlayable, isCompleted);
+}
+
+void LevelSelectionElement::UpdateView(bool isPlayable, bool isCompleted) {
+    if (_levelButtonRoute) _levelButtonRoute->UpdateCompletionStatus(isCompleted);
+    const UiLinks& links = UiLinks::Get();
+    // The look follows playability: the furthest reached level looks reached before it is won.
+    if (_backgroundImage) {
+        _backgroundImage->sprite = isPlayable ? links.completedLevelSelectionButtonBackground
+                                              : links.inCompleteLevelSelectionButtonBackground;
+    }
+    if (_levelNumberText) _levelNumberText->text = std::to_string(LevelId + 1);
+    if (_lockIcon) _lockIcon->SetActive(!isPlayable);
+}
+
+}  // namespace Game::UI

@@ -1,0 +1,37 @@
+// One level button of the main menu's map: its number, a reached or locked look, and the route
+// piece towards the next level. Every button reacts to a tap, locked ones included; the map
+// decides what a selection means.
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Graphic.h"
+#include "ui/screens/LevelButtonRoute.h"
+
+namespace Game::UI {
+
+class LevelSelectionElement : public engine::Component {
+public:
+    engine::Event<LevelSelectionElement*> Selected;
+
+    engine::ui::Button* SelfButton = nullptr;
+    LevelButtonRoute* _levelButtonRoute = nullptr;
+    engine::ui::Image* _backgroundImage = nullptr;
+    engine::ui::Text* _levelNumberText = nullptr;
+    // Optional: shown on locked levels only.
+    engine::SceneObject* _lockIcon = nullptr;
+
+    // The level's order in the catalogue (0-based).
+    int LevelId = 0;
+
+    void Initialize(bool isPlayable, bool isCompleted, bool isLastLevel, int levelId);
+    void UpdateView(bool isPlayable, bool isCompleted, bool isLastLevel);
+    void UpdateView(bool isPlayable, bool isCompleted);
+    void Select() { Selected.Raise(this); }
+
+private:
+    void OnSelfButtonClicked() { Selected.Raise(this); }
+};
+
+}  // namespace Game::UI

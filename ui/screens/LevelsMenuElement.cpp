@@ -1,0 +1,102 @@
+// The level map; see LevelsMenuElement.h.
+#include "ui/screens/LevelsMenuElement.h"
+
+#include <cmath>
+
+#include "engine/core/SceneObject.h"
+#include "ui/UiLinks.h"
+
+namespace Game::UI {
+
+using Talwick::Ui::UiLinks;
+
+namespace {
+// Buttons wander left and right as they climb, so the route reads as a path.
+float MapX(int order) {
+    static constexpr float kSwing[4] = {0.0f, 170.0f, 0.0f, -170.0f};
+    return kSwing[order % 4];
+}
+}  // namespace
+
+void LevelsMenuElement::InitializeChapterButtons() {
+    if (!_levelSelectionElementPrefab || !_levelButtonsContent) return;
+    const UiLinks& links = UiLinks::Get();
+    const int n = links.levelCount();
+    const int m = links.maxReachedLevelId();
+    _levelSelectionElements.assign(static_cast<std::size_t>(n), nullptr);
+    for (int i = 0; i < n; ++i) {
+        auto* element =
+            _levelSelectionElementPrefab->InstantiateComponent<LevelSelectionElement>(
+                _levelButtonsContent);
+        if (i == 0) {
+            auto* r = element->Owner().GetComponent<engine::ui::RectTransform>();
+            _levelSelectionElementHeight = r ? r->Size().y : 0.0f;
+        }
+        // The content's layout: a column from the bottom up, one element height apart.
+        if (auto* r = element->Owner().GetComponent<engine::ui::RectTransform>()) {
+            r->SetAnchors({0.5f, 0.0f}, {0.5f, 0.0f});
+            r->SetPivot({0.5f, 0.0f});
+            r->SetAnchoredPosition({MapX(i), _levelSelectionElementHeight * static_cast<float>(i)});
+        }
+        if (element->_levelButtonRoute) {
+            // Dots run from this button's centre towards the next one's, in the route's space
+            // (the route object covers the button, pivot at the button's centre).
+            glm::vec2 toNext(MapX(i + 1) - MapX(i), _levelSelectionElementHeight);
+            element->_levelButtonRoute->LayOut(glm::vec2(0.0f), toNext);
+        }
+        element->Owner().SetName("Level" + std::to_string(i + 1));
+        element->Selected.Subscribe(this, &LevelsMenuElement::OnAMissionSelected);
+        element->Initialize(i <= m, i < m, i == n - 1, i);
+        _levelSelectionElements[static_cast<std::size_t>(i)] = element;
+    }
+    if (auto* content = _levelButtonsContent->GetComponent<engine::ui::RectTransform>()) {
+        glm::vec2 s = content->SizeDelta();
+        content->SetSizeDelta({s.x, _levelSelectionElementHeight * static_cast<float>(n)});
+    }
+}
+
+void LevelsMenuElement::RefreshElements() {
+    const int m = UiLinks::Get().maxReachedLevelId();
+    const int n = static_cast<int>(_levelSelectionElements.size());
+    for (int i = 0; i < n; ++i) {
+        _levelSelectionElements[static_cast<std::size_t>(i)]->UpdateView(i <= m, i < m, i == n - 1);
+    }
+}
+
+void LevelsMenuElement::SelectMaxReachedLevelElement() {
+    const int m = UiLinks::Get().maxReachedLevelId();
+    if (m < 0 || m >= static_cast<int>(_levelSelectionElements.size())) return;
+    _levelSelectionElements[static_cast<std::size_t>(m)]->Select();
+}
+
+void LevelsMenuElement::FocusOnSelectedLevel() {
+    if (!_mapScroll || !_currentlySelectedMissionSelectionElement) return;
+    const float id = static_cast<float>(_currentlySelectedMissionSelectionElement->LevelId);
+    _mapScroll->SetAnchoredPosition({0.0f, 400.0f - _levelSelectionElementHeight * id});
+}
+
+void LevelsMenuElement::SelectMission(LevelSelectionElement* element) {
+    PlaySelectionTween(element);
+    // Throws the catalogue's missing-data error for an unknown order: nothing is saved then.
+    const std::string levelId = UiLinks::Get().levelIdFromOrder(element->LevelId);
+    UiLinks::Get().setSelectedLevelToPlay(levelId);
+    ALevelSelected.Raise(element->LevelId);
+}
+
+void LevelsMenuElement::PlaySelectionTween(LevelSelectionElement* element) {
+    auto buttonTransform = [](LevelSelectionElement* e) -> engine::Transform* {
+        if (!e) return nullptr;
+        return e->SelfButton ? &e->SelfButton->GetTransform() : &e->GetTransform();
+    };
+    if (engine::Transform* previous = buttonTransform(_currentlySelectedMissionSelectionElement)) {
+        previous->SetLocalScale(glm::vec3(1.0f));
+    }
+    _currentlySelectedMissionSelectionElement = element;
+    _selectionTween.Kill();
+    engine::Transform* t = buttonTransform(element);
+    t->SetLocalScale(glm::vec3(1.0f));
+    _selectionTween = engine::Tween::Scale(*t, 1.2f, 0.5f);
+    _selectionTween.SetLoops(-1, engine::LoopType::Yoyo);
+}
+
+}  // namespace Game::UI

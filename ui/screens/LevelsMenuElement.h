@@ -1,0 +1,51 @@
+// The main menu's level map: one button per level of the catalogue, stacked from the bottom up,
+// with the route between them. Exactly one button pulses: the selected one. The map scrolls so
+// that the selected button stands at a fixed height in its window.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/ObjectTemplate.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/tween/Tween.h"
+#include "ui/screens/LevelSelectionElement.h"
+
+namespace Game::UI {
+
+class LevelsMenuElement : public engine::Component {
+public:
+    engine::Event<int> ALevelSelected;
+
+    engine::SceneObject* _levelButtonsContent = nullptr;
+    std::shared_ptr<const engine::ObjectTemplate> _levelSelectionElementPrefab;
+    engine::ui::RectTransform* _mapScroll = nullptr;
+
+    // Builds the buttons; the same as InitializeChapterButtons (the map has no chapters).
+    void Initialize() { InitializeChapterButtons(); }
+    void InitializeChapterButtons();
+    void RefreshElements();
+    void SelectMaxReachedLevelElement();
+    void FocusOnSelectedLevel();
+
+    const std::vector<LevelSelectionElement*>& Elements() const { return _levelSelectionElements; }
+    LevelSelectionElement* SelectedElement() const { return _currentlySelectedMissionSelectionElement; }
+    float ElementHeight() const { return _levelSelectionElementHeight; }
+    bool SelectionPulsing() const { return _selectionTween.IsActive(); }
+
+    void OnDestroy() override { _selectionTween.Kill(); }
+
+private:
+    void OnAMissionSelected(LevelSelectionElement* element) { SelectMission(element); }
+    void SelectMission(LevelSelectionElement* element);
+    void PlaySelectionTween(LevelSelectionElement* element);
+
+    LevelSelectionElement* _currentlySelectedMissionSelectionElement = nullptr;
+    engine::Tween _selectionTween;
+    std::vector<LevelSelectionElement*> _levelSelectionElements;
+    float _levelSelectionElementHeight = 0.0f;
+};
+
+}  // namespace Game::UI

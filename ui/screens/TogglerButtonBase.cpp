@@ -1,0 +1,37 @@
+// Switch buttons; see TogglerButtonBase.h.
+#include "ui/screens/TogglerButtonBase.h"
+
+#include "engine/core/SceneObject.h"
+#include "ui/UiLinks.h"
+
+namespace Game::UI {
+
+using Talwick::Ui::UiLinks;
+
+void TogglerButtonBase::Awake() {
+    if (!_selfButton) _selfButton = Owner().GetComponent<engine::ui::Button>();
+    if (_selfButton) _selfButton->onClick.Subscribe(this, &TogglerButtonBase::OnClicked);
+}
+
+void TogglerButtonBase::UpdateButtonStatus() {
+    const bool on = IsEnabled();
+    if (_enabledIcon) _enabledIcon->SetActive(on);
+    if (_disabledIcon) _disabledIcon->SetActive(!on);
+}
+
+void TogglerButtonBase::OnClicked() {
+    DoOnClick();
+    UpdateButtonStatus();
+}
+
+bool ToggleSoundEffectsButton::IsEnabled() const { return UiLinks::Get().soundEffectsEnabled(); }
+void ToggleSoundEffectsButton::DoOnClick() {
+    UiLinks::Get().toggleSoundEffects(!UiLinks::Get().soundEffectsEnabled());
+}
+
+bool ToggleVibrationEffectsButton::IsEnabled() const { return UiLinks::Get().hapticEnabled(); }
+void ToggleVibrationEffectsButton::DoOnClick() {
+    UiLinks::Get().toggleHaptic(!UiLinks::Get().hapticEnabled());
+}
+
+}  // namespace Game::UI
