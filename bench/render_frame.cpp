@@ -7,7 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
-#include "engine/render/Camera.h"
+#include "engine/camera/Camera.h"
 #include "engine/render/RenderWorld.h"
 #include "platform/gl/Geometry.h"
 #include "platform/sdl/DemoScene.h"

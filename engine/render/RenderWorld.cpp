@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/render/Camera.h"
+#include "engine/camera/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEffect.h"
@@ -50,10 +50,15 @@ void RenderWorld::RemoveContributor(ContributorId id) {
 
 void RenderWorld::Build(DrawList& list, float aspect) {
     list.Clear();
-    if (const Camera* cam = Camera::Main()) {
-        list.camera = cam->Data(aspect);
-    } else {
-        list.camera = CameraData{};
+    list.camera = CameraData{};
+    if (const engine::Camera* cam = engine::Camera::Main()) {
+        list.camera.view = cam->ViewMatrix();
+        list.camera.projection = cam->ProjectionMatrix(aspect);
+        list.camera.position = cam->Owner().GetTransform().Position();
+        list.camera.fieldOfView = cam->fieldOfView;
+        list.camera.nearClip = cam->nearClip;
+        list.camera.farClip = cam->farClip;
+        list.camera.postProcessing = cam->renderPostProcessing;
     }
     const auto& settings = runtime_.GetService<RenderSettings>();
     list.ambient = glm::vec3(settings.ambientLight);

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/core/Runtime.h"
-#include "engine/render/Camera.h"
+#include "engine/camera/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEffect.h"
@@ -43,7 +43,7 @@ DemoScene BuildDemoScene(engine::Runtime& rt, int ropeCount, int particles) {
     engine::SceneObject* cam = rt.CreateObject("Main Camera");
     cam->GetTransform().SetLocalPosition({0.0f, 10.5f, -6.0f});
     cam->GetTransform().LookAt({0.0f, 0.0f, 0.6f});
-    scene.camera = cam->AddComponent<Camera>();
+    scene.camera = cam->AddComponent<engine::Camera>();
     scene.camera->fieldOfView = 52.0f;
 
     engine::SceneObject* sun = rt.CreateObject("Light");
@@ -130,7 +130,7 @@ DemoScene BuildDemoPicture(engine::Runtime& rt) {
     engine::SceneObject* cam = rt.CreateObject("Main Camera");
     cam->GetTransform().SetLocalPosition({0.0f, 1.8f, -11.5f});
     cam->GetTransform().LookAt({0.0f, 1.9f, 0.0f});
-    scene.camera = cam->AddComponent<Camera>();
+    scene.camera = cam->AddComponent<engine::Camera>();
     scene.camera->fieldOfView = 55.0f;
     scene.camera->renderPostProcessing = true;
 

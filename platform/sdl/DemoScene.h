@@ -10,16 +10,16 @@
 namespace engine {
 class Runtime;
 class SceneObject;
+class Camera;
 namespace render {
 class TubeRenderer;
-class Camera;
 }  // namespace render
 }  // namespace engine
 
 namespace platform {
 
 struct DemoScene {
-    engine::render::Camera* camera = nullptr;
+    engine::Camera* camera = nullptr;
     std::vector<engine::render::TubeRenderer*> ropes;
     std::vector<glm::vec4> colors;
 };

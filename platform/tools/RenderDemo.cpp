@@ -13,7 +13,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
-#include "engine/render/Camera.h"
+#include "engine/camera/Camera.h"
 #include "platform/sdl/DemoScene.h"
 #include "platform/sdl/Offscreen.h"
 #include "platform/sdl/Windowed.h"

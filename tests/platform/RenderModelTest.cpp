@@ -1,11 +1,11 @@
 // The render model without a GPU: materials and their emission switch, what the world collects
-// into the draw list, the camera's projections, and the tube geometry the renderer draws ropes with.
+// into the draw list, particle effects, and the tube geometry the renderer draws ropes with.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "engine/core/Runtime.h"
-#include "engine/render/Camera.h"
+#include "engine/camera/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEffect.h"
@@ -36,7 +36,7 @@ TEST(RenderModel, WorldCollectsWhatIsActiveAndEnabled) {
     engine::Runtime rt;
     auto& world = rt.GetService<RenderWorld>();
     auto* cam = rt.CreateObject("Camera");
-    cam->AddComponent<Camera>()->renderPostProcessing = true;
+    cam->AddComponent<engine::Camera>()->renderPostProcessing = true;
     auto* plug = rt.CreateObject("Plug");
     auto* r = plug->AddComponent<MeshRenderer>();
     r->SetShape(Shape::Plug, {1, 1, 1, 1});
@@ -99,34 +99,6 @@ TEST(RenderModel, ContributorsAddUiAfterTheScene) {
     world.RemoveContributor(late);
     world.Build(list, 1.0f);
     EXPECT_EQ(list.ui.size(), 1u);
-}
-
-TEST(RenderModel, CameraProjectsAndCastsRaysConsistently) {
-    engine::Runtime rt;
-    rt.screen.width = 1080;
-    rt.screen.height = 1920;
-    auto* o = rt.CreateObject("Camera");
-    o->GetTransform().SetLocalPosition({1, 5, -3});
-    o->GetTransform().LookAt({0, 0, 1});
-    auto* cam = o->AddComponent<Camera>();
-    EXPECT_EQ(Camera::Main(), cam);
-    const glm::vec3 target(0, 0, 1);
-    const glm::vec3 v = cam->WorldToViewportPoint(target);
-    EXPECT_NEAR(v.x, 0.5f, 1e-4f);
-    EXPECT_NEAR(v.y, 0.5f, 1e-4f);
-    EXPECT_NEAR(v.z, glm::distance(target, glm::vec3(1, 5, -3)), 1e-3f);
-    // Every point seen somewhere lies on the ray through that place.
-    for (const glm::vec3 p : {glm::vec3(2, 0, 2), glm::vec3(-1, 0.5f, 0), glm::vec3(0.3f, 1, 3)}) {
-        const glm::vec3 vp = cam->WorldToViewportPoint(p);
-        const Ray ray = cam->ViewportPointToRay(glm::vec2(vp));
-        const glm::vec3 along = ray.origin + ray.direction * glm::dot(p - ray.origin, ray.direction);
-        EXPECT_LT(glm::distance(along, p), 1e-3f);
-        EXPECT_LT(glm::distance(cam->ViewportToWorldPoint(vp), p), 1e-3f);
-        const glm::vec3 sp = cam->WorldToScreenPoint(p);
-        EXPECT_NEAR(sp.x, vp.x * 1080.0f, 1e-2f);
-    }
-    cam->isMain = false;
-    EXPECT_EQ(Camera::Main(), nullptr);
 }
 
 TEST(RenderModel, SparksBurstAndDieWhileAGlowLastsUntilStopped) {

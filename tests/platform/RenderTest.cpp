@@ -7,7 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
-#include "engine/render/Camera.h"
+#include "engine/camera/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
@@ -26,14 +26,14 @@ constexpr int kH = 456;
 
 // A board under a camera looking down at it, lit from above, with nothing else.
 struct Stage {
-    Camera* camera = nullptr;
+    engine::Camera* camera = nullptr;
     Light* light = nullptr;
     explicit Stage(engine::Runtime& rt) {
         engine::Log::SetEcho(false);
         auto* cam = rt.CreateObject("Camera");
         cam->GetTransform().SetLocalPosition({0, 8, -4});
         cam->GetTransform().LookAt({0, 0, 0});
-        camera = cam->AddComponent<Camera>();
+        camera = cam->AddComponent<engine::Camera>();
         auto* sun = rt.CreateObject("Sun");
         sun->GetTransform().SetLocalPosition({0, 10, 0});
         sun->GetTransform().LookAt({0.3f, 0, 0.2f});
@@ -57,7 +57,7 @@ TubeRenderer* AddRope(engine::Runtime& rt, float z, glm::vec4 color, float y = 0
 }
 
 // Pixel (top-left origin) where the camera sees a world point.
-glm::ivec2 PixelOf(const Camera& cam, glm::vec3 world) {
+glm::ivec2 PixelOf(const engine::Camera& cam, glm::vec3 world) {
     const glm::vec3 v = cam.WorldToViewportPoint(world);
     return {static_cast<int>(v.x * kW), static_cast<int>((1.0f - v.y) * kH)};
 }
@@ -190,7 +190,7 @@ TEST(Render, SkyGradientFillsTheBackground) {
     TW_REQUIRE_GL(view, kW, kH);
     engine::Runtime rt;
     auto* cam = rt.CreateObject("Camera");
-    cam->AddComponent<Camera>();  // level, looking at the horizon
+    cam->AddComponent<engine::Camera>();  // level, looking at the horizon
     rt.GetService<RenderSettings>().skybox =
         RenderSettings::MakeSky({0.1f, 0.2f, 0.9f}, {0.9f, 0.6f, 0.3f}, {0.1f, 0.1f, 0.1f});
     view->Draw(rt);
