@@ -38,14 +38,14 @@ private:
     engine::Runtime& rt_;
 };
 
-const CommandSpec& Command(const std::string& name) {
-    for (const CommandSpec& c : Commands()) {
+const CommandDef& Command(const std::string& name) {
+    for (const CommandDef& c : Commands()) {
         if (c.name == name) return c;
     }
     throw std::runtime_error("no command " + name);
 }
 ConditionOutcome Evaluate(const std::string& keyword, const Args& args) {
-    for (const ConditionSpec& c : Conditions()) {
+    for (const ConditionDef& c : Conditions()) {
         if (c.keyword == keyword) {
             EXPECT_EQ(c.check(args), "") << keyword;
             return c.evaluate(args);
