@@ -10,6 +10,7 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/render/TubeRenderer.h"
+#include "platform/gl/Icons.h"
 
 namespace platform {
 
@@ -286,6 +287,22 @@ void AddDemoMenu(engine::Runtime& rt) {
         amount.size = 56 * u;
         amount.align = TextAlign::Left;
         list.AddText(amount);
+        // The icon row: settings and its toggles, as the settings popup shows them.
+        const char* icons[] = {"gear", "speaker", "speaker_off", "vibrate", "vibrate_off",
+                               "play", "close", "check", "lock", "hand", "coin"};
+        for (int i = 0; i < 11; ++i) {
+            UiQuad back;
+            const float x = (30.0f + static_cast<float>(i % 6) * 175.0f) * u;
+            const float y = h - (520.0f + static_cast<float>(i / 6) * 170.0f) * u;
+            back.rect = {x, y, 150 * u, 150 * u};
+            back.cornerRadius = 36 * u;
+            back.color = {0.25f, 0.45f, 0.95f, 1};
+            list.AddQuad(back);
+            UiQuad icon;
+            icon.rect = {x + 25 * u, y + 25 * u, 100 * u, 100 * u};
+            icon.image = gl::IconImage(icons[i], 128);
+            list.AddQuad(icon);
+        }
         UiText title;
         title.text = "Tanglewire";
         title.rect = {0, h - 330 * u, w, 140 * u};

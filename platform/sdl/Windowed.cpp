@@ -6,11 +6,17 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
+#include "engine/debug/DebugOptions.h"
+#include "engine/haptics/Haptics.h"
+#include "engine/input/PointerDevice.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/PointerEvents.h"
 #include "engine/render/RenderWorld.h"
+#include "platform/gl/UiDrawing.h"
 #include "platform/openal/AudioDevice.h"
+#include "platform/openal/OpenAlAudioBackend.h"
 #include "platform/sdl/Haptics.h"
 #include "platform/sdl/PointerInput.h"
 
@@ -49,6 +55,14 @@ bool DisplayAvailable(std::string* why) {
     return true;
 }
 
+std::vector<sdl::ConsoleOption> EngineDebugOptions() {
+    std::vector<sdl::ConsoleOption> out;
+    for (const engine::DebugOption& o : engine::DebugOptions::All()) {
+        out.push_back({o.category, o.name, o.run, {}});
+    }
+    return out;
+}
+
 int RunWindowed(engine::Runtime& rt, const WindowedOptions& options, std::string* error) {
     auto window = sdl::GlWindow::Create(options.window, error);
     if (!window) return 1;
@@ -62,7 +76,12 @@ int RunWindowed(engine::Runtime& rt, const WindowedOptions& options, std::string
 
     auto& world = rt.GetService<engine::render::RenderWorld>();
     auto& feed = rt.GetService<engine::input::PointerFeed>();
+    auto& device = rt.GetService<engine::PointerDevice>();
     world.SetBackend(renderer.get());
+    const auto uiDrawing = gl::InstallUiDrawing(rt);
+    openal::OpenAlAudioBackend audioBackend(*audio);
+    rt.GetService<engine::Audio>().SetBackend(&audioBackend);
+    rt.GetService<engine::Haptics>().SetBackend(&haptics);
     sdl::PointerInput pointers;
     WindowedContext ctx{*window, *renderer, *audio, haptics};
     if (options.onStart) options.onStart(ctx);
@@ -118,6 +137,14 @@ int RunWindowed(engine::Runtime& rt, const WindowedOptions& options, std::string
             }
         }
         if (pointers.TakeThreeFingerTap() && console) console->Toggle();
+        // The engine's input tracker samples the pointer device at the start of the frame.
+        for (const engine::input::PointerEvent& pe : feed.events) {
+            switch (pe.phase) {
+                case engine::input::PointerPhase::Down: device.SetContact(pe.pointer, true, pe.position); break;
+                case engine::input::PointerPhase::Move: device.MoveContact(pe.pointer, pe.position); break;
+                case engine::input::PointerPhase::Up: device.SetContact(pe.pointer, false, pe.position); break;
+            }
+        }
 
         const Uint64 now = SDL_GetPerformanceCounter();
         const float dt = static_cast<float>(static_cast<double>(now - last) / freq);
@@ -125,8 +152,9 @@ int RunWindowed(engine::Runtime& rt, const WindowedOptions& options, std::string
         if (options.onFrame) options.onFrame(ctx);
         // The render phase inside the frame draws the scene and the UI into the window.
         rt.Frame(std::min(dt, 0.25f));
-        if (console) console->Draw(options.consoleOptions ? options.consoleOptions()
-                                                          : std::vector<sdl::ConsoleOption>{});
+        if (console && console->Visible()) {
+            console->Draw(options.consoleOptions ? options.consoleOptions() : EngineDebugOptions());
+        }
         haptics.Update();
         window->Swap();
         if (!vsync) {
@@ -138,6 +166,9 @@ int RunWindowed(engine::Runtime& rt, const WindowedOptions& options, std::string
         if (options.maxFrames >= 0 && ++frames >= options.maxFrames) break;
     }
     world.SetBackend(nullptr);
+    world.RemoveContributor(uiDrawing);
+    rt.GetService<engine::Audio>().SetBackend(nullptr);
+    rt.GetService<engine::Haptics>().SetBackend(nullptr);
     console.reset();
     return 0;
 }
