@@ -5,9 +5,9 @@
 
 #include <chrono>
 
+#include "engine/camera/Camera.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
-#include "engine/camera/Camera.h"
 #include "engine/render/RenderWorld.h"
 #include "platform/gl/Geometry.h"
 #include "platform/sdl/DemoScene.h"
@@ -67,7 +67,11 @@ void BM_Frame1080x1920(benchmark::State& state) {
     }
     state.counters["triangles"] = view->Renderer().LastFrame().triangles;
 }
-BENCHMARK(BM_Frame1080x1920)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_Frame1080x1920)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
     ->MinTime(3.0);
 
 void BM_BuildTubes12Ropes(benchmark::State& state) {

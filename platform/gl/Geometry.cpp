@@ -119,12 +119,16 @@ MeshData BuildShape(Shape shape) {
             Lathe({Arc(0.0f, 0.5f, -kPi / 2, kPi / 2, 16)}, 24, m);
             break;
         case Shape::Cylinder:
-            Lathe({{{0, -0.5f}, {0.5f, -0.5f}}, {{0.5f, -0.5f}, {0.5f, 0.5f}}, {{0.5f, 0.5f}, {0, 0.5f}}},
+            Lathe({{{0, -0.5f}, {0.5f, -0.5f}},
+                   {{0.5f, -0.5f}, {0.5f, 0.5f}},
+                   {{0.5f, 0.5f}, {0, 0.5f}}},
                   24, m);
             break;
         case Shape::Plane: {
             const glm::vec3 up(0, 1, 0);
-            m.vertices = {{{-0.5f, 0, -0.5f}, up}, {{0.5f, 0, -0.5f}, up}, {{0.5f, 0, 0.5f}, up},
+            m.vertices = {{{-0.5f, 0, -0.5f}, up},
+                          {{0.5f, 0, -0.5f}, up},
+                          {{0.5f, 0, 0.5f}, up},
                           {{-0.5f, 0, 0.5f}, up}};
             m.indices = {0, 2, 1, 0, 3, 2};
             break;
@@ -207,7 +211,8 @@ std::uint32_t AppendTube(const glm::vec3* points, std::uint32_t count, float rad
         for (int s = 0; s <= sides; ++s) {
             const float a = 2.0f * kPi * static_cast<float>(s) / static_cast<float>(sides);
             const glm::vec3 dir = nrm * std::cos(a) + bin * std::sin(a);
-            const glm::vec3 nn = glm::normalize(dir * (1.0f - axisWeight) + axisNormal * axisWeight);
+            const glm::vec3 nn =
+                glm::normalize(dir * (1.0f - axisWeight) + axisNormal * axisWeight);
             vertices.push_back({centre + dir * r, nn});
         }
     };
@@ -237,8 +242,8 @@ std::uint32_t AppendTube(const glm::vec3* points, std::uint32_t count, float rad
             // degrees in one step can leave nothing to carry, then any perpendicular does.
             glm::vec3 carried = normal - ti * glm::dot(normal, ti);
             if (glm::length(carried) < 1e-4f) {
-                carried = glm::cross(ti, std::abs(ti.y) < 0.9f ? glm::vec3(0, 1, 0)
-                                                               : glm::vec3(1, 0, 0));
+                carried =
+                    glm::cross(ti, std::abs(ti.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0));
             }
             normal = glm::normalize(carried);
         }

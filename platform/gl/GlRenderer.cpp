@@ -38,7 +38,8 @@ GLuint CompileStage(GLenum stage, const std::string& header, const char* body, s
         glGetShaderiv(s, GL_INFO_LOG_LENGTH, &len);
         std::string text(static_cast<std::size_t>(std::max(len, 1)), '\0');
         glGetShaderInfoLog(s, len, nullptr, text.data());
-        if (log) *log = (stage == GL_VERTEX_SHADER ? "vertex shader: " : "fragment shader: ") + text;
+        if (log)
+            *log = (stage == GL_VERTEX_SHADER ? "vertex shader: " : "fragment shader: ") + text;
         glDeleteShader(s);
         return 0;
     }
@@ -91,7 +92,9 @@ struct ImageEntry {
 };
 
 // Designers pick colours on screen (sRGB-like); light adds up in linear space.
-glm::vec3 Linear(const glm::vec3& c) { return glm::pow(glm::max(c, glm::vec3(0.0f)), glm::vec3(2.2f)); }
+glm::vec3 Linear(const glm::vec3& c) {
+    return glm::pow(glm::max(c, glm::vec3(0.0f)), glm::vec3(2.2f));
+}
 
 void SetupVertexLayout() {
     glEnableVertexAttribArray(0);
@@ -262,8 +265,9 @@ bool GlRenderer::Impl::Init(std::string* error) {
     es = !epoxy_is_desktop_gl();
     const int version = epoxy_gl_version();
     if ((!es && version < 33) || (es && version < 30)) {
-        if (error) *error = "OpenGL 3.3 or OpenGL ES 3.0 is needed; this context offers " +
-                            std::to_string(version / 10) + "." + std::to_string(version % 10);
+        if (error)
+            *error = "OpenGL 3.3 or OpenGL ES 3.0 is needed; this context offers " +
+                     std::to_string(version / 10) + "." + std::to_string(version % 10);
         return false;
     }
     timing = options.measurePasses && !es;
@@ -290,7 +294,8 @@ bool GlRenderer::Impl::Init(std::string* error) {
         glBindVertexArray(m.vao);
         glGenBuffers(1, &m.vbo);
         glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(Vertex)),
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(data.vertices.size() * sizeof(Vertex)),
                      data.vertices.data(), GL_STATIC_DRAW);
         glGenBuffers(1, &m.ebo);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ebo);
@@ -372,14 +377,15 @@ bool GlRenderer::Impl::Init(std::string* error) {
         return false;
     }
 
-    std::string path = options.fontFile.empty() ? FindFontFile(options.fontFamily) : options.fontFile;
+    std::string path =
+        options.fontFile.empty() ? FindFontFile(options.fontFamily) : options.fontFile;
     std::string fontError;
     if (!path.empty()) font = Font::Load(path, &fontError);
     if (!font) {
-        engine::Log::Warning("renderer: no font for UI text (" +
-                             (path.empty() ? "fontconfig found no '" + options.fontFamily + "'"
-                                           : fontError) +
-                             "); texts are not drawn");
+        engine::Log::Warning(
+            "renderer: no font for UI text (" +
+            (path.empty() ? "fontconfig found no '" + options.fontFamily + "'" : fontError) +
+            "); texts are not drawn");
     }
     return true;
 }
@@ -444,9 +450,8 @@ void GlRenderer::Impl::BuildTubes(const DrawList& list) {
     tubeRanges.clear();
     for (const TubeDraw& t : list.tubes) {
         const std::uint32_t first = static_cast<std::uint32_t>(tubeIndices.size());
-        const std::uint32_t count =
-            AppendTube(list.points.data() + t.firstPoint, t.pointCount, t.radius, tubeSettings,
-                       tubeVertices, tubeIndices);
+        const std::uint32_t count = AppendTube(list.points.data() + t.firstPoint, t.pointCount,
+                                               t.radius, tubeSettings, tubeVertices, tubeIndices);
         tubeRanges.push_back({first, count});
     }
     glBindVertexArray(tubeVao);
@@ -515,9 +520,11 @@ void GlRenderer::Impl::ShadowPass(const DrawList& list) {
         hi = glm::max(hi, p + r);
     };
     for (const MeshDraw& m : list.meshes) {
-        const float r = 0.5f * std::max({glm::length(glm::vec3(m.model[0])),
-                                         glm::length(glm::vec3(m.model[1])),
-                                         glm::length(glm::vec3(m.model[2]))}) * 1.7321f;
+        const float r =
+            0.5f *
+            std::max({glm::length(glm::vec3(m.model[0])), glm::length(glm::vec3(m.model[1])),
+                      glm::length(glm::vec3(m.model[2]))}) *
+            1.7321f;
         grow(glm::vec3(m.model[3]), r);
     }
     for (const glm::vec3& p : list.points) grow(p, 0.2f);
@@ -527,10 +534,12 @@ void GlRenderer::Impl::ShadowPass(const DrawList& list) {
     }
     const glm::vec3 centre = (lo + hi) * 0.5f;
     const float radius = std::max(glm::length(hi - lo) * 0.5f, 0.5f);
-    const glm::vec3 dir = glm::normalize(list.lights[static_cast<std::size_t>(shadowLight)].direction);
+    const glm::vec3 dir =
+        glm::normalize(list.lights[static_cast<std::size_t>(shadowLight)].direction);
     const glm::vec3 up = std::abs(dir.y) > 0.95f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
     const glm::mat4 view = glm::lookAt(centre - dir * radius * 2.0f, centre, up);
-    const glm::mat4 proj = glm::ortho(-radius, radius, -radius, radius, radius * 0.5f, radius * 3.5f);
+    const glm::mat4 proj =
+        glm::ortho(-radius, radius, -radius, radius, radius * 0.5f, radius * 3.5f);
     const glm::mat4 bias = glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) *
                            glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
     shadowMatrix = bias * proj * view;
@@ -688,8 +697,8 @@ void GlRenderer::Impl::AddBatch(GLuint texture, bool clip, const UiRect& clipRec
     if (count <= 0) return;
     if (!uiBatches.empty()) {
         UiBatch& b = uiBatches.back();
-        const bool sameClip = b.clip == clip &&
-                              (!clip || std::memcmp(&b.clipRect, &clipRect, sizeof(UiRect)) == 0);
+        const bool sameClip =
+            b.clip == clip && (!clip || std::memcmp(&b.clipRect, &clipRect, sizeof(UiRect)) == 0);
         if (b.texture == texture && sameClip &&
             static_cast<std::size_t>(b.first + b.count) == firstVertex) {
             b.count += count;
@@ -871,10 +880,18 @@ void GlRenderer::SetTarget(std::uint32_t framebuffer, int width, int height) {
     impl_->outWidth = std::max(width, 1);
     impl_->outHeight = std::max(height, 1);
 }
-int GlRenderer::TargetWidth() const { return impl_->outWidth; }
-int GlRenderer::TargetHeight() const { return impl_->outHeight; }
-const FrameStats& GlRenderer::LastFrame() const { return impl_->stats; }
-const std::string& GlRenderer::ShaderHeader() const { return impl_->header; }
+int GlRenderer::TargetWidth() const {
+    return impl_->outWidth;
+}
+int GlRenderer::TargetHeight() const {
+    return impl_->outHeight;
+}
+const FrameStats& GlRenderer::LastFrame() const {
+    return impl_->stats;
+}
+const std::string& GlRenderer::ShaderHeader() const {
+    return impl_->header;
+}
 
 void GlRenderer::Draw(const DrawList& list) {
     Impl& r = *impl_;

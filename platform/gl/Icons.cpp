@@ -12,7 +12,9 @@ namespace platform::gl {
 namespace {
 
 // Signed distances in icon space: the picture spans -1..1 on both axes, +Y up.
-float Circle(glm::vec2 p, glm::vec2 c, float r) { return glm::length(p - c) - r; }
+float Circle(glm::vec2 p, glm::vec2 c, float r) {
+    return glm::length(p - c) - r;
+}
 float Box(glm::vec2 p, glm::vec2 c, glm::vec2 half, float round = 0.0f) {
     const glm::vec2 q = glm::abs(p - c) - half + round;
     return glm::length(glm::max(q, 0.0f)) + std::min(std::max(q.x, q.y), 0.0f) - round;
@@ -22,11 +24,19 @@ float Segment(glm::vec2 p, glm::vec2 a, glm::vec2 b, float r) {
     const float h = std::clamp(glm::dot(pa, ba) / glm::dot(ba, ba), 0.0f, 1.0f);
     return glm::length(pa - ba * h) - r;
 }
-float Ring(glm::vec2 p, glm::vec2 c, float r, float w) { return std::abs(Circle(p, c, r)) - w; }
-float Union(float a, float b) { return std::min(a, b); }
-float Cut(float a, float b) { return std::max(a, -b); }
+float Ring(glm::vec2 p, glm::vec2 c, float r, float w) {
+    return std::abs(Circle(p, c, r)) - w;
+}
+float Union(float a, float b) {
+    return std::min(a, b);
+}
+float Cut(float a, float b) {
+    return std::max(a, -b);
+}
 
-float Slash(glm::vec2 p) { return Segment(p, {-0.8f, -0.8f}, {0.8f, 0.8f}, 0.09f); }
+float Slash(glm::vec2 p) {
+    return Segment(p, {-0.8f, -0.8f}, {0.8f, 0.8f}, 0.09f);
+}
 
 // A convex polygon with counter-clockwise corners: the largest distance to an edge line (exact
 // enough near the outline, which is all the edge smoothing needs).
@@ -96,7 +106,10 @@ float Lock(glm::vec2 p) {
 
 const std::map<std::string, std::function<float(glm::vec2)>>& Shapes() {
     static const std::map<std::string, std::function<float(glm::vec2)>> shapes = {
-        {"play", [](glm::vec2 p) { return Convex(p, {{-0.45f, -0.65f}, {0.7f, 0.0f}, {-0.45f, 0.65f}}); }},
+        {"play",
+         [](glm::vec2 p) {
+             return Convex(p, {{-0.45f, -0.65f}, {0.7f, 0.0f}, {-0.45f, 0.65f}});
+         }},
         {"close",
          [](glm::vec2 p) {
              return Union(Segment(p, {-0.6f, -0.6f}, {0.6f, 0.6f}, 0.13f),
@@ -113,9 +126,11 @@ const std::map<std::string, std::function<float(glm::vec2)>>& Shapes() {
          }},
         {"gear", Gear},
         {"speaker", [](glm::vec2 p) { return Union(Speaker(p), Waves(p)); }},
-        {"speaker_off", [](glm::vec2 p) { return Union(Cut(Speaker(p), Slash(p) - 0.08f), Slash(p)); }},
+        {"speaker_off",
+         [](glm::vec2 p) { return Union(Cut(Speaker(p), Slash(p) - 0.08f), Slash(p)); }},
         {"vibrate", [](glm::vec2 p) { return Union(Phone(p), Buzz(p)); }},
-        {"vibrate_off", [](glm::vec2 p) { return Union(Cut(Phone(p), Slash(p) - 0.08f), Slash(p)); }},
+        {"vibrate_off",
+         [](glm::vec2 p) { return Union(Cut(Phone(p), Slash(p) - 0.08f), Slash(p)); }},
         {"hand", Hand},
         {"lock", Lock},
     };
@@ -125,7 +140,8 @@ const std::map<std::string, std::function<float(glm::vec2)>>& Shapes() {
 }  // namespace
 
 std::shared_ptr<const engine::render::Image> IconImage(const std::string& name, int size) {
-    static std::map<std::pair<std::string, int>, std::shared_ptr<const engine::render::Image>> cache;
+    static std::map<std::pair<std::string, int>, std::shared_ptr<const engine::render::Image>>
+        cache;
     const auto key = std::make_pair(name, size);
     if (auto it = cache.find(key); it != cache.end()) return it->second;
     const auto& shapes = Shapes();

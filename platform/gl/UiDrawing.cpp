@@ -27,9 +27,11 @@ engine::render::RenderWorld::ContributorId InstallUiDrawing(engine::Runtime& run
                     t.rect = rect;
                     t.size = item.fontSize;
                     t.color = item.color;
-                    t.align = item.align == engine::ui::TextAlign::Left    ? engine::render::TextAlign::Left
-                              : item.align == engine::ui::TextAlign::Right ? engine::render::TextAlign::Right
-                                                                           : engine::render::TextAlign::Center;
+                    t.align = item.align == engine::ui::TextAlign::Left
+                                  ? engine::render::TextAlign::Left
+                              : item.align == engine::ui::TextAlign::Right
+                                  ? engine::render::TextAlign::Right
+                                  : engine::render::TextAlign::Center;
                     t.wrap = true;
                     t.clip = true;
                     t.clipRect = clip;
@@ -52,12 +54,13 @@ engine::render::RenderWorld::ContributorId InstallUiDrawing(engine::Runtime& run
                         break;
                     case engine::ui::Sprite::Shape::Icon: {
                         // An icon keeps its proportions, centred in its rectangle.
-                        const int px = std::clamp(static_cast<int>(std::min(rect.width, rect.height)), 16, 256);
+                        const int px = std::clamp(
+                            static_cast<int>(std::min(rect.width, rect.height)), 16, 256);
                         q.image = IconImage(item.icon, px <= 64 ? 64 : (px <= 128 ? 128 : 256));
                         if (!q.image) continue;
                         const float side = std::min(rect.width, rect.height);
-                        q.rect = {rect.x + (rect.width - side) * 0.5f, rect.y + (rect.height - side) * 0.5f,
-                                  side, side};
+                        q.rect = {rect.x + (rect.width - side) * 0.5f,
+                                  rect.y + (rect.height - side) * 0.5f, side, side};
                         break;
                     }
                 }

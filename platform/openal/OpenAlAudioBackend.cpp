@@ -14,7 +14,9 @@ void OpenAlAudioBackend::Play(const engine::AudioClip& clip, float pitch, float 
     if (it == buffers_.end() || it->second.sampleCount != clip.samples.size()) {
         if (it != buffers_.end()) device_.DestroyBuffer(it->second.buffer);
         ClipData data{clip.samples, clip.channels, clip.sampleRate};
-        it = buffers_.insert_or_assign(clip.name, Uploaded{clip.samples.size(), device_.CreateBuffer(data)})
+        it = buffers_
+                 .insert_or_assign(clip.name,
+                                   Uploaded{clip.samples.size(), device_.CreateBuffer(data)})
                  .first;
     }
     // Each play takes its own source in turn, so a pitch given to this play stays with it.

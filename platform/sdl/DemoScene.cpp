@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/core/Runtime.h"
 #include "engine/camera/Camera.h"
+#include "engine/core/Runtime.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEffect.h"
@@ -18,7 +18,7 @@ using namespace engine::render;
 
 namespace {
 const glm::vec4 kColors[] = {
-    {0.56f, 0.0f, 1.0f, 1}, {1.0f, 0.0f, 0.96f, 1}, {0.0f, 1.0f, 1.0f, 1}, {0.0f, 0.04f, 1.0f, 1},
+    {0.56f, 0.0f, 1.0f, 1}, {1.0f, 0.0f, 0.96f, 1}, {0.0f, 1.0f, 1.0f, 1},  {0.0f, 0.04f, 1.0f, 1},
     {0.08f, 1.0f, 0.0f, 1}, {1.0f, 0.96f, 0.0f, 1}, {1.0f, 0.48f, 0.0f, 1}, {1.0f, 0.0f, 0.0f, 1},
 };
 
@@ -66,15 +66,17 @@ DemoScene BuildDemoScene(engine::Runtime& rt, int ropeCount, int particles) {
         const glm::vec4 color = kColors[i % 8];
         scene.colors.push_back(color);
         // Ends on the left and right edges, shuffled so that every rope crosses several others.
-        const float za = -3.0f + 7.0f * static_cast<float>(i) / static_cast<float>(std::max(n - 1, 1));
+        const float za =
+            -3.0f + 7.0f * static_cast<float>(i) / static_cast<float>(std::max(n - 1, 1));
         const float zb = -3.0f + 7.0f * static_cast<float>((i * 5 + 3) % n) /
                                      static_cast<float>(std::max(n - 1, 1));
         const glm::vec3 a(-span * 0.5f, 0.35f, za), b(span * 0.5f, 0.35f, zb);
         for (const glm::vec3& end : {a, b}) {
             Make(rt, "Socket", Shape::Ring, {end.x, 0.02f, end.z}, glm::vec3(0.55f),
                  {0.35f, 0.36f, 0.40f, 1}, 0.8f);
-            engine::SceneObject* plug = Make(rt, "Handle", Shape::Plug, end + glm::vec3(0, 0.05f, 0),
-                                             glm::vec3(0.7f), {0.93f, 0.93f, 0.95f, 1}, 0.7f);
+            engine::SceneObject* plug =
+                Make(rt, "Handle", Shape::Plug, end + glm::vec3(0, 0.05f, 0), glm::vec3(0.7f),
+                     {0.93f, 0.93f, 0.95f, 1}, 0.7f);
             plug->GetComponent<MeshRenderer>()->GetMaterial(1)->SetColor(color);
         }
         engine::SceneObject* ropeObj = rt.CreateObject("Rope");
@@ -97,9 +99,9 @@ DemoScene BuildDemoScene(engine::Runtime& rt, int ropeCount, int particles) {
 
         // Picture nodes in a ring on the wall, one per rope colour.
         const float ang = 6.2831853f * static_cast<float>(i) / static_cast<float>(n);
-        engine::SceneObject* node =
-            Make(rt, "Node", Shape::Disc, {1.1f * std::cos(ang), 1.6f + 1.1f * std::sin(ang), 5.18f},
-                 glm::vec3(0.38f), color, 0.5f);
+        engine::SceneObject* node = Make(rt, "Node", Shape::Disc,
+                                         {1.1f * std::cos(ang), 1.6f + 1.1f * std::sin(ang), 5.18f},
+                                         glm::vec3(0.38f), color, 0.5f);
         node->GetTransform().SetEulerAngles({-90.0f, 0.0f, 0.0f});
         auto* glow = node->AddComponent<ParticleEffect>();
         glow->kind = ParticleEffect::Kind::Glow;
@@ -162,7 +164,8 @@ DemoScene BuildDemoPicture(engine::Runtime& rt) {
         }
         // Plugs lie along the wall's normal (-Z) with the sleeve facing out.
         auto plug = [&](glm::vec3 at) {
-            engine::SceneObject* h = Make(rt, "Handle", Shape::Plug, at, glm::vec3(0.6f), color, 0.7f);
+            engine::SceneObject* h =
+                Make(rt, "Handle", Shape::Plug, at, glm::vec3(0.6f), color, 0.7f);
             h->GetTransform().SetEulerAngles({-90.0f, 0.0f, 0.0f});
             return h;
         };
@@ -246,7 +249,8 @@ void AddDemoMenu(engine::Runtime& rt) {
             UiQuad b;
             b.rect = {p.x - r, p.y - r, 2 * r, 2 * r};
             b.cornerRadius = r;
-            b.color = reached ? glm::vec4(0.98f, 0.55f, 0.20f, 1) : glm::vec4(0.30f, 0.32f, 0.40f, 1);
+            b.color =
+                reached ? glm::vec4(0.98f, 0.55f, 0.20f, 1) : glm::vec4(0.30f, 0.32f, 0.40f, 1);
             b.outlineWidth = 8 * u;
             b.outlineColor = selected ? glm::vec4(1, 1, 1, 1) : glm::vec4(0.15f, 0.16f, 0.22f, 1);
             list.AddQuad(b);
@@ -288,8 +292,8 @@ void AddDemoMenu(engine::Runtime& rt) {
         amount.align = TextAlign::Left;
         list.AddText(amount);
         // The icon row: settings and its toggles, as the settings popup shows them.
-        const char* icons[] = {"gear", "speaker", "speaker_off", "vibrate", "vibrate_off",
-                               "play", "close", "check", "lock", "hand", "coin"};
+        const char* icons[] = {"gear",  "speaker", "speaker_off", "vibrate", "vibrate_off", "play",
+                               "close", "check",   "lock",        "hand",    "coin"};
         for (int i = 0; i < 11; ++i) {
             UiQuad back;
             const float x = (30.0f + static_cast<float>(i % 6) * 175.0f) * u;

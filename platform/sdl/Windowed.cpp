@@ -8,10 +8,10 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "engine/debug/DebugOptions.h"
 #include "engine/haptics/Haptics.h"
 #include "engine/input/PointerDevice.h"
-#include "engine/core/Runtime.h"
 #include "engine/input/PointerEvents.h"
 #include "engine/render/RenderWorld.h"
 #include "platform/gl/UiDrawing.h"
@@ -30,7 +30,8 @@ bool ParseWindowSize(const std::string& text, int& width, int& height) {
     const char* e = text.data() + text.size();
     auto r1 = std::from_chars(b, b + x, w);
     auto r2 = std::from_chars(b + x + 1, e, h);
-    if (r1.ec != std::errc() || r1.ptr != b + x || r2.ec != std::errc() || r2.ptr != e) return false;
+    if (r1.ec != std::errc() || r1.ptr != b + x || r2.ec != std::errc() || r2.ptr != e)
+        return false;
     if (w < 64 || h < 64 || w > 16384 || h > 16384) return false;
     width = w;
     height = h;
@@ -96,7 +97,8 @@ int RunWindowed(engine::Runtime& rt, const WindowedOptions& options, std::string
         rt.screen.height = dh;
         float ddpi = 0;
         if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window->Handle()), &ddpi, nullptr,
-                              nullptr) == 0 && ddpi > 0) {
+                              nullptr) == 0 &&
+            ddpi > 0) {
             rt.screen.dpi = ddpi * static_cast<float>(dw) / static_cast<float>(std::max(ww, 1));
         }
         SDL_DisplayMode mode;
@@ -140,9 +142,15 @@ int RunWindowed(engine::Runtime& rt, const WindowedOptions& options, std::string
         // The engine's input tracker samples the pointer device at the start of the frame.
         for (const engine::input::PointerEvent& pe : feed.events) {
             switch (pe.phase) {
-                case engine::input::PointerPhase::Down: device.SetContact(pe.pointer, true, pe.position); break;
-                case engine::input::PointerPhase::Move: device.MoveContact(pe.pointer, pe.position); break;
-                case engine::input::PointerPhase::Up: device.SetContact(pe.pointer, false, pe.position); break;
+                case engine::input::PointerPhase::Down:
+                    device.SetContact(pe.pointer, true, pe.position);
+                    break;
+                case engine::input::PointerPhase::Move:
+                    device.MoveContact(pe.pointer, pe.position);
+                    break;
+                case engine::input::PointerPhase::Up:
+                    device.SetContact(pe.pointer, false, pe.position);
+                    break;
             }
         }
 
@@ -159,8 +167,7 @@ int RunWindowed(engine::Runtime& rt, const WindowedOptions& options, std::string
         window->Swap();
         if (!vsync) {
             // No vertical sync to pace us: sleep the rest of a 60 Hz frame rather than spin.
-            const double spent =
-                static_cast<double>(SDL_GetPerformanceCounter() - now) / freq;
+            const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / freq;
             if (spent < 1.0 / 60.0) SDL_Delay(static_cast<Uint32>((1.0 / 60.0 - spent) * 1000.0));
         }
         if (options.maxFrames >= 0 && ++frames >= options.maxFrames) break;

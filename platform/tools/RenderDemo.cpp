@@ -1,6 +1,6 @@
-// tw_render_demo: draws the stand-in scenes offscreen and writes them as PNGs (a tangled stage, picture
-// mode with cables being plugged in, a menu), then times frames of the 12-rope stage with and
-// without bloom. With --window it opens the stage in a desktop window instead.
+// tw_render_demo: draws the stand-in scenes offscreen and writes them as PNGs (a tangled stage,
+// picture mode with cables being plugged in, a menu), then times frames of the 12-rope stage with
+// and without bloom. With --window it opens the stage in a desktop window instead.
 //
 //   tw_render_demo [--out DIR] [--size WxH] [--frames N] [--window WxH]
 #include <sys/resource.h>
@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/camera/Camera.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
-#include "engine/camera/Camera.h"
 #include "platform/sdl/DemoScene.h"
 #include "platform/sdl/Offscreen.h"
 #include "platform/sdl/Windowed.h"
@@ -34,10 +34,14 @@ int main(int argc, char** argv) {
     std::string window;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string a = argv[i];
-        if (a == "--out") out = argv[i + 1];
-        else if (a == "--size") platform::ParseWindowSize(argv[i + 1], w, h);
-        else if (a == "--frames") frames = std::max(1, std::atoi(argv[i + 1]));
-        else if (a == "--window") window = argv[i + 1];
+        if (a == "--out")
+            out = argv[i + 1];
+        else if (a == "--size")
+            platform::ParseWindowSize(argv[i + 1], w, h);
+        else if (a == "--frames")
+            frames = std::max(1, std::atoi(argv[i + 1]));
+        else if (a == "--window")
+            window = argv[i + 1];
     }
     engine::Log::SetEcho(false);
     if (!window.empty()) {
@@ -72,8 +76,8 @@ int main(int argc, char** argv) {
         rt.Frame(1.0f / 60.0f);
         view->Draw(rt);
         view->Finish();
-        std::printf("time to first frame: %.0f ms (%s)\n", Ms(std::chrono::steady_clock::now() - start),
-                    view->Description().c_str());
+        std::printf("time to first frame: %.0f ms (%s)\n",
+                    Ms(std::chrono::steady_clock::now() - start), view->Description().c_str());
         view->SavePng(out + "/stage.png");
         for (int pass = 0; pass < 2; ++pass) {
             if (pass == 1) {
@@ -88,10 +92,11 @@ int main(int argc, char** argv) {
                 (pass ? bloomed : plain).push_back(Ms(std::chrono::steady_clock::now() - t0));
             }
             const auto& s = view->Renderer().LastFrame();
-            std::printf("12 ropes %dx%d, bloom %s: median %.1f ms (shadow %.1f, scene %.1f, bloom %.1f, "
-                        "final %.1f, ui %.1f; %d triangles)\n",
-                        w, h, pass ? "on " : "off", Median(pass ? bloomed : plain), s.passMs[0],
-                        s.passMs[1], s.passMs[2], s.passMs[3], s.passMs[4], s.triangles);
+            std::printf(
+                "12 ropes %dx%d, bloom %s: median %.1f ms (shadow %.1f, scene %.1f, bloom %.1f, "
+                "final %.1f, ui %.1f; %d triangles)\n",
+                w, h, pass ? "on " : "off", Median(pass ? bloomed : plain), s.passMs[0],
+                s.passMs[1], s.passMs[2], s.passMs[3], s.passMs[4], s.triangles);
         }
         view->SavePng(out + "/stage_lit.png");
     }

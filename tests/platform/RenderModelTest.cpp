@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "engine/core/Runtime.h"
 #include "engine/camera/Camera.h"
+#include "engine/core/Runtime.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEffect.h"
@@ -82,10 +82,12 @@ TEST(RenderModel, ContributorsAddUiAfterTheScene) {
     engine::Runtime rt;
     auto& world = rt.GetService<RenderWorld>();
     std::vector<int> order;
-    const auto late = world.AddContributor([&](DrawList& l) {
-        order.push_back(2);
-        l.AddText({});
-    }, 10);
+    const auto late = world.AddContributor(
+        [&](DrawList& l) {
+            order.push_back(2);
+            l.AddText({});
+        },
+        10);
     world.AddContributor([&](DrawList& l) {
         order.push_back(1);
         l.AddQuad({});
@@ -135,9 +137,8 @@ TEST(TubeGeometry, SurfaceStaysARadiusAwayFromTheRope) {
     std::vector<platform::gl::Vertex> verts;
     std::vector<std::uint32_t> idx;
     const float radius = 0.1f;
-    const std::uint32_t n =
-        platform::gl::AppendTube(pts.data(), static_cast<std::uint32_t>(pts.size()), radius, {},
-                                 verts, idx);
+    const std::uint32_t n = platform::gl::AppendTube(
+        pts.data(), static_cast<std::uint32_t>(pts.size()), radius, {}, verts, idx);
     ASSERT_GT(n, 0u);
     ASSERT_EQ(n % 3, 0u);
     for (std::uint32_t i : idx) ASSERT_LT(i, verts.size());
@@ -172,16 +173,19 @@ TEST(Text, Utf8DecodesAndRejectsMalformedBytes) {
     };
     const Case cases[] = {
         {"Ab", {'A', 'b'}},
-        {"\xC3\xA9", {0xE9}},                       // é
-        {"\xE2\x80\xA6", {0x2026}},                 // …
-        {"\xF0\x9F\x99\x82", {0x1F642}},            // four bytes
-        {"\xC3", {0xFFFD}},                         // cut short
-        {"\xE2\x28\xA1", {0xFFFD, 0x28, 0xFFFD}},   // bad continuation
-        {"\xFF" "a", {0xFFFD, 'a'}},
+        {"\xC3\xA9", {0xE9}},                      // é
+        {"\xE2\x80\xA6", {0x2026}},                // …
+        {"\xF0\x9F\x99\x82", {0x1F642}},           // four bytes
+        {"\xC3", {0xFFFD}},                        // cut short
+        {"\xE2\x28\xA1", {0xFFFD, 0x28, 0xFFFD}},  // bad continuation
+        {"\xFF"
+         "a",
+         {0xFFFD, 'a'}},
     };
     for (const Case& c : cases) {
         std::vector<std::uint32_t> got;
-        for (std::size_t i = 0; i < c.text.size();) got.push_back(platform::gl::NextCodepoint(c.text, i));
+        for (std::size_t i = 0; i < c.text.size();)
+            got.push_back(platform::gl::NextCodepoint(c.text, i));
         EXPECT_EQ(got, c.expected) << c.text;
     }
 }

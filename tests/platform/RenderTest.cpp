@@ -5,9 +5,9 @@
 
 #include <epoxy/gl.h>
 
+#include "engine/camera/Camera.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
-#include "engine/camera/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
@@ -72,7 +72,8 @@ TEST(Render, RopesAppearInTheirColourWhereTheCameraSeesThem) {
         glm::vec4 color;
         int channel;  // the channel that must dominate
     };
-    const Case cases[] = {{-1.5f, {1, 0, 0, 1}, 0}, {0.0f, {0.08f, 1, 0, 1}, 1}, {1.5f, {0, 0.04f, 1, 1}, 2}};
+    const Case cases[] = {
+        {-1.5f, {1, 0, 0, 1}, 0}, {0.0f, {0.08f, 1, 0, 1}, 1}, {1.5f, {0, 0.04f, 1, 1}, 2}};
     for (const Case& c : cases) AddRope(rt, c.z, c.color);
     view->Draw(rt);
     const auto px = view->Pixels();
@@ -154,7 +155,8 @@ TEST(Render, RopeCastsASoftShadowOnTheBoard) {
     // Seen from the camera, the spot of board under the rope's edge (just beside the rope).
     const glm::ivec2 shadow = PixelOf(*stage.camera, {0.0f, 0.0f, -0.12f});
     const glm::ivec2 lit = PixelOf(*stage.camera, {0.0f, 0.0f, -1.5f});
-    const double dark = tw_test::MeanLuma(px, kW, shadow.x - 2, shadow.y - 1, shadow.x + 3, shadow.y + 2);
+    const double dark =
+        tw_test::MeanLuma(px, kW, shadow.x - 2, shadow.y - 1, shadow.x + 3, shadow.y + 2);
     const double bright = tw_test::MeanLuma(px, kW, lit.x - 2, lit.y - 1, lit.x + 3, lit.y + 2);
     EXPECT_LT(dark, bright * 0.85) << "shadow " << dark << " vs lit board " << bright;
 }
@@ -261,10 +263,14 @@ TEST(Render, ShadersAlsoBuildAsGlslEs3) {
     const std::string header = "#version 300 es\nprecision highp float;\nprecision highp int;\n";
     namespace s = platform::gl::shaders;
     const std::pair<const char*, const char*> programs[] = {
-        {s::kSurfaceVs, s::kSurfaceFs},        {s::kDepthVs, s::kDepthFs},
-        {s::kFullscreenVs, s::kSkyFs},         {s::kParticleVs, s::kParticleFs},
-        {s::kFullscreenVs, s::kBloomPrefilterFs}, {s::kFullscreenVs, s::kBloomDownFs},
-        {s::kFullscreenVs, s::kBloomUpFs},     {s::kFullscreenVs, s::kFinalFs},
+        {s::kSurfaceVs, s::kSurfaceFs},
+        {s::kDepthVs, s::kDepthFs},
+        {s::kFullscreenVs, s::kSkyFs},
+        {s::kParticleVs, s::kParticleFs},
+        {s::kFullscreenVs, s::kBloomPrefilterFs},
+        {s::kFullscreenVs, s::kBloomDownFs},
+        {s::kFullscreenVs, s::kBloomUpFs},
+        {s::kFullscreenVs, s::kFinalFs},
         {s::kUiVs, s::kUiFs}};
     for (const auto& [vs, fs] : programs) {
         std::string log;

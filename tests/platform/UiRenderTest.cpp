@@ -16,7 +16,7 @@
 namespace {
 constexpr int kW = 256;
 constexpr int kH = 456;
-}
+}  // namespace
 
 TEST(UiRender, ButtonOfTheUiModelAppearsAtItsRectangleWithItsLabel) {
     TW_REQUIRE_GL(view, kW, kH);
@@ -66,8 +66,8 @@ TEST(UiRender, ButtonOfTheUiModelAppearsAtItsRectangleWithItsLabel) {
 }
 
 TEST(UiRender, EveryIconIsADistinctShape) {
-    const char* names[] = {"play", "gear", "close", "speaker", "speaker_off", "vibrate",
-                           "vibrate_off", "coin", "hand", "check", "lock"};
+    const char* names[] = {"play",        "gear", "close", "speaker", "speaker_off", "vibrate",
+                           "vibrate_off", "coin", "hand",  "check",   "lock"};
     std::vector<std::vector<std::uint8_t>> seen;
     for (const char* name : names) {
         auto img = platform::gl::IconImage(name, 64);
