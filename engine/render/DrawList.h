@@ -127,6 +127,7 @@ struct UiText {
     TextAlign align = TextAlign::Center;
     TextVAlign valign = TextVAlign::Middle;
     bool wrap = false;
+    bool bold = false;
     bool clip = false;
     UiRect clipRect;
 };

@@ -173,7 +173,7 @@ struct GlRenderer::Impl {
     GLuint whiteTexture = 0, blackTexture = 0;
     std::unordered_map<const Image*, ImageEntry> images;
     std::unique_ptr<Font> font;
-    bool fontWarned = false;
+    std::unique_ptr<Font> boldFont;  // falls back to `font`
 
     Target scene;
     GLuint shadowFbo = 0, shadowTexture = 0;
@@ -244,8 +244,9 @@ GlRenderer::Impl::~Impl() {
     glDeleteTextures(1, &whiteTexture);
     glDeleteTextures(1, &blackTexture);
     for (auto& [key, entry] : images) glDeleteTextures(1, &entry.texture);
-    if (font) {
-        for (auto& a : font->Atlases()) glDeleteTextures(1, &a->texture);
+    for (Font* f : {font.get(), boldFont.get()}) {
+        if (!f) continue;
+        for (auto& a : f->Atlases()) glDeleteTextures(1, &a->texture);
     }
     DestroyTarget(scene);
     for (auto& b : bloom) DestroyTarget(b);
@@ -386,6 +387,10 @@ bool GlRenderer::Impl::Init(std::string* error) {
             "renderer: no font for UI text (" +
             (path.empty() ? "fontconfig found no '" + options.fontFamily + "'" : fontError) +
             "); texts are not drawn");
+    }
+    if (font) {
+        const std::string boldPath = FindFontFile(options.boldFontFamily);
+        if (!boldPath.empty() && boldPath != path) boldFont = Font::Load(boldPath, nullptr);
     }
     return true;
 }
@@ -736,7 +741,8 @@ void GlRenderer::Impl::PushQuad(const UiQuad& q, GLuint texture) {
 void GlRenderer::Impl::PushText(const UiText& t) {
     if (!font || t.text.empty() || t.size <= 0.5f) return;
     const int px = std::clamp(static_cast<int>(std::lround(t.size)), 4, 256);
-    Font::Atlas& atlas = font->AtlasFor(px);
+    Font* face = t.bold && boldFont ? boldFont.get() : font.get();
+    Font::Atlas& atlas = face->AtlasFor(px);
     const GLuint tex = AtlasTexture(atlas);
     const float lineHeight = atlas.ascent - atlas.descent + atlas.lineGap;
 
@@ -748,7 +754,7 @@ void GlRenderer::Impl::PushText(const UiText& t) {
     std::vector<Line> lines;
     auto widthOf = [&](std::size_t b, std::size_t e) {
         float w = 0.0f;
-        for (std::size_t i = b; i < e;) w += font->Advance(atlas, NextCodepoint(t.text, i));
+        for (std::size_t i = b; i < e;) w += face->Advance(atlas, NextCodepoint(t.text, i));
         return w;
     };
     std::size_t start = 0;
@@ -789,7 +795,7 @@ void GlRenderer::Impl::PushText(const UiText& t) {
         for (std::size_t i = line.begin; i < line.end;) {
             std::uint32_t cp = NextCodepoint(t.text, i);
             GlyphQuad g;
-            if (!font->Glyph(atlas, cp, pen, g) && !font->Glyph(atlas, '?', pen, g)) continue;
+            if (!face->Glyph(atlas, cp, pen, g) && !face->Glyph(atlas, '?', pen, g)) continue;
             if (g.p1.x <= g.p0.x) continue;  // spaces
             const float x0 = g.p0.x, x1 = g.p1.x;
             const float y0 = base - g.p1.y, y1 = base - g.p0.y;  // glyph y runs down

@@ -23,6 +23,7 @@ struct RendererOptions {
     // A font file; empty asks fontconfig for `fontFamily`.
     std::string fontFile;
     std::string fontFamily = "DejaVu Sans";
+    std::string boldFontFamily = "DejaVu Sans:bold";
     // Time each pass on the GPU (desktop OpenGL only; waits for the GPU at the end of a frame).
     bool measurePasses = false;
 };

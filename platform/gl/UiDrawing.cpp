@@ -33,6 +33,7 @@ engine::render::RenderWorld::ContributorId InstallUiDrawing(engine::Runtime& run
                                   ? engine::render::TextAlign::Right
                                   : engine::render::TextAlign::Center;
                     t.wrap = true;
+                    t.bold = item.bold;
                     t.clip = true;
                     t.clipRect = clip;
                     list.AddText(std::move(t));

@@ -272,6 +272,7 @@ void AddDemoMenu(engine::Runtime& rt) {
         label.text = "PLAY";
         label.rect = play.rect;
         label.size = 84 * u;
+        label.bold = true;
         list.AddText(label);
         UiQuad coins;
         coins.rect = {w - 330 * u, h - 150 * u, 290 * u, 100 * u};
@@ -311,6 +312,7 @@ void AddDemoMenu(engine::Runtime& rt) {
         title.text = "Tanglewire";
         title.rect = {0, h - 330 * u, w, 140 * u};
         title.size = 120 * u;
+        title.bold = true;
         title.color = {1, 1, 1, 1};
         list.AddText(title);
     });
