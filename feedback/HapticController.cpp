@@ -6,7 +6,9 @@
 
 namespace TalwickFeedback {
 
-void HapticController::OnInitialize() { _hapticEnabled = ReadSwitch(_hapticEnabledPrefKey, true); }
+void HapticController::OnInitialize() {
+    _hapticEnabled = ReadSwitch(_hapticEnabledPrefKey, true);
+}
 
 void HapticController::ToggleHaptic(bool isEnabled) {
     _hapticEnabled = isEnabled;

@@ -76,6 +76,16 @@ void TalSoundManager::PlaySoundEffect(const engine::AudioClip& clip, bool useRan
     source->PlayOneShot(clip);
 }
 
+void TalSoundManager::PlaySoundEffect(std::string_view clipName, bool useRandomizedPitchValue) {
+    auto clip = engine::Audio::Get().Clip(clipName);
+    if (!clip) {
+        TalwickLogger::BehaviourExtensions::TalLogError(
+            *this, "no sound clip named \"" + std::string(clipName) + "\"");
+        return;
+    }
+    PlaySoundEffect(*clip, useRandomizedPitchValue);
+}
+
 TW_REGISTER_COMPONENT(TalSoundManager)
 
 }  // namespace TalwickFeedback

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
@@ -32,9 +33,14 @@ public:
     bool SoundsEffectsEnabled() const { return _soundsEffectsEnabled; }
     void ToggleSoundEffects(bool isEnabled);
     void PlaySoundEffect(const engine::AudioClip& clip, bool useRandomizedPitchValue);
+    // A clip by name (the UI configuration names its clips); an unknown name is logged and
+    // nothing plays.
+    void PlaySoundEffect(std::string_view clipName, bool useRandomizedPitchValue);
 
     engine::AudioMixerGroup* MainAudioMixerGroup() const { return _mainAudioMixerGroup; }
-    engine::AudioSource* Source(int index) const { return _oneShotSoundEffectAudioSources[index].Get(); }
+    engine::AudioSource* Source(int index) const {
+        return _oneShotSoundEffectAudioSources[index].Get();
+    }
 
 protected:
     void OnInitialize() override;

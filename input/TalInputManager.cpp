@@ -7,6 +7,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/input/InputTracker.h"
+#include "engine/ui/EventSystem.h"
 
 namespace TalwickInput {
 
@@ -34,6 +35,14 @@ void TalInputManager::LoadFields(const engine::Fields& fields) {
 void TalInputManager::OnInitialize() {
     _isActive = true;
     _viewportScreenCenter = glm::vec3(0.5f, 0.5f, 0.0f);
+    // Over the UI means: any element under the point is on the UI layer, not only the topmost.
+    engine::ui::EventSystem& eventSystem = engine::ui::EventSystem::Get();
+    engine::InputTracker::Get().SetOverUiQuery([&eventSystem](glm::vec2 screenPosition) {
+        for (const engine::ui::RaycastResult& hit : eventSystem.RaycastAll(screenPosition)) {
+            if (hit.layer == engine::ui::kUiLayer) return true;
+        }
+        return false;
+    });
     _allowedTouchCounts = _isMultiTouchEnabled ? 2 : 1;
     engine::InputTracker::Get().SetMultiTouchEnabled(_isMultiTouchEnabled);
     InitializeTouchDataCollection();
@@ -76,7 +85,8 @@ void TalInputManager::OnTouchContinuedFor(int touch) {
     if (touch == 0) {
         // The first step has no previous position of this press to move from.
         if (!_isFirstFrameOnTap) {
-            const glm::vec3 step = data.CurrentViewportPosition - data.PreviousFrameViewportPosition;
+            const glm::vec3 step =
+                data.CurrentViewportPosition - data.PreviousFrameViewportPosition;
             const float length = glm::length(step);
             if (length > 0.0f && length < kMaxSwipeStep) Swiped.Raise(glm::vec2(step));
         }
@@ -138,8 +148,8 @@ glm::vec3 TalInputManager::GetPositionOfTouch(int touch) const {
 glm::vec3 TalInputManager::ViewportPositionOfTouch(int touch) const {
     const engine::Screen& screen = engine::Runtime::Current().screen;
     const glm::vec3 p = GetPositionOfTouch(touch);
-    return glm::vec3(p.x / static_cast<float>(screen.width), p.y / static_cast<float>(screen.height),
-                     0.0f);
+    return glm::vec3(p.x / static_cast<float>(screen.width),
+                     p.y / static_cast<float>(screen.height), 0.0f);
 }
 
 TW_REGISTER_COMPONENT(TalInputManager)

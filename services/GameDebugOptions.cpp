@@ -8,8 +8,9 @@
 namespace TalwickServices {
 
 namespace {
-[[maybe_unused]] const bool kRegistered = engine::DebugOptions::Add(
-    GameDebugOptions::kGameCycle, "ResetPreferencesAndQuit", &GameDebugOptions::ResetPreferencesAndQuit);
+[[maybe_unused]] const bool kRegistered =
+    engine::DebugOptions::Add(GameDebugOptions::kGameCycle, "ResetPreferencesAndQuit",
+                              &GameDebugOptions::ResetPreferencesAndQuit);
 }
 
 void GameDebugOptions::ResetPreferencesAndQuit() {

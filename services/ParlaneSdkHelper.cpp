@@ -14,15 +14,15 @@ namespace TalwickServices {
 
 namespace {
 // Start-up calls the publisher's set-up first thing; the link is set before the first scene.
-[[maybe_unused]] const bool kSetUpLinked = Talwick::GameBoot::AddBeforeFirstSceneHook([] {
-    Talwick::BootLinks::publisherSetUp = [] { engine::PublisherServices::Get().SetUp(); };
-});
+[[maybe_unused]] const bool kSetUpLinked = Talwick::GameBoot::AddBeforeFirstSceneHook(
+    [] { Talwick::BootLinks::publisherSetUp = [] { engine::PublisherServices::Get().SetUp(); }; });
 }  // namespace
 
 int ParlaneSdkHelper::MissionNumberOf(const std::string& levelId) {
     // The identifier scheme guarantees "Level" plus digits; the whole rest must be the number,
     // so "Level1x" is an error rather than mission 2.
-    if (levelId.size() <= 5) throw std::invalid_argument("no mission number in \"" + levelId + "\"");
+    if (levelId.size() <= 5)
+        throw std::invalid_argument("no mission number in \"" + levelId + "\"");
     const char* first = levelId.data() + 5;
     const char* last = levelId.data() + levelId.size();
     int number = 0;

@@ -1,6 +1,7 @@
 # Runs one driver script in a fresh data folder and checks the exit status. A script's first line
 # may be "# exit N" (the expected status) and a line "# args: ..." adds driver options
 # (@DATA@ stands for tests/data).
+cmake_minimum_required(VERSION 3.25)  # new rules: "@DATA@" below is literal text, not a variable
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 file(STRINGS ${SCRIPT} lines LIMIT_COUNT 10)

@@ -11,24 +11,26 @@ void CrossfadeBehaviour::SetAlpha(float a) {
 
 void CrossfadeBehaviour::DoTransition(std::function<void()> doAfterCrossfadeEnabled,
                                       std::function<void()> doAfterCrossfadeDisabled) {
-    KillTween(_transitionSequence);
+    // An interrupted transition's callbacks that have not run yet never run.
+    _transitionSequence.Kill();
     SetAlpha(0.0f);
     Owner().SetActive(true);
     engine::SceneObject* owner = &Owner();
-    auto seq = UiTween::Sequence();
-    seq->Append([] { return 0.0f; }, [this](float v) { SetAlpha(v); }, 1.0f, CrossfadeInDuration,
-                Ease::Linear)
-        .OnStepComplete([fn = std::move(doAfterCrossfadeEnabled)] {
-            if (fn) fn();
-        });
-    seq->Append([] { return 1.0f; }, [this](float v) { SetAlpha(v); }, 0.0f, CrossfadeOutDuration,
-                Ease::Linear)
-        .OnStepComplete([owner, fn = std::move(doAfterCrossfadeDisabled)] {
-            owner->SetActive(false);
-            if (fn) fn();
-        });
-    seq->SetTarget(owner);
-    _transitionSequence = seq;
+    auto write = [this](float a) { SetAlpha(a); };
+    _transitionSequence = engine::Tween::NewSequence();
+    _transitionSequence
+        .Append(engine::Tween::Value(0.0f, 1.0f, CrossfadeInDuration, write)
+                    .SetEase(engine::Ease::Linear)
+                    .OnComplete([fn = std::move(doAfterCrossfadeEnabled)] {
+                        if (fn) fn();
+                    }))
+        .Append(engine::Tween::Value(1.0f, 0.0f, CrossfadeOutDuration, write)
+                    .SetEase(engine::Ease::Linear)
+                    .OnComplete([owner, fn = std::move(doAfterCrossfadeDisabled)] {
+                        owner->SetActive(false);
+                        if (fn) fn();
+                    }))
+        .SetLink(*owner);
 }
 
 }  // namespace Talwick::Ui

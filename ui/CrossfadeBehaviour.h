@@ -8,7 +8,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/ui/Graphic.h"
-#include "ui/UiTween.h"
+#include "engine/tween/Tween.h"
 
 namespace Talwick::Ui {
 
@@ -22,13 +22,13 @@ public:
 
     void DoTransition(std::function<void()> doAfterCrossfadeEnabled,
                       std::function<void()> doAfterCrossfadeDisabled);
-    bool IsRunning() const { return _transitionSequence && _transitionSequence->IsActive(); }
+    bool IsRunning() const { return _transitionSequence.IsActive(); }
 
-    void OnDestroy() override { KillTween(_transitionSequence); }
+    void OnDestroy() override { _transitionSequence.Kill(); }
 
 private:
     void SetAlpha(float a);
-    UiTweenRef _transitionSequence;
+    engine::Sequence _transitionSequence;
 };
 
 }  // namespace Talwick::Ui

@@ -30,30 +30,33 @@ void FloatingTextUiElement::SetView(const std::string& text, float fontSize, glm
 
 void FloatingTextUiElement::StartFade(float duration, Done actionOnComplete) {
     engine::ui::CanvasGroup* g = _canvasGroup;
-    _colorTween = UiTween::To([g] { return g ? g->alpha : 0.0f; },
-                              [g](float v) {
-                                  if (g) g->alpha = v;
-                              },
-                              0.0f, 1.2f * duration);
-    _colorTween->SetEase(Ease::InCubic).SetUnscaled().SetTarget(&Owner());
-    _colorTween->OnComplete([this, done = std::move(actionOnComplete)] {
-        if (done) done(this);
-    });
+    _colorTween = engine::Tween::To([g] { return g ? g->alpha : 0.0f; },
+                                    [g](float v) {
+                                        if (g) g->alpha = v;
+                                    },
+                                    0.0f, 1.2f * duration);
+    _colorTween.SetEase(engine::Ease::InCubic)
+        .SetUpdate(engine::TweenUpdate::Unscaled)
+        .SetLink(Owner())
+        .OnComplete([this, done = std::move(actionOnComplete)] {
+            if (done) done(this);
+        });
 }
 
 void FloatingTextUiElement::Animate(float duration, Done actionOnComplete) {
     if (_canvasGroup) _canvasGroup->alpha = 1.0f;
-    KillTween(_moveTween);
-    KillTween(_colorTween);
-    engine::ui::RectTransform* r = SelfRectTransform;
-    if (r) {
-        float startY = r->AnchoredPosition().y;
-        _moveTween = UiTween::To([startY] { return startY; },
-                                 [r](float v) {
-                                     r->SetAnchoredPosition({r->AnchoredPosition().x, v});
-                                 },
-                                 startY + 60.0f, duration);
-        _moveTween->SetEase(Ease::Linear).SetUnscaled().SetTarget(&Owner());
+    _moveTween.Kill();
+    _colorTween.Kill();
+    if (engine::ui::RectTransform* r = SelfRectTransform) {
+        _moveTween = engine::Tween::To([r] { return r->AnchoredPosition().y; },
+                                       [r](float v) {
+                                           r->SetAnchoredPosition({r->AnchoredPosition().x, v});
+                                       },
+                                       60.0f, duration);
+        _moveTween.SetRelative()
+            .SetEase(engine::Ease::Linear)
+            .SetUpdate(engine::TweenUpdate::Unscaled)
+            .SetLink(Owner());
     }
     StartFade(duration, std::move(actionOnComplete));
 }
@@ -63,11 +66,13 @@ void FloatingTextUiElement::AnimateWithTransform(engine::SceneObject* target, fl
     if (_canvasGroup) _canvasGroup->alpha = 1.0f;
     _target = target;
     _yOffset = 0.0f;
-    KillTween(_moveTween);
-    KillTween(_colorTween);
-    _moveTween = UiTween::To([initialYOffset] { return initialYOffset; },
-                             [this](float v) { _yOffset = v; }, initialYOffset + 60.0f, duration);
-    _moveTween->SetEase(Ease::Linear).SetUnscaled().SetTarget(&Owner());
+    _moveTween.Kill();
+    _colorTween.Kill();
+    _moveTween = engine::Tween::Value(initialYOffset, initialYOffset + 60.0f, duration,
+                                      [this](float v) { _yOffset = v; });
+    _moveTween.SetEase(engine::Ease::Linear)
+        .SetUpdate(engine::TweenUpdate::Unscaled)
+        .SetLink(Owner());
     StartFade(duration, std::move(actionOnComplete));
 }
 

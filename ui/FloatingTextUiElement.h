@@ -13,7 +13,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
-#include "ui/UiTween.h"
+#include "engine/tween/Tween.h"
 
 namespace Talwick::Ui {
 
@@ -40,15 +40,15 @@ public:
 
     void LateUpdate() override;
     void OnDestroy() override {
-        KillTween(_moveTween);
-        KillTween(_colorTween);
+        _moveTween.Kill();
+        _colorTween.Kill();
     }
 
 private:
     void StartFade(float duration, Done actionOnComplete);
 
-    UiTweenRef _moveTween;
-    UiTweenRef _colorTween;
+    engine::Tween _moveTween;
+    engine::Tween _colorTween;
     float _yOffset = 0.0f;
     engine::Ref<engine::SceneObject> _target;
 };

@@ -13,20 +13,19 @@
 namespace Talwick::Ui {
 
 void MoneyIndicator::Awake() {
+    // The handler stays on the currencies' event for good (the event may outlive the
+    // indicator, or go first at shut-down); it does nothing once the indicator is gone.
     if (engine::Event<>* updated = UiLinks::Get().currenciesUpdated) {
-        _subscribedTo = updated;
-        _subscription = updated->Subscribe([this] { OnCoinSpent(); }, this);
+        std::weak_ptr<bool> life = Life();
+        updated->Subscribe([this, life] {
+            if (auto alive = life.lock(); alive && *alive) OnCoinSpent();
+        });
     }
 }
 
 void MoneyIndicator::OnDestroy() {
-    KillTween(_scaleTween);
-    KillTween(_moneyChangeTween);
-    // Only unsubscribe while the links still hand out the same event (the stand-ins may have
-    // been replaced, and the old event destroyed with them).
-    if (_subscribedTo && UiLinks::Get().currenciesUpdated == _subscribedTo) {
-        _subscribedTo->Unsubscribe(_subscription);
-    }
+    _scaleTween.Kill();
+    _moneyChangeTween.Kill();
 }
 
 void MoneyIndicator::UpdateView(bool isInstant) {
@@ -34,29 +33,24 @@ void MoneyIndicator::UpdateView(bool isInstant) {
 }
 
 void MoneyIndicator::ChangeAmountTo(int newAmount, bool isInstant) {
-    KillTween(_scaleTween, true);
-    KillTween(_moneyChangeTween, true);
+    // Completing: a running count writes its end value and resets the icon first.
+    _scaleTween.Kill(true);
+    _moneyChangeTween.Kill(true);
     engine::Transform* icon = Icon ? &Icon->GetTransform() : nullptr;
     if (icon) {
         icon->SetLocalScale(_iconOriginalScale);
-        _scaleTween = UiTween::To([icon] { return icon->LocalScale().x; },
-                                  [icon](float v) { icon->SetLocalScale(glm::vec3(v)); }, 1.05f,
-                                  0.02f);
-        _scaleTween->SetYoyoForever().SetTarget(&icon->Owner());
+        _scaleTween = engine::Tween::Scale(*icon, _iconOriginalScale * 1.05f, 0.02f);
+        _scaleTween.SetLoops(-1, engine::LoopType::Yoyo);
     }
-    const float from = static_cast<float>(_amount);
-    auto value = std::make_shared<float>(from);
-    _moneyChangeTween = UiTween::To([from] { return from; },
-                                    [this, value](float v) {
-                                        *value = v;
-                                        _amount = static_cast<int>(std::lround(v));
-                                    },
-                                    static_cast<float>(newAmount), isInstant ? 0.0f : 0.3f);
-    _moneyChangeTween->SetTarget(&Owner())
+    _moneyChangeTween = engine::Tween::To([this] { return _amount; },
+                                          [this](int v) { _amount = v; }, newAmount,
+                                          isInstant ? 0.0f : 0.3f);
+    _moneyChangeTween.SetLink(Owner())
         .OnUpdate([this] { SetAmountText(_amount); })
         .OnComplete([this, icon] {
-            KillTween(_scaleTween);
-            if (icon) icon->SetLocalScale(_iconOriginalScale);
+            if (!icon) return;
+            engine::Tween::KillAll(icon);
+            icon->SetLocalScale(_iconOriginalScale);
         });
 }
 

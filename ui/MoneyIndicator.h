@@ -10,7 +10,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/ObjectTemplate.h"
 #include "engine/ui/Graphic.h"
-#include "ui/UiTween.h"
+#include "engine/tween/Tween.h"
 
 namespace Talwick::Ui {
 
@@ -27,7 +27,7 @@ public:
     void UpdateView(bool isInstant);
     void ChangeAmountTo(int newAmount, bool isInstant);
     int ShownAmount() const { return _amount; }
-    bool Pulsing() const { return _scaleTween && _scaleTween->IsActive(); }
+    bool Pulsing() const { return _scaleTween.IsActive(); }
 
     void Awake() override;
     void OnEnable() override { UpdateView(true); }
@@ -37,12 +37,9 @@ protected:
     virtual void SetAmountText(int amount);
 
 private:
-    UiTweenRef _scaleTween;
-    UiTweenRef _moneyChangeTween;
+    engine::Tween _scaleTween;
+    engine::Tween _moneyChangeTween;
     int _amount = 0;
-    // The currencies' event outlives a destroyed indicator; the subscription is dropped with it.
-    engine::Event<>* _subscribedTo = nullptr;
-    engine::EventToken _subscription = 0;
 };
 
 }  // namespace Talwick::Ui

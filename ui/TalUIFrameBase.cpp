@@ -9,8 +9,11 @@ namespace Talwick::Ui {
 namespace {
 const std::vector<std::string_view> kAnimationNames = {
     "None", "ShrinkToCenter", "FadeInOut", "SlideLeft", "SlideTop", "SlideRight", "SlideBottom"};
-const std::vector<std::string_view> kEaseNames = {"Linear",   "InQuad",  "OutQuad", "InCubic",
-                                                  "OutCubic", "OutBack", "InSine",  "OutSine"};
+// In the order of engine::Ease.
+const std::vector<std::string_view> kEaseNames = {
+    "Linear",    "InQuad", "OutQuad", "InOutQuad",  "InCubic",  "OutCubic",
+    "InOutCubic", "InSine", "OutSine", "InOutSine", "InBack",   "OutBack",
+    "InOutBack", "InBounce", "OutBounce", "InOutBounce"};
 }  // namespace
 
 void TalUIFrameBase::Initialize() {

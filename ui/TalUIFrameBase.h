@@ -22,9 +22,9 @@ public:
 
     AnimationTypes OpeningAnimationType = AnimationTypes::None;
     AnimationTypes ClosingAnimationType = AnimationTypes::None;
-    Ease openingEaseType = Ease::Linear;
+    engine::Ease openingEaseType = engine::Ease::Linear;
     float openingAnimationDuration = 0.2f;
-    Ease closingEaseType = Ease::Linear;
+    engine::Ease closingEaseType = engine::Ease::Linear;
     float closingAnimationDuration = 0.2f;
 
     // Called once by the UI manager at its initialisation; subclasses call the base first and

@@ -171,6 +171,8 @@ void TalUIManager::SetCurrentPopup(TalPopupBase* popup) {
         engine::SceneObject* parent = popup->Owner().Parent();
         if (popup->BlockBackground && blocker) {
             blocker->SetParent(parent, true);
+            // Its anchors stretch it over the new parent.
+            if (auto* r = blocker->GetComponent<engine::ui::RectTransform>()) r->SyncTree();
             blocker->SetAsFirstSibling();
             blocker->SetActive(true);
         }
@@ -179,6 +181,7 @@ void TalUIManager::SetCurrentPopup(TalPopupBase* popup) {
     }
     if (blocker && _popupManager) {
         blocker->SetParent(&_popupManager->Owner(), true);
+        if (auto* r = blocker->GetComponent<engine::ui::RectTransform>()) r->SyncTree();
         blocker->SetAsFirstSibling();
     }
 }

@@ -5,15 +5,13 @@
 
 namespace Talwick::Ui {
 
-void TalUiScaleDownOnClickAnimation::ScaleTo(float size, Ease ease) {
-    KillTween(_scaleTween);
-    engine::Transform* t = &GetTransform();
-    _scaleTween = UiTween::To([t] { return t->LocalScale().x; },
-                              [t](float v) { t->SetLocalScale(glm::vec3(v)); }, size, _scaleTime);
-    _scaleTween->SetEase(ease).SetTarget(&Owner());
+void TalUiScaleDownOnClickAnimation::ScaleTo(float size, engine::Ease ease) {
+    _scaleTween.Kill();
+    _scaleTween = engine::Tween::Scale(GetTransform(), size, _scaleTime);
+    _scaleTween.SetEase(ease);
 }
 
-void TalUiScaleDownOnClickAnimation::ScaleDown() { ScaleTo(_scaleDownToSize, Ease::Linear); }
-void TalUiScaleDownOnClickAnimation::ScaleUp() { ScaleTo(1.0f, Ease::OutBack); }
+void TalUiScaleDownOnClickAnimation::ScaleDown() { ScaleTo(_scaleDownToSize, engine::Ease::Linear); }
+void TalUiScaleDownOnClickAnimation::ScaleUp() { ScaleTo(1.0f, engine::Ease::OutBack); }
 
 }  // namespace Talwick::Ui

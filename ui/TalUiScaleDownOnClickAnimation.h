@@ -4,7 +4,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/ui/PointerHandlers.h"
-#include "ui/UiTween.h"
+#include "engine/tween/Tween.h"
 
 namespace Talwick::Ui {
 
@@ -20,11 +20,11 @@ public:
 
     void OnPointerDown(const engine::ui::PointerEventData&) override { ScaleDown(); }
     void OnPointerUp(const engine::ui::PointerEventData&) override { ScaleUp(); }
-    void OnDestroy() override { KillTween(_scaleTween); }
+    void OnDestroy() override { _scaleTween.Kill(); }
 
 private:
-    void ScaleTo(float size, Ease ease);
-    UiTweenRef _scaleTween;
+    void ScaleTo(float size, engine::Ease ease);
+    engine::Tween _scaleTween;
 };
 
 }  // namespace Talwick::Ui

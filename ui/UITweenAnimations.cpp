@@ -6,6 +6,7 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
+#include "engine/tween/Tween.h"
 #include "engine/ui/CanvasGroup.h"
 #include "ui/TalUIFrameBase.h"
 
@@ -22,11 +23,10 @@ engine::ui::RectTransform& RectOf(TalUIFrameBase& frame) {
     return *r;
 }
 
-UiTweenRef FrameTween(TalUIFrameBase& frame, UiTween::Getter get, UiTween::Setter set, float end,
-                      float duration, Ease ease) {
-    auto t = UiTween::To(std::move(get), std::move(set), end, duration);
-    t->SetEase(ease).SetUnscaled().SetTarget(&frame.Owner());
-    return t;
+// Frame tweens run on unscaled time (menus move while the game is slowed or paused) and stop
+// with the frame's object.
+engine::Tween& FrameSettings(engine::Tween& t, TalUIFrameBase& frame, engine::Ease ease) {
+    return t.SetEase(ease).SetUpdate(engine::TweenUpdate::Unscaled).SetLink(frame.Owner());
 }
 
 }  // namespace
@@ -56,7 +56,7 @@ float UITweenAnimations::DirectionAngle(SlideAnimationDirection direction) {
 
 void UITweenAnimations::DoAnimate(TalUIFrameBase& frame, float duration, bool isOpening,
                                   const Action& before, const Action& after, AnimationTypes type,
-                                  Ease ease) {
+                                  engine::Ease ease) {
     before();
     switch (type) {
         case AnimationTypes::None: DoNoAnimation(frame, isOpening, after); break;
@@ -85,24 +85,22 @@ void UITweenAnimations::DoNoAnimation(TalUIFrameBase& frame, bool isOpening, con
 }
 
 void UITweenAnimations::ShrinkToCenter(TalUIFrameBase& frame, float duration, bool isOpening,
-                                       const Action& after, Ease ease) {
+                                       const Action& after, engine::Ease ease) {
     engine::Transform& t = frame.GetTransform();
     engine::SceneObject* owner = &frame.Owner();
     if (isOpening) {
         t.SetLocalScale(glm::vec3(0.0f));
         owner->SetActive(true);
     }
-    auto tween = FrameTween(
-        frame, [&t] { return t.LocalScale().x; }, [&t](float v) { t.SetLocalScale(glm::vec3(v)); },
-        isOpening ? 1.0f : 0.0f, duration, ease);
-    tween->OnComplete([after, owner, isOpening] {
+    engine::Tween tween = engine::Tween::Scale(t, isOpening ? 1.0f : 0.0f, duration);
+    FrameSettings(tween, frame, ease).OnComplete([after, owner, isOpening] {
         after();
         if (!isOpening) owner->SetActive(false);
     });
 }
 
 void UITweenAnimations::FadeInOut(TalUIFrameBase& frame, float duration, bool isOpening,
-                                  const Action& after, Ease ease) {
+                                  const Action& after, engine::Ease ease) {
     engine::SceneObject* owner = &frame.Owner();
     auto* group = owner->GetComponent<engine::ui::CanvasGroup>();
     if (!group) group = owner->AddComponent<engine::ui::CanvasGroup>();
@@ -110,10 +108,10 @@ void UITweenAnimations::FadeInOut(TalUIFrameBase& frame, float duration, bool is
         group->alpha = 0.0f;
         owner->SetActive(true);
     }
-    auto tween = FrameTween(
-        frame, [group] { return group->alpha; }, [group](float v) { group->alpha = v; },
-        isOpening ? 1.0f : 0.0f, duration, ease);
-    tween->OnComplete([after, owner, group, isOpening] {
+    engine::Tween tween = engine::Tween::To(
+        [group] { return group->alpha; }, [group](float v) { group->alpha = v; },
+        isOpening ? 1.0f : 0.0f, duration);
+    FrameSettings(tween, frame, ease).OnComplete([after, owner, group, isOpening] {
         after();
         if (!isOpening) {
             owner->SetActive(false);
@@ -123,7 +121,8 @@ void UITweenAnimations::FadeInOut(TalUIFrameBase& frame, float duration, bool is
 }
 
 void UITweenAnimations::Slide(TalUIFrameBase& frame, float duration, bool isOpening,
-                              const Action& after, SlideAnimationDirection direction, Ease ease) {
+                              const Action& after, SlideAnimationDirection direction,
+                              engine::Ease ease) {
     engine::SceneObject* owner = &frame.Owner();
     if (isOpening) owner->SetActive(true);
     engine::ui::RectTransform& rect = RectOf(frame);
@@ -133,17 +132,11 @@ void UITweenAnimations::Slide(TalUIFrameBase& frame, float duration, bool isOpen
     glm::vec2 from = isOpening ? offset : glm::vec2(0.0f);
     glm::vec2 to = isOpening ? glm::vec2(0.0f) : offset;
     rect.SetAnchoredPosition(from);
-    // One parameter from 0 to 1 drives both coordinates along the straight path.
-    auto progress = std::make_shared<float>(0.0f);
     auto* r = &rect;
-    auto tween = FrameTween(
-        frame, [progress] { return *progress; },
-        [progress, r, from, to](float v) {
-            *progress = v;
-            r->SetAnchoredPosition(from + (to - from) * v);
-        },
-        1.0f, duration, ease);
-    tween->OnComplete([after, owner, isOpening] {
+    engine::Tween tween = engine::Tween::To(
+        [r] { return r->AnchoredPosition(); }, [r](glm::vec2 v) { r->SetAnchoredPosition(v); }, to,
+        duration);
+    FrameSettings(tween, frame, ease).OnComplete([after, owner, isOpening] {
         after();
         if (!isOpening) owner->SetActive(false);
     });

@@ -7,7 +7,7 @@
 
 #include <glm/glm.hpp>
 
-#include "ui/UiTween.h"
+#include "engine/tween/Ease.h"
 
 namespace Talwick::Ui {
 
@@ -40,18 +40,18 @@ public:
 
     static void DoAnimate(TalUIFrameBase& frame, float animationDuration, bool isOpening,
                           const Action& doBeforeAnimation, const Action& doAfterAnimation,
-                          AnimationTypes animationType, Ease easeType);
+                          AnimationTypes animationType, engine::Ease easeType);
 
     static void DoNoAnimation(TalUIFrameBase& frame, bool isOpening, const Action& doAfter);
     static void ShrinkToCenter(TalUIFrameBase& frame, float duration, bool isOpening,
-                               const Action& doAfter, Ease ease);
+                               const Action& doAfter, engine::Ease ease);
     // A fade of the frame's canvas-group alpha: in from 0 to 1 when opening, out to 0 when
     // closing; the alpha is back at 1 once the closed frame is hidden, so any later animation type
     // shows it whole.
     static void FadeInOut(TalUIFrameBase& frame, float duration, bool isOpening,
-                          const Action& doAfter, Ease ease);
+                          const Action& doAfter, engine::Ease ease);
     static void Slide(TalUIFrameBase& frame, float duration, bool isOpening, const Action& doAfter,
-                      SlideAnimationDirection direction, Ease ease);
+                      SlideAnimationDirection direction, engine::Ease ease);
 
     // Degrees from the screen's right, counter-clockwise; an unknown direction counts as 0.
     static float DirectionAngle(SlideAnimationDirection direction);

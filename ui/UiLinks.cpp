@@ -5,7 +5,10 @@
 #include <memory>
 #include <stdexcept>
 
+#include "engine/audio/Audio.h"
 #include "engine/core/Runtime.h"
+#include "feedback/HapticController.h"
+#include "feedback/TalSoundManager.h"
 
 namespace Talwick::Ui {
 
@@ -53,11 +56,35 @@ UiLinks UiLinks::StandIns() {
     };
     l.startSelectedLevel = [] {};
     l.endLevelWithSuccess = [] {};
-    l.soundEffectsEnabled = [state] { return state->sound; };
-    l.toggleSoundEffects = [state](bool on) { state->sound = on; };
-    l.hapticEnabled = [state] { return state->haptic; };
-    l.toggleHaptic = [state](bool on) { state->haptic = on; };
-    l.playSoundEffect = [](const std::string&, bool) {};
+    // Sound and haptics go to their systems once those run; before that (and in tests without
+    // them) the switches live in memory.
+    l.soundEffectsEnabled = [state] {
+        auto* s = TalwickFeedback::TalSoundManager::Instance();
+        return s ? s->SoundsEffectsEnabled() : state->sound;
+    };
+    l.toggleSoundEffects = [state](bool on) {
+        if (auto* s = TalwickFeedback::TalSoundManager::Instance()) {
+            s->ToggleSoundEffects(on);
+        } else {
+            state->sound = on;
+        }
+    };
+    l.hapticEnabled = [state] {
+        auto* h = TalwickFeedback::HapticController::Instance();
+        return h ? h->HapticEnabled() : state->haptic;
+    };
+    l.toggleHaptic = [state](bool on) {
+        if (auto* h = TalwickFeedback::HapticController::Instance()) {
+            h->ToggleHaptic(on);
+        } else {
+            state->haptic = on;
+        }
+    };
+    l.playSoundEffect = [](const std::string& clip, bool randomPitch) {
+        auto* s = TalwickFeedback::TalSoundManager::Instance();
+        if (!s || clip.empty()) return;
+        if (auto c = engine::Audio::Get().Clip(clip)) s->PlaySoundEffect(*c, randomPitch);
+    };
     l.coinAmount = [state] { return state->coins; };
     l.currenciesUpdated = &state->currenciesUpdated;
     l.worldToScreenPoint = [](glm::vec3 p) { return p; };

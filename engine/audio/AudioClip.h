@@ -14,8 +14,12 @@ struct AudioClip {
     int sampleRate = kSampleRate;
     std::vector<float> samples;  // interleaved when stereo
 
-    int FrameCount() const { return channels > 0 ? static_cast<int>(samples.size()) / channels : 0; }
-    float Length() const { return static_cast<float>(FrameCount()) / static_cast<float>(sampleRate); }
+    int FrameCount() const {
+        return channels > 0 ? static_cast<int>(samples.size()) / channels : 0;
+    }
+    float Length() const {
+        return static_cast<float>(FrameCount()) / static_cast<float>(sampleRate);
+    }
 };
 
 }  // namespace engine

@@ -18,7 +18,9 @@ void AudioSource::Play() {
     if (clip) Audio::Get().Play(*this, *clip, 1.0f);
 }
 
-std::string AudioSource::Label() const { return label.empty() ? Owner().Name() : label; }
+std::string AudioSource::Label() const {
+    return label.empty() ? Owner().Name() : label;
+}
 
 float AudioSource::EffectiveVolume(float volumeScale) const {
     float v = volume * volumeScale;

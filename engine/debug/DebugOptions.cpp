@@ -22,7 +22,9 @@ bool DebugOptions::Add(std::string category, std::string name, std::function<voi
     return true;
 }
 
-const std::vector<DebugOption>& DebugOptions::All() { return Table(); }
+const std::vector<DebugOption>& DebugOptions::All() {
+    return Table();
+}
 
 std::vector<std::string> DebugOptions::Categories() {
     std::vector<std::string> out;

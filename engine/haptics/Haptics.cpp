@@ -5,11 +5,16 @@ namespace engine {
 
 std::string_view HapticPresetName(HapticPreset preset) {
     switch (preset) {
-        case HapticPreset::LightImpact: return "LightImpact";
-        case HapticPreset::MediumImpact: return "MediumImpact";
-        case HapticPreset::Success: return "Success";
-        case HapticPreset::Selection: return "Selection";
-        case HapticPreset::Failure: return "Failure";
+        case HapticPreset::LightImpact:
+            return "LightImpact";
+        case HapticPreset::MediumImpact:
+            return "MediumImpact";
+        case HapticPreset::Success:
+            return "Success";
+        case HapticPreset::Selection:
+            return "Selection";
+        case HapticPreset::Failure:
+            return "Failure";
     }
     return "Unknown";
 }

@@ -288,8 +288,13 @@ void Serializer::FromJson(const Value& json, T& out, const std::string& path) co
         }
     } else if constexpr (Described<T>) {
         if (json.is_null()) {
-            out = Access::Make<T>();
-            return;
+            // A record held by value has no null: it becomes what its constructor makes.
+            if constexpr (std::is_move_assignable_v<T>) {
+                out = Access::Make<T>();
+                return;
+            } else {
+                Fail(path, "an object", json);
+            }
         }
         if (!json.is_object()) Fail(path, "an object", json);
         const auto& entries = Members<T>::Get().Entries();

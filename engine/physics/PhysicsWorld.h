@@ -140,6 +140,10 @@ public:
     void SetColliderShape(ColliderId id, const Shape& shape) { C(id).desc.shape = shape; }
     void SetColliderPose(ColliderId id, const Pose& pose) { C(id).desc.pose = pose; }
     void SetColliderFriction(ColliderId id, float f) { C(id).desc.friction = f; }
+    void SetColliderBody(ColliderId id, BodyId body, bool collidesWithParticles) {
+        C(id).desc.body = body;
+        C(id).desc.collidesWithParticles = collidesWithParticles;
+    }
     // The world pose now (for a collider on a body: the body's pose times the local pose).
     Pose ColliderWorldPose(ColliderId id) const;
     // Every live collider id, in creation order of the slots.

@@ -48,7 +48,10 @@ bool WriteAll(int fd, const std::string& text) {
 
 std::optional<PreferenceStore::Entry> ReadEntry(const json::Value& v) {
     if (!v.is_object() || v.size() != 1) return std::nullopt;
-    const auto& [kind, value] = *v.items().begin();
+    // The iterator itself, not a proxy from items(): the proxy's key would outlive its temporary.
+    const auto it = v.begin();
+    const std::string& kind = it.key();
+    const json::Value& value = it.value();
     try {
         if (kind == "int") {
             return static_cast<std::int32_t>(

@@ -154,7 +154,6 @@ SolverRope& RopeSolver::AddRope(const RopeDesc& desc) {
         w_.push_back(w);
         w0_.push_back(w);
         radius_.push_back(desc.radius);
-        damping_.push_back(desc.damping);
         particleRope_.push_back(r.index_);
     }
     for (int j = 0; j + 1 < r.count_; ++j) {
@@ -163,7 +162,7 @@ SolverRope& RopeSolver::AddRope(const RopeDesc& desc) {
         simplices_.push_back(r.first_ + j);
         simplices_.push_back(r.first_ + j + 1);
     }
-    const auto longest = static_cast<std::size_t>(r.count_);
+    const auto longest = static_cast<std::size_t>(r.count_) * kChainLanes;
     if (chainN_.size() < longest) {
         chainN_.resize(longest);
         chainC_.resize(longest);
@@ -192,7 +191,6 @@ void RopeSolver::RemoveRope(SolverRope& rope) {
     cut(w_, pb, pe);
     cut(w0_, pb, pe);
     cut(radius_, pb, pe);
-    cut(damping_, pb, pe);
     cut(particleRope_, pb, pe);
     cut(rest_, sb, se);
     cut(lambda_, sb, se);
@@ -290,13 +288,15 @@ void RopeSolver::BeginStep(float dt, int substeps) {
     }
     SetUpAttachments();
     DetectContacts(dt);
-    float minRadius = 1e9f;
-    for (const auto& rope : ropes_) minRadius = std::min(minRadius, rope->desc_.radius);
     const float h = dt / static_cast<float>(std::max(substeps, 1));
     substepH_ = h;
     // Nothing may outrun the broad phase's margin within the step, nor cross more than half a
     // radius in one substep (which is what lets a thin rope tunnel through another).
-    stepSpeedLimit_ = std::min({maxSpeed, margin_ / dt, 0.5f * minRadius / h});
+    speedLimit_.resize(ropes_.size());
+    for (const auto& rope : ropes_) {
+        const auto r = static_cast<std::size_t>(rope->index_);
+        speedLimit_[r] = std::min({maxSpeed, ropeMargin_[r] / dt, 0.5f * rope->desc_.radius / h});
+    }
 }
 
 void RopeSolver::Substep(float h, int index) {
@@ -305,6 +305,7 @@ void RopeSolver::Substep(float h, int index) {
     for (ColliderEntry& c : colliders_) {
         c.prev = c.now;
         c.now = world_.ColliderWorldPose(c.id);
+        c.moving = c.now.position != c.prev.position || c.now.rotation != c.prev.rotation;
     }
     Integrate(h);
     SolveConstraints(h);
@@ -332,21 +333,24 @@ void RopeSolver::EndStep(float dt) {
 
 void RopeSolver::Integrate(float h) {
     const glm::vec3 dv = world_.gravity * h;
-    const float limit2 = stepSpeedLimit_ * stepSpeedLimit_;
-    const std::size_t n = x_.size();
     glm::vec3* x = x_.data();
     glm::vec3* p = p_.data();
     glm::vec3* v = v_.data();
     const float* w = w_.data();
-    const float* damping = damping_.data();
-    for (std::size_t i = 0; i < n; ++i) {
-        p[i] = x[i];
-        if (w[i] == 0.0f) continue;
-        glm::vec3 vi = (v[i] + dv) * std::max(0.0f, 1.0f - damping[i] * h);
-        const float s2 = glm::dot(vi, vi);
-        if (s2 > limit2) vi *= stepSpeedLimit_ / std::sqrt(s2);
-        v[i] = vi;
-        x[i] += vi * h;
+    for (const auto& rope : ropes_) {
+        const float limit = speedLimit_[static_cast<std::size_t>(rope->index_)];
+        const float limit2 = limit * limit;
+        const float keep = std::max(0.0f, 1.0f - rope->desc_.damping * h);
+        const int end = rope->first_ + rope->count_;
+        for (int i = rope->first_; i < end; ++i) {
+            p[i] = x[i];
+            if (w[i] == 0.0f) continue;
+            glm::vec3 vi = (v[i] + dv) * keep;
+            const float s2 = glm::dot(vi, vi);
+            if (s2 > limit2) vi *= limit / std::sqrt(s2);
+            v[i] = vi;
+            x[i] += vi * h;
+        }
     }
     for (const Weld& wd : welds_) {
         if (wd.bodyGravity) continue;
@@ -361,8 +365,14 @@ void RopeSolver::Integrate(float h) {
 }
 
 void RopeSolver::SolveConstraints(float h) {
+    const std::size_t n = ropes_.size();
+    for (std::size_t r = 0; r < n; r += kChainLanes) {
+        const SolverRope* group[kChainLanes];
+        const std::size_t lanes = std::min(kChainLanes, n - r);
+        for (std::size_t l = 0; l < lanes; ++l) group[l] = ropes_[r + l].get();
+        SolveChains(group, static_cast<int>(lanes), h);
+    }
     for (const auto& rope : ropes_) {
-        SolveChain(*rope, h);
         if (rope->desc_.bendCompliance >= 0.0f) SolveBending(*rope, h);
     }
 }
@@ -371,65 +381,90 @@ void RopeSolver::SolveConstraints(float h) {
 // j + 1 with unit direction n_j; the system (J W J^T + alpha / h^2) dl = -C is tridiagonal
 // with diagonal w_j + w_{j+1} + alpha / h^2 and off-diagonal -w_{j+1} (n_j . n_{j+1}), so a
 // forward elimination and a back substitution (the Thomas algorithm) solve it in O(n).
-void RopeSolver::SolveChain(const SolverRope& rope, float h) {
-    const int m = rope.count_ - 1;
-    if (m <= 0) return;
-    glm::vec3* x = x_.data() + rope.first_;
-    const float* w = w_.data() + rope.first_;
-    const float* rest = rest_.data() + rope.firstSegment_;
-    float* lambda = lambda_.data() + rope.firstSegment_;
-    glm::vec3* nrm = chainN_.data();
-    float* cp = chainC_.data();
-    float* dp = chainD_.data();
-    float* invB = chainInvB_.data();
-    const float alpha = rope.desc_.stretchCompliance / (h * h);
-
-    for (int j = 0; j < m; ++j) {
-        const glm::vec3 d = x[j + 1] - x[j];
-        const float len = std::sqrt(glm::dot(d, d));
-        glm::vec3 n(0.0f);
-        float c = 0.0f;
-        if (len > 1e-9f) {
-            n = d * (1.0f / len);
-            c = len - rest[j];
-        }
-        float diag = w[j] + w[j + 1] + alpha;
-        float rhs = -c;
-        if (j > 0) {
-            const float off = -w[j] * glm::dot(nrm[j - 1], n);
-            cp[j - 1] = off * invB[j - 1];
-            diag -= off * cp[j - 1];
-            rhs -= off * dp[j - 1];
-        }
-        invB[j] = diag > 1e-12f ? 1.0f / diag : 0.0f;
-        dp[j] = rhs * invB[j];
-        nrm[j] = n;
+// Elimination is a chain of dependent divisions; solving several ropes in lock-step lets their
+// chains overlap in the processor instead of waiting on each other.
+void RopeSolver::SolveChains(const SolverRope* const* ropes, int lanes, float h) {
+    struct Lane {
+        glm::vec3* x;
+        const float* w;
+        const float* rest;
+        float* lambda;
+        glm::vec3* nrm;
+        float* cp;
+        float* dp;
+        float* invB;
+        float alpha;
+        int m;
+    };
+    Lane lane[kChainLanes];
+    int longest = 0;
+    const std::size_t stride = chainN_.size() / kChainLanes;
+    for (int l = 0; l < lanes; ++l) {
+        const SolverRope& rope = *ropes[l];
+        const std::size_t off = stride * static_cast<std::size_t>(l);
+        lane[l] = {x_.data() + rope.first_, w_.data() + rope.first_, rest_.data() + rope.firstSegment_,
+                   lambda_.data() + rope.firstSegment_, chainN_.data() + off, chainC_.data() + off,
+                   chainD_.data() + off, chainInvB_.data() + off,
+                   rope.desc_.stretchCompliance / (h * h), rope.count_ - 1};
+        longest = std::max(longest, rope.count_ - 1);
     }
-    float next = 0.0f;
-    for (int j = m - 1; j >= 0; --j) {
-        const float dl = j == m - 1 ? dp[j] : dp[j] - cp[j] * next;
-        next = dl;
-        lambda[j] = dl;
-        const glm::vec3 corr = nrm[j] * dl;
-        x[j] -= corr * w[j];
-        x[j + 1] += corr * w[j + 1];
+    for (int j = 0; j < longest; ++j) {
+        for (int l = 0; l < lanes; ++l) {
+            Lane& L = lane[l];
+            if (j >= L.m) continue;
+            const glm::vec3 d = L.x[j + 1] - L.x[j];
+            const float len = std::sqrt(glm::dot(d, d));
+            glm::vec3 n(0.0f);
+            float c = 0.0f;
+            if (len > 1e-9f) {
+                n = d * (1.0f / len);
+                c = len - L.rest[j];
+            }
+            float diag = L.w[j] + L.w[j + 1] + L.alpha;
+            float rhs = -c;
+            if (j > 0) {
+                const float off = -L.w[j] * glm::dot(L.nrm[j - 1], n);
+                L.cp[j - 1] = off * L.invB[j - 1];
+                diag -= off * L.cp[j - 1];
+                rhs -= off * L.dp[j - 1];
+            }
+            L.invB[j] = diag > 1e-12f ? 1.0f / diag : 0.0f;
+            L.dp[j] = rhs * L.invB[j];
+            L.nrm[j] = n;
+        }
+    }
+    float next[kChainLanes] = {};
+    for (int j = longest - 1; j >= 0; --j) {
+        for (int l = 0; l < lanes; ++l) {
+            Lane& L = lane[l];
+            if (j >= L.m) continue;
+            const float dl = j == L.m - 1 ? L.dp[j] : L.dp[j] - L.cp[j] * next[l];
+            next[l] = dl;
+            L.lambda[j] = dl;
+            const glm::vec3 corr = L.nrm[j] * dl;
+            L.x[j] -= corr * L.w[j];
+            L.x[j + 1] += corr * L.w[j + 1];
+        }
     }
 }
 
+// Gauss-Seidel over the triples, in three interleaved sweeps (i mod 3): triples of one sweep share
+// no particle, so their updates do not wait on each other and the loop runs at full throughput.
 void RopeSolver::SolveBending(const SolverRope& rope, float h) {
     glm::vec3* x = x_.data() + rope.first_;
     const float* w = w_.data() + rope.first_;
     const float alpha = rope.desc_.bendCompliance / (h * h);
-    for (int i = 1; i + 1 < rope.count_; ++i) {
-        const glm::vec3 d = x[i] - 0.5f * (x[i - 1] + x[i + 1]);
-        const float len = std::sqrt(glm::dot(d, d));
-        if (len < 1e-9f) continue;
-        const float wsum = w[i] + 0.25f * (w[i - 1] + w[i + 1]) + alpha;
-        if (wsum <= 1e-12f) continue;
-        const glm::vec3 corr = d * (-1.0f / wsum);  // -C / W along n, with C = len
-        x[i] += corr * w[i];
-        x[i - 1] -= corr * (0.5f * w[i - 1]);
-        x[i + 1] -= corr * (0.5f * w[i + 1]);
+    for (int start = 1; start <= 3; ++start) {
+        for (int i = start; i + 1 < rope.count_; i += 3) {
+            const glm::vec3 d = x[i] - 0.5f * (x[i - 1] + x[i + 1]);
+            const float wsum = w[i] + 0.25f * (w[i - 1] + w[i + 1]) + alpha;
+            if (wsum <= 1e-12f) continue;
+            // -C / W along the direction of d, with C = |d| (a straight rope is at rest).
+            const glm::vec3 corr = d * (-1.0f / wsum);
+            x[i] += corr * w[i];
+            x[i - 1] -= corr * (0.5f * w[i - 1]);
+            x[i + 1] -= corr * (0.5f * w[i + 1]);
+        }
     }
 }
 
@@ -445,9 +480,11 @@ void RopeSolver::SolveColliderContacts(float h) {
         if (!ShapeDistance(c.shape, c.now, x_[i], r, dist, n) || dist >= r) continue;
         const float pen = r - dist;
         // How far the surface point moved in this substep, and the particle against it.
-        const glm::vec3 onSurface = x_[i] - n * dist;
-        const glm::vec3 surfaceMove = onSurface - c.prev.TransformPoint(c.now.InverseTransformPoint(onSurface));
-        const glm::vec3 rel = (x_[i] - p_[i]) - surfaceMove;
+        glm::vec3 rel = x_[i] - p_[i];
+        if (c.moving) {
+            const glm::vec3 onSurface = x_[i] - n * dist;
+            rel -= onSurface - c.prev.TransformPoint(c.now.InverseTransformPoint(onSurface));
+        }
         const float prevPen = std::max(0.0f, pen + glm::dot(rel, n));
         const float corr = std::min(pen, std::max(pen - prevPen, 0.0f) + depen);
         x_[i] += n * corr;
@@ -521,13 +558,24 @@ void RopeSolver::SolveRopeContacts(float h) {
 }
 
 void RopeSolver::DetectContacts(float dt) {
-    // The margin: how far anything may travel in this step.
-    float fastest = 0.0f;
-    for (std::size_t i = 0; i < v_.size(); ++i) fastest = std::max(fastest, glm::dot(v_[i], v_[i]));
-    fastest = std::sqrt(fastest) * 1.2f;
-    fastest = std::max(fastest, world_.MaxBodySpeed());
-    margin_ = std::min(fastest, maxSpeed) * dt + minimumMargin;
-    const float expand = std::max(margin_, 0.5f * contactReportDistance);
+    // Each rope's margin: how far its particles may travel in this step. A rope is as fast as
+    // its fastest particle (with a fifth for acceleration) or the fastest body it hangs on.
+    margin_ = 0.0f;
+    ropeMargin_.resize(ropes_.size());
+    for (const auto& rope : ropes_) {
+        float fastest = 0.0f;
+        for (int k = 0; k < rope->count_; ++k) {
+            const glm::vec3& v = v_[static_cast<std::size_t>(rope->first_ + k)];
+            fastest = std::max(fastest, glm::dot(v, v));
+        }
+        fastest = std::sqrt(fastest) * 1.2f;
+        for (const SolverRope::Attachment& a : rope->attachments_) {
+            if (world_.IsBody(a.body)) fastest = std::max(fastest, glm::length(world_.Velocity(a.body)));
+        }
+        const float m = std::min(fastest, maxSpeed) * dt + minimumMargin;
+        ropeMargin_[static_cast<std::size_t>(rope->index_)] = m;
+        margin_ = std::max(margin_, m);
+    }
 
     // Rope against rope.
     const std::size_t segCount = rest_.size();
@@ -535,7 +583,9 @@ void RopeSolver::DetectContacts(float dt) {
     segmentHalf_.resize(segCount);
     float cell = 1e-3f;
     for (const auto& rope : ropes_) {
-        const float e = rope->desc_.radius + expand;
+        const float e =
+            rope->desc_.radius +
+            std::max(ropeMargin_[static_cast<std::size_t>(rope->index_)], 0.5f * contactReportDistance);
         for (int j = 0; j + 1 < rope->count_; ++j) {
             const auto s = static_cast<std::size_t>(rope->firstSegment_ + j);
             const glm::vec3 a = x_[static_cast<std::size_t>(rope->first_ + j)];
@@ -569,18 +619,21 @@ void RopeSolver::DetectContacts(float dt) {
         const std::int32_t ra = particleRope_[static_cast<std::size_t>(a0)];
         const std::int32_t rb = particleRope_[static_cast<std::size_t>(b0)];
         if (ra == rb && std::abs(sa - sb) <= skip[static_cast<std::size_t>(ra)]) return;
+        // The midpoints of two segments that touch are at most their half-lengths and radii
+        // apart (with a tenth for stretch); the report looks a little farther.
         const float reach = (segmentHalf_[static_cast<std::size_t>(sa)] +
                              segmentHalf_[static_cast<std::size_t>(sb)]) * 1.1f +
-                            radius_[static_cast<std::size_t>(a0)] + radius_[static_cast<std::size_t>(b0)] +
-                            2.0f * margin_ + contactReportDistance;
-        ropePairs_.push_back({sa, sb, reach * reach});
+                            radius_[static_cast<std::size_t>(a0)] + radius_[static_cast<std::size_t>(b0)];
+        const float report = reach + contactReportDistance;
+        ropePairs_.push_back({sa, sb, reach * reach, report * report});
     });
 
     // Particles against colliders.
     colliders_.clear();
     colliderPairs_.clear();
-    float maxRadius = 0.0f;
-    for (const auto& rope : ropes_) maxRadius = std::max(maxRadius, rope->desc_.radius);
+    stamp_.assign(x_.size(), -1);
+    std::vector<char>& attachedTo = attachedScratch_;
+    attachedTo.assign(ropes_.size(), 0);
     for (std::size_t slot = 0; slot < world_.ColliderSlotCount(); ++slot) {
         if (!world_.ColliderSlotLive(slot)) continue;
         const auto id = static_cast<ColliderId>(slot);
@@ -592,7 +645,6 @@ void RopeSolver::DetectContacts(float dt) {
         const Pose end = world_.PlannedColliderPose(id);
         const auto index = static_cast<std::int32_t>(colliders_.size());
         bool any = false;
-        const float e = maxRadius + margin_;
         if (d.shape.type == ShapeType::Plane) {
             const glm::vec3 n0 = now.rotation * glm::vec3(0, 1, 0);
             const glm::vec3 n1 = end.rotation * glm::vec3(0, 1, 0);
@@ -601,6 +653,7 @@ void RopeSolver::DetectContacts(float dt) {
                                 [&](const auto& a) { return a.body != kNoId && a.body == d.body; })) {
                     continue;
                 }
+                const float e = rope->desc_.radius + ropeMargin_[static_cast<std::size_t>(rope->index_)];
                 for (int k = 0; k < rope->count_; ++k) {
                     const auto i = static_cast<std::size_t>(rope->first_ + k);
                     if (glm::dot(x_[i] - now.position, n0) < e || glm::dot(x_[i] - end.position, n1) < e) {
@@ -610,22 +663,38 @@ void RopeSolver::DetectContacts(float dt) {
                 }
             }
         } else {
-            const Aabb box = ShapeBounds(d.shape, now).Union(ShapeBounds(d.shape, end)).Expanded(e);
+            const Aabb swept = ShapeBounds(d.shape, now).Union(ShapeBounds(d.shape, end));
+            // Segment boxes already carry each rope's radius and margin.
+            auto take = [&](std::int32_t particle) {
+                const auto r = static_cast<std::size_t>(particleRope_[static_cast<std::size_t>(particle)]);
+                if (attachedTo[r]) return;
+                if (stamp_[static_cast<std::size_t>(particle)] == index) return;
+                stamp_[static_cast<std::size_t>(particle)] = index;
+                colliderPairs_.push_back({particle, index});
+                any = true;
+            };
             for (const auto& rope : ropes_) {
-                if (std::any_of(rope->attachments_.begin(), rope->attachments_.end(),
-                                [&](const auto& a) { return a.body != kNoId && a.body == d.body; })) {
-                    continue;
-                }
-                for (int k = 0; k < rope->count_; ++k) {
-                    const auto i = static_cast<std::size_t>(rope->first_ + k);
-                    if (box.Contains(x_[i])) {
-                        colliderPairs_.push_back({static_cast<std::int32_t>(i), index});
-                        any = true;
+                attachedTo[static_cast<std::size_t>(rope->index_)] =
+                    std::any_of(rope->attachments_.begin(), rope->attachments_.end(),
+                                [&](const auto& a) { return a.body != kNoId && a.body == d.body; });
+            }
+            const bool viaHash = hash_.ForEachInBox(swept, [&](std::int32_t segment) {
+                const std::int32_t a = simplices_[static_cast<std::size_t>(segment) * 2];
+                take(a);
+                take(a + 1);
+            });
+            if (!viaHash) {
+                for (const auto& rope : ropes_) {
+                    const Aabb box = swept.Expanded(rope->desc_.radius +
+                                                    ropeMargin_[static_cast<std::size_t>(rope->index_)]);
+                    for (int k = 0; k < rope->count_; ++k) {
+                        const auto i = static_cast<std::int32_t>(rope->first_ + k);
+                        if (box.Contains(x_[static_cast<std::size_t>(i)])) take(i);
                     }
                 }
             }
         }
-        if (any) colliders_.push_back({id, d.shape, d.friction, now, now});
+        if (any) colliders_.push_back({id, d.shape, d.friction, now, now, false});
     }
 }
 
@@ -635,7 +704,7 @@ void RopeSolver::BuildReport() {
         const std::int32_t a0 = simplices_[static_cast<std::size_t>(pair.segA) * 2];
         const std::int32_t b0 = simplices_[static_cast<std::size_t>(pair.segB) * 2];
         const glm::vec3 mid = 0.5f * ((x_[a0] + x_[a0 + 1]) - (x_[b0] + x_[b0 + 1]));
-        if (glm::dot(mid, mid) > pair.reach2) continue;
+        if (glm::dot(mid, mid) > pair.reportReach2) continue;
         float s, t;
         ClosestSegmentParams(x_[a0], x_[a0 + 1], x_[b0], x_[b0 + 1], s, t);
         const glm::vec3 pa = x_[a0] + (x_[a0 + 1] - x_[a0]) * s;

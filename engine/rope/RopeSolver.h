@@ -261,12 +261,14 @@ private:
     struct RopePair {
         std::int32_t segA, segB;
         float reach2;  // squared bound on the midpoints' distance for a possible contact
+        float reportReach2;
     };
     struct ColliderEntry {
         ColliderId id;
         Shape shape;
         float friction;
         Pose prev, now;
+        bool moving;
     };
     struct ColliderPair {
         std::int32_t particle;
@@ -289,7 +291,8 @@ private:
     void RefreshRestLengths(SolverRope& rope);
     void SetUpAttachments();
     void Integrate(float h);
-    void SolveChain(const SolverRope& rope, float h);
+    static constexpr std::size_t kChainLanes = 4;
+    void SolveChains(const SolverRope* const* ropes, int lanes, float h);
     void SolveBending(const SolverRope& rope, float h);
     void SolveColliderContacts(float h);
     void SolveRopeContacts(float h);
@@ -300,7 +303,7 @@ private:
 
     // Hot particle data.
     std::vector<glm::vec3> x_, p_, v_;
-    std::vector<float> w_, w0_, radius_, damping_;
+    std::vector<float> w_, w0_, radius_;
     std::vector<std::int32_t> particleRope_;
     // Segments (all ropes).
     std::vector<float> rest_, lambda_;
@@ -319,9 +322,11 @@ private:
     SpatialHash hash_;
     std::vector<ParticleContact> contacts_;
     float margin_ = 0.0f;
-    float stepSpeedLimit_ = 0.0f;
+    std::vector<float> ropeMargin_, speedLimit_;
     float substepH_ = 0.001f;
     std::vector<int> skip_;
+    std::vector<std::int32_t> stamp_;
+    std::vector<char> attachedScratch_;
 };
 
 }  // namespace engine

@@ -22,6 +22,11 @@ public:
     template <class F>
     void ForEachPair(F&& pair) const;
 
+    // Calls `item(i)` once for every box that overlaps `box`. Returns false, calling nothing, when
+    // the box spans more cells than there are boxes (a linear scan is then cheaper).
+    template <class F>
+    bool ForEachInBox(const Aabb& box, F&& item) const;
+
     std::size_t EntryCount() const { return entries_.size(); }
 
 private:
@@ -54,6 +59,36 @@ private:
     std::vector<Entry> entries_;
     std::vector<std::uint32_t> fill_;
 };
+
+template <class F>
+bool SpatialHash::ForEachInBox(const Aabb& box, F&& item) const {
+    if (!boxes_) return true;
+    const Range q{CellOf(box.min.x), CellOf(box.min.y), CellOf(box.min.z),
+                  CellOf(box.max.x), CellOf(box.max.y), CellOf(box.max.z)};
+    const double cells = (double(q.x1) - q.x0 + 1) * (double(q.y1) - q.y0 + 1) * (double(q.z1) - q.z0 + 1);
+    if (cells > static_cast<double>(ranges_.size())) return false;
+    const std::vector<Aabb>& boxes = *boxes_;
+    for (std::int32_t x = q.x0; x <= q.x1; ++x) {
+        for (std::int32_t y = q.y0; y <= q.y1; ++y) {
+            for (std::int32_t z = q.z0; z <= q.z1; ++z) {
+                const std::uint64_t key = Key(x, y, z);
+                const std::uint32_t bucket = Bucket(key);
+                const std::uint32_t end = bucketStart_[bucket + 1];
+                for (std::uint32_t e = bucketStart_[bucket]; e < end; ++e) {
+                    const Entry& en = entries_[e];
+                    if (en.cell != key) continue;
+                    const Range& r = ranges_[static_cast<std::size_t>(en.item)];
+                    if (std::max(q.x0, r.x0) != x || std::max(q.y0, r.y0) != y ||
+                        std::max(q.z0, r.z0) != z) {
+                        continue;
+                    }
+                    if (box.Overlaps(boxes[static_cast<std::size_t>(en.item)])) item(en.item);
+                }
+            }
+        }
+    }
+    return true;
+}
 
 template <class F>
 void SpatialHash::ForEachPair(F&& pair) const {

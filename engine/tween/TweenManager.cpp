@@ -254,7 +254,13 @@ bool TweenManager::RenderAt(Record& r, double total) {
         local = d;
         finished = true;
     } else {
-        loop = static_cast<int>(std::floor(t / d));
+        // Most updates stay in the loop they were in: no division then.
+        const double loopStart = d * r.loop;
+        if (t >= loopStart && t < loopStart + d) {
+            loop = r.loop;
+        } else {
+            loop = static_cast<int>(std::floor(t / d));
+        }
         local = std::max(t - kTimeEpsilon - d * loop, 0.0);
     }
     if (loop > r.loop) {

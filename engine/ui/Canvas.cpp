@@ -20,8 +20,12 @@ RectTransform& Canvas::Rect() {
 
 void Canvas::Awake() {
     // A canvas is only useful with something that turns the finger into UI events.
-    Owner().GetRuntime().GetService<EventSystem>();
+    Owner().GetRuntime().GetService<EventSystem>().AddCanvas(this);
     Refresh();
+}
+
+void Canvas::OnDestroy() {
+    if (auto* events = Owner().GetRuntime().FindService<EventSystem>()) events->RemoveCanvas(this);
 }
 
 void Canvas::Refresh() {
@@ -29,14 +33,17 @@ void Canvas::Refresh() {
     glm::vec2 px(static_cast<float>(std::max(screen.width, 1)),
                  static_cast<float>(std::max(screen.height, 1)));
     scale_ = std::min(px.x / kReferenceSize.x, px.y / kReferenceSize.y);
-    RectTransform& r = Rect();
-    r.SetPivot(glm::vec2(0.5f));
-    r.SetRootSize(px / scale_);
     Transform& t = GetTransform();
+    const glm::ivec2 now{screen.width, screen.height};
+    // Layout changes sync as they are made; only a new screen size moves everything.
+    if (now == lastScreen_ && t.LocalScale() == glm::vec3(scale_, scale_, 1.0f)) return;
+    RectTransform& r = Rect();
+    r.SetRootSize(px / scale_);
+    r.SetPivot(glm::vec2(0.5f));
     t.SetLocalPosition(glm::vec3(px * 0.5f, 0.0f));
     t.SetLocalScale(glm::vec3(scale_, scale_, 1.0f));
     t.SetLocalRotation(glm::quat(1, 0, 0, 0));
-    lastScreen_ = {screen.width, screen.height};
+    lastScreen_ = now;
     r.SyncTree();
 }
 

@@ -19,8 +19,9 @@ public:
     // Higher orders are drawn later (on top) and hit first.
     int sortOrder = 0;
 
-    // Fits the canvas to the current screen and lays out the whole tree. Cheap; the event system
-    // and the draw walk call it before they look at positions.
+    // Fits the canvas to the current screen and, when the screen size changed, lays out the
+    // whole tree again. The event system and the draw walk call it before they look at
+    // positions.
     void Refresh();
     float ScaleFactor() const { return scale_; }
     // Canvas size in reference units (at least the reference size in one direction).
@@ -28,6 +29,7 @@ public:
     RectTransform& Rect();
 
     void Awake() override;
+    void OnDestroy() override;
     void LoadFields(const Fields& fields) override;
 
 private:

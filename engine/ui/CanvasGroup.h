@@ -4,12 +4,13 @@
 // the whole subtree so.
 #pragma once
 
-#include "engine/core/Component.h"
+#include "engine/ui/UiPart.h"
 
 namespace engine::ui {
 
-class CanvasGroup : public Component {
+class CanvasGroup : public UiPart {
 public:
+    Kind UiKind() const override { return Kind::Group; }
     float alpha = 1.0f;
     bool interactable = true;
     bool blocksRaycasts = true;

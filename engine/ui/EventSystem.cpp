@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/input/InputTracker.h"
 #include "engine/input/PointerDevice.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -50,20 +51,41 @@ void Send(SceneObject* o, Fn fn) {
 }  // namespace
 
 EventSystem::EventSystem(Runtime& runtime) : runtime_(runtime) {
+    // The tracker samples the pointer in the input phase before this system reads it.
+    runtime.GetService<InputTracker>();
     hook_ = runtime.AddHook(Phase::Input, [this] { Process(); }, 100);
+    // The touch tracker's over-UI flag: any element on the UI layer under the point counts, not
+    // only the topmost one.
+    std::weak_ptr<bool> alive = alive_;
+    runtime.GetService<InputTracker>().SetOverUiQuery([this, alive](glm::vec2 p) {
+        if (alive.expired()) return false;
+        for (const RaycastResult& hit : RaycastAll(p)) {
+            if (hit.layer == kUiLayer) return true;
+        }
+        return false;
+    });
 }
 
-EventSystem::~EventSystem() { runtime_.RemoveHook(hook_); }
+EventSystem::~EventSystem() {
+    alive_.reset();
+    runtime_.RemoveHook(hook_);
+}
 
 std::vector<RaycastResult> EventSystem::RaycastAll(glm::vec2 p) const {
     std::vector<RaycastResult> hits;
-    int depth = 0;
-    WalkUi(runtime_, [&](const UiVisit& v) {
-        ++depth;
+    // One captured reference keeps the visitor inside std::function's own storage: a ray cast at
+    // every press must not allocate for the callback.
+    struct Walk {
+        std::vector<RaycastResult>& hits;
+        glm::vec2 p;
+        int depth = 0;
+    } walk{hits, p};
+    WalkUi(runtime_, [&walk](const UiVisit& v) {
+        ++walk.depth;
         if (!v.graphic->raycastTarget || !v.group.blocksRaycasts) return;
-        if (!v.clip.Contains(p) || !v.worldRect.Contains(p)) return;
+        if (!v.clip.Contains(walk.p) || !v.worldRect.Contains(walk.p)) return;
         SceneObject& o = v.graphic->Owner();
-        hits.push_back({&o, v.graphic, o.Layer(), v.canvas->sortOrder, depth});
+        walk.hits.push_back({&o, v.graphic, o.Layer(), v.canvas->sortOrder, walk.depth});
     });
     std::stable_sort(hits.begin(), hits.end(), [](const RaycastResult& a, const RaycastResult& b) {
         if (a.sortOrder != b.sortOrder) return a.sortOrder > b.sortOrder;
@@ -73,12 +95,12 @@ std::vector<RaycastResult> EventSystem::RaycastAll(glm::vec2 p) const {
 }
 
 void EventSystem::Process() {
-    auto* device = runtime_.FindService<PointerDevice>();
-    if (!device) return;
-    const PointerDevice::Contact& c = device->Current(0);
-    if (c.down && !wasDown_) PointerDown(c.position);
-    if (!c.down && wasDown_) PointerUp(c.position);
-    wasDown_ = c.down;
+    // The tracker's edges rather than the raw contact: a press and release between two frames (a
+    // quick click, the driver's tap) still reaches the UI as a down and an up.
+    const InputTracker& input = runtime_.GetService<InputTracker>();
+    if (input.GetButtonDown(0)) PointerDown(input.Position(0));
+    if (input.GetButtonUp(0)) PointerUp(input.Position(0));
+    wasDown_ = input.GetButton(0);
 }
 
 void EventSystem::PointerDown(glm::vec2 p) {

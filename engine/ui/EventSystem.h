@@ -5,6 +5,7 @@
 // every element under a point, top first, with its layer (UI elements use layer 5, "UI").
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -44,6 +45,11 @@ public:
     // The frame's pointer processing; the input phase hook calls it.
     void Process();
 
+    // The canvases that exist (active or not), in creation order; canvases add themselves.
+    const std::vector<Canvas*>& Canvases() const { return canvases_; }
+    void AddCanvas(Canvas* canvas) { canvases_.push_back(canvas); }
+    void RemoveCanvas(Canvas* canvas) { std::erase(canvases_, canvas); }
+
     // Sends the events of a finger to the UI directly (tests and the hook share it).
     void PointerDown(glm::vec2 screenPoint);
     void PointerUp(glm::vec2 screenPoint);
@@ -51,10 +57,13 @@ public:
 private:
     Runtime& runtime_;
     Runtime::HookId hook_ = 0;
+    std::vector<Canvas*> canvases_;
     bool wasDown_ = false;
     bool pressOverUi_ = false;
     Ref<SceneObject> pressObject_;  // receives pointer up
     Ref<SceneObject> clickObject_;  // must be under the finger again for a click
+    // The input tracker may outlive us; its over-UI query checks this first.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace engine::ui

@@ -6,13 +6,14 @@
 #include <glm/glm.hpp>
 #include <string>
 
-#include "engine/core/Component.h"
+#include "engine/ui/UiPart.h"
 #include "engine/ui/Sprite.h"
 
 namespace engine::ui {
 
-class Graphic : public Component {
+class Graphic : public UiPart {
 public:
+    Kind UiKind() const override { return Kind::Graphic; }
     glm::vec4 color{1.0f};
     bool raycastTarget = true;
 

@@ -2,10 +2,13 @@
 // scrolled list shows (and can be tapped) only inside its window.
 #pragma once
 
-#include "engine/core/Component.h"
+#include "engine/ui/UiPart.h"
 
 namespace engine::ui {
 
-class RectMask : public Component {};
+class RectMask : public UiPart {
+public:
+    Kind UiKind() const override { return Kind::Mask; }
+};
 
 }  // namespace engine::ui

@@ -8,7 +8,7 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/core/Component.h"
+#include "engine/ui/UiPart.h"
 
 namespace engine::ui {
 
@@ -23,8 +23,9 @@ struct Rect {
     }
 };
 
-class RectTransform : public Component {
+class RectTransform : public UiPart {
 public:
+    Kind UiKind() const override { return Kind::Rect; }
     glm::vec2 AnchorMin() const { return anchorMin_; }
     glm::vec2 AnchorMax() const { return anchorMax_; }
     glm::vec2 Pivot() const { return pivot_; }
@@ -42,6 +43,10 @@ public:
 
     // Size of the element's rectangle in its own (unscaled) units.
     glm::vec2 Size() const;
+    // The same for a known parent size, for walks that carry sizes down the tree.
+    glm::vec2 SizeIn(glm::vec2 parentSize) const {
+        return isRoot_ ? rootSize_ : sizeDelta_ + (anchorMax_ - anchorMin_) * parentSize;
+    }
     // The element's rectangle in its own space, relative to its pivot.
     Rect LocalRect() const {
         glm::vec2 s = Size();

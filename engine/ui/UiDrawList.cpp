@@ -12,7 +12,7 @@ std::vector<UiDrawItem> BuildUiDrawList(Runtime& runtime) {
         glm::vec4 color = v.graphic->color;
         color.a *= v.group.alpha;
         // The scale of the element relative to the reference canvas, for radii and font sizes.
-        glm::vec2 local = v.rect->Size();
+        glm::vec2 local = v.size;
         float scale = local.y > 0.0f ? v.worldRect.size.y / local.y : v.canvas->ScaleFactor();
         UiDrawItem item;
         item.rect = v.worldRect;

@@ -3,8 +3,11 @@
 
 #include <algorithm>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectMask.h"
 
@@ -12,7 +15,9 @@ namespace engine::ui {
 
 std::vector<Canvas*> RootCanvases(Runtime& runtime) {
     std::vector<Canvas*> out;
-    for (Canvas* c : runtime.FindAll<Canvas>(false)) {
+    EventSystem* events = runtime.FindService<EventSystem>();
+    if (!events) return out;
+    for (Canvas* c : events->Canvases()) {
         if (!c->IsActiveAndEnabled() || c->Owner().DestroyPending()) continue;
         SceneObject* p = c->Owner().Parent();
         if (p && p->GetComponentInParent<Canvas>()) continue;  // nested canvases walk with root
@@ -32,29 +37,66 @@ Rect Intersect(const Rect& a, const Rect& b) {
     return {lo, hi - lo};
 }
 
-void WalkObject(SceneObject& o, Rect clip, GroupState group, Canvas* canvas,
+glm::mat4 LocalMatrix(const Transform& t) {
+    glm::mat4 m = glm::translate(glm::mat4(1.0f), t.LocalPosition()) * glm::mat4_cast(t.LocalRotation());
+    return glm::scale(m, t.LocalScale());
+}
+
+// The screen box of a local rectangle under a world matrix.
+Rect Bounds(const glm::mat4& world, const Rect& local) {
+    glm::vec2 lo(1e30f), hi(-1e30f);
+    const glm::vec2 corners[4] = {local.min, {local.Max().x, local.min.y}, local.Max(),
+                                  {local.min.x, local.Max().y}};
+    for (glm::vec2 c : corners) {
+        glm::vec2 w(world * glm::vec4(c, 0.0f, 1.0f));
+        lo = glm::min(lo, w);
+        hi = glm::max(hi, w);
+    }
+    return {lo, hi - lo};
+}
+
+// World matrices are carried down the walk, so each element costs one matrix product instead of
+// a walk up its parents.
+void WalkObject(SceneObject& o, const glm::mat4& parentWorld, glm::vec2 parentSize, Rect clip,
+                GroupState group, Canvas* canvas,
                 const std::function<void(const UiVisit&)>& visit) {
     if (!o.ActiveInHierarchy() || o.DestroyPending()) return;
-    RectTransform* rect = o.GetComponent<RectTransform>();
+    const glm::mat4 world = parentWorld * LocalMatrix(o.GetTransform());
+    // One pass sorts the object's UI parts; graphics are visited after the groups are applied.
+    RectTransform* rect = nullptr;
+    bool masked = false;
+    Graphic* graphics[4];
+    int graphicCount = 0;
     for (const auto& c : o.Components()) {
-        auto* g = dynamic_cast<CanvasGroup*>(c.get());
-        if (!g || !g->Enabled()) continue;
-        group.alpha *= g->alpha;
-        group.interactable = group.interactable && g->interactable;
-        group.blocksRaycasts = group.blocksRaycasts && g->blocksRaycasts;
-    }
-    if (rect) {
-        Rect world = rect->WorldRect();
-        for (const auto& c : o.Components()) {
-            auto* g = dynamic_cast<Graphic*>(c.get());
-            if (!g || !g->Enabled()) continue;
-            visit(UiVisit{g, rect, world, clip, group, canvas});
+        auto* part = dynamic_cast<UiPart*>(c.get());
+        if (!part || !part->Enabled()) continue;
+        switch (part->UiKind()) {
+            case UiPart::Kind::Rect: rect = static_cast<RectTransform*>(part); break;
+            case UiPart::Kind::Mask: masked = true; break;
+            case UiPart::Kind::Graphic:
+                if (graphicCount < 4) graphics[graphicCount++] = static_cast<Graphic*>(part);
+                break;
+            case UiPart::Kind::Group: {
+                auto* g = static_cast<CanvasGroup*>(part);
+                group.alpha *= g->alpha;
+                group.interactable = group.interactable && g->interactable;
+                group.blocksRaycasts = group.blocksRaycasts && g->blocksRaycasts;
+                break;
+            }
         }
-        if (auto* m = o.GetComponent<RectMask>(); m && m->Enabled()) clip = Intersect(clip, world);
     }
-    // Children may be re-ordered by a visit's caller later; walk a copy of the list.
-    std::vector<SceneObject*> children = o.Children();
-    for (SceneObject* child : children) WalkObject(*child, clip, group, canvas, visit);
+    glm::vec2 size = parentSize;
+    if (rect) {
+        size = rect->SizeIn(parentSize);
+        const Rect box = Bounds(world, {-rect->Pivot() * size, size});
+        for (int i = 0; i < graphicCount; ++i) {
+            visit(UiVisit{graphics[i], rect, box, size, clip, group, canvas});
+        }
+        if (masked) clip = Intersect(clip, box);
+    }
+    for (SceneObject* child : o.Children()) {
+        WalkObject(*child, world, size, clip, group, canvas, visit);
+    }
 }
 
 }  // namespace
@@ -65,7 +107,9 @@ void WalkUi(Runtime& runtime, const std::function<void(const UiVisit&)>& visit) 
     for (Canvas* c : RootCanvases(runtime)) {
         SceneObject* above = c->Owner().Parent();
         GroupState outer = above ? GroupStateOf(*above) : GroupState{};
-        WalkObject(c->Owner(), screen, outer, c, visit);
+        const glm::mat4 parentWorld =
+            above ? above->GetTransform().LocalToWorld() : glm::mat4(1.0f);
+        WalkObject(c->Owner(), parentWorld, c->Size(), screen, outer, c, visit);
     }
 }
 

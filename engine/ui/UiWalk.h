@@ -20,6 +20,7 @@ struct UiVisit {
     Graphic* graphic;
     RectTransform* rect;
     Rect worldRect;
+    glm::vec2 size;  // of the element's own rectangle, in canvas units
     Rect clip;  // screen rectangle the graphic is clipped to
     GroupState group;
     Canvas* canvas;

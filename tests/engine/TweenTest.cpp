@@ -125,6 +125,34 @@ TEST_F(TweenTest, SequenceChildrenStartWhereThePreviousEndedAndCallbacksFireInOr
     EXPECT_FALSE(seq.IsActive());
 }
 
+TEST_F(TweenTest, LoopedSequencesRewindOrPlayBackAndFireCallbacksEveryLoop) {
+    struct Case {
+        LoopType type;
+        float midSecondLoop;  // x half way through the second loop
+    };
+    for (const Case& c : {Case{LoopType::Restart, 0.5f}, Case{LoopType::Yoyo, 0.5f}}) {
+        SCOPED_TRACE(static_cast<int>(c.type));
+        x = 0.0f;
+        int callbacks = 0;
+        int completions = 0;
+        auto seq = Tween::NewSequence();
+        seq.Append(FloatTo(1.0f, 1.0f).SetEase(Ease::Linear))
+            .AppendCallback([&] { ++callbacks; })
+            .SetLoops(2, c.type)
+            .OnComplete([&] { ++completions; });
+        RunFor(rt, 1.25);
+        // Restart: back at the start and climbing again; yoyo: on the way down.
+        EXPECT_NEAR(x, c.type == LoopType::Restart ? 0.25f : 0.75f, 0.02f);
+        RunFor(rt, 0.25);
+        EXPECT_NEAR(x, c.midSecondLoop, 0.02f);
+        RunFor(rt, 0.6);
+        EXPECT_FLOAT_EQ(x, c.type == LoopType::Restart ? 1.0f : 0.0f);
+        EXPECT_EQ(completions, 1);
+        // The callback at the end of the timeline fires in every forward pass over it.
+        EXPECT_EQ(callbacks, c.type == LoopType::Restart ? 2 : 1);
+    }
+}
+
 TEST_F(TweenTest, KilledSequenceDropsItsCallbacksAndCompletedOneRunsThemAll) {
     for (bool complete : {false, true}) {
         SCOPED_TRACE(complete);

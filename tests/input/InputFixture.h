@@ -35,7 +35,8 @@ protected:
         std::function<void()> init;
         manager->TryGetHook("Initialize", init);
         init();
-        if (manualClock) engine::WallClock::Get().SetSource([this] { return std::llround(clockMs * 1e6); });
+        if (manualClock)
+            engine::WallClock::Get().SetSource([this] { return std::llround(clockMs * 1e6); });
         return manager;
     }
 
@@ -63,12 +64,10 @@ protected:
     void Record() {
         using M = TalwickInput::TalInputManager;
         auto v2 = [](glm::vec2 v) { return "(" + Fmt(v.x) + "," + Fmt(v.y) + ")"; };
-        M::OnTouchStarted.Subscribe([this, v2](glm::vec2 p, bool ui) {
-            log.push_back("started" + v2(p) + B(ui));
-        });
-        M::OnTouchingContinues.Subscribe([this, v2](glm::vec2 p, bool ui) {
-            log.push_back("continues" + v2(p) + B(ui));
-        });
+        M::OnTouchStarted.Subscribe(
+            [this, v2](glm::vec2 p, bool ui) { log.push_back("started" + v2(p) + B(ui)); });
+        M::OnTouchingContinues.Subscribe(
+            [this, v2](glm::vec2 p, bool ui) { log.push_back("continues" + v2(p) + B(ui)); });
         M::OnTouchingCompleted.Subscribe([this, v2](glm::vec2 p, bool ui, bool tap) {
             log.push_back("completed" + v2(p) + B(ui) + B(tap));
         });

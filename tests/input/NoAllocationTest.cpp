@@ -1,13 +1,14 @@
-// Proof that a frame of the game loop with the input tracker and the touch tracker running, every
-// event subscribed, allocates nothing. Global operator new is replaced for the whole test binary
-// (the standard allows one replacement per program); it forwards to malloc and only counts while
-// a test has switched counting on.
+// Proof that a frame of the game loop with the input tracker, the UI event system and the touch
+// tracker running, every event subscribed, allocates nothing. Global operator new is replaced for
+// the whole test binary (the standard allows one replacement per program); it forwards to malloc
+// and only counts while a test has switched counting on.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <new>
 
+#include "framework/LoopHelper.h"
 #include "tests/input/InputFixture.h"
 
 namespace {
@@ -27,8 +28,12 @@ void* AllocateAligned(std::size_t size, std::align_val_t align) {
 }
 }  // namespace
 
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
+void* operator new(std::size_t size) {
+    return Allocate(size);
+}
+void* operator new[](std::size_t size) {
+    return Allocate(size);
+}
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
     try {
         return Allocate(size);
@@ -43,43 +48,68 @@ void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
         return nullptr;
     }
 }
-void* operator new(std::size_t size, std::align_val_t a) { return AllocateAligned(size, a); }
-void* operator new[](std::size_t size, std::align_val_t a) { return AllocateAligned(size, a); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void* operator new(std::size_t size, std::align_val_t a) {
+    return AllocateAligned(size, a);
+}
+void* operator new[](std::size_t size, std::align_val_t a) {
+    return AllocateAligned(size, a);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
 class NoAllocation : public tw_test::InputFixture {
 protected:
+    // The tracker's hook runs from the frame-loop dispatcher, as in the game.
+    void Step() { rt->Frame(kFrame); }
+
     // Press, drag, pinch and release: every step and event of the tracker runs.
     void Gesture() {
         Press(0, {0.3f, 0.5f});
         Press(1, {0.7f, 0.5f});
-        Frame();
+        Step();
         for (int i = 1; i <= 10; ++i) {
             Move(0, {0.3f + 0.01f * i, 0.5f});
             Move(1, {0.7f - 0.01f * i, 0.5f});
-            Frame();
+            Step();
         }
         Release(1);
-        Frame();
+        Step();
         clockMs += 60;
         Release(0);
-        Frame();
-        Frame();
+        Step();
+        Step();
     }
 };
 
 TEST_F(NoAllocation, FramesWithTheTouchTrackerAllocateNothing) {
+    // The real over-UI query through the UI event system, on a screen without UI.
     Start(true);
-    engine::InputTracker::Get().SetOverUiQuery([](glm::vec2 p) { return p.x < 100.0f; });
+    Talwick::Loop::Initialize();
+    Talwick::Loop::RegisterUpdate([m = manager] { m->OnUpdate(); }, "TalInputManager");
     long raised = 0;
     using M = TalwickInput::TalInputManager;
     M::OnTouchStarted.Subscribe([&](glm::vec2, bool) { ++raised; });

@@ -2,6 +2,8 @@
 // thresholds, the over-UI flags and the two-finger rules.
 #include <gtest/gtest.h>
 
+#include "engine/ui/RectTransform.h"
+#include "input/JoystickHelper.h"
 #include "tests/input/InputFixture.h"
 
 namespace {
@@ -28,8 +30,8 @@ TEST_F(InputFixture, TapIsAPressShorterThan150WallClockMilliseconds) {
         double heldMs;
         bool tap;
     };
-    for (Case c : {Case{0, true}, Case{149, true}, Case{149.9, true}, Case{150, false},
-                   Case{400, false}}) {
+    for (Case c :
+         {Case{0, true}, Case{149, true}, Case{149.9, true}, Case{150, false}, Case{400, false}}) {
         SCOPED_TRACE(c.heldMs);
         Restart();
         clockMs = 1000;
@@ -65,8 +67,8 @@ TEST_F(InputFixture, SwipeIsAFrameStepLongerThanZeroAndShorterThanTheJumpLimit) 
         const char* swiped;  // nullptr: no swipe
     };
     for (Case c : {Case{0, 0, nullptr}, Case{0.05f, 0, "swiped(0.05,0.00)"},
-                   Case{0.03f, -0.04f, "swiped(0.03,-0.04)"}, Case{0.119f, 0, "swiped(0.12,0.00)"}, Case{0.121f, 0, nullptr},
-                   Case{0.3f, 0.1f, nullptr}}) {
+                   Case{0.03f, -0.04f, "swiped(0.03,-0.04)"}, Case{0.119f, 0, "swiped(0.12,0.00)"},
+                   Case{0.121f, 0, nullptr}, Case{0.3f, 0.1f, nullptr}}) {
         SCOPED_TRACE(c.dx);
         Restart();
         Start(false);
@@ -162,6 +164,26 @@ TEST_F(InputFixture, LiftingTheSecondFingerIsSilentAndLiftingTheFirstEndsBoth) {
     EXPECT_TRUE(Logged("completed"));
     EXPECT_FALSE(manager->GetTouchData(0).IsValid);
     EXPECT_FALSE(manager->GetTouchData(1).IsValid);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(JoystickHelper, KeepsTheWidthAndTakesARatioOfTheScreenHeight) {
+    engine::Runtime rt;
+    rt.screen.height = 1920;
+    engine::SceneObject* o = rt.CreateObject("Joystick");
+    auto* rect = o->AddComponent<engine::ui::RectTransform>();
+    rect->SetSizeDelta({300.0f, 50.0f});
+    engine::SceneObject* helperObject = rt.CreateObject("Helper");
+    auto* helper = helperObject->AddComponent<TalwickInput::JoystickHelper>();
+    // Fields are loaded before creation completes in a template; here the test sets them and
+    // runs the creation callback again.
+    helper->_joystickRect = rect;
+    helper->_useWidthRatio = 0.25f;
+    helper->Awake();
+    EXPECT_EQ(rect->SizeDelta(), glm::vec2(300.0f, 480.0f));
 }
 
 }  // namespace

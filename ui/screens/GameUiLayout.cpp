@@ -196,10 +196,10 @@ SceneObject& PopupCard(SceneObject& parent, const std::string& name, glm::vec2 s
 template <class Popup>
 void PopupDefaults(Popup& p) {
     p.OpeningAnimationType = Talwick::Ui::AnimationTypes::ShrinkToCenter;
-    p.openingEaseType = Talwick::Ui::Ease::OutBack;
+    p.openingEaseType = engine::Ease::OutBack;
     p.openingAnimationDuration = 0.3f;
     p.ClosingAnimationType = Talwick::Ui::AnimationTypes::ShrinkToCenter;
-    p.closingEaseType = Talwick::Ui::Ease::InQuad;
+    p.closingEaseType = engine::Ease::InQuad;
     p.closingAnimationDuration = 0.2f;
 }
 

@@ -10,7 +10,7 @@ namespace Game::UI {
 
 void GuideUIController::ToggleVisibility(bool show) {
     if (_visualContainer) _visualContainer->SetActive(show);
-    if (!show) Talwick::Ui::KillTween(_handScaleTween);
+    if (!show) _handScaleTween.Kill();
 }
 
 void GuideUIController::MoveHandTo(glm::vec3 screenPos, HandAnimationType animationType) {
@@ -31,18 +31,16 @@ void GuideUIController::DoHandAnimation(HandAnimationType animationType) {
         case HandAnimationType::Click: {
             if (_handAnimActive) return;
             _handAnimActive = true;
-            Talwick::Ui::KillTween(_handScaleTween);
+            _handScaleTween.Kill();
             if (!_tutorialHand) return;
-            engine::Transform* t = &_tutorialHand->GetTransform();
-            t->SetLocalScale(glm::vec3(0.8f));
-            _handScaleTween = Talwick::Ui::UiTween::To(
-                [t] { return t->LocalScale().x; }, [t](float v) { t->SetLocalScale(glm::vec3(v)); },
-                1.0f, 0.6f);
-            _handScaleTween->SetYoyoForever().SetTarget(&t->Owner());
+            engine::Transform& t = _tutorialHand->GetTransform();
+            t.SetLocalScale(glm::vec3(0.8f));
+            _handScaleTween = engine::Tween::Scale(t, 1.0f, 0.6f);
+            _handScaleTween.SetLoops(-1, engine::LoopType::Yoyo);
             return;
         }
         case HandAnimationType::None:
-            Talwick::Ui::KillTween(_handScaleTween);
+            _handScaleTween.Kill();
             _handAnimActive = false;
             return;
     }

@@ -9,7 +9,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "framework/SingletonBehaviour.h"
-#include "ui/UiTween.h"
+#include "engine/tween/Tween.h"
 
 namespace Game::UI {
 
@@ -30,12 +30,12 @@ public:
     void DoHandAnimation(HandAnimationType animationType);
 
     bool HandAnimActive() const { return _handAnimActive; }
-    bool HandTweenRunning() const { return _handScaleTween && _handScaleTween->IsActive(); }
+    bool HandTweenRunning() const { return _handScaleTween.IsActive(); }
 
-    void OnDestroy() override { Talwick::Ui::KillTween(_handScaleTween); }
+    void OnDestroy() override { _handScaleTween.Kill(); }
 
 private:
-    Talwick::Ui::UiTweenRef _handScaleTween;
+    engine::Tween _handScaleTween;
     bool _handAnimActive = false;
 };
 

@@ -92,13 +92,11 @@ void LevelsMenuElement::PlaySelectionTween(LevelSelectionElement* element) {
         previous->SetLocalScale(glm::vec3(1.0f));
     }
     _currentlySelectedMissionSelectionElement = element;
-    Talwick::Ui::KillTween(_selectionTween);
+    _selectionTween.Kill();
     engine::Transform* t = buttonTransform(element);
     t->SetLocalScale(glm::vec3(1.0f));
-    _selectionTween = Talwick::Ui::UiTween::To([t] { return t->LocalScale().x; },
-                                               [t](float v) { t->SetLocalScale(glm::vec3(v)); },
-                                               1.2f, 0.5f);
-    _selectionTween->SetYoyoForever().SetTarget(&t->Owner());
+    _selectionTween = engine::Tween::Scale(*t, 1.2f, 0.5f);
+    _selectionTween.SetLoops(-1, engine::LoopType::Yoyo);
 }
 
 }  // namespace Game::UI

@@ -10,7 +10,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/ObjectTemplate.h"
 #include "engine/ui/RectTransform.h"
-#include "ui/UiTween.h"
+#include "engine/tween/Tween.h"
 #include "ui/screens/LevelSelectionElement.h"
 
 namespace Game::UI {
@@ -33,9 +33,9 @@ public:
     const std::vector<LevelSelectionElement*>& Elements() const { return _levelSelectionElements; }
     LevelSelectionElement* SelectedElement() const { return _currentlySelectedMissionSelectionElement; }
     float ElementHeight() const { return _levelSelectionElementHeight; }
-    bool SelectionPulsing() const { return _selectionTween && _selectionTween->IsActive(); }
+    bool SelectionPulsing() const { return _selectionTween.IsActive(); }
 
-    void OnDestroy() override { Talwick::Ui::KillTween(_selectionTween); }
+    void OnDestroy() override { _selectionTween.Kill(); }
 
 private:
     void OnAMissionSelected(LevelSelectionElement* element) { SelectMission(element); }
@@ -43,7 +43,7 @@ private:
     void PlaySelectionTween(LevelSelectionElement* element);
 
     LevelSelectionElement* _currentlySelectedMissionSelectionElement = nullptr;
-    Talwick::Ui::UiTweenRef _selectionTween;
+    engine::Tween _selectionTween;
     std::vector<LevelSelectionElement*> _levelSelectionElements;
     float _levelSelectionElementHeight = 0.0f;
 };

@@ -1,0 +1,40 @@
+// The game's JSON defaults.
+#include "data/JsonConvertSettingsInitializer.h"
+
+#include "data/ResourceContainerConverter.h"
+#include "engine/json/CamelCase.h"
+#include "engine/json/GlmConverters.h"
+
+namespace Talwick::TalwickData {
+namespace {
+std::shared_ptr<const engine::json::Converter>& WaypointSlot() {
+    static std::shared_ptr<const engine::json::Converter> slot;
+    return slot;
+}
+}  // namespace
+
+engine::json::Settings JsonConvertSettingsInitializer::CreateSettings() {
+    engine::json::Settings s;
+    s.naming = [](std::string_view name) { return engine::json::ToCamelCase(name); };
+    s.converters.push_back(std::make_shared<ResourceContainerConverter>());
+    s.converters.push_back(std::make_shared<engine::json::Vector3Converter>());
+    s.converters.push_back(std::make_shared<engine::json::QuaternionConverter>());
+    if (WaypointSlot()) s.converters.push_back(WaypointSlot());
+    return s;
+}
+
+void JsonConvertSettingsInitializer::SetDefaultSettings() {
+    engine::json::SetDefaultSettings([] { return CreateSettings(); });
+    installed_ = true;
+}
+
+void JsonConvertSettingsInitializer::EnsureDefaultSettings() {
+    if (!installed_) SetDefaultSettings();
+}
+
+void JsonConvertSettingsInitializer::SetWaypointConverter(
+    std::shared_ptr<const engine::json::Converter> converter) {
+    WaypointSlot() = std::move(converter);
+}
+
+}  // namespace Talwick::TalwickData

@@ -1,0 +1,77 @@
+// The level catalogue and its configuration file.
+#include "data/LevelConfiguration.h"
+
+#include <stdexcept>
+
+#include "data/ConfigText.h"
+#include "data/NoDataException.h"
+#include "engine/core/Resources.h"
+
+namespace Talwick::TalwickData {
+namespace {
+const bool kLoader = [] {
+    engine::Resources::RegisterLoader<LevelConfiguration>(&LevelConfiguration::FromText);
+    return true;
+}();
+
+bool Matches(const LevelId& entry, const std::optional<LevelId>& wanted) {
+    if (!wanted) return !entry.HasValue();
+    return entry == *wanted;
+}
+}  // namespace
+
+engine::Result<std::shared_ptr<LevelConfiguration>> LevelConfiguration::FromText(
+    const std::string& file, const std::string& text) {
+    (void)kLoader;
+    return ReadConfigText<LevelConfiguration>(file, text);
+}
+
+const LevelSpecification& LevelConfiguration::GetSpecificationOfLevel(
+    const std::optional<LevelId>& levelName) const {
+    for (const auto& spec : _levelSpecifications) {
+        if (Matches(spec.LevelName(), levelName)) return spec;
+    }
+    throw std::invalid_argument("No entry for LevelName [" +
+                                (levelName ? levelName->Value() : std::string()) +
+                                "] in [_levelSpecifications]");
+}
+
+bool LevelConfiguration::TryGetNextLevel(const LevelId& levelId,
+                                         std::optional<LevelId>& nextLevel) const {
+    const int order = GetSpecificationOfLevel(levelId).LevelOrder();
+    for (const auto& spec : _levelSpecifications) {
+        if (spec.LevelOrder() == order + 1) {
+            nextLevel = spec.LevelName();
+            return true;
+        }
+    }
+    nextLevel.reset();
+    return false;
+}
+
+const LevelId& LevelConfiguration::GetLevelIdFromLevelOrder(int order) const {
+    for (const auto& spec : _levelSpecifications) {
+        if (spec.LevelOrder() == order) return spec.LevelName();
+    }
+    throw NoDataException(std::to_string(order), "_levelSpecifications");
+}
+
+void LevelConfiguration::FillLevelOrdersFromLevelNameSuffixes() {
+    for (auto& spec : _levelSpecifications) {
+        const std::string& name = spec.LevelName().Value();
+        if (name.size() < 3) {
+            throw std::invalid_argument("The level name \"" + name +
+                                        "\" is shorter than three characters");
+        }
+        const std::string suffix = name.substr(name.size() - 3);
+        for (char c : suffix) {
+            if (c < '0' || c > '9') {
+                throw std::invalid_argument("The level name \"" + name +
+                                            "\" does not end in three digits");
+            }
+        }
+        spec = LevelSpecification(std::stoi(suffix), spec.LevelName());
+    }
+}
+
+}  // namespace Talwick::TalwickData

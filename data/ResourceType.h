@@ -1,0 +1,79 @@
+// The kind of a currency or countable material ("Coin", "Wood", ...), a value compared by its
+// text. Configuration files and the saved record hold resource types by their text.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/json/Json.h"
+
+namespace Talwick::TalwickData {
+
+class ResourceType {
+public:
+    ResourceType() = default;
+    explicit ResourceType(std::string value) : value_(std::move(value)) {}
+
+    const std::string& Value() const { return value_ ? *value_ : Empty(); }
+    bool HasValue() const { return value_.has_value(); }
+    const std::string& ToString() const { return Value(); }
+    operator const std::string&() const { return Value(); }
+    std::size_t GetHashCode() const { return value_ ? std::hash<std::string>{}(*value_) : 0; }
+
+    // Ordinal equality of the texts; two types without text are equal.
+    friend bool operator==(const ResourceType& a, const ResourceType& b) {
+        return a.value_ == b.value_;
+    }
+
+    static const ResourceType Coin;
+    static const ResourceType Wood;
+    static const ResourceType Stone;
+    static const ResourceType Copper;
+    static const ResourceType Iron;
+    static const ResourceType Lumber;
+    static const ResourceType Brick;
+    static const ResourceType Shield;
+    static const ResourceType Helmet;
+
+    // The text of every named type, in declaration order (for editing tools).
+    static std::vector<std::string> GetAllResourceTypes();
+
+    template <class T>
+    static void DescribeJson(engine::json::Members<T>& m) {
+        m.Field("value", &ResourceType::value_);
+    }
+
+private:
+    static const std::string& Empty() {
+        static const std::string empty;
+        return empty;
+    }
+    std::optional<std::string> value_;
+};
+
+inline const ResourceType ResourceType::Coin{"Coin"};
+inline const ResourceType ResourceType::Wood{"Wood"};
+inline const ResourceType ResourceType::Stone{"Stone"};
+inline const ResourceType ResourceType::Copper{"Copper"};
+inline const ResourceType ResourceType::Iron{"Iron"};
+inline const ResourceType ResourceType::Lumber{"Lumber"};
+inline const ResourceType ResourceType::Brick{"Brick"};
+inline const ResourceType ResourceType::Shield{"Shield"};
+inline const ResourceType ResourceType::Helmet{"Helmet"};
+
+inline std::vector<std::string> ResourceType::GetAllResourceTypes() {
+    return {Coin, Wood, Stone, Copper, Iron, Lumber, Brick, Shield, Helmet};
+}
+
+}  // namespace Talwick::TalwickData
+
+template <>
+struct std::hash<Talwick::TalwickData::ResourceType> {
+    std::size_t operator()(const Talwick::TalwickData::ResourceType& t) const {
+        return t.GetHashCode();
+    }
+};

@@ -1,0 +1,44 @@
+// The solver component.
+#include "engine/rope/RopeSolverComponent.h"
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Fields.h"
+#include "engine/core/SceneObject.h"
+#include "engine/physics/PhysicsService.h"
+#include "engine/rope/RopeComponent.h"
+
+namespace engine {
+
+RopeSolver& RopeSolverComponent::Solver() {
+    if (!solver_) Awake();
+    return *solver_;
+}
+
+RopeComponent* RopeSolverComponent::ParticleActor(int particle) {
+    SolverRope* r = Solver().ParticleActor(particle);
+    return r ? static_cast<RopeComponent*>(r->User()) : nullptr;
+}
+
+void RopeSolverComponent::LoadFields(const Fields& f) {
+    f.Get("maxDepenetrationSpeed", maxDepenetrationSpeed_);
+    f.Get("contactReportDistance", contactReportDistance_);
+    f.Get("collisionLayers", collisionLayers_);
+}
+
+void RopeSolverComponent::Awake() {
+    if (solver_) return;
+    solver_ = std::make_unique<RopeSolver>(Owner().GetRuntime().GetService<PhysicsService>().World());
+    solver_->maxDepenetrationSpeed = maxDepenetrationSpeed_;
+    solver_->contactReportDistance = contactReportDistance_;
+    if (!collisionLayers_.empty()) {
+        LayerMask mask = 0;
+        for (const std::string& name : collisionLayers_) mask |= Layers::MaskOf(Layers::NameToLayer(name));
+        solver_->collisionMask = mask;
+    }
+}
+
+void RopeSolverComponent::OnDestroy() { solver_.reset(); }
+
+TW_REGISTER_COMPONENT(RopeSolverComponent)
+
+}  // namespace engine

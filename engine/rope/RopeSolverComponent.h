@@ -1,0 +1,30 @@
+// The solver of a stage as a component: owns a RopeSolver stepped with the PhysicsService's
+// world. Ropes (RopeComponent) below it or naming it join it. The stage reads its contact report
+// through Solver().ParticleContacts, Simplices(), SimplexRange() and ParticleActor().
+#pragma once
+
+#include <memory>
+
+#include "engine/core/Component.h"
+#include "engine/rope/RopeSolver.h"
+
+namespace engine {
+
+class RopeSolverComponent : public Component {
+public:
+    RopeSolver& Solver();
+    // The rope component that owns a particle, or null.
+    class RopeComponent* ParticleActor(int particle);
+
+    void LoadFields(const Fields& fields) override;
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    std::unique_ptr<RopeSolver> solver_;
+    float maxDepenetrationSpeed_ = 1.0f;
+    float contactReportDistance_ = 0.05f;
+    std::vector<std::string> collisionLayers_;
+};
+
+}  // namespace engine

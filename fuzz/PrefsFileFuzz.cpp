@@ -1,0 +1,20 @@
+// Fuzz target: the reader of prefs.json. Any text must parse without crashing, and the entries it
+// yields must be written and read back unchanged.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "engine/prefs/PreferenceStore.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using engine::PreferenceStore;
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    const PreferenceStore::Parsed parsed = PreferenceStore::Parse(text);
+    if (!parsed.error.empty()) return 0;
+    const std::string written = PreferenceStore::Format(parsed.entries);
+    const PreferenceStore::Parsed again = PreferenceStore::Parse(written);
+    if (!again.error.empty() || !again.badKeys.empty()) std::abort();
+    if (PreferenceStore::Format(again.entries) != written) std::abort();
+    return 0;
+}

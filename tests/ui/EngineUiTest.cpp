@@ -1,0 +1,155 @@
+// The engine's UI model: layout on the scaled reference canvas, ray casts in draw order, clicks
+// made of a press and a release on the same button, and the draw list.
+#include <gtest/gtest.h>
+
+#include "engine/core/Runtime.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectMask.h"
+#include "engine/ui/UiDrawList.h"
+#include "tests/ui/UiTestSupport.h"
+
+using namespace engine;
+using namespace engine::ui;
+using uitest::Press;
+using uitest::Release;
+
+namespace {
+
+SceneObject& Element(Runtime& rt, SceneObject& parent, const char* name, glm::vec2 anchor,
+                     glm::vec2 pos, glm::vec2 size) {
+    SceneObject* o = rt.CreateObject(name, &parent);
+    o->SetLayer(kUiLayer);
+    o->AddComponent<RectTransform>()->Place(anchor, pos, size);
+    o->AddComponent<Image>();
+    return *o;
+}
+
+struct UiFixture : ::testing::Test {
+    Runtime rt;
+    SceneObject* canvas = nullptr;
+    void SetUp() override {
+        canvas = rt.CreateObject("Canvas");
+        canvas->AddComponent<Canvas>();
+    }
+};
+
+TEST_F(UiFixture, ReferenceCanvasFitsAnyScreenAndKeepsAnchorsAtTheirEdges) {
+    SceneObject& corner = Element(rt, *canvas, "Corner", {1, 1}, {-100, -100}, {150, 150});
+    struct Case {
+        int w, h;
+        glm::vec2 center;  // screen pixels
+        float side;
+    };
+    // The pivot sits on the anchored corner, so the centre is 175 units in from it. A portrait
+    // phone at half size; a landscape window, where the height decides the scale.
+    for (Case c : {Case{540, 960, {452.5f, 872.5f}, 75},
+                   Case{1920, 1080, {1920 - 98.4375f, 1080 - 98.4375f}, 84.375f}}) {
+        rt.screen.width = c.w;
+        rt.screen.height = c.h;
+        canvas->GetComponent<Canvas>()->Refresh();
+        Rect r = corner.GetComponent<RectTransform>()->WorldRect();
+        EXPECT_NEAR(r.Center().x, c.center.x, 0.01f) << c.w;
+        EXPECT_NEAR(r.Center().y, c.center.y, 0.01f) << c.w;
+        EXPECT_NEAR(r.size.x, c.side, 0.01f) << c.w;
+    }
+}
+
+TEST_F(UiFixture, StretchedChildFillsItsParentAndPositionsRoundTrip) {
+    SceneObject& box = Element(rt, *canvas, "Box", {0.5f, 0.5f}, {100, 200}, {400, 300});
+    SceneObject* inner = rt.CreateObject("Inner", &box);
+    auto* ir = inner->AddComponent<RectTransform>();
+    ir->Stretch();
+    Rect outer = box.GetComponent<RectTransform>()->WorldRect();
+    Rect in = ir->WorldRect();
+    EXPECT_EQ(in.min, outer.min);
+    EXPECT_EQ(in.size, outer.size);
+    // Moving by world position keeps the anchors and updates the anchored position.
+    auto* br = box.GetComponent<RectTransform>();
+    br->SetPosition({10, 20, 0});
+    canvas->GetComponent<Canvas>()->Refresh();
+    EXPECT_NEAR(br->Position().x, 10, 1e-3f);
+    EXPECT_NEAR(br->Position().y, 20, 1e-3f);
+}
+
+TEST_F(UiFixture, RayCastReportsEveryElementTopFirstWithItsLayer) {
+    SceneObject& back = Element(rt, *canvas, "Back", {0.5f, 0.5f}, {0, 0}, {600, 600});
+    SceneObject& front = Element(rt, *canvas, "Front", {0.5f, 0.5f}, {0, 0}, {200, 200});
+    SceneObject& off = Element(rt, *canvas, "Off", {0.5f, 0.5f}, {0, 0}, {200, 200});
+    off.SetActive(false);
+    auto hits = EventSystem::Get().RaycastAll({540, 960});
+    ASSERT_EQ(hits.size(), 2u);
+    EXPECT_EQ(hits[0].object, &front);
+    EXPECT_EQ(hits[1].object, &back);
+    EXPECT_EQ(hits[0].layer, 5);
+
+    // Re-ordering siblings changes what is on top.
+    back.SetAsLastSibling();
+    EXPECT_EQ(EventSystem::Get().RaycastAll({540, 960})[0].object, &back);
+
+    // A group that does not block ray casts hides its subtree from them; a mask clips.
+    back.AddComponent<CanvasGroup>()->blocksRaycasts = false;
+    EXPECT_EQ(EventSystem::Get().RaycastAll({540, 960}).size(), 1u);
+    front.AddComponent<RectMask>();
+    SceneObject& child = Element(rt, front, "Child", {0.5f, 0.5f}, {300, 0}, {100, 100});
+    (void)child;
+    EXPECT_TRUE(EventSystem::Get().RaycastAll({540 + 300, 960}).empty());
+}
+
+TEST_F(UiFixture, ClickNeedsPressAndReleaseOnTheSameInteractableButton) {
+    SceneObject& a = Element(rt, *canvas, "A", {0.5f, 0.5f}, {-300, 0}, {200, 200});
+    SceneObject& b = Element(rt, *canvas, "B", {0.5f, 0.5f}, {300, 0}, {200, 200});
+    int clicksA = 0, clicksB = 0;
+    auto* ba = a.AddComponent<Button>();
+    ba->onClick.Subscribe([&] { ++clicksA; });
+    b.AddComponent<Button>()->onClick.Subscribe([&] { ++clicksB; });
+    SceneObject* label = rt.CreateObject("Label", &a);  // a child graphic leads to its button
+    label->AddComponent<RectTransform>()->Stretch();
+    label->AddComponent<Image>();
+
+    glm::vec2 pa = uitest::CenterOf(a), pb = uitest::CenterOf(b);
+    Press(rt, pa);
+    EXPECT_EQ(clicksA, 0) << "pressing alone is no click";
+    Release(rt, pa);
+    EXPECT_EQ(clicksA, 1);
+
+    Press(rt, pa);
+    Release(rt, pb);  // slid off onto another button
+    EXPECT_EQ(clicksA + clicksB, 1);
+
+    ba->SetInteractable(false);
+    uitest::Tap(rt, a);
+    ba->SetInteractable(true);
+    a.AddComponent<CanvasGroup>()->interactable = false;
+    uitest::Tap(rt, a);
+    EXPECT_EQ(clicksA, 1);
+}
+
+TEST_F(UiFixture, DrawListIsBackToFrontWithGroupAlphaAndScaledSizes) {
+    rt.screen.width = 540;
+    rt.screen.height = 960;
+    SceneObject& card = Element(rt, *canvas, "Card", {0.5f, 0.5f}, {0, 0}, {400, 400});
+    card.GetComponent<Image>()->sprite = MakeSprite("Card", Sprite::Shape::RoundedRect, 40.0f);
+    card.AddComponent<CanvasGroup>()->alpha = 0.5f;
+    SceneObject* text = rt.CreateObject("Text", &card);
+    text->AddComponent<RectTransform>()->Stretch();
+    text->AddComponent<Text>()->text = "Hello";
+    text->GetComponent<Text>()->fontSize = 60.0f;
+    SceneObject& hidden = Element(rt, *canvas, "Clear", {0.5f, 0.5f}, {0, 0}, {10, 10});
+    hidden.GetComponent<Image>()->color.a = 0.0f;
+
+    auto items = BuildUiDrawList(rt);
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].shape, Sprite::Shape::RoundedRect);
+    EXPECT_FLOAT_EQ(items[0].cornerRadius, 20.0f);
+    EXPECT_FLOAT_EQ(items[0].color.a, 0.5f);
+    EXPECT_FLOAT_EQ(items[0].rect.size.x, 200.0f);
+    EXPECT_EQ(items[1].kind, UiDrawItem::Kind::Text);
+    EXPECT_EQ(items[1].text, "Hello");
+    EXPECT_FLOAT_EQ(items[1].fontSize, 30.0f);
+}
+
+}  // namespace

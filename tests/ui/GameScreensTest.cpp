@@ -1,0 +1,269 @@
+// The game's screens on the real layout: the level map's looks, selection, pulse and scroll, the
+// play button, the settings toggles, the victory button during its opening, the guide hand, and
+// the coin counter. Taps go through the pointer device and the event system, as a finger's do.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/SceneObject.h"
+#include "tests/ui/UiTestSupport.h"
+#include "ui/IntegerExtensions.h"
+#include "ui/MoneyIndicator.h"
+#include "ui/TalUIManager.h"
+#include "ui/UiLinks.h"
+#include "ui/screens/GuideUIController.h"
+#include "ui/screens/MainMenuPanel.h"
+
+using namespace Talwick::Ui;
+using Game::UI::GuideUIController;
+using Game::UI::LevelSelectionElement;
+using Game::UI::LevelsMenuElement;
+using Game::UI::MainMenuPanel;
+using engine::SceneObject;
+
+namespace {
+
+struct ScreensFixture : ::testing::Test {
+    engine::Runtime rt;
+    TalUIManager* ui = nullptr;
+    // What the other systems would hold.
+    int maxReached = 0;
+    std::vector<std::string> saves;
+    int starts = 0, wins = 0;
+    bool sound = true, haptic = true;
+    int coins = 0;
+    engine::Event<> coinsUpdated;
+
+    void SetUp() override {
+        engine::Log::SetEcho(false);
+        UiLinks& l = UiLinks::Get();
+        l.maxReachedLevelId = [this] { return maxReached; };
+        l.setSelectedLevelToPlay = [this](const std::string& id) { saves.push_back(id); };
+        l.startSelectedLevel = [this] { ++starts; };
+        l.endLevelWithSuccess = [this] { ++wins; };
+        l.soundEffectsEnabled = [this] { return sound; };
+        l.toggleSoundEffects = [this](bool on) { sound = on; };
+        l.hapticEnabled = [this] { return haptic; };
+        l.toggleHaptic = [this](bool on) { haptic = on; };
+        l.coinAmount = [this] { return coins; };
+        l.currenciesUpdated = &coinsUpdated;
+    }
+    void Boot() {
+        SceneObject* root = rt.CreateObject("TalUIManager");
+        ui = root->AddComponent<TalUIManager>();
+        uitest::InitializeSystem(*ui);
+    }
+    SceneObject& Find(const std::string& path) {
+        SceneObject* o = ui->Owner().Find("Canvas/" + path);
+        EXPECT_NE(o, nullptr) << path;
+        return *o;
+    }
+    MainMenuPanel& Menu() { return *Find("Panels/MainMenuPanel").GetComponent<MainMenuPanel>(); }
+    LevelsMenuElement& Map() { return *Menu()._levelsMenuElement; }
+    LevelSelectionElement& Level(int order) { return *Map().Elements()[order]; }
+    void OpenMenu() {
+        ui->OpenPanelWithName("MainMenuPanel");
+        uitest::Frames(rt, 20);
+    }
+    bool Reached(int order) {
+        return Level(order)._backgroundImage->sprite ==
+               UiLinks::Get().completedLevelSelectionButtonBackground;
+    }
+    bool RouteLit(int order) {
+        return Level(order)._levelButtonRoute->_dotImage->sprite ==
+               UiLinks::Get().completedLevelSelectionButtonRouteBackground;
+    }
+    float ButtonScale(int order) { return Level(order).SelfButton->GetTransform().LocalScale().x; }
+};
+
+TEST_F(ScreensFixture, FreshPlayerSeesTheFirstLevelSelectedAndTheRestLocked) {
+    Boot();
+    OpenMenu();
+    ASSERT_EQ(Map().Elements().size(), 26u);
+    EXPECT_TRUE(Reached(0));
+    EXPECT_FALSE(RouteLit(0));
+    for (int i = 1; i < 26; ++i) EXPECT_FALSE(Reached(i)) << i;
+    EXPECT_EQ(Level(0)._levelNumberText->text, "1");
+    EXPECT_EQ(Level(25)._levelNumberText->text, "26");
+    EXPECT_FALSE(Level(25)._levelButtonRoute->Owner().ActiveSelf()) << "the last level has no route";
+    EXPECT_TRUE(Level(24)._levelButtonRoute->Owner().ActiveSelf());
+
+    EXPECT_EQ(Map().SelectedElement(), &Level(0));
+    EXPECT_TRUE(Map().SelectionPulsing());
+    EXPECT_EQ(saves, std::vector<std::string>{"Level000"});
+    EXPECT_TRUE(Menu()._playButtonAddOn->Interactable());
+    EXPECT_FLOAT_EQ(Map()._mapScroll->AnchoredPosition().y, 400.0f);
+
+    uitest::Tap(rt, Find("Panels/MainMenuPanel/PlayButton"));
+    EXPECT_EQ(starts, 1);
+}
+
+TEST_F(ScreensFixture, TappingALockedLevelMovesThePulseAndLocksPlayUntilTheNextOpening) {
+    maxReached = 5;
+    Boot();
+    OpenMenu();
+    EXPECT_TRUE(RouteLit(4));
+    EXPECT_TRUE(Reached(5));
+    EXPECT_FALSE(RouteLit(5)) << "reached but not yet completed";
+    EXPECT_FALSE(Reached(6));
+    EXPECT_EQ(Map().SelectedElement(), &Level(5));
+    EXPECT_FLOAT_EQ(Map()._mapScroll->AnchoredPosition().y, 400.0f - 220.0f * 5);
+
+    uitest::Tap(rt, Level(7).SelfButton->Owner());
+    EXPECT_EQ(Map().SelectedElement(), &Level(7));
+    EXPECT_FLOAT_EQ(ButtonScale(5), 1.0f) << "the old selection stops pulsing at rest size";
+    uitest::Frames(rt, 10);
+    EXPECT_GT(ButtonScale(7), 1.0f);
+    EXPECT_EQ(saves.back(), "Level007");
+    EXPECT_FALSE(Menu()._playButtonAddOn->Interactable());
+    uitest::Tap(rt, Find("Panels/MainMenuPanel/PlayButton"));
+    EXPECT_EQ(starts, 0);
+
+    ui->CloseCurrentPanel();
+    uitest::Frames(rt, 5);
+    const std::size_t savesBefore = saves.size();
+    OpenMenu();
+    EXPECT_EQ(Map().SelectedElement(), &Level(5));
+    EXPECT_EQ(saves.size(), savesBefore + 1) << "every opening saves the re-selection once";
+    EXPECT_EQ(saves.back(), "Level005");
+    EXPECT_TRUE(Menu()._playButtonAddOn->Interactable());
+}
+
+TEST_F(ScreensFixture, WithEveryLevelWonTheLastIsSelectedAndShownReached) {
+    maxReached = 25;
+    Boot();
+    OpenMenu();
+    EXPECT_TRUE(Reached(25));
+    EXPECT_TRUE(RouteLit(24));
+    EXPECT_EQ(Map().SelectedElement(), &Level(25));
+    EXPECT_EQ(saves.back(), "Level025");
+}
+
+TEST_F(ScreensFixture, AnUnknownLevelOrderStopsTheSelectionBeforeTheSave) {
+    Boot();
+    UiLinks::Get().levelIdFromOrder = [](int) -> std::string {
+        throw std::out_of_range("no level");
+    };
+    int events = 0;
+    Map().ALevelSelected.Subscribe([&](int) { ++events; });
+    EXPECT_THROW(Level(3).Select(), std::out_of_range);
+    EXPECT_TRUE(saves.empty());
+    EXPECT_EQ(events, 0);
+}
+
+TEST_F(ScreensFixture, SettingsTogglesFlipTheSwitchesAndShowTheCurrentState) {
+    Boot();
+    OpenMenu();
+    uitest::Tap(rt, Find("Panels/MainMenuPanel/Header/SettingsButton"));
+    uitest::Frames(rt, 30);
+    ASSERT_EQ(ui->CurrentPopup(), ui->FindPopup("SettingsPopup"));
+    SceneObject& soundRow = Find("PopupManager/SettingsPopup/SoundToggle");
+    EXPECT_TRUE(soundRow.Find("EnabledIcon")->ActiveSelf());
+
+    uitest::Tap(rt, soundRow);
+    EXPECT_FALSE(sound);
+    EXPECT_FALSE(soundRow.Find("EnabledIcon")->ActiveSelf());
+    EXPECT_TRUE(soundRow.Find("DisabledIcon")->ActiveSelf());
+    uitest::Tap(rt, Find("PopupManager/SettingsPopup/VibrationToggle"));
+    EXPECT_FALSE(haptic);
+
+    uitest::Tap(rt, Find("PopupManager/SettingsPopup/CloseButton"));
+    uitest::Frames(rt, 20);
+    EXPECT_EQ(ui->CurrentPopup(), nullptr);
+
+    // Changed elsewhere while hidden: the next showing tells the truth.
+    sound = true;
+    ui->OpenPopupWithName("SettingsPopup");
+    uitest::Frames(rt, 30);
+    EXPECT_TRUE(soundRow.Find("EnabledIcon")->ActiveSelf());
+    // A tap on the dimmed background closes the popup as well.
+    uitest::Press(rt, {540, 100});
+    uitest::Release(rt, {540, 100});
+    uitest::Frames(rt, 20);
+    EXPECT_EQ(ui->CurrentPopup(), nullptr);
+}
+
+TEST_F(ScreensFixture, VictoryButtonWorksOnlyOnceThePopupHasOpened) {
+    Boot();
+    ui->OpenPopupWithName("VictoryPopup");
+    SceneObject& next = Find("PopupManager/VictoryPopup/NextLevelButton");
+    uitest::Frames(rt, 3);
+    uitest::Tap(rt, next);
+    EXPECT_EQ(wins, 0) << "pressed during the opening animation";
+    uitest::Frames(rt, 30);
+    uitest::Press(rt, {540, 100});  // the background does not dismiss a won level
+    uitest::Release(rt, {540, 100});
+    EXPECT_EQ(ui->CurrentPopup(), ui->FindPopup("VictoryPopup"));
+    uitest::Tap(rt, next);
+    EXPECT_EQ(wins, 1);
+    uitest::Frames(rt, 20);
+    EXPECT_EQ(ui->CurrentPopup(), nullptr);
+}
+
+TEST_F(ScreensFixture, GuideHandPulsesOnceUntilStoppedAndRejectsUnknownAnimations) {
+    Boot();
+    GuideUIController* guide = GuideUIController::Instance();
+    ASSERT_NE(guide, nullptr);
+    guide->ToggleVisibility(true);
+    guide->MoveHandTo({300, 500, 0}, GuideUIController::HandAnimationType::Click);
+    EXPECT_NEAR(guide->_tutorialHand->Position().x, 300.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(guide->_tutorialHand->GetTransform().LocalScale().x, 0.8f);
+    uitest::Frames(rt, 10);
+    const float mid = guide->_tutorialHand->GetTransform().LocalScale().x;
+    guide->DoHandAnimation(GuideUIController::HandAnimationType::Click);  // already running
+    EXPECT_FLOAT_EQ(guide->_tutorialHand->GetTransform().LocalScale().x, mid);
+
+    guide->ToggleVisibility(false);
+    EXPECT_FALSE(guide->HandTweenRunning());
+    EXPECT_TRUE(guide->HandAnimActive());
+    guide->DoHandAnimation(GuideUIController::HandAnimationType::Click);
+    EXPECT_FALSE(guide->HandTweenRunning()) << "still counted as active until a None";
+    guide->DoHandAnimation(GuideUIController::HandAnimationType::None);
+    EXPECT_FALSE(guide->HandAnimActive());
+    EXPECT_THROW(guide->DoHandAnimation(static_cast<GuideUIController::HandAnimationType>(7)),
+                 std::out_of_range);
+}
+
+TEST_F(ScreensFixture, CoinCounterShowsAtOnceThenCountsWhilePulsing) {
+    coins = 1200;
+    Boot();
+    OpenMenu();
+    auto* money = Find("Panels/MainMenuPanel/Header/CoinIndicator").GetComponent<MoneyIndicator>();
+    EXPECT_EQ(money->_collectibleAmountText->text, "1.20K");
+    coins = 1500;
+    coinsUpdated.Raise();
+    uitest::Frames(rt, 6);
+    EXPECT_GT(money->ShownAmount(), 1200);
+    EXPECT_LT(money->ShownAmount(), 1500);
+    EXPECT_TRUE(money->Pulsing());
+    // A second change completes the running count first, then counts on.
+    coins = 2000;
+    coinsUpdated.Raise();
+    EXPECT_EQ(money->_collectibleAmountText->text, "1.50K");
+    uitest::Frames(rt, 20);
+    EXPECT_EQ(money->_collectibleAmountText->text, "2.00K");
+    EXPECT_FALSE(money->Pulsing());
+    EXPECT_FLOAT_EQ(money->Icon->GetTransform().LocalScale().x, 1.0f);
+}
+
+TEST(IntegerExtensionsTest, AbbreviationsMinutesAndClamps) {
+    const std::pair<int, const char*> abbreviated[] = {
+        {999, "999"},          {1000, "1.00K"},      {1500, "1.50K"},       {999999, "1000.00K"},
+        {1000000, "1.00M"},    {1234567, "1.23M"},   {1000000000, "1.00B"}, {-1500, "-1.50K"},
+        {0, "0"}};
+    for (auto [value, text] : abbreviated) {
+        EXPECT_EQ(IntegerExtensions::AsAbbreviated(value), text) << value;
+    }
+    EXPECT_EQ(IntegerExtensions::AsAbbreviated(INT32_MIN), "-2.15B");
+    EXPECT_EQ(IntegerExtensions::FormatToMmss(125), "02 : 05");
+    EXPECT_EQ(IntegerExtensions::FormatToMmss(600), "10 : 00");
+    EXPECT_EQ(IntegerExtensions::FormatToMmss(59), "00 : 59");
+    EXPECT_EQ(IntegerExtensions::ClampBetween(15, 0, 10), 10);
+    EXPECT_EQ(IntegerExtensions::ClampBetween(-3, 0, 10), 0);
+}
+
+}  // namespace
