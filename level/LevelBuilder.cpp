@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "engine/camera/VirtualCamera.h"
 #include "engine/core/Runtime.h"
 #include "engine/physics/Layers.h"
 #include "engine/render/Light.h"
@@ -101,6 +102,7 @@ Scripts::LevelStage* BuildStage(engine::SceneObject& parent, const StageData& st
 
     engine::SceneObject* camera = Child(*root, "StageCamera", stage.boardPosition + stage.camera.position);
     camera->GetTransform().SetEulerAngles(stage.camera.rotation);
+    camera->AddComponent<engine::VirtualCamera>()->fieldOfView = stage.camera.fieldOfView;
     levelStage->SetStageCamera(camera);
     return levelStage;
 }
@@ -146,8 +148,13 @@ Scripts::PictureView* BuildPicture(engine::SceneObject& parent, const PictureDat
     auto first = nodes(pic.nodes1, "Node1_");
     auto second = nodes(pic.nodes2, "Node2_");
 
+    // The picture camera follows the wall from its offset; the final animation pulls it back.
     engine::SceneObject* camera = Child(*root, "PictureCamera", pic.camera.position);
     camera->GetTransform().SetEulerAngles(pic.camera.rotation);
+    auto* vcam = camera->AddComponent<engine::VirtualCamera>();
+    vcam->fieldOfView = pic.camera.fieldOfView;
+    vcam->follow = root;
+    vcam->followOffset = pic.camera.position - pic.wallPosition;
     view->Configure(camera, first, second);
     return view;
 }

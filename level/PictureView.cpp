@@ -6,7 +6,8 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
-#include "engine/render/Camera.h"
+#include "camera/TalCameraManager.h"
+#include "engine/camera/VirtualCamera.h"
 #include "ropes/RopeController.h"
 #include "ropes/RopeHandle.h"
 #include "ropes/RopeHandleTargetColored.h"
@@ -44,7 +45,8 @@ void PictureView::OnDestroy() {
 void PictureView::Initialize() {
     if (auto* cam = _camera.Get()) {
         cam->SetActive(false);
-        _cameraBase = cam->GetTransform().Position();
+        _cameraTransposer = cam->GetComponent<engine::VirtualCamera>();
+        if (auto* vcam = _cameraTransposer.Get()) _followOffset = vcam->followOffset;
     }
     for (const auto& n : _handle1Targets) {
         if (n) n->Initialize();
@@ -56,7 +58,7 @@ void PictureView::Initialize() {
 
 void PictureView::SetFollowOffset(const glm::vec3& offset) {
     _followOffset = offset;
-    if (auto* cam = _camera.Get()) cam->GetTransform().SetPosition(_cameraBase + offset);
+    if (auto* vcam = _cameraTransposer.Get()) vcam->followOffset = offset;
 }
 
 void PictureView::AddRope(RopeController* rope) {
@@ -114,7 +116,7 @@ void PictureView::StartFinalAnimation() {
 engine::Routine PictureView::PictureViewRoutine() {
     const glm::vec3 base = _followOffset;
     // Post-processing on for the final animation: the lit cables bloom.
-    if (auto* main = engine::render::Camera::Main()) main->renderPostProcessing = true;
+    if (auto* cameras = TalwickCamera::TalCameraManager::Instance()) cameras->TogglePostProcess(true);
     _cameraZoomTween.Kill();
     _cameraZoomTween = engine::Tween::Value(0.0f, 1.0f, kZoomDuration, [this, base](float x) {
                            SetFollowOffset(base + glm::vec3(0.0f, 0.0f, -kZoomBack) * x);

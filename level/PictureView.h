@@ -13,6 +13,10 @@
 #include "engine/core/Routine.h"
 #include "engine/tween/Tween.h"
 
+namespace engine {
+class VirtualCamera;
+}
+
 namespace Game::RopeSystem::Scripts {
 class RopeController;
 class RopeHandle;
@@ -76,7 +80,7 @@ private:
     int _handle1TargetIndex = 0;
     engine::Tween _cameraZoomTween;
     glm::vec3 _followOffset{0.0f};
-    glm::vec3 _cameraBase{0.0f};
+    engine::Ref<engine::VirtualCamera> _cameraTransposer;
     int _flickers = 0;
 };
 

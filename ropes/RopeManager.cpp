@@ -8,6 +8,7 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/PointerDevice.h"
+#include "camera/TalCameraManager.h"
 #include "input/TalInputManager.h"
 #include "level/LevelStage.h"
 #include "level/TanglewireLevelBehaviour.h"
@@ -20,7 +21,11 @@
 namespace Game::RopeSystem::Scripts {
 namespace {
 
-engine::render::Camera* MainCamera() { return engine::render::Camera::Main(); }
+// The camera manager's main camera; before the manager runs (tools, tests), the scene's.
+engine::Camera* MainCamera() {
+    if (engine::Camera* c = TalwickCamera::TalCameraManager::MainCamera()) return c;
+    return engine::Camera::Main();
+}
 
 // What a hit collider belongs to, by its layer: handles and targets carry themselves as user data.
 RopeHandle* HandleOf(const engine::PhysicsWorld& world, const engine::RaycastHit& hit) {
@@ -39,10 +44,10 @@ RopeHandleTarget* TargetOf(const engine::PhysicsWorld& world, const engine::Rayc
 // --- TanglewireInputManager -------------------------------------------------------------------
 
 RopeHandle* TanglewireInputManager::HandleUnder(glm::vec2 viewport) {
-    engine::render::Camera* camera = MainCamera();
+    engine::Camera* camera = MainCamera();
     auto* physics = RopePhysics::Find();
     if (!camera || !physics) return nullptr;
-    const engine::render::Ray ray = camera->ViewportPointToRay(viewport);
+    const engine::Ray ray = camera->ViewportPointToRay(viewport);
     engine::RaycastHit hit;
     if (!physics->World().Raycast(ray.origin, ray.direction, std::numeric_limits<float>::infinity(),
                                   engine::Layers::MaskOf(engine::Layers::kRopeHandle), hit)) {
@@ -167,12 +172,12 @@ glm::vec2 RopeManager::PointerScreenPosition() const {
 
 glm::vec3 RopeManager::InputPosToHandlePos() const {
     RopeHandle* handle = _selectedHandle.Get();
-    engine::render::Camera* camera = MainCamera();
+    engine::Camera* camera = MainCamera();
     if (!handle || !camera) return handle ? handle->GetTransform().Position() : glm::vec3(0.0f);
     const glm::vec3 c = camera->GetTransform().Position();
     const float depth = std::abs(c.y - _handleYPositionWhenSelected);
     // The point at that view depth under the finger (on the drag plane for a camera looking down).
-    const engine::render::Ray ray = camera->ScreenPointToRay(PointerScreenPosition());
+    const engine::Ray ray = camera->ScreenPointToRay(PointerScreenPosition());
     const float along = glm::dot(ray.direction, camera->GetTransform().Forward());
     const glm::vec3 p = ray.origin + ray.direction * (along > 1e-6f ? depth / along : depth);
     RopeHandle* other = handle->CounterPart();
@@ -187,11 +192,11 @@ glm::vec3 RopeManager::InputPosToHandlePos() const {
 
 glm::vec3 RopeManager::InputPosToHandlePosForHang() const {
     RopeHandle* handle = _selectedHandle.Get();
-    engine::render::Camera* camera = MainCamera();
+    engine::Camera* camera = MainCamera();
     auto* physics = RopePhysics::Find();
     if (!handle) return glm::vec3(0.0f);
     if (!camera || !physics) return handle->GetTransform().Position();
-    const engine::render::Ray ray = camera->ScreenPointToRay(PointerScreenPosition());
+    const engine::Ray ray = camera->ScreenPointToRay(PointerScreenPosition());
     engine::RaycastHit hit;
     if (physics->World().Raycast(ray.origin, ray.direction, 100.0f, _hangLayer, hit)) return hit.point;
     return handle->GetTransform().Position();
@@ -204,7 +209,7 @@ void RopeManager::SendBack() {
 
 void RopeManager::OnTouchEnd() {
     if (!_selectedHandle) return;
-    engine::render::Camera* camera = MainCamera();
+    engine::Camera* camera = MainCamera();
     if (!camera) {
         SendBack();
         return;
@@ -212,7 +217,7 @@ void RopeManager::OnTouchEnd() {
     DropAlong(camera->ScreenPointToRay(PointerScreenPosition()));
 }
 
-void RopeManager::DropAlong(const engine::render::Ray& ray) {
+void RopeManager::DropAlong(const engine::Ray& ray) {
     RopeHandle* handle = _selectedHandle.Get();
     auto* physics = RopePhysics::Find();
     if (!handle || !physics) return;

@@ -15,7 +15,7 @@
 #include "engine/core/Ref.h"
 #include "engine/physics/Layers.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/render/Camera.h"
+#include "engine/camera/Ray.h"
 #include "framework/GameSystemBase.h"
 
 namespace Game::Level::Scripts {
@@ -48,7 +48,7 @@ public:
     void OnRopeHandleMoved(glm::vec2 viewport);
     void OnTouchEnd();
     // The drop along a given ray.
-    void DropAlong(const engine::render::Ray& ray);
+    void DropAlong(const engine::Ray& ray);
 
 protected:
     void OnInitialize() override;

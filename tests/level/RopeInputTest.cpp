@@ -8,7 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/PointerDevice.h"
-#include "engine/render/Camera.h"
+#include "engine/camera/Camera.h"
 #include "level/LevelBuilder.h"
 #include "level/LevelStage.h"
 #include "level/PictureView.h"
@@ -60,7 +60,7 @@ protected:
         auto* camObject = rt.CreateObject("MainCamera");
         camObject->GetTransform().SetPosition({0, 10, 0});
         camObject->GetTransform().SetEulerAngles({90, 0, 0});
-        camera = camObject->AddComponent<engine::render::Camera>();
+        camera = camObject->AddComponent<engine::Camera>();
         manager = rt.CreateObject("RopeManager")->AddComponent<RopeManager>();
         for (auto* r : rt.FindAll<RopeController>(true)) r->Initialize({0, 0, 0, 1});
         level->Initialize();
@@ -71,7 +71,7 @@ protected:
     glm::vec3 Socket(int i) const {
         return root->Find("Stage00/Socket0" + std::to_string(i))->GetTransform().Position();
     }
-    static engine::render::Ray Down(glm::vec3 over) { return {over + glm::vec3(0, 10, 0), {0, -1, 0}}; }
+    static engine::Ray Down(glm::vec3 over) { return {over + glm::vec3(0, 10, 0), {0, -1, 0}}; }
     void RunFor(double seconds) {
         const double end = rt.time.time + seconds;
         while (rt.time.time < end) rt.Frame(kFrame);
@@ -80,7 +80,7 @@ protected:
     engine::Runtime rt;
     engine::SceneObject* root = nullptr;
     TanglewireLevelBehaviour* level = nullptr;
-    engine::render::Camera* camera = nullptr;
+    engine::Camera* camera = nullptr;
     RopeManager* manager = nullptr;
     std::vector<RopeController*> ropes;
 };
