@@ -97,6 +97,14 @@ std::vector<ObservedRope> Autoplayer::Observe(int stageIndex) const {
 }
 
 bool Autoplayer::Drag(glm::vec3 from, glm::vec3 to, const std::function<bool()>& arrived) {
+    return DragOnce(finger_, from, to, arrived);
+}
+
+bool Autoplayer::DragOnce(Finger& finger_, glm::vec3 from, glm::vec3 to, const std::function<bool()>& arrived) {
+    auto Viewport = [](const glm::vec3& world) {
+        engine::Camera* cam = MainCamera();
+        return cam ? glm::vec2(cam->WorldToViewportPoint(world)) : glm::vec2(0.5f);
+    };
     finger_.Press(Viewport(from));
     finger_.Frame();
     // The finger goes to the target in a few steps; the handle follows at its own speed.

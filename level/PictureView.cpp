@@ -144,6 +144,7 @@ engine::Routine PictureView::PictureViewRoutine() {
 
 void PictureView::CompleteLevel() {
     if (auto* ui = Talwick::Ui::TalUIManager::Instance()) ui->OpenPopupWithName("VictoryPopup");
+    _victoryRequested = true;
     VictoryRequested.Raise();
 }
 

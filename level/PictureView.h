@@ -61,6 +61,7 @@ public:
     glm::vec3 FollowOffset() const { return _followOffset; }
     bool IsFinalAnimationRunning() const { return _pictureViewRoutine != 0; }
     int FlickerCount() const { return _flickers; }
+    bool VictoryWasRequested() const { return _victoryRequested; }
 
 private:
     void AHandleGrabbed(RopeHandle* handle);
@@ -82,6 +83,7 @@ private:
     glm::vec3 _followOffset{0.0f};
     engine::Ref<engine::VirtualCamera> _cameraTransposer;
     int _flickers = 0;
+    bool _victoryRequested = false;
 };
 
 }  // namespace Game::Level::Scripts
