@@ -48,6 +48,9 @@ private:
     struct Binding {
         engine::BodyId body;
         engine::Ref<engine::SceneObject> object;
+        glm::vec3 written{0.0f};  // the pose given to the transform after the last step
+        glm::quat writtenRotation{1.0f, 0.0f, 0.0f, 0.0f};
+        bool hasWritten = false;
     };
 
     engine::Runtime& runtime_;
