@@ -321,10 +321,13 @@ CommandOutcome StartSelected(DriverContext& context) {
 }
 
 const bool kAutoplay = RegisterCommand(
-    {"autoplay", "autoplay [all|LevelNNN] [SECONDS]",
+    {"autoplay", "autoplay [all|selected|LevelNNN] [SECONDS]",
      [](const Args& args) -> std::string {
          std::size_t i = 0;
-         if (i < args.size() && (args[i] == "all" || (args[i].rfind("Level", 0) == 0 && args[i].size() == 8))) ++i;
+         if (i < args.size() && (args[i] == "all" || args[i] == "selected" ||
+                                 (args[i].rfind("Level", 0) == 0 && args[i].size() == 8))) {
+             ++i;
+         }
          if (i < args.size()) {
              try {
                  if (std::stod(args[i]) <= 0) return "expected a positive number of seconds";
@@ -339,7 +342,7 @@ const bool kAutoplay = RegisterCommand(
          std::string which;
          double limit = 600.0;
          for (const std::string& a : args) {
-             if (a == "all" || a.rfind("Level", 0) == 0) {
+             if (a == "all" || a == "selected" || a.rfind("Level", 0) == 0) {
                  which = a;
              } else {
                  limit = std::stod(a);
@@ -349,9 +352,18 @@ const bool kAutoplay = RegisterCommand(
          if (which.empty()) return PlayCurrent(context, limit, nullptr);
          auto ensurePlaying = [&]() -> CommandOutcome {
              if (Level()) return {};
-             if (!hasUi || !WaitFor(context, InMainMenu, 20.0)) return {false, "expected a level or the main menu"};
+             if (!hasUi) return {false, "expected a level being played, found none"};
+             WaitFor(context, [] { return Level() != nullptr || InMainMenu(); }, 20.0);
+             if (Level()) return {};
+             if (!InMainMenu()) return {false, "expected a level or the main menu"};
              return StartSelected(context);
          };
+         if (which == "selected") {
+             // The level the game starts (straight away on a first run, else from the menu).
+             if (CommandOutcome o = ensurePlaying(); !o.ok) return o;
+             if (CommandOutcome o = PlayCurrent(context, limit, nullptr); !o.ok) return o;
+             return hasUi ? Continue(context) : CommandOutcome{};
+         }
          if (which == "all") {
              // Every level once, in the catalogue's order: the main menu always offers the next.
              for (int played = 0; played < 26; ++played) {
