@@ -54,13 +54,6 @@ void Collider::OnDestroy() {
 
 void Collider::Sync(PhysicsWorld& world) {
     if (id_ == kNoId) return;
-    if (!world.IsCollider(id_)) {
-        // The body it hung on was destroyed, and took the collider with it.
-        ColliderDesc d;
-        d.shape = shape;
-        d.user = this;
-        id_ = world.CreateCollider(d);
-    }
     const Transform& t = GetTransform();
     const glm::vec3 scale = glm::abs(t.LossyScale());
     Shape s = shape;
@@ -71,6 +64,7 @@ void Collider::Sync(PhysicsWorld& world) {
     const Pose world0{t.TransformPoint(center), t.Rotation()};
 
     body_ = Owner().GetComponentInParent<RigidBody>();
+    if (body_ && !body_->IsAlive()) body_ = nullptr;
     ColliderDesc d = world.Collider(id_);
     d.shape = s;
     d.layer = Owner().Layer();

@@ -36,26 +36,23 @@ BodyId PhysicsWorld::CreateBody(const BodyDesc& desc) {
     b.live = true;
     b.startPosition = b.endPosition = b.position;
     b.startRotation = b.endRotation = b.rotation;
-    if (!freeBodies_.empty()) {
-        const BodyId id = freeBodies_.back();
-        freeBodies_.pop_back();
-        bodies_[static_cast<std::size_t>(id)] = b;
-        return id;
-    }
+    // Ids are never reused: a rope attachment or a component may still hold the id of a body
+    // that is gone, and must find it gone rather than find someone else.
     bodies_.push_back(b);
     return static_cast<BodyId>(bodies_.size() - 1);
 }
 
 void PhysicsWorld::DestroyBody(BodyId id) {
     if (!IsBody(id)) return;
-    bodies_[static_cast<std::size_t>(id)].live = false;
-    freeBodies_.push_back(id);
-    // Colliders on the body go with it.
+    // Colliders on the body stay where they are, as static colliders: whoever created them
+    // still owns their ids (a destroyed id could be handed to someone else).
     for (std::size_t i = 0; i < colliders_.size(); ++i) {
         if (colliders_[i].live && colliders_[i].desc.body == id) {
-            DestroyCollider(static_cast<ColliderId>(i));
+            colliders_[i].desc.pose = ColliderWorldPose(static_cast<ColliderId>(i));
+            colliders_[i].desc.body = kNoId;
         }
     }
+    bodies_[static_cast<std::size_t>(id)].live = false;
 }
 
 bool PhysicsWorld::IsBody(BodyId id) const {
@@ -103,12 +100,6 @@ bool PhysicsWorld::MovesFreelyThisStep(BodyId id) const {
 ColliderId PhysicsWorld::CreateCollider(const ColliderDesc& desc) {
     ColliderSlot slot{desc, true};
     slot.desc.pose.rotation = glm::normalize(slot.desc.pose.rotation);
-    if (!freeColliders_.empty()) {
-        const ColliderId id = freeColliders_.back();
-        freeColliders_.pop_back();
-        colliders_[static_cast<std::size_t>(id)] = slot;
-        return id;
-    }
     colliders_.push_back(slot);
     return static_cast<ColliderId>(colliders_.size() - 1);
 }
@@ -116,7 +107,6 @@ ColliderId PhysicsWorld::CreateCollider(const ColliderDesc& desc) {
 void PhysicsWorld::DestroyCollider(ColliderId id) {
     if (!IsCollider(id)) return;
     colliders_[static_cast<std::size_t>(id)].live = false;
-    freeColliders_.push_back(id);
 }
 
 bool PhysicsWorld::IsCollider(ColliderId id) const {

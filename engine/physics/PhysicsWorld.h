@@ -200,9 +200,7 @@ private:
     const ColliderSlot& C(ColliderId id) const;
 
     std::vector<Body> bodies_;
-    std::vector<BodyId> freeBodies_;
     std::vector<ColliderSlot> colliders_;
-    std::vector<ColliderId> freeColliders_;
     std::vector<SubstepClient*> clients_;
     std::int64_t stepCount_ = 0;
 };

@@ -257,6 +257,7 @@ void RopeSolver::SetUpAttachments() {
     pins_.clear();
     welds_.clear();
     for (const auto& rope : ropes_) {
+        const std::size_t pinsBefore = pins_.size();
         for (const SolverRope::Attachment& a : rope->attachments_) {
             if (!world_.IsBody(a.body)) continue;
             const int gi = rope->first_ + a.particle;
@@ -279,6 +280,7 @@ void RopeSolver::SetUpAttachments() {
                 w_[g] = 0.0f;
             }
         }
+        rope->heldAtBothEnds_ = pins_.size() - pinsBefore >= 2;
     }
 }
 
@@ -306,6 +308,7 @@ void RopeSolver::Substep(float h, int index) {
         c.prev = c.now;
         c.now = world_.ColliderWorldPose(c.id);
         c.moving = c.now.position != c.prev.position || c.now.rotation != c.prev.rotation;
+        c.normal = c.now.rotation * glm::vec3(0, 1, 0);
     }
     Integrate(h);
     SolveConstraints(h);
@@ -392,59 +395,82 @@ void RopeSolver::SolveChains(const SolverRope* const* ropes, int lanes, float h)
         glm::vec3* nrm;
         float* cp;
         float* dp;
-        float* invB;
         float alpha;
+        float floor;  // least compliance, relative to the inverse masses
         int m;
+    };
+    // What one row hands to the next, kept in locals so that it stays in registers.
+    struct Carry {
+        glm::vec3 n{0.0f};
+        float invB = 0.0f;
+        float dp = 0.0f;
+        float next = 0.0f;
     };
     Lane lane[kChainLanes];
     int longest = 0;
     const std::size_t stride = chainN_.size() / kChainLanes;
-    for (int l = 0; l < lanes; ++l) {
+    for (int l = 0; l < static_cast<int>(kChainLanes); ++l) {
+        if (l >= lanes) {
+            lane[l] = lane[0];
+            lane[l].m = 0;  // an idle lane
+            continue;
+        }
         const SolverRope& rope = *ropes[l];
         const std::size_t off = stride * static_cast<std::size_t>(l);
         lane[l] = {x_.data() + rope.first_, w_.data() + rope.first_, rest_.data() + rope.firstSegment_,
                    lambda_.data() + rope.firstSegment_, chainN_.data() + off, chainC_.data() + off,
-                   chainD_.data() + off, chainInvB_.data() + off,
-                   rope.desc_.stretchCompliance / (h * h), rope.count_ - 1};
+                   chainD_.data() + off, rope.desc_.stretchCompliance / (h * h),
+                   rope.heldAtBothEnds_ ? kHeldChainComplianceFloor : 0.0f, rope.count_ - 1};
         longest = std::max(longest, rope.count_ - 1);
     }
+
+    // Row j: eliminate the sub-diagonal entry -w_j (n_{j-1} . n_j) against row j - 1.
+    auto forward = [](const Lane& L, Carry& k, int j) {
+        if (j >= L.m) return;
+        const glm::vec3 d = L.x[j + 1] - L.x[j];
+        const float len = std::sqrt(glm::dot(d, d));
+        glm::vec3 n(0.0f);
+        float c = 0.0f;
+        if (len > 1e-9f) {
+            n = d * (1.0f / len);
+            // One substep corrects at most a part of a segment's length: the linear step is only
+            // good near the current shape.
+            c = std::clamp(len - L.rest[j], -kMaxChainStrain * len, kMaxChainStrain * len);
+        }
+        const float wsum = L.w[j] + L.w[j + 1];
+        const float off = -L.w[j] * glm::dot(k.n, n);  // zero on the first row
+        const float cpPrev = off * k.invB;
+        if (j > 0) L.cp[j - 1] = cpPrev;
+        const float diag = wsum + std::max(L.alpha, wsum * L.floor) - off * cpPrev;
+        const float rhs = -c - off * k.dp;
+        k.invB = diag > 1e-12f ? 1.0f / diag : 0.0f;
+        k.dp = rhs * k.invB;
+        k.n = n;
+        L.dp[j] = k.dp;
+        L.nrm[j] = n;
+    };
+    auto backward = [](const Lane& L, Carry& k, int j) {
+        if (j >= L.m) return;
+        const float dl = j == L.m - 1 ? L.dp[j] : L.dp[j] - L.cp[j] * k.next;
+        k.next = dl;
+        L.lambda[j] = dl;
+        const glm::vec3 corr = L.nrm[j] * dl;
+        L.x[j] -= corr * L.w[j];
+        L.x[j + 1] += corr * L.w[j + 1];
+    };
+    static_assert(kChainLanes == 4);
+    Carry k0, k1, k2, k3;
     for (int j = 0; j < longest; ++j) {
-        for (int l = 0; l < lanes; ++l) {
-            Lane& L = lane[l];
-            if (j >= L.m) continue;
-            const glm::vec3 d = L.x[j + 1] - L.x[j];
-            const float len = std::sqrt(glm::dot(d, d));
-            glm::vec3 n(0.0f);
-            float c = 0.0f;
-            if (len > 1e-9f) {
-                n = d * (1.0f / len);
-                c = len - L.rest[j];
-            }
-            float diag = L.w[j] + L.w[j + 1] + L.alpha;
-            float rhs = -c;
-            if (j > 0) {
-                const float off = -L.w[j] * glm::dot(L.nrm[j - 1], n);
-                L.cp[j - 1] = off * L.invB[j - 1];
-                diag -= off * L.cp[j - 1];
-                rhs -= off * L.dp[j - 1];
-            }
-            L.invB[j] = diag > 1e-12f ? 1.0f / diag : 0.0f;
-            L.dp[j] = rhs * L.invB[j];
-            L.nrm[j] = n;
-        }
+        forward(lane[0], k0, j);
+        forward(lane[1], k1, j);
+        forward(lane[2], k2, j);
+        forward(lane[3], k3, j);
     }
-    float next[kChainLanes] = {};
     for (int j = longest - 1; j >= 0; --j) {
-        for (int l = 0; l < lanes; ++l) {
-            Lane& L = lane[l];
-            if (j >= L.m) continue;
-            const float dl = j == L.m - 1 ? L.dp[j] : L.dp[j] - L.cp[j] * next[l];
-            next[l] = dl;
-            L.lambda[j] = dl;
-            const glm::vec3 corr = L.nrm[j] * dl;
-            L.x[j] -= corr * L.w[j];
-            L.x[j + 1] += corr * L.w[j + 1];
-        }
+        backward(lane[0], k0, j);
+        backward(lane[1], k1, j);
+        backward(lane[2], k2, j);
+        backward(lane[3], k3, j);
     }
 }
 
@@ -477,7 +503,22 @@ void RopeSolver::SolveColliderContacts(float h) {
         const float r = radius_[i];
         float dist;
         glm::vec3 n;
-        if (!ShapeDistance(c.shape, c.now, x_[i], r, dist, n) || dist >= r) continue;
+        // Boards and handles (planes and spheres) inline; the other shapes through the query.
+        if (c.shape.type == ShapeType::Plane) {
+            n = c.normal;
+            dist = glm::dot(x_[i] - c.now.position, n);
+            if (dist >= r) continue;
+        } else if (c.shape.type == ShapeType::Sphere) {
+            const glm::vec3 d = x_[i] - c.now.position;
+            const float reach = r + c.shape.radius;
+            const float len2 = glm::dot(d, d);
+            if (len2 >= reach * reach) continue;
+            const float len = std::sqrt(len2);
+            n = len > 1e-12f ? d / len : glm::vec3(0, 1, 0);
+            dist = len - c.shape.radius;
+        } else if (!ShapeDistance(c.shape, c.now, x_[i], r, dist, n) || dist >= r) {
+            continue;
+        }
         const float pen = r - dist;
         // How far the surface point moved in this substep, and the particle against it.
         glm::vec3 rel = x_[i] - p_[i];
@@ -485,16 +526,19 @@ void RopeSolver::SolveColliderContacts(float h) {
             const glm::vec3 onSurface = x_[i] - n * dist;
             rel -= onSurface - c.prev.TransformPoint(c.now.InverseTransformPoint(onSurface));
         }
-        const float prevPen = std::max(0.0f, pen + glm::dot(rel, n));
+        const float normalMove = glm::dot(rel, n);
+        const float prevPen = std::max(0.0f, pen + normalMove);
         const float corr = std::min(pen, std::max(pen - prevPen, 0.0f) + depen);
         x_[i] += n * corr;
         // Friction against the surface's motion: stick while the slide is within mu times the
         // push, else slide with the slide shortened by that much.
-        const glm::vec3 slide = rel - n * glm::dot(rel, n);
-        const float slideLen = glm::length(slide);
-        const float mu = 0.5f * (c.friction + ropes_[static_cast<std::size_t>(particleRope_[i])]->desc_.friction);
-        if (slideLen > 0.0f) {
-            x_[i] -= slide * std::min(1.0f, mu * corr / slideLen);
+        const glm::vec3 slide = rel - n * normalMove;
+        const float slide2 = glm::dot(slide, slide);
+        const float grip = cp.friction * corr;
+        if (slide2 <= grip * grip) {
+            x_[i] -= slide;
+        } else {
+            x_[i] -= slide * (grip / std::sqrt(slide2));
         }
     }
 }
@@ -516,7 +560,7 @@ void RopeSolver::SolveRopeContacts(float h) {
         const glm::vec3 pa = x[a0] + (x[a1] - x[a0]) * s;
         const glm::vec3 pb = x[b0] + (x[b1] - x[b0]) * t;
         const glm::vec3 d = pa - pb;
-        const float rsum = radius_[static_cast<std::size_t>(a0)] + radius_[static_cast<std::size_t>(b0)];
+        const float rsum = pair.radiusSum;
         const float dist2 = glm::dot(d, d);
         if (dist2 >= rsum * rsum) continue;
         const float wa0 = (1.0f - s) * w[a0], wa1 = s * w[a1];
@@ -543,12 +587,12 @@ void RopeSolver::SolveRopeContacts(float h) {
         // Friction: the relative slide of the two closest points in this substep.
         const glm::vec3 rel = (pa - pap) - (pb - pbp);
         const glm::vec3 slide = rel - n * glm::dot(rel, n);
-        const float slideLen = glm::length(slide);
-        if (slideLen > 0.0f) {
-            const std::size_t ra = static_cast<std::size_t>(particleRope_[static_cast<std::size_t>(a0)]);
-            const std::size_t rb = static_cast<std::size_t>(particleRope_[static_cast<std::size_t>(b0)]);
-            const float mu = 0.5f * (ropes_[ra]->desc_.friction + ropes_[rb]->desc_.friction);
-            move -= slide * (std::min(1.0f, mu * corr / slideLen) / wsum);
+        const float slide2 = glm::dot(slide, slide);
+        const float grip = pair.friction * corr;
+        if (slide2 <= grip * grip) {
+            move -= slide * (1.0f / wsum);
+        } else {
+            move -= slide * (grip / (std::sqrt(slide2) * wsum));
         }
         x[a0] += move * wa0;
         x[a1] += move * wa1;
@@ -577,10 +621,14 @@ void RopeSolver::DetectContacts(float dt) {
         margin_ = std::max(margin_, m);
     }
 
-    // Rope against rope.
+    // Rope against rope. The hash holds chunks of a few consecutive segments of one rope (four
+    // times fewer items, and the segments of a chunk pair are then compared as one small block).
     const std::size_t segCount = rest_.size();
     segmentBoxes_.resize(segCount);
     segmentHalf_.resize(segCount);
+    chunkBoxes_.clear();
+    chunkFirst_.clear();
+    chunkSize_.clear();
     float cell = 1e-3f;
     for (const auto& rope : ropes_) {
         const float e =
@@ -590,14 +638,23 @@ void RopeSolver::DetectContacts(float dt) {
             const auto s = static_cast<std::size_t>(rope->firstSegment_ + j);
             const glm::vec3 a = x_[static_cast<std::size_t>(rope->first_ + j)];
             const glm::vec3 b = x_[static_cast<std::size_t>(rope->first_ + j + 1)];
-            Aabb box{glm::min(a, b) - glm::vec3(e), glm::max(a, b) + glm::vec3(e)};
+            const Aabb box{glm::min(a, b) - glm::vec3(e), glm::max(a, b) + glm::vec3(e)};
             segmentBoxes_[s] = box;
             segmentHalf_[s] = 0.5f * glm::length(b - a);
-            const glm::vec3 size = box.max - box.min;
-            cell = std::max(cell, std::max(size.x, std::max(size.y, size.z)));
+            if (j % kChunk == 0) {
+                chunkBoxes_.push_back(box);
+                chunkFirst_.push_back(static_cast<std::int32_t>(s));
+                chunkSize_.push_back(0);
+            }
+            chunkBoxes_.back() = chunkBoxes_.back().Union(box);
+            ++chunkSize_.back();
         }
     }
-    hash_.Build(segmentBoxes_, cell);
+    for (const Aabb& box : chunkBoxes_) {
+        const glm::vec3 size = box.max - box.min;
+        cell = std::max(cell, std::max(size.x, std::max(size.y, size.z)));
+    }
+    hash_.Build(chunkBoxes_, cell);
     ropePairs_.clear();
     // Per rope: how many neighbouring segments along the rope never count as contacts (those that
     // touch anyway because the particles are closer than a diameter).
@@ -613,27 +670,58 @@ void RopeSolver::DetectContacts(float dt) {
             rope->desc_.selfCollision ? static_cast<int>(std::min(std::ceil(ratio), 1.0e6f)) + 1
                                       : rope->count_;
     }
-    hash_.ForEachPair([&](std::int32_t sa, std::int32_t sb) {
+    auto consider = [&](std::int32_t sa, std::int32_t sb) {
         const std::int32_t a0 = simplices_[static_cast<std::size_t>(sa) * 2];
         const std::int32_t b0 = simplices_[static_cast<std::size_t>(sb) * 2];
         const std::int32_t ra = particleRope_[static_cast<std::size_t>(a0)];
         const std::int32_t rb = particleRope_[static_cast<std::size_t>(b0)];
         if (ra == rb && std::abs(sa - sb) <= skip[static_cast<std::size_t>(ra)]) return;
+        if (!segmentBoxes_[static_cast<std::size_t>(sa)].Overlaps(segmentBoxes_[static_cast<std::size_t>(sb)])) {
+            return;
+        }
+        const float rsum = radius_[static_cast<std::size_t>(a0)] + radius_[static_cast<std::size_t>(b0)];
+        // Pairs that cannot come within reach during this step are dropped now, exactly.
+        const float travel = ropeMargin_[static_cast<std::size_t>(ra)] + ropeMargin_[static_cast<std::size_t>(rb)];
+        const float keep = rsum + std::max(travel, contactReportDistance);
+        const float gap = SegmentSegmentDistance(x_[static_cast<std::size_t>(a0)], x_[static_cast<std::size_t>(a0) + 1],
+                                                 x_[static_cast<std::size_t>(b0)], x_[static_cast<std::size_t>(b0) + 1]);
+        if (gap >= keep) return;
         // The midpoints of two segments that touch are at most their half-lengths and radii
         // apart (with a tenth for stretch); the report looks a little farther.
         const float reach = (segmentHalf_[static_cast<std::size_t>(sa)] +
-                             segmentHalf_[static_cast<std::size_t>(sb)]) * 1.1f +
-                            radius_[static_cast<std::size_t>(a0)] + radius_[static_cast<std::size_t>(b0)];
+                             segmentHalf_[static_cast<std::size_t>(sb)]) * 1.1f + rsum;
         const float report = reach + contactReportDistance;
-        ropePairs_.push_back({sa, sb, reach * reach, report * report});
+        const float mu = 0.5f * (ropes_[static_cast<std::size_t>(ra)]->desc_.friction +
+                                 ropes_[static_cast<std::size_t>(rb)]->desc_.friction);
+        ropePairs_.push_back({sa, sb, reach * reach, report * report, rsum, mu});
+    };
+    const auto chunks = static_cast<std::int32_t>(chunkBoxes_.size());
+    for (std::int32_t c = 0; c < chunks; ++c) {
+        // Pairs inside one chunk (only possible when the rope's skip is shorter than a chunk).
+        const std::int32_t f = chunkFirst_[static_cast<std::size_t>(c)];
+        const std::int32_t n = chunkSize_[static_cast<std::size_t>(c)];
+        for (std::int32_t i = 0; i < n; ++i) {
+            for (std::int32_t j = i + 1; j < n; ++j) consider(f + i, f + j);
+        }
+    }
+    hash_.ForEachPair([&](std::int32_t ca, std::int32_t cb) {
+        const std::int32_t fa = chunkFirst_[static_cast<std::size_t>(ca)];
+        const std::int32_t fb = chunkFirst_[static_cast<std::size_t>(cb)];
+        const std::int32_t na = chunkSize_[static_cast<std::size_t>(ca)];
+        const std::int32_t nb = chunkSize_[static_cast<std::size_t>(cb)];
+        for (std::int32_t i = 0; i < na; ++i) {
+            for (std::int32_t j = 0; j < nb; ++j) {
+                const std::int32_t sa = fa + i;
+                const std::int32_t sb = fb + j;
+                consider(std::min(sa, sb), std::max(sa, sb));
+            }
+        }
     });
 
     // Particles against colliders.
     colliders_.clear();
     colliderPairs_.clear();
     stamp_.assign(x_.size(), -1);
-    std::vector<char>& attachedTo = attachedScratch_;
-    attachedTo.assign(ropes_.size(), 0);
     for (std::size_t slot = 0; slot < world_.ColliderSlotCount(); ++slot) {
         if (!world_.ColliderSlotLive(slot)) continue;
         const auto id = static_cast<ColliderId>(slot);
@@ -657,7 +745,8 @@ void RopeSolver::DetectContacts(float dt) {
                 for (int k = 0; k < rope->count_; ++k) {
                     const auto i = static_cast<std::size_t>(rope->first_ + k);
                     if (glm::dot(x_[i] - now.position, n0) < e || glm::dot(x_[i] - end.position, n1) < e) {
-                        colliderPairs_.push_back({static_cast<std::int32_t>(i), index});
+                        colliderPairs_.push_back({static_cast<std::int32_t>(i), index,
+                                                  0.5f * (d.friction + rope->desc_.friction)});
                         any = true;
                     }
                 }
@@ -666,22 +755,27 @@ void RopeSolver::DetectContacts(float dt) {
             const Aabb swept = ShapeBounds(d.shape, now).Union(ShapeBounds(d.shape, end));
             // Segment boxes already carry each rope's radius and margin.
             auto take = [&](std::int32_t particle) {
-                const auto r = static_cast<std::size_t>(particleRope_[static_cast<std::size_t>(particle)]);
-                if (attachedTo[r]) return;
                 if (stamp_[static_cast<std::size_t>(particle)] == index) return;
+                const auto r = static_cast<std::size_t>(particleRope_[static_cast<std::size_t>(particle)]);
+                // A rope does not collide with the bodies it hangs on (its ends sit inside them).
+                if (d.body != kNoId) {
+                    for (const SolverRope::Attachment& at : ropes_[r]->attachments_) {
+                        if (at.body == d.body) return;
+                    }
+                }
                 stamp_[static_cast<std::size_t>(particle)] = index;
-                colliderPairs_.push_back({particle, index});
+                colliderPairs_.push_back({particle, index, 0.5f * (d.friction + ropes_[r]->desc_.friction)});
                 any = true;
             };
-            for (const auto& rope : ropes_) {
-                attachedTo[static_cast<std::size_t>(rope->index_)] =
-                    std::any_of(rope->attachments_.begin(), rope->attachments_.end(),
-                                [&](const auto& a) { return a.body != kNoId && a.body == d.body; });
-            }
-            const bool viaHash = hash_.ForEachInBox(swept, [&](std::int32_t segment) {
-                const std::int32_t a = simplices_[static_cast<std::size_t>(segment) * 2];
-                take(a);
-                take(a + 1);
+            const bool viaHash = hash_.ForEachInBox(swept, [&](std::int32_t chunk) {
+                const std::int32_t first = chunkFirst_[static_cast<std::size_t>(chunk)];
+                const std::int32_t n = chunkSize_[static_cast<std::size_t>(chunk)];
+                for (std::int32_t k = 0; k < n; ++k) {
+                    if (!swept.Overlaps(segmentBoxes_[static_cast<std::size_t>(first + k)])) continue;
+                    const std::int32_t a = simplices_[static_cast<std::size_t>(first + k) * 2];
+                    take(a);
+                    take(a + 1);
+                }
             });
             if (!viaHash) {
                 for (const auto& rope : ropes_) {
@@ -694,7 +788,7 @@ void RopeSolver::DetectContacts(float dt) {
                 }
             }
         }
-        if (any) colliders_.push_back({id, d.shape, d.friction, now, now, false});
+        if (any) colliders_.push_back({id, d.shape, d.friction, now, now, false, glm::vec3(0, 1, 0)});
     }
 }
 

@@ -29,11 +29,11 @@
 // Tension: the force of a segment is its constraint multiplier divided by the substep squared,
 // |lambda| / h^2. Because a substep makes one pass and the chain solve is exact, in a rope at
 // rest this is the physical tension in the solver's units (mass x length / s^2): a rope holding
-// a handle of mass M reads M * 9.81 at its top. For a stretched elastic rope (compliance alpha
-// per segment) it is the spring force stretch / alpha, less a share w h^2 / alpha that the
-// particle masses take; with alpha >> w h^2 (h = 0.001 s) the share vanishes. So tension limits
-// are calibrated for this fixed substep count as: limit = the weight, or the stretch per segment
-// divided by the segment compliance, at which the rope should refuse to move (see
+// a handle of mass M reads M * 9.81 at its top, and an elastic rope (compliance alpha per
+// segment) held stretched reads stretch / alpha. While the rope moves the reading also carries
+// the particles' inertia. So tension limits are calibrated for this fixed substep count as: the
+// weight, or the stretch per segment divided by the segment compliance, at which the rope should
+// refuse to move, with a little headroom for motion (see
 // docs/physics.md for the worked figures).
 #pragma once
 
@@ -181,6 +181,7 @@ private:
     float blueprintLength_ = 0.0f;
     float stretchingScale_ = 1.0f;
     bool restDirty_ = true;
+    bool heldAtBothEnds_ = false;
     bool canMove_ = false;
     bool changeColorEnabled_ = true;
     glm::vec4 storedColor_{0.0f};
@@ -262,6 +263,8 @@ private:
         std::int32_t segA, segB;
         float reach2;  // squared bound on the midpoints' distance for a possible contact
         float reportReach2;
+        float radiusSum;
+        float friction;
     };
     struct ColliderEntry {
         ColliderId id;
@@ -269,10 +272,12 @@ private:
         float friction;
         Pose prev, now;
         bool moving;
+        glm::vec3 normal;  // planes: the surface normal in this substep
     };
     struct ColliderPair {
         std::int32_t particle;
         std::int32_t collider;  // index into colliders_
+        float friction;         // of the collider and the rope together
     };
     struct Pin {
         std::int32_t particle;
@@ -292,6 +297,15 @@ private:
     void SetUpAttachments();
     void Integrate(float h);
     static constexpr std::size_t kChainLanes = 4;
+    // The most a substep corrects of a segment's length (see SolveChains).
+    static constexpr float kMaxChainStrain = 0.5f;
+    // A rope pinned at two or more particles can be asked for a length its pins do not allow (a
+    // taut rope whose rest length is shorter than the distance between its handles). Without
+    // compliance that system is singular: every straight rope is a solution of any tension. A
+    // least compliance of 0.05 (w1 + w2) h^2 per segment (a stretch of well under 1 % at the
+    // loads a rope carries; ropes with more compliance than that are not affected) keeps it
+    // solvable.
+    static constexpr float kHeldChainComplianceFloor = 2.5f;
     void SolveChains(const SolverRope* const* ropes, int lanes, float h);
     void SolveBending(const SolverRope& rope, float h);
     void SolveColliderContacts(float h);
@@ -317,7 +331,9 @@ private:
     std::vector<ColliderEntry> colliders_;
     std::vector<ColliderPair> colliderPairs_;
     std::vector<RopePair> ropePairs_;
-    std::vector<Aabb> segmentBoxes_;
+    static constexpr int kChunk = 4;
+    std::vector<Aabb> segmentBoxes_, chunkBoxes_;
+    std::vector<std::int32_t> chunkFirst_, chunkSize_;
     std::vector<float> segmentHalf_;
     SpatialHash hash_;
     std::vector<ParticleContact> contacts_;
@@ -326,7 +342,6 @@ private:
     float substepH_ = 0.001f;
     std::vector<int> skip_;
     std::vector<std::int32_t> stamp_;
-    std::vector<char> attachedScratch_;
 };
 
 }  // namespace engine

@@ -163,3 +163,28 @@ TEST(Bodies, GravityKinematicTravelAndMovePosition) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Bodies, DestroyedBodiesLeaveTheirIdsAndCollidersBehind) {
+    PhysicsWorld world;
+    BodyDesc d;
+    d.position = {0, 2, 0};
+    d.kinematic = true;
+    const BodyId first = world.CreateBody(d);
+    ColliderDesc c;
+    c.shape = Shape::Sphere(0.5f);
+    c.body = first;
+    const ColliderId collider = world.CreateCollider(c);
+    world.DestroyBody(first);
+    EXPECT_FALSE(world.IsBody(first));
+    // A new body never takes the old id, so a stale attachment cannot find it.
+    const BodyId second = world.CreateBody(d);
+    EXPECT_NE(second, first);
+    // The collider stays, where the body left it, until its owner destroys it.
+    ASSERT_TRUE(world.IsCollider(collider));
+    EXPECT_EQ(world.ColliderWorldPose(collider).position, glm::vec3(0, 2, 0));
+    EXPECT_EQ(world.Collider(collider).body, kNoId);
+}
+
+}  // namespace

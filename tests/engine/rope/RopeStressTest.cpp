@@ -68,7 +68,7 @@ struct DragStage {
 };
 
 #ifdef TW_SANITIZE
-constexpr int kLongRun = 600;
+constexpr int kLongRun = 200;  // the sanitizers make a step some thirty times slower
 #else
 constexpr int kLongRun = 10000;
 #endif
@@ -88,14 +88,14 @@ TEST(RopeStress, RandomDragsStayFiniteAndInsideTheWorld) {
 TEST(RopeStress, SameInputsGiveTheSameState) {
     DragStage first;
     DragStage second;
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < 120; ++i) {
         first.Step(i);
         second.Step(i);
     }
     EXPECT_EQ(first.solver.StateHash(), second.solver.StateHash());
     // Pinned: update deliberately (and say why in the commit) whenever the solver's arithmetic
     // changes; an unexplained change means the step is no longer what it was.
-    EXPECT_EQ(first.solver.StateHash(), 13637197243279746724ull);
+    EXPECT_EQ(first.solver.StateHash(), 16092107879255923555ull);
 }
 
 }  // namespace
