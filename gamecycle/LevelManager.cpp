@@ -40,9 +40,6 @@ const bool kLinked = [] {
     Game::RopeSystem::Scripts::RopeController::RecordCollectedRope = [](const std::string& id) {
         if (auto* data = PlayerDataController::Instance()) data->AddCollectedRope(Talwick::TalwickData::RopeId(id));
     };
-    if (!TalwickServices::ParlaneSdkHelper::selectedLevel) {
-        TalwickServices::ParlaneSdkHelper::selectedLevel = [] { return TalGameController::SelectedLevelName(); };
-    }
     Game::RopeSystem::Scripts::RopeManager::CurrentLevel = []() -> Game::Level::Scripts::TanglewireLevelBehaviour* {
         auto* manager = LevelManager::Instance();
         return manager ? manager->GameSpecificLevel() : nullptr;
