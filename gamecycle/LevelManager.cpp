@@ -15,6 +15,7 @@
 #include "ropes/RopeManager.h"
 #include "services/ParlaneSdkHelper.h"
 #include "ui/TalUIManager.h"
+#include "ui/UiLinks.h"
 #include "utils/CollectionExtensions.h"
 
 namespace Game::LevelSystem {
@@ -58,6 +59,10 @@ void LevelManager::OnInitialize() {
     _gameSpecificLevel = dynamic_cast<Game::Level::Scripts::TanglewireLevelBehaviour*>(_level.Get());
     TalwickServices::ParlaneSdkHelper::SendMissionStartEvent();
     if (auto* cameras = TalwickCamera::TalCameraManager::Instance()) cameras->TogglePostProcess(false);
+    // The victory popup's next-level button ends the level here.
+    Talwick::Ui::UiLinks::Get().endLevelWithSuccess = [] {
+        if (auto* manager = LevelManager::Instance()) manager->EndLevelWithSuccess();
+    };
 }
 
 void LevelManager::EndLevelWithSuccess() {

@@ -10,10 +10,15 @@
 #include "framework/CustomSceneManager.h"
 #include "level/LevelAsset.h"
 #include "ui/TalUIManager.h"
+#include "ui/UiLinks.h"
 
 namespace Talwick::TalwickGameCycle {
 
 void TalGameController::Awake() {
+    // The main menu's play button starts the selected level here.
+    Talwick::Ui::UiLinks::Get().startSelectedLevel = [] {
+        if (auto* c = TalGameController::Instance()) c->StartSelectedLevel();
+    };
     // Start-up reaches the controller through this link once the game scene's systems run.
     BootLinks::initializeAndStartLevel = [] {
         if (auto* c = TalGameController::Instance()) c->InitializeAndStartLevel();

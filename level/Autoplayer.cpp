@@ -15,6 +15,7 @@
 #include "ropes/RopeController.h"
 #include "ropes/RopeHandle.h"
 #include "ropes/RopeHandleTargetColored.h"
+#include "ropes/TanglewireInputManager.h"
 
 namespace Game::Level {
 namespace {
@@ -177,7 +178,27 @@ bool Autoplayer::PlayPictureMove() {
         return false;
     }
     WaitForCamera();
-    RopeController* rope = picture->LooseRopes().front();
+    // Hanging ends may hang in front of each other: take one whose end a tap really picks, and
+    // tap where it does.
+    RopeController* rope = nullptr;
+    glm::vec3 tapAt(0.0f);
+    const glm::vec3 offsets[] = {{0, 0, 0}, {0.15f, 0, 0}, {-0.15f, 0, 0}, {0, 0.15f, 0}, {0, -0.15f, 0},
+                                 {0.25f, 0.25f, 0}, {-0.25f, -0.25f, 0}};
+    for (RopeController* candidate : picture->LooseRopes()) {
+        for (const glm::vec3& o : offsets) {
+            const glm::vec3 p = candidate->Handle2()->GetTransform().Position() + o;
+            if (Game::RopeSystem::Scripts::TanglewireInputManager::HandleUnder(Viewport(p)) == candidate->Handle2()) {
+                rope = candidate;
+                tapAt = p;
+                break;
+            }
+        }
+        if (rope) break;
+    }
+    if (!rope) {
+        WaitSeconds(0.2);  // let the cables swing apart
+        return false;
+    }
     RopeHandle* end = rope->Handle2();
     RopeHandleTargetColored* plugged = rope->Handle1()->ConnectedTargetInPictureMode();
     if (!plugged) {
@@ -195,7 +216,7 @@ bool Autoplayer::PlayPictureMove() {
     if (!node) return false;
     ++cableMoves_;
     const glm::vec3 to = node->GetTransform().Position();
-    Drag(end->GetTransform().Position(), to, [&] {
+    Drag(tapAt, to, [&] {
         return glm::length(glm::vec2(end->GetTransform().Position() - to)) < 0.12f;
     });
     WaitSeconds(0.2);

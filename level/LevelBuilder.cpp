@@ -62,7 +62,7 @@ Scripts::LevelStage* BuildStage(engine::SceneObject& parent, const StageData& st
     engine::ColliderDesc ground;
     ground.shape = engine::Shape::Plane();
     ground.pose.position = stage.boardPosition;
-    RopePhysics::Get().World().CreateCollider(ground);
+    board->AddComponent<RopeWorldCollider>()->Create(ground);
 
     for (std::size_t s = 0; s < stage.sockets.size(); ++s) {
         engine::SceneObject* socket =
@@ -121,7 +121,7 @@ Scripts::PictureView* BuildPicture(engine::SceneObject& parent, const PictureDat
     hang.pose.position = pic.wallPosition - glm::vec3(0, 0, pic.hangSurfaceOffset);
     hang.layer = RopePhysics::kHangLayer;
     hang.collidesWithParticles = false;
-    RopePhysics::Get().World().CreateCollider(hang);
+    wall->AddComponent<RopeWorldCollider>()->Create(hang);
 
     auto nodes = [&](const std::vector<NodeData>& list, const char* prefix) {
         std::vector<RopeHandleTargetColored*> out;

@@ -67,4 +67,15 @@ void RopePhysics::Step(float dt) {
     }
 }
 
+void RopeWorldCollider::Create(const engine::ColliderDesc& desc) {
+    _collider = RopePhysics::Get().World().CreateCollider(desc);
+}
+
+void RopeWorldCollider::OnDestroy() {
+    if (auto* physics = RopePhysics::Find(); physics && physics->World().IsCollider(_collider)) {
+        physics->World().DestroyCollider(_collider);
+    }
+    _collider = engine::kNoId;
+}
+
 }  // namespace Game::RopeSystem::Scripts

@@ -2,10 +2,13 @@
 // mode and every rope; the `drag` command (press, move, release on a rope end) and `autoplay`
 // (the autoplayer finishes the current level through the finger).
 #include <cstdio>
+#include <functional>
 #include <sstream>
 
 #include "app/driver/DriverExtensions.h"
 #include "engine/core/Resources.h"
+#include "framework/CustomSceneManager.h"
+#include "ui/TalUIManager.h"
 #include "engine/core/Runtime.h"
 #include "gamecycle/LevelManager.h"
 #include "level/Autoplayer.h"
@@ -237,37 +240,150 @@ const bool kDrag = RegisterCommand(
          return {};
      }});
 
+// Another extension's condition or command by name (the UI's "interactable" and "click").
+bool Holds(const std::string& keyword, const Args& args) {
+    for (const ConditionDef& c : Conditions()) {
+        if (c.keyword == keyword) return c.evaluate(args).holds;
+    }
+    return false;
+}
+bool Run(DriverContext& context, const std::string& name, const Args& args) {
+    for (const CommandDef& c : Commands()) {
+        if (c.name == name) return c.run(context, args).ok;
+    }
+    return false;
+}
+bool WaitFor(DriverContext& context, const std::function<bool()>& done, double seconds) {
+    const double end = engine::GameTime().time + seconds;
+    while (!done()) {
+        if (engine::GameTime().time > end || context.QuitRequested()) return false;
+        context.Frame();
+    }
+    return true;
+}
+
+constexpr const char* kContinue = "VictoryPopup/NextLevelButton";
+constexpr const char* kPlay = "MainMenuPanel/PlayButton";
+
+bool InMainMenu() {
+    return Talwick::CustomSceneManager::CurrentSceneName() == Talwick::CustomSceneManager::MainMenuSceneName &&
+           !Talwick::CustomSceneManager::IsChangingScene() && Holds("interactable", {kPlay});
+}
+
+// Plays the level being played to the victory request and prints its line.
+CommandOutcome PlayCurrent(DriverContext& context, double limit, std::string* played) {
+    TanglewireLevelBehaviour* level = Level();
+    if (!level) return {false, "expected a level being played, found none"};
+    const std::string name = LevelName();
+    if (played) *played = name;
+    auto asset = engine::Resources::Get().TryLoad<Game::Level::LevelAsset>("Levels/" + name);
+    if (!asset || !asset.value()) return {false, "expected the level file of " + name};
+    ContextFinger finger(context);
+    Game::Level::Autoplayer player(*level, asset.value()->data, finger, [] {
+        TanglewireLevelBehaviour* l = Level();
+        return l && l->Picture() && l->Picture()->VictoryWasRequested();
+    });
+    Game::Level::AutoplayResult r = player.Play(limit);
+    char line[160];
+    std::snprintf(line, sizeof line, "%s moves %d par %d cables %d game %.1f s%s", name.c_str(), r.moves, r.par,
+                  r.cableMoves, r.gameSeconds, r.finished ? "" : " NOT FINISHED");
+    context.Print(line);
+    if (!r.finished) return {false, "expected " + name + " finished, found it " + r.failure};
+    return {};
+}
+
+// From the victory popup through its button back to the main menu.
+CommandOutcome Continue(DriverContext& context) {
+    if (!WaitFor(context, [] { return Holds("interactable", {kContinue}); }, 10.0)) {
+        return {false, "expected the victory popup's button, found it missing"};
+    }
+    for (int attempt = 0; attempt < 5 && Holds("interactable", {kContinue}); ++attempt) {
+        WaitFor(context, [] { return false; }, 0.3);
+        Run(context, "click", {kContinue});
+        WaitFor(context, [] { return Talwick::CustomSceneManager::IsChangingScene(); }, 2.0);
+    }
+    if (!WaitFor(context, InMainMenu, 20.0)) return {false, "expected the main menu after the victory popup"};
+    return {};
+}
+
+// From the main menu into the selected level.
+CommandOutcome StartSelected(DriverContext& context) {
+    // A finger waits for the menu to settle, and taps again if the first tap went unheard.
+    for (int attempt = 0; attempt < 5 && !Talwick::CustomSceneManager::IsChangingScene() && !Level(); ++attempt) {
+        WaitFor(context, [] { return false; }, 0.5);
+        if (Holds("interactable", {kPlay})) Run(context, "click", {kPlay});
+        WaitFor(context, [] { return Talwick::CustomSceneManager::IsChangingScene() || Level() != nullptr; }, 2.0);
+    }
+    if (!WaitFor(context, [] { return Level() != nullptr && !Talwick::CustomSceneManager::IsChangingScene(); }, 20.0)) {
+        return {false, "expected a level after the play button, found none"};
+    }
+    return {};
+}
+
 const bool kAutoplay = RegisterCommand(
-    {"autoplay", "autoplay [SECONDS]",
+    {"autoplay", "autoplay [all|selected|LevelNNN] [SECONDS]",
      [](const Args& args) -> std::string {
-         if (args.size() > 1) return "expected \"autoplay\" or \"autoplay SECONDS\"";
-         if (args.size() == 1) {
-             try {
-                 if (std::stod(args[0]) <= 0) return "expected a positive number of seconds";
-             } catch (...) {
-                 return "expected a number of seconds, found " + args[0];
-             }
+         std::size_t i = 0;
+         if (i < args.size() && (args[i] == "all" || args[i] == "selected" ||
+                                 (args[i].rfind("Level", 0) == 0 && args[i].size() == 8))) {
+             ++i;
          }
-         return {};
+         if (i < args.size()) {
+             try {
+                 if (std::stod(args[i]) <= 0) return "expected a positive number of seconds";
+             } catch (...) {
+                 return "expected \"autoplay [all|LevelNNN] [SECONDS]\", found " + args[i];
+             }
+             ++i;
+         }
+         return i == args.size() ? std::string() : std::string("expected \"autoplay [all|LevelNNN] [SECONDS]\"");
      },
      [](DriverContext& context, const Args& args) -> CommandOutcome {
-         const double limit = args.empty() ? 600.0 : std::stod(args[0]);
-         TanglewireLevelBehaviour* level = Level();
-         if (!level) return {false, "expected a level being played, found none"};
-         auto asset = engine::Resources::Get().TryLoad<Game::Level::LevelAsset>("Levels/" + LevelName());
-         if (!asset || !asset.value()) return {false, "expected the level file of " + LevelName()};
-         ContextFinger finger(context);
-         Game::Level::Autoplayer player(*level, asset.value()->data, finger, [] {
-             TanglewireLevelBehaviour* l = Level();
-             return l && l->Picture() && l->Picture()->VictoryWasRequested();
-         });
-         Game::Level::AutoplayResult r = player.Play(limit);
-         char line[160];
-         std::snprintf(line, sizeof line, "%s moves %d par %d cables %d game %.1f s%s", LevelName().c_str(),
-                       r.moves, r.par, r.cableMoves, r.gameSeconds, r.finished ? "" : " NOT FINISHED");
-         context.Print(line);
-         if (!r.finished) return {false, "expected " + LevelName() + " finished, found it " + r.failure};
-         return {};
+         std::string which;
+         double limit = 600.0;
+         for (const std::string& a : args) {
+             if (a == "all" || a == "selected" || a.rfind("Level", 0) == 0) {
+                 which = a;
+             } else {
+                 limit = std::stod(a);
+             }
+         }
+         const bool hasUi = Talwick::Ui::TalUIManager::Instance() != nullptr;
+         if (which.empty()) return PlayCurrent(context, limit, nullptr);
+         auto ensurePlaying = [&]() -> CommandOutcome {
+             if (Level()) return {};
+             if (!hasUi) return {false, "expected a level being played, found none"};
+             WaitFor(context, [] { return Level() != nullptr || InMainMenu(); }, 20.0);
+             if (Level()) return {};
+             if (!InMainMenu()) return {false, "expected a level or the main menu"};
+             return StartSelected(context);
+         };
+         if (which == "selected") {
+             // The level the game starts (straight away on a first run, else from the menu).
+             if (CommandOutcome o = ensurePlaying(); !o.ok) return o;
+             if (CommandOutcome o = PlayCurrent(context, limit, nullptr); !o.ok) return o;
+             return hasUi ? Continue(context) : CommandOutcome{};
+         }
+         if (which == "all") {
+             // Every level once, in the catalogue's order: the main menu always offers the next.
+             for (int played = 0; played < 26; ++played) {
+                 if (CommandOutcome o = ensurePlaying(); !o.ok) return o;
+                 if (CommandOutcome o = PlayCurrent(context, limit, nullptr); !o.ok) return o;
+                 if (!hasUi) return {};
+                 if (CommandOutcome o = Continue(context); !o.ok) return o;
+             }
+             return {};
+         }
+         // One level: play on until that one is won.
+         for (int guard = 0; guard < 27; ++guard) {
+             if (CommandOutcome o = ensurePlaying(); !o.ok) return o;
+             std::string played;
+             if (CommandOutcome o = PlayCurrent(context, limit, &played); !o.ok) return o;
+             if (!hasUi) return {};
+             if (CommandOutcome o = Continue(context); !o.ok) return o;
+             if (played == which) return {};
+         }
+         return {false, "expected to reach " + which + ", found it never selected"};
      }});
 
 }  // namespace

@@ -73,21 +73,11 @@ AutoplayResult PlayLevel(const std::string& name) {
     return r;
 }
 
-// Every level of the game, from the first stage to the victory request. Under the sanitizers the
-// physics runs many times slower, so that build plays the first three only.
-TEST(Autoplayer, FinishesEveryLevelThroughTheFinger) {
+// The first levels, one of two stages among them, from the first stage to the victory request.
+// The whole game is played through the driver by tests/scripts/autoplay_all_levels.tws.
+TEST(Autoplayer, FinishesLevelsThroughTheFinger) {
     engine::Log::SetEcho(false);
-    std::vector<std::string> names;
-#ifdef TW_SANITIZE
-    const int count = 3;
-#else
-    const int count = 26;
-#endif
-    for (int i = 0; i < count; ++i) {
-        char n[16];
-        std::snprintf(n, sizeof n, "Level%03d", i);
-        names.push_back(n);
-    }
+    const std::vector<std::string> names = {"Level000", "Level001", "Level006"};
     for (const std::string& name : names) {
         AutoplayResult r = PlayLevel(name);
         std::printf("%s moves %d par %d cables %d game %.1f s replans %d %s\n", name.c_str(), r.moves, r.par, r.cableMoves, r.gameSeconds,
