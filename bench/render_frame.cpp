@@ -5,9 +5,9 @@
 
 #include <chrono>
 
+#include "engine/camera/Camera.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
-#include "engine/render/Camera.h"
 #include "engine/render/RenderWorld.h"
 #include "platform/gl/Geometry.h"
 #include "platform/sdl/DemoScene.h"
@@ -45,6 +45,7 @@ void BM_Frame1080x1920(benchmark::State& state) {
     if (bloom) platform::LightDemoRopes(scene, 1.0f);
     scene.camera->renderPostProcessing = bloom;
     platform::OffscreenOptions o;
+    o.renderer.measurePasses = true;
     std::string error;
     auto view = platform::OffscreenView::Create(o, &error);
     if (!view) {
@@ -53,14 +54,24 @@ void BM_Frame1080x1920(benchmark::State& state) {
     }
     view->Draw(rt);
     view->Finish();
+    double pass[5] = {0, 0, 0, 0, 0};
     for (auto _ : state) {
         rt.Frame(1.0f / 60.0f);
         view->Draw(rt);
         view->Finish();
+        for (int i = 0; i < 5; ++i) pass[i] += view->Renderer().LastFrame().passMs[i];
+    }
+    const char* names[5] = {"shadow_ms", "scene_ms", "bloom_ms", "final_ms", "ui_ms"};
+    for (int i = 0; i < 5; ++i) {
+        state.counters[names[i]] = pass[i] / static_cast<double>(state.iterations());
     }
     state.counters["triangles"] = view->Renderer().LastFrame().triangles;
 }
-BENCHMARK(BM_Frame1080x1920)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_Frame1080x1920)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
     ->MinTime(3.0);
 
 void BM_BuildTubes12Ropes(benchmark::State& state) {

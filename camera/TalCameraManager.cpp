@@ -15,7 +15,7 @@ TW_REGISTER_COMPONENT(TalCameraManager)
 namespace {
 // Flattened axes shorter than this count as no direction at all.
 constexpr float kMinFlatLength = 0.00001f;
-const bool s_resetRegistered = [] {
+[[maybe_unused]] const bool s_resetRegistered = [] {
     engine::Runtime::AddStaticReset([] { TalCameraManager::ResetStatics(); });
     return true;
 }();
@@ -49,8 +49,8 @@ void TalCameraManager::FocusCameraToPositionAndBack(engine::VirtualCamera* origi
 }
 
 engine::Routine TalCameraManager::CamerasFocusRoutine(
-    engine::Ref<engine::VirtualCamera> originalCamera, engine::Ref<engine::VirtualCamera> focusCamera,
-    float blendTime) {
+    engine::Ref<engine::VirtualCamera> originalCamera,
+    engine::Ref<engine::VirtualCamera> focusCamera, float blendTime) {
     FocusStarted.Raise();
     co_await engine::WaitForSeconds{0.2f};
     // A camera destroyed meanwhile is skipped; the other one still switches.

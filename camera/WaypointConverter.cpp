@@ -1,70 +1,77 @@
 #include "camera/WaypointConverter.h"
 
-#include <stdexcept>
+#include <typeinfo>
+
+#include "engine/json/GlmConverters.h"
 
 namespace TalwickCamera {
+
+using engine::json::Serializer;
+using engine::json::Value;
+
 namespace {
 
-nlohmann::json Vector(const glm::vec3& v) { return {{"x", v.x}, {"y", v.y}, {"z", v.z}}; }
-
-[[noreturn]] void Fail(std::size_t index, const char* expected) {
-    throw std::invalid_argument("waypoint list element [" + std::to_string(index) +
-                                "]: expected " + expected);
+// The settings' own 3D-vector form when they have one, else the standard one.
+const engine::json::Converter& VectorForm(const Serializer& serializer) {
+    static const engine::json::Vector3Converter standard;
+    const engine::json::Converter* c = serializer.GetSettings().Find(typeid(glm::vec3));
+    return c ? *c : standard;
 }
 
-const nlohmann::json& Element(const nlohmann::json& array, std::size_t index,
-                              const char* expected) {
-    if (!array.is_array() || index >= array.size()) Fail(index, expected);
+std::string At(const std::string& path, std::size_t index) {
+    return path + "[" + std::to_string(index) + "]";
+}
+
+const Value& Element(const Value& array, std::size_t index, const std::string& path,
+                     const char* expected) {
+    if (index >= array.size()) Serializer::Fail(At(path, index), expected, Value());
     return array[index];
 }
 
-// A missing component reads as 0, as the global 3D-vector form does.
-glm::vec3 ReadVector(const nlohmann::json& array, std::size_t index) {
-    const nlohmann::json& v = Element(array, index, "a 3D vector object");
-    if (!v.is_object()) Fail(index, "a 3D vector object");
+glm::vec3 ReadVector(const Value& array, std::size_t index, const Serializer& s,
+                     const std::string& path) {
+    const Value& v = Element(array, index, path, "a 3D vector");
     glm::vec3 out(0.0f);
-    const char* names[] = {"x", "y", "z"};
-    for (int i = 0; i < 3; ++i) {
-        auto it = v.find(names[i]);
-        if (it == v.end()) continue;
-        if (!it->is_number()) Fail(index, "numbers for x, y and z");
-        out[i] = it->get<float>();
-    }
+    VectorForm(s).ReadAny(v, &out, s, At(path, index));
     return out;
 }
 
 }  // namespace
 
-void WaypointConverter::WriteJson(nlohmann::json& array, const Waypoint& value) {
-    if (array.is_null()) array = nlohmann::json::array();
-    array.push_back(Vector(value.position));
-    array.push_back(Vector(value.tangent));
-    array.push_back(value.roll);
+void WaypointConverter::WriteJson(Value& array, const Waypoint& value, const Serializer& s) {
+    if (array.is_null()) array = Value::array();
+    const engine::json::Converter& vectors = VectorForm(s);
+    array.push_back(vectors.WriteAny(&value.position, s));
+    array.push_back(vectors.WriteAny(&value.tangent, s));
+    array.push_back(Serializer::FloatValue(value.roll, true));
 }
 
-WaypointConverter::Waypoint WaypointConverter::ReadJson(const nlohmann::json& array,
-                                                        std::size_t& index) {
+WaypointConverter::Waypoint WaypointConverter::ReadJson(const Value& array, std::size_t& index,
+                                                        const Serializer& s,
+                                                        const std::string& path) {
     Waypoint w;
-    w.position = ReadVector(array, index);
-    w.tangent = ReadVector(array, index + 1);
-    const nlohmann::json& roll = Element(array, index + 2, "the roll as a number");
-    if (!roll.is_number()) Fail(index + 2, "the roll as a number");
-    w.roll = roll.get<float>();
+    w.position = ReadVector(array, index, s, path);
+    w.tangent = ReadVector(array, index + 1, s, path);
+    const Value& roll = Element(array, index + 2, path, "the roll as a number");
+    w.roll = static_cast<float>(Serializer::ReadFloat(roll, At(path, index + 2)));
     index += 3;
     return w;
 }
 
-nlohmann::json WaypointConverter::WriteList(const std::vector<Waypoint>& waypoints) {
-    nlohmann::json array = nlohmann::json::array();
-    for (const Waypoint& w : waypoints) WriteJson(array, w);
+Value WaypointListConverter::Write(const std::vector<engine::CameraPathWaypoint>& list,
+                                   const Serializer& s) const {
+    Value array = Value::array();
+    for (const auto& w : list) WaypointConverter::WriteJson(array, w, s);
     return array;
 }
 
-std::vector<WaypointConverter::Waypoint> WaypointConverter::ReadList(const nlohmann::json& array) {
-    if (!array.is_array()) throw std::invalid_argument("waypoint list: expected an array");
-    std::vector<Waypoint> out;
+std::vector<engine::CameraPathWaypoint> WaypointListConverter::Read(const Value& json,
+                                                                    const Serializer& s,
+                                                                    const std::string& path) const {
+    if (!json.is_array()) Serializer::Fail(path, "an array of waypoint values", json);
+    std::vector<engine::CameraPathWaypoint> out;
     std::size_t index = 0;
-    while (index < array.size()) out.push_back(ReadJson(array, index));
+    while (index < json.size()) out.push_back(WaypointConverter::ReadJson(json, index, s, path));
     return out;
 }
 

@@ -5,6 +5,7 @@
 #include "data/PlayerDataController.h"
 #include "data/TalPlayerDataManager.h"
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/Fields.h"
 
 namespace Talwick::TalwickData {
 
@@ -12,6 +13,14 @@ void ExistingPlayerDataModifier::Load() {
     JsonConvertSettingsInitializer::EnsureDefaultSettings();
     _playerData = engine::json::DeserializeShared<PlayerData>(
         TalPlayerDataManager::GetStringPlayerPref(PlayerDataController::_playerDataKey));
+}
+
+void ExistingPlayerDataModifier::LoadFields(const engine::Fields& fields) {
+    if (!fields.Has("_playerData")) return;
+    auto record = PlayerDataController::RecordFromText(fields.Where("_playerData"),
+                                                       fields.Json().at("_playerData").dump());
+    if (!record) throw engine::FieldError(record.error());
+    _playerData = record.take();
 }
 
 void ExistingPlayerDataModifier::SaveAndClear() {

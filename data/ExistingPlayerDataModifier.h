@@ -16,6 +16,9 @@ public:
     void SaveAndClear();
     void Clear() { _playerData.reset(); }
 
+    // "_playerData": a record set by the designer on the object, inline.
+    void LoadFields(const engine::Fields& fields) override;
+
     std::shared_ptr<PlayerData> _playerData;
 };
 

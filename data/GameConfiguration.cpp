@@ -11,6 +11,7 @@ void GameConfiguration::LoadFields(const engine::Fields& fields) {
     fields.Get("_itemConfiguration", itemPath_);
     fields.Get("_resourceConfiguration", resourcePath_);
     fields.Get("_levelConfiguration", levelPath_);
+    fields.Get("_uiConfiguration", uiPath_);
 }
 
 void GameConfiguration::SetItemConfiguration(std::shared_ptr<TalwickData::ItemConfiguration> c) {
@@ -30,6 +31,7 @@ void GameConfiguration::LoadMissing() {
     if (!resources_ && !resourcePath_.empty()) {
         resources_ = resources.Load<TalwickData::ResourceConfiguration>(resourcePath_);
     }
+    if (!ui_ && !uiPath_.empty()) ui_ = resources.Load<Ui::UiConfiguration>(uiPath_);
     if (!items_ && !itemPath_.empty()) {
         // A copy of our own: initialising the catalogue changes it, the cached asset stays as read.
         if (auto loaded = resources.Load<TalwickData::ItemConfiguration>(itemPath_)) {

@@ -1,5 +1,5 @@
 // The game system through which every part of the game reaches the configuration assets: the
-// item, resource and level configuration. The designer names each asset by its resource path
+// item, resource, UI and level configuration. The designer names each asset by its resource path
 // ("_levelConfiguration": "Config/LevelConfiguration"); an asset not named is taken from its usual
 // path. The item catalogue is initialised here, so that items can be added to the backpack.
 #pragma once
@@ -11,6 +11,7 @@
 #include "data/LevelConfiguration.h"
 #include "data/ResourceConfiguration.h"
 #include "framework/GameSystemBase.h"
+#include "ui/UiConfiguration.h"
 
 namespace Talwick::TalwickData {
 
@@ -20,6 +21,7 @@ public:
     const TalwickData::ResourceConfiguration* ResourceConfiguration() const {
         return resources_.get();
     }
+    const Ui::UiConfiguration* UiConfiguration() const { return ui_.get(); }
     const TalwickData::LevelConfiguration* LevelConfiguration() const { return levels_.get(); }
 
     void LoadFields(const engine::Fields& fields) override;
@@ -32,6 +34,7 @@ public:
     void SetLevelConfiguration(std::shared_ptr<const TalwickData::LevelConfiguration> c) {
         levels_ = std::move(c);
     }
+    void SetUiConfiguration(std::shared_ptr<const Ui::UiConfiguration> c) { ui_ = std::move(c); }
 
 protected:
     void OnInitialize() override;
@@ -43,9 +46,11 @@ private:
     std::string itemPath_ = "Config/ItemConfiguration";
     std::string resourcePath_ = "Config/ResourceConfiguration";
     std::string levelPath_ = "Config/LevelConfiguration";
+    std::string uiPath_ = Ui::UiConfiguration::kResourcePath;
     std::shared_ptr<TalwickData::ItemConfiguration> items_;
     std::shared_ptr<const TalwickData::ResourceConfiguration> resources_;
     std::shared_ptr<const TalwickData::LevelConfiguration> levels_;
+    std::shared_ptr<const Ui::UiConfiguration> ui_;
 };
 
 }  // namespace Talwick::TalwickData

@@ -28,8 +28,8 @@ void ItemConfiguration::BuildAllItemsBuffer() {
     _allItems = {};
     _allItems.reserve(128);
     // The first description of an id wins; the file loader reports repeats.
-    for (const auto& spec : _itemSpecifications) {
-        if (spec) _allItems.try_emplace(spec->Id, spec);
+    for (const auto& described : _itemSpecifications) {
+        if (described) _allItems.try_emplace(described->Id, described);
     }
 }
 
@@ -73,8 +73,8 @@ engine::Result<std::shared_ptr<ItemConfiguration>> ItemConfiguration::FromText(
                 std::string kind = "Item";
                 if (auto k = entry.find("kind"); k != entry.end())
                     s.FromJson(*k, kind, path + ".kind");
-                auto spec = ItemSpecification::Create(kind);
-                if (!spec) {
+                auto described = ItemSpecification::Create(kind);
+                if (!described) {
                     return Result::Fail(file + ": " + path +
                                         ".kind: expected a known item kind, found \"" + kind +
                                         "\"");
@@ -84,21 +84,21 @@ engine::Result<std::shared_ptr<ItemConfiguration>> ItemConfiguration::FromText(
                     if (auto f = entry.find(key); f != entry.end())
                         s.FromJson(*f, member, path + "." + key);
                 };
-                field("Id", spec->Id);
-                field("Icon", spec->Icon);
-                field("IsStackable", spec->IsStackable);
-                if (!spec->Id.HasValue()) {
+                field("Id", described->Id);
+                field("Icon", described->Icon);
+                field("IsStackable", described->IsStackable);
+                if (!described->Id.HasValue()) {
                     return Result::Fail(file + ": " + path +
                                         ".id: expected an item id {\"value\": ...}");
                 }
                 for (const auto& earlier : out->_itemSpecifications) {
-                    if (earlier->Id == spec->Id) {
+                    if (earlier->Id == described->Id) {
                         return Result::Fail(file + ": " + path + ".id: the item \"" +
-                                            spec->Id.Value() + "\" is described twice");
+                                            described->Id.Value() + "\" is described twice");
                     }
                 }
-                spec->ReadExtraFields(entry, s, path);
-                out->_itemSpecifications.push_back(std::move(spec));
+                described->ReadExtraFields(entry, s, path);
+                out->_itemSpecifications.push_back(std::move(described));
             }
         }
         return Result::Ok(std::move(out));

@@ -4,9 +4,14 @@
 #include "data/ResourceContainerConverter.h"
 #include "engine/json/CamelCase.h"
 #include "engine/json/GlmConverters.h"
+#include "framework/GameBoot.h"
 
 namespace Talwick::TalwickData {
 namespace {
+// The engine runs it once before the first scene loads.
+const bool kBeforeFirstScene = Talwick::GameBoot::AddBeforeFirstSceneHook(
+    [] { JsonConvertSettingsInitializer::SetDefaultSettings(); });
+
 std::shared_ptr<const engine::json::Converter>& WaypointSlot() {
     static std::shared_ptr<const engine::json::Converter> slot;
     return slot;
@@ -24,6 +29,7 @@ engine::json::Settings JsonConvertSettingsInitializer::CreateSettings() {
 }
 
 void JsonConvertSettingsInitializer::SetDefaultSettings() {
+    (void)kBeforeFirstScene;
     engine::json::SetDefaultSettings([] { return CreateSettings(); });
     installed_ = true;
 }

@@ -28,8 +28,8 @@ engine::Result<std::shared_ptr<LevelConfiguration>> LevelConfiguration::FromText
 
 const LevelSpecification& LevelConfiguration::GetSpecificationOfLevel(
     const std::optional<LevelId>& levelName) const {
-    for (const auto& spec : _levelSpecifications) {
-        if (Matches(spec.LevelName(), levelName)) return spec;
+    for (const auto& entry : _levelSpecifications) {
+        if (Matches(entry.LevelName(), levelName)) return entry;
     }
     throw std::invalid_argument("No entry for LevelName [" +
                                 (levelName ? levelName->Value() : std::string()) +
@@ -39,9 +39,9 @@ const LevelSpecification& LevelConfiguration::GetSpecificationOfLevel(
 bool LevelConfiguration::TryGetNextLevel(const LevelId& levelId,
                                          std::optional<LevelId>& nextLevel) const {
     const int order = GetSpecificationOfLevel(levelId).LevelOrder();
-    for (const auto& spec : _levelSpecifications) {
-        if (spec.LevelOrder() == order + 1) {
-            nextLevel = spec.LevelName();
+    for (const auto& entry : _levelSpecifications) {
+        if (entry.LevelOrder() == order + 1) {
+            nextLevel = entry.LevelName();
             return true;
         }
     }
@@ -50,15 +50,15 @@ bool LevelConfiguration::TryGetNextLevel(const LevelId& levelId,
 }
 
 const LevelId& LevelConfiguration::GetLevelIdFromLevelOrder(int order) const {
-    for (const auto& spec : _levelSpecifications) {
-        if (spec.LevelOrder() == order) return spec.LevelName();
+    for (const auto& entry : _levelSpecifications) {
+        if (entry.LevelOrder() == order) return entry.LevelName();
     }
     throw NoDataException(std::to_string(order), "_levelSpecifications");
 }
 
 void LevelConfiguration::FillLevelOrdersFromLevelNameSuffixes() {
-    for (auto& spec : _levelSpecifications) {
-        const std::string& name = spec.LevelName().Value();
+    for (auto& entry : _levelSpecifications) {
+        const std::string& name = entry.LevelName().Value();
         if (name.size() < 3) {
             throw std::invalid_argument("The level name \"" + name +
                                         "\" is shorter than three characters");
@@ -70,7 +70,7 @@ void LevelConfiguration::FillLevelOrdersFromLevelNameSuffixes() {
                                             "\" does not end in three digits");
             }
         }
-        spec = LevelSpecification(std::stoi(suffix), spec.LevelName());
+        entry = LevelSpecification(std::stoi(suffix), entry.LevelName());
     }
 }
 

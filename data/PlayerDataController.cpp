@@ -10,6 +10,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Resources.h"
+#include "framework/BootLinks.h"
 #include "framework/TalLogger.h"
 
 namespace Talwick::TalwickData {
@@ -134,6 +135,11 @@ void PlayerDataController::OnInitialize() {
         Save();
     }
     RegisterForResourceContainerUpdate();
+    // Start-up's first-run decision: straight into the game until the first level is completed.
+    BootLinks::firstLevelCompleted = [] {
+        const PlayerDataController* c = Instance();
+        return c && c->TryGetProgressOfLevel(LevelId::Level000);
+    };
 }
 
 void PlayerDataController::RegisterForResourceContainerUpdate() {

@@ -21,8 +21,8 @@ engine::Result<std::shared_ptr<ResourceConfiguration>> ResourceConfiguration::Fr
 
 const ResourceSpecification& ResourceConfiguration::GetSpecificationOf(
     const ResourceType& resourceType) const {
-    for (const auto& spec : _resourceSpecifications) {
-        if (spec.Type == resourceType) return spec;
+    for (const auto& entry : _resourceSpecifications) {
+        if (entry.Type == resourceType) return entry;
     }
     throw NoDataException(resourceType.Value(), "_resourceSpecifications");
 }

@@ -1,18 +1,20 @@
 // The haptics switch (read at start-up, stored only when toggled) and the preset plays.
 #include "feedback/HapticController.h"
 
+#include "data/TalPlayerDataManager.h"
 #include "engine/core/ComponentRegistry.h"
-#include "feedback/SwitchPrefs.h"
 
 namespace TalwickFeedback {
 
 void HapticController::OnInitialize() {
-    _hapticEnabled = ReadSwitch(_hapticEnabledPrefKey, true);
+    _hapticEnabled = Talwick::TalwickData::TalPlayerDataManager::GetBooleanPlayerPref(
+        _hapticEnabledPrefKey, true);
 }
 
 void HapticController::ToggleHaptic(bool isEnabled) {
     _hapticEnabled = isEnabled;
-    WriteSwitch(_hapticEnabledPrefKey, isEnabled);
+    Talwick::TalwickData::TalPlayerDataManager::SetBooleanPlayerPref(_hapticEnabledPrefKey,
+                                                                     isEnabled);
 }
 
 void HapticController::PlayHapticPreset(engine::HapticPreset preset) {

@@ -2,12 +2,12 @@
 // with optional pitch variation.
 #include "feedback/TalSoundManager.h"
 
+#include "data/TalPlayerDataManager.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/core/SceneObject.h"
-#include "feedback/SwitchPrefs.h"
 #include "framework/TalLogger.h"
 
 namespace TalwickFeedback {
@@ -23,14 +23,16 @@ void TalSoundManager::LoadFields(const engine::Fields& fields) {
 }
 
 void TalSoundManager::OnInitialize() {
-    SetSoundsEffectsEnabled(ReadSwitch(_soundEffectsEnabledPrefKey, true));
+    SetSoundsEffectsEnabled(Talwick::TalwickData::TalPlayerDataManager::GetBooleanPlayerPref(
+        _soundEffectsEnabledPrefKey, true));
     SetupAudioSources();
     ToggleSoundEffects(_soundsEffectsEnabled);
 }
 
 void TalSoundManager::SetSoundsEffectsEnabled(bool enabled) {
     _soundsEffectsEnabled = enabled;
-    WriteSwitch(_soundEffectsEnabledPrefKey, enabled);
+    Talwick::TalwickData::TalPlayerDataManager::SetBooleanPlayerPref(_soundEffectsEnabledPrefKey,
+                                                                     enabled);
 }
 
 void TalSoundManager::SetMasterVolume(float db) {

@@ -35,14 +35,9 @@ void TalInputManager::LoadFields(const engine::Fields& fields) {
 void TalInputManager::OnInitialize() {
     _isActive = true;
     _viewportScreenCenter = glm::vec3(0.5f, 0.5f, 0.0f);
-    // Over the UI means: any element under the point is on the UI layer, not only the topmost.
-    engine::ui::EventSystem& eventSystem = engine::ui::EventSystem::Get();
-    engine::InputTracker::Get().SetOverUiQuery([&eventSystem](glm::vec2 screenPosition) {
-        for (const engine::ui::RaycastResult& hit : eventSystem.RaycastAll(screenPosition)) {
-            if (hit.layer == engine::ui::kUiLayer) return true;
-        }
-        return false;
-    });
+    // The scene's UI event system answers the over-UI query (any element on the UI layer under
+    // the point); creating it here makes sure it is there.
+    engine::ui::EventSystem::Get();
     _allowedTouchCounts = _isMultiTouchEnabled ? 2 : 1;
     engine::InputTracker::Get().SetMultiTouchEnabled(_isMultiTouchEnabled);
     InitializeTouchDataCollection();

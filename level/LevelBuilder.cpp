@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "engine/camera/VirtualCamera.h"
 #include "engine/core/Runtime.h"
 #include "engine/physics/Layers.h"
 #include "engine/render/Light.h"
@@ -12,6 +13,9 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/TubeRenderer.h"
 #include "level/LevelStage.h"
+#include "level/PictureView.h"
+#include "level/TanglewireLevelBehaviour.h"
+#include "ropes/RopeHandleTargetColored.h"
 #include "ropes/RopeController.h"
 #include "ropes/RopeHandle.h"
 #include "ropes/RopeHandleTarget.h"
@@ -44,6 +48,8 @@ MeshRenderer* Mesh(engine::SceneObject& o, Shape shape, glm::vec4 color) {
 
 }  // namespace
 
+Scripts::PictureView* BuildPicture(engine::SceneObject& parent, const PictureData& pic);
+
 Scripts::LevelStage* BuildStage(engine::SceneObject& parent, const StageData& stage, int index) {
     engine::SceneObject* root = Child(parent, Numbered("Stage", index), stage.boardPosition);
     // The stage component first: ropes find their solver through it.
@@ -56,7 +62,7 @@ Scripts::LevelStage* BuildStage(engine::SceneObject& parent, const StageData& st
     engine::ColliderDesc ground;
     ground.shape = engine::Shape::Plane();
     ground.pose.position = stage.boardPosition;
-    RopePhysics::Get().World().CreateCollider(ground);
+    board->AddComponent<RopeWorldCollider>()->Create(ground);
 
     for (std::size_t s = 0; s < stage.sockets.size(); ++s) {
         engine::SceneObject* socket =
@@ -96,14 +102,81 @@ Scripts::LevelStage* BuildStage(engine::SceneObject& parent, const StageData& st
 
     engine::SceneObject* camera = Child(*root, "StageCamera", stage.boardPosition + stage.camera.position);
     camera->GetTransform().SetEulerAngles(stage.camera.rotation);
+    camera->AddComponent<engine::VirtualCamera>()->fieldOfView = stage.camera.fieldOfView;
     levelStage->SetStageCamera(camera);
     return levelStage;
 }
 
+Scripts::PictureView* BuildPicture(engine::SceneObject& parent, const PictureData& pic) {
+    engine::SceneObject* root = Child(parent, "Picture", pic.wallPosition);
+    auto* view = root->AddComponent<Scripts::PictureView>();
+
+    engine::SceneObject* wall = Child(*root, "Wall", pic.wallPosition + glm::vec3(0, 0, 0.1f));
+    wall->GetTransform().SetLocalScale({pic.wallSize.x, pic.wallSize.y, 0.2f});
+    Mesh(*wall, Shape::Box, pic.wallColor);
+
+    // The surface a hanging end is carried over, just in front of the wall and the nodes.
+    engine::ColliderDesc hang;
+    hang.shape = engine::Shape::Box({pic.wallSize.x * 0.5f + 2.0f, pic.wallSize.y * 0.5f + 3.0f, 0.02f});
+    hang.pose.position = pic.wallPosition - glm::vec3(0, 0, pic.hangSurfaceOffset);
+    hang.layer = RopePhysics::kHangLayer;
+    hang.collidesWithParticles = false;
+    wall->AddComponent<RopeWorldCollider>()->Create(hang);
+
+    auto nodes = [&](const std::vector<NodeData>& list, const char* prefix) {
+        std::vector<RopeHandleTargetColored*> out;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            engine::SceneObject* n = Child(*root, Numbered(prefix, static_cast<int>(i)), pic.NodePosition(list[i]));
+            // Facing the camera: the node's up axis points out of the wall.
+            n->GetTransform().SetRotation(engine::LookRotation(glm::vec3(0, 1, 0), glm::vec3(0, 0, -1)));
+            n->SetLayer(engine::Layers::kRopeHandleTarget);
+            engine::SceneObject* disc = Child(*n, "Disc", pic.NodePosition(list[i]));
+            disc->GetTransform().SetRotation(n->GetTransform().Rotation());
+            disc->GetTransform().SetLocalScale(glm::vec3(0.35f));
+            MeshRenderer* face = Mesh(*disc, Shape::Disc, {1, 1, 1, 1});
+            auto* spark = n->AddComponent<engine::render::ParticleEffect>();
+            auto* glow = n->AddComponent<engine::render::ParticleEffect>();
+            glow->kind = engine::render::ParticleEffect::Kind::Glow;
+            auto* node = n->AddComponent<RopeHandleTargetColored>();
+            node->SetColor(list[i].color);
+            node->SetSparkParticle(spark);
+            node->SetLook(face, glow);
+            out.push_back(node);
+        }
+        return out;
+    };
+    auto first = nodes(pic.nodes1, "Node1_");
+    auto second = nodes(pic.nodes2, "Node2_");
+
+    // The picture camera follows the wall from its offset; the final animation pulls it back.
+    engine::SceneObject* camera = Child(*root, "PictureCamera", pic.camera.position);
+    camera->GetTransform().SetEulerAngles(pic.camera.rotation);
+    auto* vcam = camera->AddComponent<engine::VirtualCamera>();
+    vcam->fieldOfView = pic.camera.fieldOfView;
+    vcam->follow = root;
+    vcam->followOffset = pic.camera.position - pic.wallPosition;
+    view->Configure(camera, first, second);
+    return view;
+}
+
 void BuildLevel(engine::SceneObject& root, const LevelData& level) {
+    auto* behaviour = root.AddComponent<Scripts::TanglewireLevelBehaviour>();
+    std::vector<Scripts::LevelStage*> stages;
     for (std::size_t i = 0; i < level.stages.size(); ++i) {
-        BuildStage(root, level.stages[i], static_cast<int>(i));
+        stages.push_back(BuildStage(root, level.stages[i], static_cast<int>(i)));
     }
+    Scripts::PictureView* picture = BuildPicture(root, level.picture);
+
+    engine::SceneObject* lightObject = Child(root, "Light", glm::vec3(0, 10, 0));
+    lightObject->GetTransform().SetEulerAngles(level.light.rotation);
+    auto* light = lightObject->AddComponent<engine::render::Light>();
+    light->color = level.light.color;
+    light->intensity = level.light.intensity;
+    engine::Runtime::Current().GetService<engine::render::RenderSettings>().ambientLight = level.light.ambient;
+
+    behaviour->SetSkybox(engine::render::RenderSettings::MakeSky(
+        glm::vec3(level.sky.top), glm::vec3(level.sky.horizon), glm::vec3(level.sky.horizon) * 0.5f));
+    behaviour->Configure(stages, picture, light);
 }
 
 }  // namespace Game::Level

@@ -16,6 +16,8 @@ class PictureView;
 // A stage under `parent`: the board, the sockets (children "Socket00"...), the ropes ("Rope01"...,
 // each with handles "Handle1" and "Handle2") and the stage camera.
 Scripts::LevelStage* BuildStage(engine::SceneObject& parent, const StageData& stage, int index);
+// The picture under `parent`: wall, hang surface, nodes ("Node1_00"..., "Node2_00"...) and camera.
+Scripts::PictureView* BuildPicture(engine::SceneObject& parent, const PictureData& picture);
 // The whole level under `root` (the template's root object).
 void BuildLevel(engine::SceneObject& root, const LevelData& level);
 

@@ -3,6 +3,8 @@
 // pose back after each step.
 #include "ropes/RopeHandle.h"
 
+#include <algorithm>
+
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Runtime.h"
@@ -46,6 +48,16 @@ void RopeHandle::OnDestroy() {
         physics->Unbind(_body);
         if (physics->World().IsCollider(_collider)) physics->World().DestroyCollider(_collider);
         if (physics->World().IsBody(_body)) physics->World().DestroyBody(_body);
+    }
+}
+
+void RopeHandle::FixedUpdate() {
+    const float scale = GetTransform().LossyScale().x;
+    if (scale == _colliderScale) return;
+    _colliderScale = scale;
+    if (auto* w = World(); w && w->IsCollider(_collider)) {
+        w->SetColliderShape(_collider, engine::Shape::Sphere(std::max(kColliderRadius * scale, 1e-4f)));
+        w->SetColliderEnabled(_collider, scale > 1e-3f);
     }
 }
 

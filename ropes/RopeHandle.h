@@ -28,6 +28,8 @@ public:
     void LoadFields(const engine::Fields& fields) override;
     void Awake() override;
     void OnDestroy() override;
+    // The collider shrinks with the handle: a collapsed handle can no longer be touched.
+    void FixedUpdate() override;
 
     void Initialize(RopeController& ownerRopeController);
 
@@ -75,6 +77,7 @@ private:
     engine::Ref<RopeHandleTargetColored> _connectedTargetInPictureMode;
     engine::BodyId _body = engine::kNoId;
     engine::ColliderId _collider = engine::kNoId;
+    float _colliderScale = 1.0f;
     engine::Tween _snapTween;
     engine::Tween _scaleTween;
     double _settleTimestamp = 0.0;

@@ -43,21 +43,39 @@ void RopePhysics::Unbind(engine::BodyId body) {
 void RopePhysics::Step(float dt) {
     for (const Binding& b : bindings_) {
         engine::SceneObject* o = b.object.Get();
-        if (!o || !world_.IsBody(b.body)) continue;
-        if (world_.IsKinematic(b.body) && !world_.HasPendingMove(b.body)) {
-            const glm::vec3 p = o->GetTransform().Position();
+        if (!o || !world_.IsBody(b.body) || world_.HasPendingMove(b.body)) continue;
+        const glm::vec3 p = o->GetTransform().Position();
+        const glm::quat q = o->GetTransform().Rotation();
+        if (world_.IsKinematic(b.body)) {
+            // Carried by a tween or set by code: the body travels there over the step.
             if (p != world_.Position(b.body)) world_.MovePosition(b.body, p);
-            const glm::quat q = o->GetTransform().Rotation();
             if (q != world_.Rotation(b.body)) world_.MoveRotation(b.body, q);
+        } else if (b.hasWritten && (p != b.written || q != b.writtenRotation)) {
+            // A free body whose transform was moved since the last step jumps there.
+            world_.SetPose(b.body, {p, q});
         }
     }
     world_.Step(dt);
-    for (const Binding& b : bindings_) {
+    for (Binding& b : bindings_) {
         engine::SceneObject* o = b.object.Get();
         if (!o || !world_.IsBody(b.body)) continue;
         o->GetTransform().SetPosition(world_.Position(b.body));
         o->GetTransform().SetRotation(world_.Rotation(b.body));
+        b.written = o->GetTransform().Position();
+        b.writtenRotation = o->GetTransform().Rotation();
+        b.hasWritten = true;
     }
+}
+
+void RopeWorldCollider::Create(const engine::ColliderDesc& desc) {
+    _collider = RopePhysics::Get().World().CreateCollider(desc);
+}
+
+void RopeWorldCollider::OnDestroy() {
+    if (auto* physics = RopePhysics::Find(); physics && physics->World().IsCollider(_collider)) {
+        physics->World().DestroyCollider(_collider);
+    }
+    _collider = engine::kNoId;
 }
 
 }  // namespace Game::RopeSystem::Scripts

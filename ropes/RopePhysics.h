@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Runtime.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -48,6 +49,9 @@ private:
     struct Binding {
         engine::BodyId body;
         engine::Ref<engine::SceneObject> object;
+        glm::vec3 written{0.0f};  // the pose given to the transform after the last step
+        glm::quat writtenRotation{1.0f, 0.0f, 0.0f, 0.0f};
+        bool hasWritten = false;
     };
 
     engine::Runtime& runtime_;
@@ -55,6 +59,17 @@ private:
     std::vector<std::unique_ptr<engine::RopeSolver>> solvers_;
     std::vector<Binding> bindings_;
     engine::Runtime::HookId hook_ = 0;
+};
+
+// A collider of the rope world that lives as long as its scene object (boards, hang surfaces).
+class RopeWorldCollider : public engine::Component {
+public:
+    void Create(const engine::ColliderDesc& desc);
+    engine::ColliderId Id() const { return _collider; }
+    void OnDestroy() override;
+
+private:
+    engine::ColliderId _collider = engine::kNoId;
 };
 
 }  // namespace Game::RopeSystem::Scripts

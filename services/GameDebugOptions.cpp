@@ -1,9 +1,9 @@
 // Registers the game's debug console options.
 #include "services/GameDebugOptions.h"
 
+#include "data/TalPlayerDataManager.h"
 #include "engine/core/Runtime.h"
 #include "engine/debug/DebugOptions.h"
-#include "engine/prefs/PreferenceStore.h"
 
 namespace TalwickServices {
 
@@ -15,7 +15,7 @@ namespace {
 
 void GameDebugOptions::ResetPreferencesAndQuit() {
     engine::Runtime& rt = engine::Runtime::Current();
-    rt.GetService<engine::PreferenceStore>().DeleteAll();
+    Talwick::TalwickData::TalPlayerDataManager::Store().DeleteAll();
     rt.Quit();
 }
 

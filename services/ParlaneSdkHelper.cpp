@@ -5,6 +5,7 @@
 #include <charconv>
 #include <stdexcept>
 
+#include "data/PlayerDataController.h"
 #include "engine/core/Runtime.h"
 #include "engine/services/PublisherServices.h"
 #include "framework/BootLinks.h"
@@ -34,8 +35,12 @@ int ParlaneSdkHelper::MissionNumberOf(const std::string& levelId) {
 }
 
 int ParlaneSdkHelper::GetMissionNumber() {
-    if (!selectedLevel) throw std::logic_error("no selected level to report as a mission");
-    return MissionNumberOf(selectedLevel());
+    const Talwick::TalwickData::PlayerDataController* data =
+        Talwick::TalwickData::PlayerDataController::Instance();
+    if (!data) throw std::logic_error("no player data to report a mission from");
+    const auto& selected = data->GetSelectedLevelToPlay();
+    if (!selected) throw std::invalid_argument("no selected level to report as a mission");
+    return MissionNumberOf(selected->Value());
 }
 
 ParlaneSdkHelper::MissionParams ParlaneSdkHelper::GetMissionParams() {

@@ -3,7 +3,6 @@
 // parameter "missionName" is "Level_" followed by that number.
 #pragma once
 
-#include <functional>
 #include <map>
 #include <string>
 
@@ -17,10 +16,6 @@ public:
     static void SendMissionSuccessfulEvent();
     // The game has no losing path; kept for the publisher's full set of events.
     static void SendMissionFailedEvent();
-
-    // The selected level's identifier text. The player data controller installs it when it comes
-    // up; tests set their own.
-    static inline std::function<std::string()> selectedLevel;
 
     // "Level" followed by a decimal number; anything else throws std::invalid_argument.
     static int MissionNumberOf(const std::string& levelId);

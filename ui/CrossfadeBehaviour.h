@@ -7,8 +7,8 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
-#include "engine/ui/Graphic.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/Graphic.h"
 
 namespace Talwick::Ui {
 

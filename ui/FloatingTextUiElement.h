@@ -1,6 +1,6 @@
 // A pooled floating text: a short message, a number or an amount with an icon that rises and
-// fades, either at a fixed screen point or over a moving world object. UiWorldObjectFollowerBehaviour
-// is the part that places a UI element over a point of the 3D world.
+// fades, either at a fixed screen point or over a moving world object.
+// UiWorldObjectFollowerBehaviour is the part that places a UI element over a point of the 3D world.
 #pragma once
 
 #include <functional>
@@ -10,10 +10,10 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/tween/Tween.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/tween/Tween.h"
 
 namespace Talwick::Ui {
 

@@ -45,8 +45,8 @@ FloatingTextsController::FloatingTextsController(
 
 FloatingTextUiElement* FloatingTextsController::InstantiateFloatingText() {
     if (!_floatingTextUiElementPrefab) return nullptr;
-    auto* e = _floatingTextUiElementPrefab->InstantiateComponent<FloatingTextUiElement>(
-        _parentTransform);
+    auto* e =
+        _floatingTextUiElementPrefab->InstantiateComponent<FloatingTextUiElement>(_parentTransform);
     if (!e) return nullptr;
     e->GetTransform().SetLocalRotation(glm::quat(1, 0, 0, 0));
     ResetPlacement(e->Owner());
@@ -75,9 +75,11 @@ void FloatingTextsController::ReleaseToPool(FloatingTextUiElement* uiElement) {
     _floatingTextsPool.push_back(uiElement);
 }
 
-void FloatingTextsController::SpawnFloatingTextAtPositionAndMove(
-    glm::vec3 screenPosition, const std::string& text, glm::vec4 color, engine::ui::SpriteRef icon,
-    float fontSize, float duration) {
+void FloatingTextsController::SpawnFloatingTextAtPositionAndMove(glm::vec3 screenPosition,
+                                                                 const std::string& text,
+                                                                 glm::vec4 color,
+                                                                 engine::ui::SpriteRef icon,
+                                                                 float fontSize, float duration) {
     FloatingTextUiElement* e = GetFloatingTextFromPool();
     if (!e) return;
     e->Owner().SetParent(_parentTransform, true);
@@ -98,8 +100,8 @@ void FloatingTextsController::SpawnFloatingTextFollowingObjectAndMove(
 }
 
 void FloatingTextsController::SpawnEnemyTookDamageText(glm::vec3 p, int damageAmount) {
-    SpawnFloatingTextAtPositionAndMove(p, "-" + std::to_string(damageAmount), {0, 1, 0, 1},
-                                       nullptr, 30.0f, 1.5f);
+    SpawnFloatingTextAtPositionAndMove(p, "-" + std::to_string(damageAmount), {0, 1, 0, 1}, nullptr,
+                                       30.0f, 1.5f);
 }
 
 void FloatingTextsController::SpawnFriendlyTookDamageText(glm::vec3 p, float damageAmount) {
@@ -121,9 +123,11 @@ void FloatingTextsController::SpawnMessageTextAt(glm::vec3 worldPosition,
     SpawnFloatingTextAtPositionAndMove(screen, message, color, std::move(icon), fontSize, duration);
 }
 
-void FloatingTextsController::SpawnResourceEarnTextWithTarget(
-    engine::SceneObject* target, int resourceAmount, float initialYOffset,
-    engine::ui::SpriteRef resourceIcon, glm::vec4 color, float fontSize) {
+void FloatingTextsController::SpawnResourceEarnTextWithTarget(engine::SceneObject* target,
+                                                              int resourceAmount,
+                                                              float initialYOffset,
+                                                              engine::ui::SpriteRef resourceIcon,
+                                                              glm::vec4 color, float fontSize) {
     SpawnFloatingTextFollowingObjectAndMove(target, "+" + std::to_string(resourceAmount), color,
                                             initialYOffset, std::move(resourceIcon), fontSize,
                                             1.5f);
@@ -154,8 +158,8 @@ FloatingParticleSpawnController::FloatingParticleSpawnController(
 
 engine::ui::UiParticleEmitter* FloatingParticleSpawnController::InstantiateFloatingParticle() {
     if (!_floatingParticlePrefab) return nullptr;
-    auto* e =
-        _floatingParticlePrefab->InstantiateComponent<engine::ui::UiParticleEmitter>(_parentTransform);
+    auto* e = _floatingParticlePrefab->InstantiateComponent<engine::ui::UiParticleEmitter>(
+        _parentTransform);
     if (!e) return nullptr;
     ResetPlacement(e->Owner());
     e->Owner().SetActive(false);
@@ -209,7 +213,8 @@ void FloatingParticleSpawnController::ReleaseFloatingParticleToPool(
 
 void FloatingUiObjectsController::Initialize() {
     _texts = std::make_unique<FloatingTextsController>(_floatingTextPrefab, &Owner());
-    _particles = std::make_unique<FloatingParticleSpawnController>(_floatingParticlePrefab, &Owner());
+    _particles =
+        std::make_unique<FloatingParticleSpawnController>(_floatingParticlePrefab, &Owner());
 }
 
 }  // namespace Talwick::Ui

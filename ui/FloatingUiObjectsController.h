@@ -66,8 +66,8 @@ public:
                                glm::vec4 trailerColor);
     void SpawnParticleAtWithAttractorTarget(glm::vec3 screenPosition,
                                             engine::ui::RectTransform* attractorTarget,
-                                            engine::ui::SpriteRef particleIcon,
-                                            int particleAmount, glm::vec4 trailerColor);
+                                            engine::ui::SpriteRef particleIcon, int particleAmount,
+                                            glm::vec4 trailerColor);
     void ReleaseFloatingParticleToPool(engine::ui::UiParticleEmitter* releasedParticle);
 
     std::size_t PooledCount() const { return _floatingParticlesPool.size(); }

@@ -15,7 +15,8 @@ namespace Talwick::Ui {
 void MoneyIndicator::Awake() {
     // The handler stays on the currencies' event for good (the event may outlive the
     // indicator, or go first at shut-down); it does nothing once the indicator is gone.
-    if (engine::Event<>* updated = UiLinks::Get().currenciesUpdated) {
+    auto& link = UiLinks::Get().currenciesUpdated;
+    if (engine::Event<>* updated = link ? link() : nullptr) {
         std::weak_ptr<bool> life = Life();
         updated->Subscribe([this, life] {
             if (auto alive = life.lock(); alive && *alive) OnCoinSpent();
@@ -42,9 +43,9 @@ void MoneyIndicator::ChangeAmountTo(int newAmount, bool isInstant) {
         _scaleTween = engine::Tween::Scale(*icon, _iconOriginalScale * 1.05f, 0.02f);
         _scaleTween.SetLoops(-1, engine::LoopType::Yoyo);
     }
-    _moneyChangeTween = engine::Tween::To([this] { return _amount; },
-                                          [this](int v) { _amount = v; }, newAmount,
-                                          isInstant ? 0.0f : 0.3f);
+    _moneyChangeTween =
+        engine::Tween::To([this] { return _amount; }, [this](int v) { _amount = v; }, newAmount,
+                          isInstant ? 0.0f : 0.3f);
     _moneyChangeTween.SetLink(Owner())
         .OnUpdate([this] { SetAmountText(_amount); })
         .OnComplete([this, icon] {

@@ -9,8 +9,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/ObjectTemplate.h"
-#include "engine/ui/Graphic.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/Graphic.h"
 
 namespace Talwick::Ui {
 

@@ -11,9 +11,9 @@ const std::vector<std::string_view> kAnimationNames = {
     "None", "ShrinkToCenter", "FadeInOut", "SlideLeft", "SlideTop", "SlideRight", "SlideBottom"};
 // In the order of engine::Ease.
 const std::vector<std::string_view> kEaseNames = {
-    "Linear",    "InQuad", "OutQuad", "InOutQuad",  "InCubic",  "OutCubic",
-    "InOutCubic", "InSine", "OutSine", "InOutSine", "InBack",   "OutBack",
-    "InOutBack", "InBounce", "OutBounce", "InOutBounce"};
+    "Linear",     "InQuad",   "OutQuad",   "InOutQuad",  "InCubic", "OutCubic",
+    "InOutCubic", "InSine",   "OutSine",   "InOutSine",  "InBack",  "OutBack",
+    "InOutBack",  "InBounce", "OutBounce", "InOutBounce"};
 }  // namespace
 
 void TalUIFrameBase::Initialize() {
@@ -37,9 +37,15 @@ void TalUIFrameBase::DoBeforeOpening() {
     ResetFrame();
     OpenStarted.Raise();
 }
-void TalUIFrameBase::DoAfterOpening() { Opened.Raise(); }
-void TalUIFrameBase::DoBeforeClosing() { CloseStarted.Raise(); }
-void TalUIFrameBase::DoAfterClosing() { Closed.Raise(); }
+void TalUIFrameBase::DoAfterOpening() {
+    Opened.Raise();
+}
+void TalUIFrameBase::DoBeforeClosing() {
+    CloseStarted.Raise();
+}
+void TalUIFrameBase::DoAfterClosing() {
+    Closed.Raise();
+}
 
 void TalUIFrameBase::LoadFields(const engine::Fields& fields) {
     fields.GetEnum("OpeningAnimationType", OpeningAnimationType, kAnimationNames);

@@ -1,6 +1,7 @@
 // The panel and popup manager; see TalUIManager.h.
 #include "ui/TalUIManager.h"
 
+#include "data/PlayerDataController.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
@@ -31,6 +32,13 @@ void TalUIManager::OnInitialize() {
     }
     if (_floatingUiObjectsController) _floatingUiObjectsController->Initialize();
 
+    // Start-up opens the main menu once the first level has been won.
+    if (!BootLinks::firstLevelCompleted) {
+        BootLinks::firstLevelCompleted = [] {
+            auto* p = TalwickData::PlayerDataController::Instance();
+            return p && p->TryGetProgressOfLevel(TalwickData::LevelId::Level000);
+        };
+    }
     BootLinks::openPanel = [](const std::string& key) {
         if (TalUIManager* m = Instance()) m->OpenPanelWithName(key);
     };
@@ -87,8 +95,7 @@ void TalUIManager::TryToOpenPanel(const std::string& key, FrameParameters parame
         OpenPanel(panel, std::move(parameters));
         return;
     }
-    _frameOpenRequestQueue.push_back(
-        [this, panel, parameters] { OpenPanel(panel, parameters); });
+    _frameOpenRequestQueue.push_back([this, panel, parameters] { OpenPanel(panel, parameters); });
 }
 
 void TalUIManager::OpenPanel(TalPanelBase* panel, FrameParameters parameters) {
@@ -146,8 +153,7 @@ void TalUIManager::TryToOpenPopup(const std::string& key, FrameParameters parame
         OpenPopup(popup, std::move(parameters));
         return;
     }
-    _popupOpenRequestQueue.push_back(
-        [this, popup, parameters] { OpenPopup(popup, parameters); });
+    _popupOpenRequestQueue.push_back([this, popup, parameters] { OpenPopup(popup, parameters); });
 }
 
 void TalUIManager::OpenPopup(TalPopupBase* popup, FrameParameters parameters) {
@@ -166,7 +172,8 @@ void TalUIManager::CloseCurrentPopup() {
 
 void TalUIManager::SetCurrentPopup(TalPopupBase* popup) {
     _currentPopup = popup;
-    engine::SceneObject* blocker = popupBackgroundBlocker ? &popupBackgroundBlocker->Owner() : nullptr;
+    engine::SceneObject* blocker =
+        popupBackgroundBlocker ? &popupBackgroundBlocker->Owner() : nullptr;
     if (popup) {
         engine::SceneObject* parent = popup->Owner().Parent();
         if (popup->BlockBackground && blocker) {
@@ -213,7 +220,8 @@ void TalUIManager::DoCrossfadeTransition(std::function<void()> doAfterCrossfadeE
     CrossfadeBehaviour* c = _crossFadeObject.Get();
     if (!c) {
         // Without an overlay nothing can hide the change; run both steps so callers go on.
-        TalwickLogger::TalLogger::LogError("Crossfade requested, but the UI has no crossfade object.");
+        TalwickLogger::TalLogger::LogError(
+            "Crossfade requested, but the UI has no crossfade object.");
         if (doAfterCrossfadeEnabled) doAfterCrossfadeEnabled();
         if (doAfterCrossfadeDisabled) doAfterCrossfadeDisabled();
         return;

@@ -11,7 +11,11 @@ void TalUiScaleDownOnClickAnimation::ScaleTo(float size, engine::Ease ease) {
     _scaleTween.SetEase(ease);
 }
 
-void TalUiScaleDownOnClickAnimation::ScaleDown() { ScaleTo(_scaleDownToSize, engine::Ease::Linear); }
-void TalUiScaleDownOnClickAnimation::ScaleUp() { ScaleTo(1.0f, engine::Ease::OutBack); }
+void TalUiScaleDownOnClickAnimation::ScaleDown() {
+    ScaleTo(_scaleDownToSize, engine::Ease::Linear);
+}
+void TalUiScaleDownOnClickAnimation::ScaleUp() {
+    ScaleTo(1.0f, engine::Ease::OutBack);
+}
 
 }  // namespace Talwick::Ui

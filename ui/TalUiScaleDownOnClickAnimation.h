@@ -3,8 +3,8 @@
 #pragma once
 
 #include "engine/core/Component.h"
-#include "engine/ui/PointerHandlers.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/PointerHandlers.h"
 
 namespace Talwick::Ui {
 

@@ -33,8 +33,8 @@ public:
 
     // Hops twice on the way to moveDirection (a world point): the hops end after 0.7 s, the
     // ground move after 1 s. Destroys nothing itself; the callback decides what follows.
-    static void ScatterAroundAndDestroy(engine::Transform& transform, const glm::vec3& moveDirection,
-                                        Callback doOnComplete);
+    static void ScatterAroundAndDestroy(engine::Transform& transform,
+                                        const glm::vec3& moveDirection, Callback doOnComplete);
 };
 
 }  // namespace Talwick::Ui

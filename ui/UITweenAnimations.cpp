@@ -42,14 +42,22 @@ glm::vec2 UITweenAnimations::ScreenSizeVector() {
 
 float UITweenAnimations::DirectionAngle(SlideAnimationDirection direction) {
     switch (direction) {
-        case SlideAnimationDirection::BottomLeft: return 225.0f;
-        case SlideAnimationDirection::Left: return 180.0f;
-        case SlideAnimationDirection::TopLeft: return 135.0f;
-        case SlideAnimationDirection::Top: return 90.0f;
-        case SlideAnimationDirection::TopRight: return 45.0f;
-        case SlideAnimationDirection::Right: return 0.0f;
-        case SlideAnimationDirection::BottomRight: return 315.0f;
-        case SlideAnimationDirection::Bottom: return 270.0f;
+        case SlideAnimationDirection::BottomLeft:
+            return 225.0f;
+        case SlideAnimationDirection::Left:
+            return 180.0f;
+        case SlideAnimationDirection::TopLeft:
+            return 135.0f;
+        case SlideAnimationDirection::Top:
+            return 90.0f;
+        case SlideAnimationDirection::TopRight:
+            return 45.0f;
+        case SlideAnimationDirection::Right:
+            return 0.0f;
+        case SlideAnimationDirection::BottomRight:
+            return 315.0f;
+        case SlideAnimationDirection::Bottom:
+            return 270.0f;
     }
     return 0.0f;
 }
@@ -59,11 +67,15 @@ void UITweenAnimations::DoAnimate(TalUIFrameBase& frame, float duration, bool is
                                   engine::Ease ease) {
     before();
     switch (type) {
-        case AnimationTypes::None: DoNoAnimation(frame, isOpening, after); break;
+        case AnimationTypes::None:
+            DoNoAnimation(frame, isOpening, after);
+            break;
         case AnimationTypes::ShrinkToCenter:
             ShrinkToCenter(frame, duration, isOpening, after, ease);
             break;
-        case AnimationTypes::FadeInOut: FadeInOut(frame, duration, isOpening, after, ease); break;
+        case AnimationTypes::FadeInOut:
+            FadeInOut(frame, duration, isOpening, after, ease);
+            break;
         case AnimationTypes::SlideLeft:
             Slide(frame, duration, isOpening, after, SlideAnimationDirection::Left, ease);
             break;
@@ -108,9 +120,9 @@ void UITweenAnimations::FadeInOut(TalUIFrameBase& frame, float duration, bool is
         group->alpha = 0.0f;
         owner->SetActive(true);
     }
-    engine::Tween tween = engine::Tween::To(
-        [group] { return group->alpha; }, [group](float v) { group->alpha = v; },
-        isOpening ? 1.0f : 0.0f, duration);
+    engine::Tween tween =
+        engine::Tween::To([group] { return group->alpha; }, [group](float v) { group->alpha = v; },
+                          isOpening ? 1.0f : 0.0f, duration);
     FrameSettings(tween, frame, ease).OnComplete([after, owner, group, isOpening] {
         after();
         if (!isOpening) {
@@ -133,9 +145,9 @@ void UITweenAnimations::Slide(TalUIFrameBase& frame, float duration, bool isOpen
     glm::vec2 to = isOpening ? glm::vec2(0.0f) : offset;
     rect.SetAnchoredPosition(from);
     auto* r = &rect;
-    engine::Tween tween = engine::Tween::To(
-        [r] { return r->AnchoredPosition(); }, [r](glm::vec2 v) { r->SetAnchoredPosition(v); }, to,
-        duration);
+    engine::Tween tween =
+        engine::Tween::To([r] { return r->AnchoredPosition(); },
+                          [r](glm::vec2 v) { r->SetAnchoredPosition(v); }, to, duration);
     FrameSettings(tween, frame, ease).OnComplete([after, owner, isOpening] {
         after();
         if (!isOpening) owner->SetActive(false);

@@ -5,10 +5,18 @@
 #include <memory>
 #include <stdexcept>
 
+#include "camera/TalCameraManager.h"
+#include "data/GameConfiguration.h"
+#include "engine/camera/Camera.h"
+#include "data/PlayerDataController.h"
 #include "engine/audio/Audio.h"
+#include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "feedback/HapticController.h"
 #include "feedback/TalSoundManager.h"
+#include "framework/CustomSceneManager.h"
+#include "ui/TalUIManager.h"
+#include "ui/UiSprites.h"
 
 namespace Talwick::Ui {
 
@@ -39,14 +47,31 @@ UiLinks& UiLinks::Get() {
 }
 
 UiLinks UiLinks::StandIns() {
-    using engine::ui::MakeSprite;
-    using Shape = engine::ui::Sprite::Shape;
+    using TalwickData::GameConfiguration;
+    using TalwickData::PlayerDataController;
     auto state = std::make_shared<StandInState>();
+    auto levels = []() -> const TalwickData::LevelConfiguration* {
+        auto* c = GameConfiguration::Instance();
+        return c ? c->LevelConfiguration() : nullptr;
+    };
     UiLinks l;
-    l.maxReachedLevelId = [state] { return state->maxReached; };
-    l.setSelectedLevelToPlay = [state](const std::string& id) { state->selected = id; };
-    l.levelCount = [] { return 26; };
-    l.levelIdFromOrder = [](int order) {
+    l.maxReachedLevelId = [state] {
+        auto* p = PlayerDataController::Instance();
+        return p ? p->MaxReachedLevelId() : state->maxReached;
+    };
+    l.setSelectedLevelToPlay = [state](const std::string& id) {
+        if (auto* p = PlayerDataController::Instance()) {
+            p->SetSelectedLevelToPlay(TalwickData::LevelId(id));
+        } else {
+            state->selected = id;
+        }
+    };
+    l.levelCount = [levels] {
+        const auto* c = levels();
+        return c ? static_cast<int>(c->AllLevels().size()) : 26;
+    };
+    l.levelIdFromOrder = [levels](int order) {
+        if (const auto* c = levels()) return c->GetLevelIdFromLevelOrder(order).Value();
         if (order < 0 || order >= 26) {
             throw std::out_of_range("No level with order " + std::to_string(order));
         }
@@ -54,8 +79,14 @@ UiLinks UiLinks::StandIns() {
         std::snprintf(name, sizeof name, "Level%03d", order);
         return std::string(name);
     };
-    l.startSelectedLevel = [] {};
-    l.endLevelWithSuccess = [] {};
+    // The game controller's StartSelectedLevel: close the current panel, then load the level.
+    l.startSelectedLevel = [] {
+        if (auto* m = TalUIManager::Instance()) m->CloseCurrentPanel();
+        CustomSceneManager::LoadGameScene();
+    };
+    l.endLevelWithSuccess = [] {
+        engine::Log::Error("The victory button has no level manager to end the level with.");
+    };
     // Sound and haptics go to their systems once those run; before that (and in tests without
     // them) the switches live in memory.
     l.soundEffectsEnabled = [state] {
@@ -85,18 +116,43 @@ UiLinks UiLinks::StandIns() {
         if (!s || clip.empty()) return;
         if (auto c = engine::Audio::Get().Clip(clip)) s->PlaySoundEffect(*c, randomPitch);
     };
-    l.coinAmount = [state] { return state->coins; };
-    l.currenciesUpdated = &state->currenciesUpdated;
-    l.worldToScreenPoint = [](glm::vec3 p) { return p; };
-    // Reached levels are warm orange discs, locked ones cool grey; the route dots follow.
-    l.completedLevelSelectionButtonBackground =
-        MakeSprite("LevelButtonReached", Shape::Circle, 0.0f, {1.0f, 0.62f, 0.18f, 1.0f});
-    l.inCompleteLevelSelectionButtonBackground =
-        MakeSprite("LevelButtonLocked", Shape::Circle, 0.0f, {0.55f, 0.58f, 0.66f, 1.0f});
-    l.completedLevelSelectionButtonRouteBackground =
-        MakeSprite("RouteDotCompleted", Shape::Circle, 0.0f, {1.0f, 0.78f, 0.3f, 1.0f});
-    l.inCompleteLevelSelectionButtonRouteBackground =
-        MakeSprite("RouteDotLocked", Shape::Circle, 0.0f, {0.4f, 0.42f, 0.5f, 1.0f});
+    l.coinAmount = [state] {
+        auto* p = PlayerDataController::Instance();
+        if (!p) return state->coins;
+        std::int32_t coins = 0;
+        p->Backpack().Currencies().TryGetAmount(TalwickData::ResourceType::Coin, coins);
+        return static_cast<int>(coins);
+    };
+    l.currenciesUpdated = [state] {
+        auto* p = PlayerDataController::Instance();
+        return p ? &p->Backpack().Currencies().Updated : &state->currenciesUpdated;
+    };
+    // Without a main camera a point stays where it is (headless tests of the UI alone).
+    l.worldToScreenPoint = [](glm::vec3 p) {
+        engine::Camera* camera = TalwickCamera::TalCameraManager::MainCamera();
+        return camera ? camera->WorldToScreenPoint(p) : p;
+    };
+    l.levelMapSprite = [levels](MapSprite which) {
+        const auto* c = levels();
+        std::string name;
+        switch (which) {
+            case MapSprite::ButtonReached:
+                name = c ? c->CompletedLevelSelectionButtonBackground() : UiSprites::kButtonReached;
+                break;
+            case MapSprite::ButtonLocked:
+                name = c ? c->InCompleteLevelSelectionButtonBackground() : UiSprites::kButtonLocked;
+                break;
+            case MapSprite::RouteCompleted:
+                name = c ? c->CompletedLevelSelectionButtonRouteBackground()
+                         : UiSprites::kRouteDotCompleted;
+                break;
+            case MapSprite::RouteOpen:
+                name = c ? c->InCompleteLevelSelectionButtonRouteBackground()
+                         : UiSprites::kRouteDotOpen;
+                break;
+        }
+        return UiSprites::Get(name);
+    };
     l.standInState = state;
     return l;
 }

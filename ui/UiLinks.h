@@ -1,8 +1,7 @@
 // Where the UI reaches the player record, the level catalogue, the game controller, the level
-// manager, sound, haptics and the main camera. Those systems live in other folders of the game and
-// set these links when they come up (the lead wires them); until then the UI works against the
-// stand-ins below, which keep their state in memory, so that the screens and their tests run on
-// their own.
+// manager, sound, haptics and the main camera. The defaults go to those systems when they run and
+// otherwise keep their state in memory, so that the screens and their tests also run on their
+// own; a test or a system may replace any link.
 #pragma once
 
 #include <functional>
@@ -36,15 +35,13 @@ struct UiLinks {
     std::function<void(const std::string& clip, bool useRandomizedPitchValue)> playSoundEffect;
     // The player's coins (Backpack.Currencies[Coin]) and the currencies' Updated event.
     std::function<int()> coinAmount;
-    engine::Event<>* currenciesUpdated = nullptr;
+    std::function<engine::Event<>*()> currenciesUpdated;
     // TalCameraManager.MainCamera: world point to screen point (pixels, z = depth).
     std::function<glm::vec3(glm::vec3)> worldToScreenPoint;
 
-    // The four level-map sprites of the level configuration.
-    engine::ui::SpriteRef completedLevelSelectionButtonBackground;
-    engine::ui::SpriteRef inCompleteLevelSelectionButtonBackground;
-    engine::ui::SpriteRef completedLevelSelectionButtonRouteBackground;
-    engine::ui::SpriteRef inCompleteLevelSelectionButtonRouteBackground;
+    // The four level-map sprites named by the level configuration.
+    enum class MapSprite { ButtonReached, ButtonLocked, RouteCompleted, RouteOpen };
+    std::function<engine::ui::SpriteRef(MapSprite)> levelMapSprite;
 
     // Keeps the stand-ins' state alive while any of them is linked.
     std::shared_ptr<void> standInState;

@@ -1,14 +1,18 @@
 #include "utils/LayerConstants.h"
 
-#include "engine/physics/Layers.h"
 #include "engine/core/Runtime.h"
+#include "engine/physics/Layers.h"
+#include "framework/GameBoot.h"
 
 namespace Talwick::TalwickUtils {
 namespace {
-const bool s_resetRegistered = [] {
+[[maybe_unused]] const bool s_resetRegistered = [] {
     engine::Runtime::AddStaticReset([] { LayerConstants::Reset(); });
     return true;
 }();
+// The rope input's ray casts need the masks from the first frame on.
+[[maybe_unused]] const bool s_bootHook =
+    Talwick::GameBoot::AddBeforeFirstSceneHook([] { LayerConstants::Initialize(); });
 }  // namespace
 
 void LayerConstants::Initialize() {

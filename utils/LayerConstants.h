@@ -12,8 +12,8 @@ public:
     static std::uint32_t RopeHandleMask() { return s_ropeHandleMask; }
     static std::uint32_t RopeHandleTargetMask() { return s_ropeHandleTargetMask; }
 
-    // Run by the boot before the first scene loads (and by tests). A name the project does not
-    // define gives 0.
+    // Run by the boot before the first scene loads (a hook of GameBoot) and by tests. A name the
+    // project does not define gives 0.
     static void Initialize();
     // Registered as a static reset: a new runtime starts with both masks at 0 again.
     static void Reset();

@@ -8,7 +8,9 @@ namespace Talwick::TalwickUtils {
 
 TW_REGISTER_COMPONENT(Pool)
 
-void Pool::LogError(const std::string& message) { TalwickLogger::TalLogger::LogError(message); }
+void Pool::LogError(const std::string& message) {
+    TalwickLogger::TalLogger::LogError(message);
+}
 
 std::string Pool::Describe(const AnyGameSystem& gameSystem) {
     return gameSystem.Owner().Name() + " (" + gameSystem.QualifiedClassName() + ")";

@@ -40,7 +40,8 @@ public:
     // Deactivates the copy, tells it OnReturningToPool and queues it. None or a destroyed copy is
     // ignored silently; a system without pools logs an error; an unknown pool name throws.
     template <class T>
-    void Release(const AnyGameSystem& gameSystem, const std::string& id, const engine::Ref<T>& item);
+    void Release(const AnyGameSystem& gameSystem, const std::string& id,
+                 const engine::Ref<T>& item);
 
     // Destroys every queued copy of every pool of the system and forgets its pools. Copies out at
     // that moment are left alone.
@@ -116,8 +117,8 @@ void Pool::Release(const AnyGameSystem& gameSystem, const std::string& id,
     CheckPoolable<T>();
     auto owner = _mainPool.find(&gameSystem);
     if (owner == _mainPool.end()) {
-        LogError("Create the pool first before releasing into it! System: " +
-                 Describe(gameSystem) + ", Id: " + id);
+        LogError("Create the pool first before releasing into it! System: " + Describe(gameSystem) +
+                 ", Id: " + id);
         return;
     }
     T* copy = item.Get();

@@ -52,7 +52,6 @@ std::vector<engine::SceneObject*> UiObjects() {
     return out;
 }
 
-
 std::string CurrentKey(bool panel) {
     auto* ui = Talwick::Ui::TalUIManager::Instance();
     if (!ui) return "none";
@@ -61,7 +60,8 @@ std::string CurrentKey(bool panel) {
 }
 
 std::string CheckPath(const Args& args) {
-    return args.size() == 1 ? std::string() : "expected one object path, e.g. MainMenuPanel/PlayButton";
+    return args.size() == 1 ? std::string()
+                            : "expected one object path, e.g. MainMenuPanel/PlayButton";
 }
 std::string CheckEquals(const Args& args) {
     return args.size() == 2 && args[0] == "==" ? std::string() : "expected \"== KEY\"";
@@ -100,9 +100,8 @@ const bool kInteractable = RegisterCondition(
          if (!o) return {false, "no UI element " + args[0]};
          auto* b = o->GetComponent<engine::ui::Button>();
          if (!b) return {false, args[0] + " is not a button"};
-         return {b->IsInteractable(), args[0] + (o->ActiveInHierarchy()
-                                                     ? " not interactable"
-                                                     : " hidden")};
+         return {b->IsInteractable(),
+                 args[0] + (o->ActiveInHierarchy() ? " not interactable" : " hidden")};
      }});
 
 const bool kDump = RegisterDumpSection("ui", [] {
@@ -117,7 +116,8 @@ const bool kDump = RegisterDumpSection("ui", [] {
     nlohmann::json tree = nlohmann::json::array();
     for (engine::SceneObject* o : UiObjects()) {
         nlohmann::json e = {{"path", o->Path()}, {"active", o->ActiveInHierarchy()}};
-        if (auto* b = o->GetComponent<engine::ui::Button>()) e["interactable"] = b->IsInteractable();
+        if (auto* b = o->GetComponent<engine::ui::Button>())
+            e["interactable"] = b->IsInteractable();
         if (auto* t = o->GetComponent<engine::ui::Text>()) e["text"] = t->text;
         tree.push_back(std::move(e));
     }

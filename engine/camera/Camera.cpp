@@ -29,11 +29,15 @@ void Camera::LoadFields(const Fields& f) {
     f.Get("isMain", isMain);
 }
 
-void Camera::OnEnable() { Owner().GetRuntime().GetService<CameraRegistry>().Add(this); }
+void Camera::OnEnable() {
+    Owner().GetRuntime().GetService<CameraRegistry>().Add(this);
+}
 void Camera::OnDisable() {
     if (auto* r = Owner().GetRuntime().FindService<CameraRegistry>()) r->Remove(this);
 }
-void Camera::OnDestroy() { OnDisable(); }
+void Camera::OnDestroy() {
+    OnDisable();
+}
 
 float Camera::Aspect() const {
     const Screen& s = Owner().GetRuntime().screen;

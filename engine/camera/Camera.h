@@ -50,7 +50,9 @@ public:
         return ViewportPointToRay(glm::vec2(viewport));
     }
     Ray ScreenPointToRay(const glm::vec2& screen) const;
-    Ray ScreenPointToRay(const glm::vec3& screen) const { return ScreenPointToRay(glm::vec2(screen)); }
+    Ray ScreenPointToRay(const glm::vec3& screen) const {
+        return ScreenPointToRay(glm::vec2(screen));
+    }
 
     void LoadFields(const Fields& fields) override;
     void OnEnable() override;

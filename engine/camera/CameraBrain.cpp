@@ -24,8 +24,8 @@ void CameraBrain::OnEnable() {
     Runtime& rt = Owner().GetRuntime();
     // The brain runs in the render phase: after LateUpdate, where game code moves what the
     // cameras follow, and before anything draws.
-    hook_ = rt.AddHook(Phase::Render, [this, &rt] { UpdateCamera(rt.time.deltaTime); },
-                       kBrainOrder);
+    hook_ = rt.AddHook(
+        Phase::Render, [this, &rt] { UpdateCamera(rt.time.deltaTime); }, kBrainOrder);
 }
 
 void CameraBrain::OnDisable() {
@@ -33,7 +33,9 @@ void CameraBrain::OnDisable() {
     hook_ = 0;
 }
 
-void CameraBrain::OnDestroy() { OnDisable(); }
+void CameraBrain::OnDestroy() {
+    OnDisable();
+}
 
 float CameraBrain::BlendWeight() const {
     return blending_ ? blend_.Weight(blendElapsed_) : 1.0f;
@@ -63,6 +65,9 @@ void CameraBrain::UpdateCamera(float deltaTime) {
         const bool blend = hadLive_ && next && defaultBlend.style != CameraBlendStyle::Cut &&
                            defaultBlend.duration > 0.0f;
         if (blend) {
+            // Out of a settled camera the blend keeps evaluating it (it may still be following
+            // something); out of a blend in progress it starts from the mid-blend view.
+            blendFromCamera_ = blending_ ? nullptr : live_;
             blendFrom_ = CurrentOutput();
             blend_ = defaultBlend;
             blendElapsed_ = 0.0f;
@@ -80,6 +85,7 @@ void CameraBrain::UpdateCamera(float deltaTime) {
     if (blending_) {
         blendElapsed_ += deltaTime;
         const float w = blend_.Weight(blendElapsed_);
+        if (VirtualCamera* from = blendFromCamera_.Get()) blendFrom_ = from->State();
         Write(CameraState::Lerp(blendFrom_, target, w));
         if (blendElapsed_ >= blend_.duration) blending_ = false;
     } else {

@@ -1,8 +1,8 @@
 // The brain on the main camera: every frame, after the tweens and the late callbacks have moved
 // things, it picks the live virtual camera and writes its state onto the main camera's transform
-// and lens. When the live camera changes it blends from what the camera showed at that moment to
-// the new camera (which may keep moving during the blend) with the default blend; a change during
-// a blend starts the next blend from the mid-blend view, so the picture never jumps.
+// and lens. When the live camera changes it blends with the default blend from the outgoing camera
+// to the new one, both evaluated every frame (either may follow something that moves); a change
+// during a blend starts the next blend from the mid-blend view, so the picture never jumps.
 #pragma once
 
 #include "engine/camera/CameraState.h"
@@ -39,6 +39,7 @@ private:
     float blendElapsed_ = 0.0f;
     CameraBlendDefinition blend_;
     CameraState blendFrom_;
+    Ref<VirtualCamera> blendFromCamera_;
     Runtime::HookId hook_ = 0;
 };
 

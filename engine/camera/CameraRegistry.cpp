@@ -13,7 +13,9 @@ void CameraRegistry::Add(Camera* camera) {
     }
 }
 
-void CameraRegistry::Remove(Camera* camera) { std::erase(cameras_, camera); }
+void CameraRegistry::Remove(Camera* camera) {
+    std::erase(cameras_, camera);
+}
 
 void CameraRegistry::Add(VirtualCamera* camera) {
     Remove(camera);

@@ -29,7 +29,9 @@ CameraState VirtualCamera::State() const {
     return s;
 }
 
-bool VirtualCamera::IsLive() const { return IsActiveAndEnabled(); }
+bool VirtualCamera::IsLive() const {
+    return IsActiveAndEnabled();
+}
 
 void VirtualCamera::LoadFields(const Fields& f) {
     f.Get("priority", priority);
@@ -41,10 +43,14 @@ void VirtualCamera::LoadFields(const Fields& f) {
     f.Get("pathPosition", pathPosition);
 }
 
-void VirtualCamera::OnEnable() { Owner().GetRuntime().GetService<CameraRegistry>().Add(this); }
+void VirtualCamera::OnEnable() {
+    Owner().GetRuntime().GetService<CameraRegistry>().Add(this);
+}
 void VirtualCamera::OnDisable() {
     if (auto* r = Owner().GetRuntime().FindService<CameraRegistry>()) r->Remove(this);
 }
-void VirtualCamera::OnDestroy() { OnDisable(); }
+void VirtualCamera::OnDestroy() {
+    OnDisable();
+}
 
 }  // namespace engine

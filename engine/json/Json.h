@@ -21,6 +21,7 @@
 #include <string_view>
 #include <type_traits>
 #include <typeindex>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -116,6 +117,16 @@ public:
     explicit Serializer(Settings settings) : settings_(std::move(settings)) {}
 
     const Settings& GetSettings() const { return settings_; }
+    // The converter of the settings that claims `type`, if any; remembered per type, as the
+    // look-up runs for every value read or written.
+    const Converter* FindConverter(const std::type_info& type) const {
+        for (const auto& [t, c] : converterCache_) {
+            if (t == &type) return c;
+        }
+        const Converter* c = settings_.Find(type);
+        converterCache_.emplace_back(&type, c);
+        return c;
+    }
     std::string Name(std::string_view declared) const {
         return settings_.naming ? settings_.naming(declared) : std::string(declared);
     }
@@ -139,6 +150,7 @@ public:
 
 private:
     Settings settings_;
+    mutable std::vector<std::pair<const std::type_info*, const Converter*>> converterCache_;
 };
 
 template <class T>
@@ -187,7 +199,7 @@ private:
 template <class T>
 Value Serializer::ToJson(const T& value) const {
     if constexpr (std::is_class_v<T>) {
-        if (const Converter* c = settings_.Find(typeid(T))) return c->WriteAny(&value, *this);
+        if (const Converter* c = FindConverter(typeid(T))) return c->WriteAny(&value, *this);
     }
     if constexpr (std::is_same_v<T, bool>) {
         return Value(value);
@@ -224,7 +236,7 @@ Value Serializer::ToJson(const T& value) const {
 template <class T>
 void Serializer::FromJson(const Value& json, T& out, const std::string& path) const {
     if constexpr (std::is_class_v<T>) {
-        if (const Converter* c = settings_.Find(typeid(T))) {
+        if (const Converter* c = FindConverter(typeid(T))) {
             c->ReadAny(json, &out, *this, path);
             return;
         }

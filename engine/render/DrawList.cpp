@@ -4,7 +4,9 @@
 
 namespace engine::render {
 
-int SlotCount(Shape shape) { return shape == Shape::Plug ? 2 : 1; }
+int SlotCount(Shape shape) {
+    return shape == Shape::Plug ? 2 : 1;
+}
 
 void DrawList::Clear() {
     lights.clear();

@@ -110,7 +110,7 @@ struct UiQuad {
     glm::vec4 outlineColor{0.0f};
     std::shared_ptr<const Image> image;
     glm::vec4 uv{0.0f, 0.0f, 1.0f, 1.0f};  // u0, v0, u1, v1
-    float rotation = 0.0f;                  // radians about the rect's centre
+    float rotation = 0.0f;                 // radians about the rect's centre
     bool clip = false;
     UiRect clipRect;
 };
@@ -127,6 +127,7 @@ struct UiText {
     TextAlign align = TextAlign::Center;
     TextVAlign valign = TextVAlign::Middle;
     bool wrap = false;
+    bool bold = false;
     bool clip = false;
     UiRect clipRect;
 };

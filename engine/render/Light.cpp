@@ -17,7 +17,9 @@ LightData Light::Data() const {
     return d;
 }
 
-void Light::OnEnable() { Runtime::Current().GetService<RenderWorld>().Add(this); }
+void Light::OnEnable() {
+    Runtime::Current().GetService<RenderWorld>().Add(this);
+}
 void Light::OnDisable() {
     if (auto* world = Runtime::Current().FindService<RenderWorld>()) world->Remove(this);
 }

@@ -11,7 +11,9 @@ void MeshRenderer::SetShape(Shape s, glm::vec4 base) {
     for (int i = 0; i < SlotCount(s); ++i) materials.push_back(Material::Create({}, base));
 }
 
-Material* MeshRenderer::GetMaterial(int slot) const { return SharedMaterial(slot).get(); }
+Material* MeshRenderer::GetMaterial(int slot) const {
+    return SharedMaterial(slot).get();
+}
 
 std::shared_ptr<Material> MeshRenderer::SharedMaterial(int slot) const {
     if (slot >= 0 && slot < static_cast<int>(materials.size())) return materials[slot];
@@ -29,7 +31,9 @@ void MeshRenderer::Collect(DrawList& list) const {
     list.meshes.push_back(d);
 }
 
-void MeshRenderer::OnEnable() { Runtime::Current().GetService<RenderWorld>().Add(this); }
+void MeshRenderer::OnEnable() {
+    Runtime::Current().GetService<RenderWorld>().Add(this);
+}
 void MeshRenderer::OnDisable() {
     if (auto* world = Runtime::Current().FindService<RenderWorld>()) world->Remove(this);
 }

@@ -18,7 +18,9 @@ void ParticleEffect::Play() {
     }
 }
 
-void ParticleEffect::Stop() { playing_ = false; }
+void ParticleEffect::Stop() {
+    playing_ = false;
+}
 
 void ParticleEffect::Emit(int count) {
     const glm::vec3 origin = Owner().GetTransform().Position();
@@ -78,7 +80,9 @@ void ParticleEffect::Collect(DrawList& list) const {
     }
 }
 
-void ParticleEffect::OnEnable() { Runtime::Current().GetService<RenderWorld>().Add(this); }
+void ParticleEffect::OnEnable() {
+    Runtime::Current().GetService<RenderWorld>().Add(this);
+}
 void ParticleEffect::OnDisable() {
     if (auto* world = Runtime::Current().FindService<RenderWorld>()) world->Remove(this);
 }

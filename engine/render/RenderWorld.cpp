@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/render/Camera.h"
+#include "engine/camera/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEffect.h"
@@ -24,22 +24,35 @@ RenderWorld::RenderWorld(Runtime& runtime) : runtime_(runtime) {
     hook_ = runtime_.AddHook(Phase::Render, [this] { RenderPhase(); });
 }
 
-RenderWorld::~RenderWorld() { runtime_.RemoveHook(hook_); }
+RenderWorld::~RenderWorld() {
+    runtime_.RemoveHook(hook_);
+}
 
-void RenderWorld::Add(MeshRenderer* r) { AddOnce(meshes_, r); }
-void RenderWorld::Remove(MeshRenderer* r) { RemoveOne(meshes_, r); }
-void RenderWorld::Add(Light* l) { AddOnce(lights_, l); }
-void RenderWorld::Remove(Light* l) { RemoveOne(lights_, l); }
-void RenderWorld::Add(ParticleEffect* p) { AddOnce(effects_, p); }
-void RenderWorld::Remove(ParticleEffect* p) { RemoveOne(effects_, p); }
+void RenderWorld::Add(MeshRenderer* r) {
+    AddOnce(meshes_, r);
+}
+void RenderWorld::Remove(MeshRenderer* r) {
+    RemoveOne(meshes_, r);
+}
+void RenderWorld::Add(Light* l) {
+    AddOnce(lights_, l);
+}
+void RenderWorld::Remove(Light* l) {
+    RemoveOne(lights_, l);
+}
+void RenderWorld::Add(ParticleEffect* p) {
+    AddOnce(effects_, p);
+}
+void RenderWorld::Remove(ParticleEffect* p) {
+    RemoveOne(effects_, p);
+}
 
 RenderWorld::ContributorId RenderWorld::AddContributor(std::function<void(DrawList&)> fn,
                                                        int order) {
     Contributor c{nextContributor_++, order, std::move(fn)};
-    auto it = std::upper_bound(contributors_.begin(), contributors_.end(), c,
-                               [](const Contributor& a, const Contributor& b) {
-                                   return a.order < b.order;
-                               });
+    auto it = std::upper_bound(
+        contributors_.begin(), contributors_.end(), c,
+        [](const Contributor& a, const Contributor& b) { return a.order < b.order; });
     contributors_.insert(it, std::move(c));
     return nextContributor_ - 1;
 }
@@ -50,10 +63,15 @@ void RenderWorld::RemoveContributor(ContributorId id) {
 
 void RenderWorld::Build(DrawList& list, float aspect) {
     list.Clear();
-    if (const Camera* cam = Camera::Main()) {
-        list.camera = cam->Data(aspect);
-    } else {
-        list.camera = CameraData{};
+    list.camera = CameraData{};
+    if (const engine::Camera* cam = engine::Camera::Main()) {
+        list.camera.view = cam->ViewMatrix();
+        list.camera.projection = cam->ProjectionMatrix(aspect);
+        list.camera.position = cam->Owner().GetTransform().Position();
+        list.camera.fieldOfView = cam->fieldOfView;
+        list.camera.nearClip = cam->nearClip;
+        list.camera.farClip = cam->farClip;
+        list.camera.postProcessing = cam->renderPostProcessing;
     }
     const auto& settings = runtime_.GetService<RenderSettings>();
     list.ambient = glm::vec3(settings.ambientLight);

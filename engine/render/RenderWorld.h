@@ -44,7 +44,9 @@ public:
     // The list drawn last (or being drawn).
     const DrawList& Current() const { return list_; }
 
-    std::uint64_t NextEffectSeed() { return 0x9E3779B97F4A7C15ull ^ (++effectCount_ * 0xBF58476D1CE4E5B9ull); }
+    std::uint64_t NextEffectSeed() {
+        return 0x9E3779B97F4A7C15ull ^ (++effectCount_ * 0xBF58476D1CE4E5B9ull);
+    }
 
 private:
     void RenderPhase();

@@ -17,7 +17,9 @@ public:
 
     float radius = 0.06f;
 
-    void SetPoints(std::span<const glm::vec3> points) { points_.assign(points.begin(), points.end()); }
+    void SetPoints(std::span<const glm::vec3> points) {
+        points_.assign(points.begin(), points.end());
+    }
     const std::vector<glm::vec3>& Points() const { return points_; }
 
     void Collect(DrawList& list) const override;

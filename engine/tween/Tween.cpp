@@ -9,8 +9,9 @@
 
 namespace engine {
 
-
-TweenManager& Tween::Manager() { return TweenManager::Current(); }
+TweenManager& Tween::Manager() {
+    return TweenManager::Current();
+}
 
 Tween Tween::Handle(TweenManager& m, std::uint32_t index) {
     Tween t;
@@ -27,8 +28,8 @@ TweenManager::Record* Tween::Get() const {
 }
 
 Tween Tween::MakeValue(std::function<glm::vec4()> getter,
-                       std::function<void(const glm::vec4&)> setter, const glm::vec4& end,
-                       int dims, bool integer, float duration) {
+                       std::function<void(const glm::vec4&)> setter, const glm::vec4& end, int dims,
+                       bool integer, float duration) {
     TweenManager& m = Manager();
     const std::uint32_t index = m.Allocate(TweenManager::Kind::Value);
     TweenManager::Record& r = m.At(index);
@@ -63,9 +64,15 @@ void Tween::SetStart(const glm::vec4& start) {
 }
 
 namespace {
-glm::vec4 One(float v) { return {v, 0.0f, 0.0f, 0.0f}; }
-glm::vec4 Three(const glm::vec3& v) { return {v, 0.0f}; }
-glm::vec4 Quat(const glm::quat& q) { return {q.x, q.y, q.z, q.w}; }
+glm::vec4 One(float v) {
+    return {v, 0.0f, 0.0f, 0.0f};
+}
+glm::vec4 Three(const glm::vec3& v) {
+    return {v, 0.0f};
+}
+glm::vec4 Quat(const glm::quat& q) {
+    return {q.x, q.y, q.z, q.w};
+}
 }  // namespace
 
 // The record kinds are private to the manager; Tween is its friend and names them here.
@@ -143,7 +150,8 @@ Tween& Tween::SetEase(Ease ease) {
 }
 Tween& Tween::SetLoops(int loops, LoopType type) {
     if (auto* r = Get()) {
-        r->loops = loops < 0 ? -1 : loops;
+        // Zero loops would be a tween that never plays; it plays once, as one loop does.
+        r->loops = loops < 0 ? -1 : std::max(loops, 1);
         r->loopType = type;
         if (r->parent != TweenManager::kNone && r->loops < 0) r->loops = 1;
     }
@@ -168,7 +176,8 @@ Tween& Tween::SetTarget(const void* target) {
 Tween& Tween::SetLink(const Object& object) {
     if (auto* r = Get()) {
         r->life = object.Life();
-        r->target = &object;
+        // A transform tween keeps its transform as its tag, so KillAll(&transform) still finds it.
+        if (!r->target) r->target = &object;
     }
     return *this;
 }
@@ -197,7 +206,9 @@ void Tween::Kill(bool complete) {
     TweenManager::FindBySerial(serial_)->Kill(*r, complete);
 }
 
-bool Tween::IsActive() const { return Get() != nullptr; }
+bool Tween::IsActive() const {
+    return Get() != nullptr;
+}
 
 bool Tween::IsPlaying() const {
     const TweenManager::Record* r = Get();
@@ -267,8 +278,8 @@ Sequence& Sequence::Insert(float at, Tween tween) {
     return *this;
 }
 Sequence& Sequence::AppendCallback(std::function<void()> callback) {
-    if (auto* r = Open()) r->children.push_back({TweenManager::kNone, r->duration, false,
-                                                 std::move(callback)});
+    if (auto* r = Open())
+        r->children.push_back({TweenManager::kNone, r->duration, false, std::move(callback)});
     return *this;
 }
 Sequence& Sequence::InsertCallback(float at, std::function<void()> callback) {

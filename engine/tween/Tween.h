@@ -82,17 +82,17 @@ public:
     template <class T, class Getter, class Setter>
     static Tween To(Getter getter, Setter setter, T end, float duration) {
         using V = TweenValue<T>;
-        return MakeValue(
-            [g = std::move(getter)]() { return V::Pack(static_cast<T>(g())); },
-            [s = std::move(setter)](const glm::vec4& v) { s(V::Unpack(v)); }, V::Pack(end),
-            V::kDims, V::kInteger, duration);
+        return MakeValue([g = std::move(getter)]() { return V::Pack(static_cast<T>(g())); },
+                         [s = std::move(setter)](const glm::vec4& v) { s(V::Unpack(v)); },
+                         V::Pack(end), V::kDims, V::kInteger, duration);
     }
     // A value from `from` to `to` handed to a setter at every step; nothing is read.
     template <class T, class Setter>
     static Tween Value(T from, T to, float duration, Setter setter) {
         using V = TweenValue<T>;
-        Tween t = MakeValue(nullptr, [s = std::move(setter)](const glm::vec4& v) { s(V::Unpack(v)); },
-                            V::Pack(to), V::kDims, V::kInteger, duration);
+        Tween t = MakeValue(
+            nullptr, [s = std::move(setter)](const glm::vec4& v) { s(V::Unpack(v)); }, V::Pack(to),
+            V::kDims, V::kInteger, duration);
         t.SetStart(V::Pack(from));
         return t;
     }
@@ -134,7 +134,8 @@ public:
     Tween& SetRelative(bool relative = true);
     // A tag for KillAll; any pointer.
     Tween& SetTarget(const void* target);
-    // Stops the tween silently once `object` is destroyed; also tags it with the object.
+    // Stops the tween silently once `object` is destroyed; also tags it with the object unless
+    // it has a tag already (a transform tween stays tagged with its transform).
     Tween& SetLink(const Object& object);
     Tween& OnUpdate(std::function<void()> callback);
     Tween& OnComplete(std::function<void()> callback);

@@ -50,7 +50,9 @@ TweenManager::~TweenManager() {
     std::erase_if(LiveManagers(), [this](const LiveManager& m) { return m.manager == this; });
 }
 
-TweenManager& TweenManager::Current() { return Runtime::Current().GetService<TweenManager>(); }
+TweenManager& TweenManager::Current() {
+    return Runtime::Current().GetService<TweenManager>();
+}
 
 TweenManager* TweenManager::FindBySerial(std::uint64_t serial) {
     for (const LiveManager& m : LiveManagers()) {
@@ -225,10 +227,9 @@ std::size_t TweenManager::ActiveCount() const {
 }
 
 std::size_t TweenManager::ActiveCount(const void* target) const {
-    return static_cast<std::size_t>(
-        std::count_if(running_.begin(), running_.end(), [this, target](std::uint32_t i) {
-            return !At(i).dead && At(i).target == target;
-        }));
+    return static_cast<std::size_t>(std::count_if(
+        running_.begin(), running_.end(),
+        [this, target](std::uint32_t i) { return !At(i).dead && At(i).target == target; }));
 }
 
 // Brings a tween to `total` seconds since it began. Returns true when that is its end.

@@ -96,7 +96,7 @@ private:
         bool playing = true;
         bool relative = false;
         bool integer = false;
-        bool hasStart = false;  // the start was given, not read at start-up
+        bool hasStart = false;     // the start was given, not read at start-up
         bool doneForward = false;  // nested: reached its end in the current parent loop
         Kind kind = Kind::Value;
         Ease ease = Ease::OutQuad;
@@ -129,7 +129,9 @@ private:
         }
     };
 
-    Record& At(std::uint32_t index) { return chunks_[index >> kChunkBits][index & (kChunkSize - 1)]; }
+    Record& At(std::uint32_t index) {
+        return chunks_[index >> kChunkBits][index & (kChunkSize - 1)];
+    }
     const Record& At(std::uint32_t index) const {
         return chunks_[index >> kChunkBits][index & (kChunkSize - 1)];
     }
@@ -157,7 +159,7 @@ private:
     std::uint32_t capacity_ = 0;
     std::vector<std::uint32_t> free_;
     std::vector<std::uint32_t> running_;  // top-level tweens in start order
-    std::vector<std::uint32_t> dying_;  // dead top-level records waiting for the end of the pass
+    std::vector<std::uint32_t> dying_;    // dead top-level records waiting for the end of the pass
     int depth_ = 0;  // passes and completions in progress; records are freed only at depth 0
     bool needsCompact_ = false;
     Runtime::HookId frameHook_ = 0;

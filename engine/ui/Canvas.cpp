@@ -52,7 +52,9 @@ glm::vec2 Canvas::Size() const {
     return r ? r->Size() : kReferenceSize;
 }
 
-void Canvas::LoadFields(const Fields& fields) { fields.Get("sortOrder", sortOrder); }
+void Canvas::LoadFields(const Fields& fields) {
+    fields.Get("sortOrder", sortOrder);
+}
 
 TW_REGISTER_COMPONENT(Canvas)
 

@@ -9,6 +9,7 @@
 #include "engine/input/PointerDevice.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/UiRenderBridge.h"
 #include "engine/ui/UiWalk.h"
 
 namespace engine::ui {
@@ -53,16 +54,16 @@ void Send(SceneObject* o, Fn fn) {
 EventSystem::EventSystem(Runtime& runtime) : runtime_(runtime) {
     // The tracker samples the pointer in the input phase before this system reads it.
     runtime.GetService<InputTracker>();
-    hook_ = runtime.AddHook(Phase::Input, [this] { Process(); }, 100);
+    hook_ = runtime.AddHook(
+        Phase::Input, [this] { Process(); }, 100);
+    // The UI draws wherever there is a renderer; the event system exists once a canvas does.
+    InstallUiRendering(runtime);
     // The touch tracker's over-UI flag: any element on the UI layer under the point counts, not
     // only the topmost one.
     std::weak_ptr<bool> alive = alive_;
     runtime.GetService<InputTracker>().SetOverUiQuery([this, alive](glm::vec2 p) {
         if (alive.expired()) return false;
-        for (const RaycastResult& hit : RaycastAll(p)) {
-            if (hit.layer == kUiLayer) return true;
-        }
-        return false;
+        return AnyHitOnLayer(p, kUiLayer);
     });
 }
 
@@ -92,6 +93,23 @@ std::vector<RaycastResult> EventSystem::RaycastAll(glm::vec2 p) const {
         return a.depth > b.depth;
     });
     return hits;
+}
+
+bool EventSystem::AnyHitOnLayer(glm::vec2 p, int layer) const {
+    // The same hit rule as RaycastAll, without collecting or sorting: the touch tracker asks this
+    // every frame a finger is held, so it must not allocate.
+    struct Walk {
+        glm::vec2 p;
+        int layer;
+        bool found = false;
+    } walk{p, layer};
+    WalkUi(runtime_, [&walk](const UiVisit& v) {
+        if (walk.found) return;
+        if (!v.graphic->raycastTarget || !v.group.blocksRaycasts) return;
+        if (!v.clip.Contains(walk.p) || !v.worldRect.Contains(walk.p)) return;
+        walk.found = v.graphic->Owner().Layer() == walk.layer;
+    });
+    return walk.found;
 }
 
 void EventSystem::Process() {

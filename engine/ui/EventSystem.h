@@ -18,6 +18,7 @@ namespace engine::ui {
 
 class Graphic;
 class Canvas;
+class UiParticleEmitter;
 
 inline constexpr int kUiLayer = 5;
 
@@ -39,6 +40,8 @@ public:
     // does not block ray casts, or outside their mask, are not hit.
     std::vector<RaycastResult> RaycastAll(glm::vec2 screenPoint) const;
     bool IsPointerOverUi(glm::vec2 screenPoint) const { return !RaycastAll(screenPoint).empty(); }
+    // Whether any ray-cast target under the point is on `layer`; allocates nothing of its own.
+    bool AnyHitOnLayer(glm::vec2 screenPoint, int layer) const;
     // Whether the finger that is down now went down over the UI.
     bool PressStartedOverUi() const { return pressOverUi_; }
 
@@ -49,6 +52,10 @@ public:
     const std::vector<Canvas*>& Canvases() const { return canvases_; }
     void AddCanvas(Canvas* canvas) { canvases_.push_back(canvas); }
     void RemoveCanvas(Canvas* canvas) { std::erase(canvases_, canvas); }
+    // Particle bursts, for the draw list; they add themselves as well.
+    const std::vector<UiParticleEmitter*>& Emitters() const { return emitters_; }
+    void AddEmitter(UiParticleEmitter* e) { emitters_.push_back(e); }
+    void RemoveEmitter(UiParticleEmitter* e) { std::erase(emitters_, e); }
 
     // Sends the events of a finger to the UI directly (tests and the hook share it).
     void PointerDown(glm::vec2 screenPoint);
@@ -58,6 +65,7 @@ private:
     Runtime& runtime_;
     Runtime::HookId hook_ = 0;
     std::vector<Canvas*> canvases_;
+    std::vector<UiParticleEmitter*> emitters_;
     bool wasDown_ = false;
     bool pressOverUi_ = false;
     Ref<SceneObject> pressObject_;  // receives pointer up

@@ -28,7 +28,9 @@ public:
     }
     const std::vector<Entry>& Entries() const { return entries_; }
 
-    void OnPointerDown(const PointerEventData& d) override { Fire(EventTriggerType::PointerDown, d); }
+    void OnPointerDown(const PointerEventData& d) override {
+        Fire(EventTriggerType::PointerDown, d);
+    }
     void OnPointerUp(const PointerEventData& d) override { Fire(EventTriggerType::PointerUp, d); }
     void OnPointerClick(const PointerEventData& d) override {
         Fire(EventTriggerType::PointerClick, d);

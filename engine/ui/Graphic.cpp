@@ -8,10 +8,14 @@ namespace engine::ui {
 
 const char* ShapeName(Sprite::Shape shape) {
     switch (shape) {
-        case Sprite::Shape::Rect: return "rect";
-        case Sprite::Shape::RoundedRect: return "roundedRect";
-        case Sprite::Shape::Circle: return "circle";
-        case Sprite::Shape::Icon: return "icon";
+        case Sprite::Shape::Rect:
+            return "rect";
+        case Sprite::Shape::RoundedRect:
+            return "roundedRect";
+        case Sprite::Shape::Circle:
+            return "circle";
+        case Sprite::Shape::Icon:
+            return "icon";
     }
     return "rect";
 }

@@ -6,8 +6,8 @@
 #include <glm/glm.hpp>
 #include <string>
 
-#include "engine/ui/UiPart.h"
 #include "engine/ui/Sprite.h"
+#include "engine/ui/UiPart.h"
 
 namespace engine::ui {
 

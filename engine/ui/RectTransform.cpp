@@ -10,7 +10,9 @@
 
 namespace engine::ui {
 
-RectTransform* RectOf(SceneObject& object) { return object.GetComponent<RectTransform>(); }
+RectTransform* RectOf(SceneObject& object) {
+    return object.GetComponent<RectTransform>();
+}
 
 RectTransform* RectTransform::ParentRect() const {
     SceneObject* p = Owner().Parent();
@@ -83,8 +85,8 @@ Rect RectTransform::WorldRect() const {
     Rect local = LocalRect();
     const Transform& t = GetTransform();
     glm::vec2 lo(1e30f), hi(-1e30f);
-    const glm::vec2 corners[4] = {local.min, {local.Max().x, local.min.y}, local.Max(),
-                                  {local.min.x, local.Max().y}};
+    const glm::vec2 corners[4] = {
+        local.min, {local.Max().x, local.min.y}, local.Max(), {local.min.x, local.Max().y}};
     for (glm::vec2 c : corners) {
         glm::vec2 w = glm::vec2(t.TransformPoint(glm::vec3(c, 0.0f)));
         lo = glm::min(lo, w);
@@ -93,7 +95,9 @@ Rect RectTransform::WorldRect() const {
     return {lo, hi - lo};
 }
 
-glm::vec3 RectTransform::Position() const { return GetTransform().Position(); }
+glm::vec3 RectTransform::Position() const {
+    return GetTransform().Position();
+}
 
 void RectTransform::SetPosition(glm::vec3 world) {
     Transform& t = GetTransform();

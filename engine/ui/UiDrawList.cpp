@@ -2,6 +2,8 @@
 #include "engine/ui/UiDrawList.h"
 
 #include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/UiParticleEmitter.h"
 #include "engine/ui/UiWalk.h"
 
 namespace engine::ui {
@@ -36,6 +38,24 @@ std::vector<UiDrawItem> BuildUiDrawList(Runtime& runtime) {
         if (color.a <= 0.0f) return;
         items.push_back(std::move(item));
     });
+    // Particles in flight fly over everything else.
+    const Screen& s = runtime.screen;
+    const Rect screen{{0.0f, 0.0f}, {static_cast<float>(s.width), static_cast<float>(s.height)}};
+    EventSystem* events = runtime.FindService<EventSystem>();
+    for (UiParticleEmitter* e : events ? events->Emitters() : std::vector<UiParticleEmitter*>{}) {
+        if (!e->IsActiveAndEnabled() || !e->IsPlaying()) continue;
+        for (glm::vec2 p : e->ParticlePositions()) {
+            UiDrawItem item;
+            constexpr float kSide = 48.0f;
+            item.rect = {p - glm::vec2(kSide * 0.5f), glm::vec2(kSide)};
+            item.clip = screen;
+            item.color = e->trailColor;
+            item.shape = e->sprite ? e->sprite->shape : Sprite::Shape::Circle;
+            item.icon = e->sprite ? e->sprite->icon : std::string();
+            if (e->sprite) item.color *= e->sprite->tint;
+            items.push_back(std::move(item));
+        }
+    }
     return items;
 }
 

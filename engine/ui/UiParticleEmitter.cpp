@@ -6,8 +6,17 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
+#include "engine/ui/EventSystem.h"
 
 namespace engine::ui {
+
+void UiParticleEmitter::Awake() {
+    Owner().GetRuntime().GetService<EventSystem>().AddEmitter(this);
+}
+
+void UiParticleEmitter::OnDestroy() {
+    if (auto* events = Owner().GetRuntime().FindService<EventSystem>()) events->RemoveEmitter(this);
+}
 
 void UiParticleEmitter::Play() {
     const int n = std::max(0, static_cast<int>(std::lround(emissionCount)));
@@ -17,8 +26,9 @@ void UiParticleEmitter::Play() {
 }
 
 std::size_t UiParticleEmitter::LiveParticles() const {
-    return static_cast<std::size_t>(std::count_if(particles_.begin(), particles_.end(),
-                                                  [](const Particle& p) { return !p.done && p.age >= 0.0f; }));
+    return static_cast<std::size_t>(
+        std::count_if(particles_.begin(), particles_.end(),
+                      [](const Particle& p) { return !p.done && p.age >= 0.0f; }));
 }
 
 std::vector<glm::vec2> UiParticleEmitter::ParticlePositions() const {
@@ -44,7 +54,8 @@ void UiParticleEmitter::Update() {
             ParticleFinished.Raise();
         }
     }
-    if (std::all_of(particles_.begin(), particles_.end(), [](const Particle& p) { return p.done; })) {
+    if (std::all_of(particles_.begin(), particles_.end(),
+                    [](const Particle& p) { return p.done; })) {
         playing_ = false;
         LastParticleFinished.Raise();
     }

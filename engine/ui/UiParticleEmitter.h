@@ -34,6 +34,8 @@ public:
     // Screen positions of the particles in flight.
     std::vector<glm::vec2> ParticlePositions() const;
 
+    void Awake() override;
+    void OnDestroy() override;
     void OnEnable() override {
         if (playOnEnable) Play();
     }

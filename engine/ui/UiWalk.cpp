@@ -15,18 +15,29 @@ namespace engine::ui {
 
 std::vector<Canvas*> RootCanvases(Runtime& runtime) {
     std::vector<Canvas*> out;
+    RootCanvases(runtime, out);
+    return out;
+}
+
+void RootCanvases(Runtime& runtime, std::vector<Canvas*>& out) {
+    out.clear();
     EventSystem* events = runtime.FindService<EventSystem>();
-    if (!events) return out;
+    if (!events) return;
     for (Canvas* c : events->Canvases()) {
         if (!c->IsActiveAndEnabled() || c->Owner().DestroyPending()) continue;
         SceneObject* p = c->Owner().Parent();
         if (p && p->GetComponentInParent<Canvas>()) continue;  // nested canvases walk with root
         out.push_back(c);
     }
-    std::stable_sort(out.begin(), out.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+    // Stable insertion sort: there are a handful of canvases, and std::stable_sort would take a
+    // temporary buffer on every walk.
+    for (std::size_t i = 1; i < out.size(); ++i) {
+        Canvas* c = out[i];
+        std::size_t j = i;
+        for (; j > 0 && out[j - 1]->sortOrder > c->sortOrder; --j) out[j] = out[j - 1];
+        out[j] = c;
+    }
     for (Canvas* c : out) c->Refresh();
-    return out;
 }
 
 namespace {
@@ -38,15 +49,16 @@ Rect Intersect(const Rect& a, const Rect& b) {
 }
 
 glm::mat4 LocalMatrix(const Transform& t) {
-    glm::mat4 m = glm::translate(glm::mat4(1.0f), t.LocalPosition()) * glm::mat4_cast(t.LocalRotation());
+    glm::mat4 m =
+        glm::translate(glm::mat4(1.0f), t.LocalPosition()) * glm::mat4_cast(t.LocalRotation());
     return glm::scale(m, t.LocalScale());
 }
 
 // The screen box of a local rectangle under a world matrix.
 Rect Bounds(const glm::mat4& world, const Rect& local) {
     glm::vec2 lo(1e30f), hi(-1e30f);
-    const glm::vec2 corners[4] = {local.min, {local.Max().x, local.min.y}, local.Max(),
-                                  {local.min.x, local.Max().y}};
+    const glm::vec2 corners[4] = {
+        local.min, {local.Max().x, local.min.y}, local.Max(), {local.min.x, local.Max().y}};
     for (glm::vec2 c : corners) {
         glm::vec2 w(world * glm::vec4(c, 0.0f, 1.0f));
         lo = glm::min(lo, w);
@@ -71,8 +83,12 @@ void WalkObject(SceneObject& o, const glm::mat4& parentWorld, glm::vec2 parentSi
         auto* part = dynamic_cast<UiPart*>(c.get());
         if (!part || !part->Enabled()) continue;
         switch (part->UiKind()) {
-            case UiPart::Kind::Rect: rect = static_cast<RectTransform*>(part); break;
-            case UiPart::Kind::Mask: masked = true; break;
+            case UiPart::Kind::Rect:
+                rect = static_cast<RectTransform*>(part);
+                break;
+            case UiPart::Kind::Mask:
+                masked = true;
+                break;
             case UiPart::Kind::Graphic:
                 if (graphicCount < 4) graphics[graphicCount++] = static_cast<Graphic*>(part);
                 break;
@@ -104,7 +120,22 @@ void WalkObject(SceneObject& o, const glm::mat4& parentWorld, glm::vec2 parentSi
 void WalkUi(Runtime& runtime, const std::function<void(const UiVisit&)>& visit) {
     const Screen& s = runtime.screen;
     Rect screen{{0.0f, 0.0f}, {static_cast<float>(s.width), static_cast<float>(s.height)}};
-    for (Canvas* c : RootCanvases(runtime)) {
+    // The canvas list is kept between walks: the touch tracker's over-UI query walks every frame
+    // a finger is held. A walk started from inside a visit takes a list of its own.
+    static std::vector<Canvas*> shared;
+    static bool walking = false;
+    std::vector<Canvas*> own;
+    std::vector<Canvas*>& canvases = walking ? own : shared;
+    const bool outermost = !walking;
+    walking = true;
+    struct Done {
+        bool outermost;
+        ~Done() {
+            if (outermost) walking = false;
+        }
+    } done{outermost};
+    RootCanvases(runtime, canvases);
+    for (Canvas* c : canvases) {
         SceneObject* above = c->Owner().Parent();
         GroupState outer = above ? GroupStateOf(*above) : GroupState{};
         const glm::mat4 parentWorld =

@@ -21,13 +21,15 @@ struct UiVisit {
     RectTransform* rect;
     Rect worldRect;
     glm::vec2 size;  // of the element's own rectangle, in canvas units
-    Rect clip;  // screen rectangle the graphic is clipped to
+    Rect clip;       // screen rectangle the graphic is clipped to
     GroupState group;
     Canvas* canvas;
 };
 
 // Root canvases, sorted by sort order (stable: creation order breaks ties), each refreshed.
 std::vector<Canvas*> RootCanvases(Runtime& runtime);
+// The same into `out` (cleared first), reusing its storage.
+void RootCanvases(Runtime& runtime, std::vector<Canvas*>& out);
 void WalkUi(Runtime& runtime, const std::function<void(const UiVisit&)>& visit);
 
 }  // namespace engine::ui

@@ -119,8 +119,8 @@ bool Font::Glyph(Atlas& atlas, std::uint32_t codepoint, float& penX, GlyphQuad& 
     if (index < 0) return false;
     stbtt_aligned_quad q;
     float y = 0.0f;
-    stbtt_GetPackedQuad(reinterpret_cast<const stbtt_packedchar*>(atlas.packed.data()),
-                        atlas.width, atlas.height, index, &penX, &y, &q, 0);
+    stbtt_GetPackedQuad(reinterpret_cast<const stbtt_packedchar*>(atlas.packed.data()), atlas.width,
+                        atlas.height, index, &penX, &y, &q, 0);
     out.p0 = {q.x0, q.y0};
     out.p1 = {q.x1, q.y1};
     out.uv0 = {q.s0, q.t0};

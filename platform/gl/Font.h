@@ -32,9 +32,9 @@ public:
         int width = 0, height = 0;
         std::vector<std::uint8_t> coverage;  // width * height
         float ascent = 0, descent = 0, lineGap = 0;
-        std::uint32_t texture = 0;           // owned by the renderer
-        std::vector<std::uint8_t> packed;    // stbtt_packedchar array, opaque here
-        std::vector<std::uint32_t> ranges;   // first codepoint and count, pairs
+        std::uint32_t texture = 0;          // owned by the renderer
+        std::vector<std::uint8_t> packed;   // stbtt_packedchar array, opaque here
+        std::vector<std::uint32_t> ranges;  // first codepoint and count, pairs
     };
 
     // The atlas of this pixel size, built on first use.

@@ -116,15 +116,19 @@ MeshData BuildShape(Shape shape) {
             Box(m);
             break;
         case Shape::Sphere:
-            Lathe({Arc(0.0f, 0.5f, -kPi / 2, kPi / 2, 24)}, 32, m);
+            Lathe({Arc(0.0f, 0.5f, -kPi / 2, kPi / 2, 16)}, 24, m);
             break;
         case Shape::Cylinder:
-            Lathe({{{0, -0.5f}, {0.5f, -0.5f}}, {{0.5f, -0.5f}, {0.5f, 0.5f}}, {{0.5f, 0.5f}, {0, 0.5f}}},
-                  32, m);
+            Lathe({{{0, -0.5f}, {0.5f, -0.5f}},
+                   {{0.5f, -0.5f}, {0.5f, 0.5f}},
+                   {{0.5f, 0.5f}, {0, 0.5f}}},
+                  24, m);
             break;
         case Shape::Plane: {
             const glm::vec3 up(0, 1, 0);
-            m.vertices = {{{-0.5f, 0, -0.5f}, up}, {{0.5f, 0, -0.5f}, up}, {{0.5f, 0, 0.5f}, up},
+            m.vertices = {{{-0.5f, 0, -0.5f}, up},
+                          {{0.5f, 0, -0.5f}, up},
+                          {{0.5f, 0, 0.5f}, up},
                           {{-0.5f, 0, 0.5f}, up}};
             m.indices = {0, 2, 1, 0, 3, 2};
             break;
@@ -133,7 +137,7 @@ MeshData BuildShape(Shape shape) {
             Lathe({{{0.5f, -0.02f}, {0.5f, 0.0f}}, {{0.5f, 0.0f}, {0.0f, 0.0f}}}, 40, m);
             break;
         case Shape::Ring:
-            Torus(m, 0.4f, 0.1f, 16, 40);
+            Torus(m, 0.4f, 0.1f, 12, 32);
             break;
         case Shape::Plug: {
             // Body: a metal pin below, a rounded grip; the sleeve above, where the rope enters,
@@ -143,10 +147,10 @@ MeshData BuildShape(Shape shape) {
             auto top = Arc(0.17f, 0.08f, 0.0f, kPi / 2, 4, 0.17f);
             grip.insert(grip.end(), top.begin(), top.end());
             std::vector<ProfilePoint> shoulder = {{0.17f, 0.25f}, {0.15f, 0.25f}};
-            Lathe({pin, {{0.07f, -0.3f}, {0.17f, -0.3f}}, grip, shoulder}, 32, m);
+            Lathe({pin, {{0.07f, -0.3f}, {0.17f, -0.3f}}, grip, shoulder}, 24, m);
             EndSlot(m);
             BeginSlot(m);
-            Lathe({{{0.15f, 0.25f}, {0.11f, 0.5f}}, {{0.11f, 0.5f}, {0.0f, 0.5f}}}, 32, m);
+            Lathe({{{0.15f, 0.25f}, {0.11f, 0.5f}}, {{0.11f, 0.5f}, {0.0f, 0.5f}}}, 24, m);
             break;
         }
     }
@@ -207,7 +211,8 @@ std::uint32_t AppendTube(const glm::vec3* points, std::uint32_t count, float rad
         for (int s = 0; s <= sides; ++s) {
             const float a = 2.0f * kPi * static_cast<float>(s) / static_cast<float>(sides);
             const glm::vec3 dir = nrm * std::cos(a) + bin * std::sin(a);
-            const glm::vec3 nn = glm::normalize(dir * (1.0f - axisWeight) + axisNormal * axisWeight);
+            const glm::vec3 nn =
+                glm::normalize(dir * (1.0f - axisWeight) + axisNormal * axisWeight);
             vertices.push_back({centre + dir * r, nn});
         }
     };
@@ -237,8 +242,8 @@ std::uint32_t AppendTube(const glm::vec3* points, std::uint32_t count, float rad
             // degrees in one step can leave nothing to carry, then any perpendicular does.
             glm::vec3 carried = normal - ti * glm::dot(normal, ti);
             if (glm::length(carried) < 1e-4f) {
-                carried = glm::cross(ti, std::abs(ti.y) < 0.9f ? glm::vec3(0, 1, 0)
-                                                               : glm::vec3(1, 0, 0));
+                carried =
+                    glm::cross(ti, std::abs(ti.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0));
             }
             normal = glm::normalize(carried);
         }

@@ -30,8 +30,8 @@ struct MeshData {
 MeshData BuildShape(engine::render::Shape shape);
 
 struct TubeSettings {
-    int sides = 16;
-    float segmentsPerUnit = 24.0f;  // spline samples per world unit of rope
+    int sides = 12;
+    float segmentsPerUnit = 16.0f;  // spline samples per world unit of rope
     int maxSubdivisions = 12;       // per span between two particles
     int capRings = 3;               // rings of each rounded end
 };

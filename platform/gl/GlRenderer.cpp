@@ -38,7 +38,8 @@ GLuint CompileStage(GLenum stage, const std::string& header, const char* body, s
         glGetShaderiv(s, GL_INFO_LOG_LENGTH, &len);
         std::string text(static_cast<std::size_t>(std::max(len, 1)), '\0');
         glGetShaderInfoLog(s, len, nullptr, text.data());
-        if (log) *log = (stage == GL_VERTEX_SHADER ? "vertex shader: " : "fragment shader: ") + text;
+        if (log)
+            *log = (stage == GL_VERTEX_SHADER ? "vertex shader: " : "fragment shader: ") + text;
         glDeleteShader(s);
         return 0;
     }
@@ -89,6 +90,11 @@ struct ImageEntry {
     GLuint texture = 0;
     std::uint32_t version = 0;
 };
+
+// Designers pick colours on screen (sRGB-like); light adds up in linear space.
+glm::vec3 Linear(const glm::vec3& c) {
+    return glm::pow(glm::max(c, glm::vec3(0.0f)), glm::vec3(2.2f));
+}
 
 void SetupVertexLayout() {
     glEnableVertexAttribArray(0);
@@ -167,7 +173,7 @@ struct GlRenderer::Impl {
     GLuint whiteTexture = 0, blackTexture = 0;
     std::unordered_map<const Image*, ImageEntry> images;
     std::unique_ptr<Font> font;
-    bool fontWarned = false;
+    std::unique_ptr<Font> boldFont;  // falls back to `font`
 
     Target scene;
     GLuint shadowFbo = 0, shadowTexture = 0;
@@ -180,6 +186,15 @@ struct GlRenderer::Impl {
 
     glm::mat4 shadowMatrix{1.0f};
     int shadowLight = -1;
+
+    GLuint queries[5] = {0, 0, 0, 0, 0};
+    bool timing = false;
+    void Begin(int pass) {
+        if (timing) glBeginQuery(GL_TIME_ELAPSED, queries[pass]);
+    }
+    void End() {
+        if (timing) glEndQuery(GL_TIME_ELAPSED);
+    }
 
     ~Impl();
     bool Init(std::string* error);
@@ -229,13 +244,15 @@ GlRenderer::Impl::~Impl() {
     glDeleteTextures(1, &whiteTexture);
     glDeleteTextures(1, &blackTexture);
     for (auto& [key, entry] : images) glDeleteTextures(1, &entry.texture);
-    if (font) {
-        for (auto& a : font->Atlases()) glDeleteTextures(1, &a->texture);
+    for (Font* f : {font.get(), boldFont.get()}) {
+        if (!f) continue;
+        for (auto& a : f->Atlases()) glDeleteTextures(1, &a->texture);
     }
     DestroyTarget(scene);
     for (auto& b : bloom) DestroyTarget(b);
     glDeleteFramebuffers(1, &shadowFbo);
     glDeleteTextures(1, &shadowTexture);
+    if (queries[0]) glDeleteQueries(5, queries);
 }
 
 bool GlRenderer::Impl::Build(Program& p, const char* vs, const char* fs, std::string* error) {
@@ -249,10 +266,13 @@ bool GlRenderer::Impl::Init(std::string* error) {
     es = !epoxy_is_desktop_gl();
     const int version = epoxy_gl_version();
     if ((!es && version < 33) || (es && version < 30)) {
-        if (error) *error = "OpenGL 3.3 or OpenGL ES 3.0 is needed; this context offers " +
-                            std::to_string(version / 10) + "." + std::to_string(version % 10);
+        if (error)
+            *error = "OpenGL 3.3 or OpenGL ES 3.0 is needed; this context offers " +
+                     std::to_string(version / 10) + "." + std::to_string(version % 10);
         return false;
     }
+    timing = options.measurePasses && !es;
+    if (timing) glGenQueries(5, queries);
     header = es ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
                 : "#version 330 core\n";
     namespace s = shaders;
@@ -275,7 +295,8 @@ bool GlRenderer::Impl::Init(std::string* error) {
         glBindVertexArray(m.vao);
         glGenBuffers(1, &m.vbo);
         glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(Vertex)),
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(data.vertices.size() * sizeof(Vertex)),
                      data.vertices.data(), GL_STATIC_DRAW);
         glGenBuffers(1, &m.ebo);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ebo);
@@ -357,14 +378,19 @@ bool GlRenderer::Impl::Init(std::string* error) {
         return false;
     }
 
-    std::string path = options.fontFile.empty() ? FindFontFile(options.fontFamily) : options.fontFile;
+    std::string path =
+        options.fontFile.empty() ? FindFontFile(options.fontFamily) : options.fontFile;
     std::string fontError;
     if (!path.empty()) font = Font::Load(path, &fontError);
     if (!font) {
-        engine::Log::Warning("renderer: no font for UI text (" +
-                             (path.empty() ? "fontconfig found no '" + options.fontFamily + "'"
-                                           : fontError) +
-                             "); texts are not drawn");
+        engine::Log::Warning(
+            "renderer: no font for UI text (" +
+            (path.empty() ? "fontconfig found no '" + options.fontFamily + "'" : fontError) +
+            "); texts are not drawn");
+    }
+    if (font) {
+        const std::string boldPath = FindFontFile(options.boldFontFamily);
+        if (!boldPath.empty() && boldPath != path) boldFont = Font::Load(boldPath, nullptr);
     }
     return true;
 }
@@ -416,8 +442,10 @@ void GlRenderer::Impl::EnsureTargets() {
 }
 
 void GlRenderer::Impl::SetSurface(const SurfaceData& s) {
-    glUniform4fv(surface["uBaseColor"], 1, glm::value_ptr(s.baseColor));
-    glUniform3fv(surface["uEmission"], 1, glm::value_ptr(s.emission));
+    const glm::vec4 base(Linear(glm::vec3(s.baseColor)), s.baseColor.a);
+    const glm::vec3 emission = Linear(s.emission);
+    glUniform4fv(surface["uBaseColor"], 1, glm::value_ptr(base));
+    glUniform3fv(surface["uEmission"], 1, glm::value_ptr(emission));
     glUniform1f(surface["uSmoothness"], s.smoothness);
 }
 
@@ -427,9 +455,8 @@ void GlRenderer::Impl::BuildTubes(const DrawList& list) {
     tubeRanges.clear();
     for (const TubeDraw& t : list.tubes) {
         const std::uint32_t first = static_cast<std::uint32_t>(tubeIndices.size());
-        const std::uint32_t count =
-            AppendTube(list.points.data() + t.firstPoint, t.pointCount, t.radius, tubeSettings,
-                       tubeVertices, tubeIndices);
+        const std::uint32_t count = AppendTube(list.points.data() + t.firstPoint, t.pointCount,
+                                               t.radius, tubeSettings, tubeVertices, tubeIndices);
         tubeRanges.push_back({first, count});
     }
     glBindVertexArray(tubeVao);
@@ -498,9 +525,11 @@ void GlRenderer::Impl::ShadowPass(const DrawList& list) {
         hi = glm::max(hi, p + r);
     };
     for (const MeshDraw& m : list.meshes) {
-        const float r = 0.5f * std::max({glm::length(glm::vec3(m.model[0])),
-                                         glm::length(glm::vec3(m.model[1])),
-                                         glm::length(glm::vec3(m.model[2]))}) * 1.7321f;
+        const float r =
+            0.5f *
+            std::max({glm::length(glm::vec3(m.model[0])), glm::length(glm::vec3(m.model[1])),
+                      glm::length(glm::vec3(m.model[2]))}) *
+            1.7321f;
         grow(glm::vec3(m.model[3]), r);
     }
     for (const glm::vec3& p : list.points) grow(p, 0.2f);
@@ -510,10 +539,12 @@ void GlRenderer::Impl::ShadowPass(const DrawList& list) {
     }
     const glm::vec3 centre = (lo + hi) * 0.5f;
     const float radius = std::max(glm::length(hi - lo) * 0.5f, 0.5f);
-    const glm::vec3 dir = glm::normalize(list.lights[static_cast<std::size_t>(shadowLight)].direction);
+    const glm::vec3 dir =
+        glm::normalize(list.lights[static_cast<std::size_t>(shadowLight)].direction);
     const glm::vec3 up = std::abs(dir.y) > 0.95f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
     const glm::mat4 view = glm::lookAt(centre - dir * radius * 2.0f, centre, up);
-    const glm::mat4 proj = glm::ortho(-radius, radius, -radius, radius, radius * 0.5f, radius * 3.5f);
+    const glm::mat4 proj =
+        glm::ortho(-radius, radius, -radius, radius, radius * 0.5f, radius * 3.5f);
     const glm::mat4 bias = glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) *
                            glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
     shadowMatrix = bias * proj * view;
@@ -538,9 +569,11 @@ void GlRenderer::Impl::SkyPass(const DrawList& list) {
     glUseProgram(sky.id);
     const glm::mat4 inv = glm::inverse(list.camera.projection * list.camera.view);
     glUniformMatrix4fv(sky["uInvViewProj"], 1, GL_FALSE, glm::value_ptr(inv));
-    glUniform3fv(sky["uTop"], 1, glm::value_ptr(list.sky.top));
-    glUniform3fv(sky["uHorizon"], 1, glm::value_ptr(list.sky.horizon));
-    glUniform3fv(sky["uBottom"], 1, glm::value_ptr(list.sky.bottom));
+    const glm::vec3 top = Linear(list.sky.top), horizon = Linear(list.sky.horizon),
+                    bottom = Linear(list.sky.bottom);
+    glUniform3fv(sky["uTop"], 1, glm::value_ptr(top));
+    glUniform3fv(sky["uHorizon"], 1, glm::value_ptr(horizon));
+    glUniform3fv(sky["uBottom"], 1, glm::value_ptr(bottom));
     Fullscreen();
 }
 
@@ -669,8 +702,8 @@ void GlRenderer::Impl::AddBatch(GLuint texture, bool clip, const UiRect& clipRec
     if (count <= 0) return;
     if (!uiBatches.empty()) {
         UiBatch& b = uiBatches.back();
-        const bool sameClip = b.clip == clip &&
-                              (!clip || std::memcmp(&b.clipRect, &clipRect, sizeof(UiRect)) == 0);
+        const bool sameClip =
+            b.clip == clip && (!clip || std::memcmp(&b.clipRect, &clipRect, sizeof(UiRect)) == 0);
         if (b.texture == texture && sameClip &&
             static_cast<std::size_t>(b.first + b.count) == firstVertex) {
             b.count += count;
@@ -708,7 +741,8 @@ void GlRenderer::Impl::PushQuad(const UiQuad& q, GLuint texture) {
 void GlRenderer::Impl::PushText(const UiText& t) {
     if (!font || t.text.empty() || t.size <= 0.5f) return;
     const int px = std::clamp(static_cast<int>(std::lround(t.size)), 4, 256);
-    Font::Atlas& atlas = font->AtlasFor(px);
+    Font* face = t.bold && boldFont ? boldFont.get() : font.get();
+    Font::Atlas& atlas = face->AtlasFor(px);
     const GLuint tex = AtlasTexture(atlas);
     const float lineHeight = atlas.ascent - atlas.descent + atlas.lineGap;
 
@@ -720,7 +754,7 @@ void GlRenderer::Impl::PushText(const UiText& t) {
     std::vector<Line> lines;
     auto widthOf = [&](std::size_t b, std::size_t e) {
         float w = 0.0f;
-        for (std::size_t i = b; i < e;) w += font->Advance(atlas, NextCodepoint(t.text, i));
+        for (std::size_t i = b; i < e;) w += face->Advance(atlas, NextCodepoint(t.text, i));
         return w;
     };
     std::size_t start = 0;
@@ -761,7 +795,7 @@ void GlRenderer::Impl::PushText(const UiText& t) {
         for (std::size_t i = line.begin; i < line.end;) {
             std::uint32_t cp = NextCodepoint(t.text, i);
             GlyphQuad g;
-            if (!font->Glyph(atlas, cp, pen, g) && !font->Glyph(atlas, '?', pen, g)) continue;
+            if (!face->Glyph(atlas, cp, pen, g) && !face->Glyph(atlas, '?', pen, g)) continue;
             if (g.p1.x <= g.p0.x) continue;  // spaces
             const float x0 = g.p0.x, x1 = g.p1.x;
             const float y0 = base - g.p1.y, y1 = base - g.p0.y;  // glyph y runs down
@@ -852,10 +886,18 @@ void GlRenderer::SetTarget(std::uint32_t framebuffer, int width, int height) {
     impl_->outWidth = std::max(width, 1);
     impl_->outHeight = std::max(height, 1);
 }
-int GlRenderer::TargetWidth() const { return impl_->outWidth; }
-int GlRenderer::TargetHeight() const { return impl_->outHeight; }
-const FrameStats& GlRenderer::LastFrame() const { return impl_->stats; }
-const std::string& GlRenderer::ShaderHeader() const { return impl_->header; }
+int GlRenderer::TargetWidth() const {
+    return impl_->outWidth;
+}
+int GlRenderer::TargetHeight() const {
+    return impl_->outHeight;
+}
+const FrameStats& GlRenderer::LastFrame() const {
+    return impl_->stats;
+}
+const std::string& GlRenderer::ShaderHeader() const {
+    return impl_->header;
+}
 
 void GlRenderer::Draw(const DrawList& list) {
     Impl& r = *impl_;
@@ -866,7 +908,10 @@ void GlRenderer::Draw(const DrawList& list) {
     glDisable(GL_SCISSOR_TEST);
 
     r.BuildTubes(list);
+    r.Begin(0);
     r.ShadowPass(list);
+    r.End();
+    r.Begin(1);
 
     glBindFramebuffer(GL_FRAMEBUFFER, r.scene.fbo);
     glViewport(0, 0, r.scene.width, r.scene.height);
@@ -884,9 +929,11 @@ void GlRenderer::Draw(const DrawList& list) {
     glUniformMatrix4fv(s["uViewProj"], 1, GL_FALSE, glm::value_ptr(vp));
     glUniformMatrix4fv(s["uShadowMatrix"], 1, GL_FALSE, glm::value_ptr(r.shadowMatrix));
     glUniform3fv(s["uCameraPos"], 1, glm::value_ptr(list.camera.position));
-    glUniform3fv(s["uAmbient"], 1, glm::value_ptr(list.ambient));
-    glUniform3fv(s["uSkyTop"], 1, glm::value_ptr(list.sky.top));
-    glUniform3fv(s["uSkyBottom"], 1, glm::value_ptr(list.sky.bottom));
+    const glm::vec3 ambient = Linear(list.ambient), skyTop = Linear(list.sky.top),
+                    skyBottom = Linear(list.sky.bottom);
+    glUniform3fv(s["uAmbient"], 1, glm::value_ptr(ambient));
+    glUniform3fv(s["uSkyTop"], 1, glm::value_ptr(skyTop));
+    glUniform3fv(s["uSkyBottom"], 1, glm::value_ptr(skyBottom));
     glm::vec4 lpos[4]{}, ldir[4]{};
     glm::vec3 lcol[4]{};
     const int count = static_cast<int>(std::min<std::size_t>(list.lights.size(), 4));
@@ -895,7 +942,7 @@ void GlRenderer::Draw(const DrawList& list) {
         lpos[i] = glm::vec4(l.position, l.type == LightData::Type::Point ? 1.0f : 0.0f);
         ldir[i] = glm::vec4(l.direction, std::max(l.range, 1e-3f));
         // Light colours are picked like any colour; light adds up in linear space.
-        lcol[i] = glm::pow(glm::max(l.color, glm::vec3(0.0f)), glm::vec3(2.2f)) * l.intensity;
+        lcol[i] = Linear(l.color) * l.intensity;
     }
     glUniform1i(s["uLightCount"], count);
     glUniform4fv(s["uLightPos"], 4, glm::value_ptr(lpos[0]));
@@ -917,14 +964,28 @@ void GlRenderer::Draw(const DrawList& list) {
     glDepthMask(GL_TRUE);
 
     r.ParticlePass(list);
+    r.End();
 
     const bool bloomOn = list.camera.postProcessing && r.bloomLevels > 0;
+    r.Begin(2);
     if (bloomOn) r.BloomPass();
+    r.End();
     r.stats.bloomed = bloomOn;
+    r.Begin(3);
     r.FinalPass(bloomOn);
+    r.End();
+    r.Begin(4);
     r.UiPass(list);
+    r.End();
     glBindVertexArray(0);
     glUseProgram(0);
+    if (r.timing) {
+        for (int i = 0; i < 5; ++i) {
+            GLuint64 ns = 0;
+            glGetQueryObjectui64v(r.queries[i], GL_QUERY_RESULT, &ns);
+            r.stats.passMs[i] = static_cast<double>(ns) / 1e6;
+        }
+    }
 }
 
 std::vector<std::uint8_t> GlRenderer::ReadPixels() const {

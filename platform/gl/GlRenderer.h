@@ -23,12 +23,17 @@ struct RendererOptions {
     // A font file; empty asks fontconfig for `fontFamily`.
     std::string fontFile;
     std::string fontFamily = "DejaVu Sans";
+    std::string boldFontFamily = "DejaVu Sans:bold";
+    // Time each pass on the GPU (desktop OpenGL only; waits for the GPU at the end of a frame).
+    bool measurePasses = false;
 };
 
 struct FrameStats {
     int drawCalls = 0;
     int triangles = 0;
     bool bloomed = false;
+    // GPU milliseconds per pass when measured: shadow, scene, bloom, final, UI.
+    double passMs[5] = {0, 0, 0, 0, 0};
 };
 
 class GlRenderer final : public engine::render::Renderer {

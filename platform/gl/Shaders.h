@@ -29,7 +29,7 @@ inline constexpr const char* kSurfaceFs = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vShadow;
-uniform vec4 uBaseColor;
+uniform vec4 uBaseColor;  // linear rgb, alpha
 uniform vec3 uEmission;
 uniform float uSmoothness;
 uniform vec3 uCameraPos;
@@ -44,31 +44,31 @@ uniform int uShadowLight;     // index of the shadowed light, -1 for none
 uniform mediump sampler2DShadow uShadowMap;
 uniform float uShadowTexel;
 layout(location = 0) out vec4 fragColor;
-
-vec3 toLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
+// Every colour uniform arrives in linear space (converted once on the CPU, not per pixel).
 
 float shadowFactor() {
     vec3 p = vShadow.xyz / vShadow.w;
     if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
-    // A wide filtered kernel: contact shadows stay dark near the caster and soften with distance.
+    // Nine filtered taps two texels apart: each tap already blends four depths, so the edge is
+    // soft; contact shadows stay dark near the caster and widen with distance.
     float sum = 0.0;
-    for (int y = -2; y <= 2; ++y) {
-        for (int x = -2; x <= 2; ++x) {
-            sum += texture(uShadowMap, vec3(p.xy + vec2(float(x), float(y)) * uShadowTexel * 1.5,
+    for (int y = -1; y <= 1; ++y) {
+        for (int x = -1; x <= 1; ++x) {
+            sum += texture(uShadowMap, vec3(p.xy + vec2(float(x), float(y)) * uShadowTexel * 2.0,
                                             p.z - 0.0015));
         }
     }
-    return sum / 25.0;
+    return sum / 9.0;
 }
 
 void main() {
     vec3 n = normalize(vNormal);
     vec3 v = normalize(uCameraPos - vWorld);
     if (dot(n, v) < 0.0) n = -n;  // thin parts seen from behind
-    vec3 base = toLinear(uBaseColor.rgb);
+    vec3 base = uBaseColor.rgb;
     // Hemisphere ambient: the sky's tint from above, a darker bounce from below.
     float up = n.y * 0.5 + 0.5;
-    vec3 ambient = toLinear(uAmbient) * mix(toLinear(uSkyBottom) * 0.6 + 0.4, toLinear(uSkyTop) * 0.4 + 0.6, up);
+    vec3 ambient = uAmbient * mix(uSkyBottom * 0.6 + 0.4, uSkyTop * 0.4 + 0.6, up);
     vec3 color = base * ambient;
     float shininess = mix(8.0, 96.0, uSmoothness);
     for (int i = 0; i < 4; ++i) {
@@ -92,8 +92,8 @@ void main() {
         color += (base * ndl + vec3(spec) * ndl) * uLightColor[i] * atten;
     }
     float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.15;
-    color += base * rim * toLinear(uSkyTop);
-    color += toLinear(uEmission) * 2.0;
+    color += base * rim * uSkyTop;
+    color += uEmission * 2.0;
     fragColor = vec4(color, uBaseColor.a);
 }
 )";
@@ -127,14 +127,13 @@ uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uBottom;
 layout(location = 0) out vec4 fragColor;
-vec3 toLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
 void main() {
     vec4 a = uInvViewProj * vec4(vUv * 2.0 - 1.0, -1.0, 1.0);
     vec4 b = uInvViewProj * vec4(vUv * 2.0 - 1.0, 1.0, 1.0);
     vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
     float t = dir.y;
     vec3 c = t > 0.0 ? mix(uHorizon, uTop, pow(t, 0.55)) : mix(uHorizon, uBottom, pow(-t, 0.55));
-    fragColor = vec4(toLinear(c), 1.0);
+    fragColor = vec4(c, 1.0);  // the colours arrive linear
 }
 )";
 

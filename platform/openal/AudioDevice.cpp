@@ -12,8 +12,12 @@
 namespace platform::openal {
 namespace {
 
-ALCdevice* Dev(void* p) { return static_cast<ALCdevice*>(p); }
-ALCcontext* Ctx(void* p) { return static_cast<ALCcontext*>(p); }
+ALCdevice* Dev(void* p) {
+    return static_cast<ALCdevice*>(p);
+}
+ALCcontext* Ctx(void* p) {
+    return static_cast<ALCcontext*>(p);
+}
 
 }  // namespace
 
@@ -64,8 +68,13 @@ std::unique_ptr<AudioDevice> AudioDevice::OpenLoopback(int sampleRate, std::stri
         if (error) *error = "the loopback device cannot mix stereo float";
         return nullptr;
     }
-    const ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT,
-                            ALC_FLOAT_SOFT, ALC_FREQUENCY, sampleRate, 0};
+    const ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT,
+                            ALC_STEREO_SOFT,
+                            ALC_FORMAT_TYPE_SOFT,
+                            ALC_FLOAT_SOFT,
+                            ALC_FREQUENCY,
+                            sampleRate,
+                            0};
     ALCcontext* ctx = alcCreateContext(dev, attrs);
     if (!ctx) {
         alcCloseDevice(dev);
@@ -112,7 +121,8 @@ AudioDevice::BufferId AudioDevice::CreateBuffer(const ClipData& clip) {
     }
     std::vector<ALshort> pcm(clip.samples.size());
     for (std::size_t i = 0; i < pcm.size(); ++i) {
-        pcm[i] = static_cast<ALshort>(std::lround(std::clamp(clip.samples[i], -1.0f, 1.0f) * 32767.0f));
+        pcm[i] =
+            static_cast<ALshort>(std::lround(std::clamp(clip.samples[i], -1.0f, 1.0f) * 32767.0f));
     }
     ALuint b = 0;
     alGenBuffers(1, &b);

@@ -67,7 +67,8 @@ void DebugConsole::Draw(const std::vector<ConsoleOption>& options) {
         for (const ConsoleOption& o : options) byCategory[o.category].push_back(&o);
         if (byCategory.empty()) ImGui::TextUnformatted("No debug options registered.");
         for (const auto& [category, list] : byCategory) {
-            if (!ImGui::CollapsingHeader(category.c_str(), ImGuiTreeNodeFlags_DefaultOpen)) continue;
+            if (!ImGui::CollapsingHeader(category.c_str(), ImGuiTreeNodeFlags_DefaultOpen))
+                continue;
             for (const ConsoleOption* o : list) {
                 ImGui::PushID(o);
                 if (o->isOn) {

@@ -10,16 +10,16 @@
 namespace engine {
 class Runtime;
 class SceneObject;
+class Camera;
 namespace render {
 class TubeRenderer;
-class Camera;
 }  // namespace render
 }  // namespace engine
 
 namespace platform {
 
 struct DemoScene {
-    engine::render::Camera* camera = nullptr;
+    engine::Camera* camera = nullptr;
     std::vector<engine::render::TubeRenderer*> ropes;
     std::vector<glm::vec4> colors;
 };
@@ -29,5 +29,13 @@ DemoScene BuildDemoScene(engine::Runtime& runtime, int ropeCount, int particles 
 
 // Lights every rope of the scene with its own colour (as the level's final animation does).
 void LightDemoRopes(DemoScene& scene, float strength);
+
+// Picture mode: the wall of nodes seen from the front, cables plugged in by their first end and
+// hanging, one being carried to its glowing node, one just plugged in with its sparks.
+DemoScene BuildDemoPicture(engine::Runtime& runtime);
+
+// A menu drawn through the UI part of the draw list: a level map of round numbered buttons on a
+// route, a coin counter and a play button (stand-in content for looking at the UI drawing).
+void AddDemoMenu(engine::Runtime& runtime);
 
 }  // namespace platform

@@ -13,14 +13,18 @@ const std::vector<HapticPulse>& PatternFor(HapticPreset preset) {
     static const std::vector<HapticPulse> medium = {{0.65f, 40, 0}};
     static const std::vector<HapticPulse> success = {{0.45f, 35, 70}, {0.9f, 70, 0}};
     static const std::vector<HapticPulse> selection = {{0.2f, 12, 0}};
-    static const std::vector<HapticPulse> failure = {
-        {0.8f, 45, 45}, {0.8f, 45, 45}, {0.5f, 90, 0}};
+    static const std::vector<HapticPulse> failure = {{0.8f, 45, 45}, {0.8f, 45, 45}, {0.5f, 90, 0}};
     switch (preset) {
-        case HapticPreset::LightImpact: return light;
-        case HapticPreset::MediumImpact: return medium;
-        case HapticPreset::Success: return success;
-        case HapticPreset::Selection: return selection;
-        case HapticPreset::Failure: return failure;
+        case HapticPreset::LightImpact:
+            return light;
+        case HapticPreset::MediumImpact:
+            return medium;
+        case HapticPreset::Success:
+            return success;
+        case HapticPreset::Selection:
+            return selection;
+        case HapticPreset::Failure:
+            return failure;
     }
     return light;
 }
@@ -50,8 +54,9 @@ void Haptics::Reopen() {
         if (SDL_GameController* c = SDL_GameControllerOpen(i)) {
             if (SDL_GameControllerHasRumble(c)) {
                 controller_ = c;
-                engine::Log::Info(std::string("haptics: rumble on ") +
-                                  (SDL_GameControllerName(c) ? SDL_GameControllerName(c) : "a controller"));
+                engine::Log::Info(
+                    std::string("haptics: rumble on ") +
+                    (SDL_GameControllerName(c) ? SDL_GameControllerName(c) : "a controller"));
             } else {
                 SDL_GameControllerClose(c);
             }

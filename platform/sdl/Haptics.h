@@ -6,12 +6,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/haptics/Haptics.h"
+
 struct _SDL_Haptic;
 struct _SDL_GameController;
 
 namespace platform::sdl {
 
-enum class HapticPreset : std::uint8_t { LightImpact, MediumImpact, Success, Selection, Failure };
+using engine::HapticPreset;
 
 struct HapticPulse {
     float strength;       // 0..1
@@ -21,15 +23,15 @@ struct HapticPulse {
 
 const std::vector<HapticPulse>& PatternFor(HapticPreset preset);
 
-class Haptics {
+class Haptics final : public engine::HapticBackend {
 public:
     Haptics();
-    ~Haptics();
+    ~Haptics() override;
     Haptics(const Haptics&) = delete;
     Haptics& operator=(const Haptics&) = delete;
 
     bool HasDevice() const { return haptic_ || controller_; }
-    void Play(HapticPreset preset);
+    void Play(HapticPreset preset) override;
     // Plays the pulses that are due; call once per frame.
     void Update();
     // Devices come and go: re-open on SDL's device events.

@@ -47,7 +47,9 @@ OffscreenView::~OffscreenView() {
     }
 }
 
-const std::string& OffscreenView::Description() const { return window_->Description(); }
+const std::string& OffscreenView::Description() const {
+    return window_->Description();
+}
 
 void OffscreenView::Draw(const engine::render::DrawList& list) {
     window_->MakeCurrent();
@@ -68,7 +70,9 @@ std::vector<std::uint8_t> OffscreenView::Pixels() const {
     return renderer_->ReadPixels();
 }
 
-void OffscreenView::Finish() const { glFinish(); }
+void OffscreenView::Finish() const {
+    glFinish();
+}
 
 bool OffscreenView::SavePng(const std::string& path) const {
     return gl::WritePng(path, width_, height_, Pixels());

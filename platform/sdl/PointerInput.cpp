@@ -28,25 +28,26 @@ bool PointerInput::Handle(const SDL_Event& e, engine::input::PointerFeed& feed) 
     switch (e.type) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return false;
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
+                return false;
             const bool down = e.type == SDL_MOUSEBUTTONDOWN;
             if (down == mouseDown_) return true;
             // A finger already holds pointer 0; the mouse waits its turn.
             if (down && slots_[0] != -1) return true;
             mouseDown_ = down;
-            feed.events.push_back({0, down ? PointerPhase::Down : PointerPhase::Up,
-                                   FromWindow(static_cast<float>(e.button.x),
-                                              static_cast<float>(e.button.y)),
-                                   false});
+            feed.events.push_back(
+                {0, down ? PointerPhase::Down : PointerPhase::Up,
+                 FromWindow(static_cast<float>(e.button.x), static_cast<float>(e.button.y)),
+                 false});
             return true;
         }
         case SDL_MOUSEMOTION: {
             if (e.motion.which == SDL_TOUCH_MOUSEID) return false;
             if (mouseDown_) {
-                feed.events.push_back({0, PointerPhase::Move,
-                                       FromWindow(static_cast<float>(e.motion.x),
-                                                  static_cast<float>(e.motion.y)),
-                                       false});
+                feed.events.push_back(
+                    {0, PointerPhase::Move,
+                     FromWindow(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)),
+                     false});
             }
             return true;
         }

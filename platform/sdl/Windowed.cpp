@@ -6,11 +6,17 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/debug/DebugOptions.h"
+#include "engine/haptics/Haptics.h"
+#include "engine/input/PointerDevice.h"
 #include "engine/input/PointerEvents.h"
 #include "engine/render/RenderWorld.h"
+#include "platform/gl/UiDrawing.h"
 #include "platform/openal/AudioDevice.h"
+#include "platform/openal/OpenAlAudioBackend.h"
 #include "platform/sdl/Haptics.h"
 #include "platform/sdl/PointerInput.h"
 
@@ -24,7 +30,8 @@ bool ParseWindowSize(const std::string& text, int& width, int& height) {
     const char* e = text.data() + text.size();
     auto r1 = std::from_chars(b, b + x, w);
     auto r2 = std::from_chars(b + x + 1, e, h);
-    if (r1.ec != std::errc() || r1.ptr != b + x || r2.ec != std::errc() || r2.ptr != e) return false;
+    if (r1.ec != std::errc() || r1.ptr != b + x || r2.ec != std::errc() || r2.ptr != e)
+        return false;
     if (w < 64 || h < 64 || w > 16384 || h > 16384) return false;
     width = w;
     height = h;
@@ -49,6 +56,14 @@ bool DisplayAvailable(std::string* why) {
     return true;
 }
 
+std::vector<sdl::ConsoleOption> EngineDebugOptions() {
+    std::vector<sdl::ConsoleOption> out;
+    for (const engine::DebugOption& o : engine::DebugOptions::All()) {
+        out.push_back({o.category, o.name, o.run, {}});
+    }
+    return out;
+}
+
 int RunWindowed(engine::Runtime& rt, const WindowedOptions& options, std::string* error) {
     auto window = sdl::GlWindow::Create(options.window, error);
     if (!window) return 1;
@@ -62,7 +77,12 @@ int RunWindowed(engine::Runtime& rt, const WindowedOptions& options, std::string
 
     auto& world = rt.GetService<engine::render::RenderWorld>();
     auto& feed = rt.GetService<engine::input::PointerFeed>();
+    auto& device = rt.GetService<engine::PointerDevice>();
     world.SetBackend(renderer.get());
+    const auto uiDrawing = gl::InstallUiDrawing(rt);
+    openal::OpenAlAudioBackend audioBackend(*audio);
+    rt.GetService<engine::Audio>().SetBackend(&audioBackend);
+    rt.GetService<engine::Haptics>().SetBackend(&haptics);
     sdl::PointerInput pointers;
     WindowedContext ctx{*window, *renderer, *audio, haptics};
     if (options.onStart) options.onStart(ctx);
@@ -77,7 +97,8 @@ int RunWindowed(engine::Runtime& rt, const WindowedOptions& options, std::string
         rt.screen.height = dh;
         float ddpi = 0;
         if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window->Handle()), &ddpi, nullptr,
-                              nullptr) == 0 && ddpi > 0) {
+                              nullptr) == 0 &&
+            ddpi > 0) {
             rt.screen.dpi = ddpi * static_cast<float>(dw) / static_cast<float>(std::max(ww, 1));
         }
         SDL_DisplayMode mode;
@@ -118,6 +139,20 @@ int RunWindowed(engine::Runtime& rt, const WindowedOptions& options, std::string
             }
         }
         if (pointers.TakeThreeFingerTap() && console) console->Toggle();
+        // The engine's input tracker samples the pointer device at the start of the frame.
+        for (const engine::input::PointerEvent& pe : feed.events) {
+            switch (pe.phase) {
+                case engine::input::PointerPhase::Down:
+                    device.SetContact(pe.pointer, true, pe.position);
+                    break;
+                case engine::input::PointerPhase::Move:
+                    device.MoveContact(pe.pointer, pe.position);
+                    break;
+                case engine::input::PointerPhase::Up:
+                    device.SetContact(pe.pointer, false, pe.position);
+                    break;
+            }
+        }
 
         const Uint64 now = SDL_GetPerformanceCounter();
         const float dt = static_cast<float>(static_cast<double>(now - last) / freq);
@@ -125,19 +160,22 @@ int RunWindowed(engine::Runtime& rt, const WindowedOptions& options, std::string
         if (options.onFrame) options.onFrame(ctx);
         // The render phase inside the frame draws the scene and the UI into the window.
         rt.Frame(std::min(dt, 0.25f));
-        if (console) console->Draw(options.consoleOptions ? options.consoleOptions()
-                                                          : std::vector<sdl::ConsoleOption>{});
+        if (console && console->Visible()) {
+            console->Draw(options.consoleOptions ? options.consoleOptions() : EngineDebugOptions());
+        }
         haptics.Update();
         window->Swap();
         if (!vsync) {
             // No vertical sync to pace us: sleep the rest of a 60 Hz frame rather than spin.
-            const double spent =
-                static_cast<double>(SDL_GetPerformanceCounter() - now) / freq;
+            const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / freq;
             if (spent < 1.0 / 60.0) SDL_Delay(static_cast<Uint32>((1.0 / 60.0 - spent) * 1000.0));
         }
         if (options.maxFrames >= 0 && ++frames >= options.maxFrames) break;
     }
     world.SetBackend(nullptr);
+    world.RemoveContributor(uiDrawing);
+    rt.GetService<engine::Audio>().SetBackend(nullptr);
+    rt.GetService<engine::Haptics>().SetBackend(nullptr);
     console.reset();
     return 0;
 }

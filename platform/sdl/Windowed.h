@@ -1,11 +1,14 @@
 // The desktop game loop: an SDL window with the OpenGL renderer installed as the render model's
 // backend, real time, SDL input into the engine's pointer feed, OpenAL audio, haptics, and the
-// debug console. app/ calls RunWindowed with a runtime whose game is set up; the hooks let it wire
-// the audio device and haptics into the engine's audio and haptics models.
+// debug console. app/ calls RunWindowed with a runtime whose game is set up. The backends are
+// installed into the engine's models for the run: the renderer into the render world (with the
+// UI drawn over the scene), OpenAL into engine::Audio, rumble into engine::Haptics, SDL pointer
+// events into engine::PointerDevice (and the plain feed of engine/input/PointerEvents.h).
 #pragma once
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/gl/GlRenderer.h"
 #include "platform/sdl/DebugConsole.h"
@@ -34,7 +37,8 @@ struct WindowedContext {
 struct WindowedOptions {
     sdl::WindowSettings window;
     gl::RendererOptions renderer;
-    // The debug options to list, asked for each time the console is drawn.
+    // The debug options to list, asked for each time the console is drawn; empty lists the
+    // engine's debug options.
     sdl::ConsoleOptionSource consoleOptions;
     // After the window, renderer, audio and haptics exist, before the first frame.
     std::function<void(WindowedContext&)> onStart;
@@ -47,6 +51,9 @@ struct WindowedOptions {
 // Runs frames until the window closes or the runtime asks to quit. Returns 0, or 1 with `error`
 // when no window could be opened.
 int RunWindowed(engine::Runtime& runtime, const WindowedOptions& options, std::string* error);
+
+// The engine's debug options (engine/debug) as console entries; the console's default source.
+std::vector<sdl::ConsoleOption> EngineDebugOptions();
 
 // "WxH" as given to --window; false (sizes untouched) when malformed or out of 64..16384.
 bool ParseWindowSize(const std::string& text, int& width, int& height);

@@ -11,6 +11,7 @@
 #include "camera/WaypointConverter.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/json/GlmConverters.h"
 
 namespace {
 
@@ -106,8 +107,8 @@ TEST_F(TalCameraManagerTest, FlattenedDirections) {
     };
     const Case cases[] = {
         {{0, 0, 0}, {0, 0, 1}, {1, 0, 0}},
-        {{45, 90, 0}, {1, 0, 0}, {0, 0, -1}},  // pitched down, turned right
-        {{90, 0, 0}, {0, 0, 0}, {1, 0, 0}},  // straight down: no forward on the ground
+        {{45, 90, 0}, {1, 0, 0}, {0, 0, -1}},     // pitched down, turned right
+        {{90, 0, 0}, {0, 0, 0}, {1, 0, 0}},       // straight down: no forward on the ground
         {{-30, 180, 0}, {0, 0, -1}, {-1, 0, 0}},  // looking up and back
     };
     for (const Case& c : cases) {
@@ -123,20 +124,41 @@ TEST_F(TalCameraManagerTest, FlattenedDirections) {
 }
 
 TEST(WaypointConverterTest, ListIsAFlatArrayAndReadsBack) {
+    engine::json::Settings settings;
+    settings.converters.push_back(std::make_shared<engine::json::Vector3Converter>());
+    settings.converters.push_back(std::make_shared<TalwickCamera::WaypointListConverter>());
+    const engine::json::Serializer serializer(settings);
+
     const std::vector<engine::CameraPathWaypoint> list = {{{0, 1, 2}, {0, 0, 1}, 15.0f},
                                                           {{-3, 0.5f, 4}, {1, 0, 0}, -90.0f}};
-    const nlohmann::json json = WaypointConverter::WriteList(list);
+    const engine::json::Value json = serializer.ToJson(list);
     ASSERT_EQ(json.size(), 6u);
-    EXPECT_EQ(json[0], (nlohmann::json{{"x", 0.0f}, {"y", 1.0f}, {"z", 2.0f}}));
-    EXPECT_EQ(json[2], 15.0f);
-    EXPECT_EQ(WaypointConverter::ReadList(nlohmann::json::parse(json.dump())), list);
+    EXPECT_EQ(json[0].dump(), R"({"x":0.0,"y":1.0,"z":2.0})");
+    EXPECT_EQ(json[2].dump(), "15.0");
+    std::vector<engine::CameraPathWaypoint> back;
+    serializer.FromJson(engine::json::Value::parse(json.dump()), back, "$.waypoints");
+    EXPECT_EQ(back, list);
 
-    nlohmann::json broken = json;
-    broken.erase(5);  // the last roll is missing
-    EXPECT_THROW(WaypointConverter::ReadList(broken), std::invalid_argument);
-    broken = json;
-    broken[3] = "left";
-    EXPECT_THROW(WaypointConverter::ReadList(broken), std::invalid_argument);
+    struct Broken {
+        const char* name;
+        std::function<void(engine::json::Value&)> spoil;
+        const char* place;
+    };
+    const Broken cases[] = {
+        {"last roll missing", [](engine::json::Value& j) { j.erase(5); }, "$.waypoints[5]"},
+        {"tangent not a vector", [](engine::json::Value& j) { j[4] = "left"; }, "$.waypoints[4]"},
+    };
+    for (const Broken& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::json::Value spoilt = json;
+        c.spoil(spoilt);
+        try {
+            serializer.FromJson(spoilt, back, "$.waypoints");
+            ADD_FAILURE() << "no error";
+        } catch (const engine::json::JsonError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.place), std::string::npos) << e.what();
+        }
+    }
 }
 
 }  // namespace

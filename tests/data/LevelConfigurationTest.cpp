@@ -1,7 +1,12 @@
 // The level catalogue: the shipped asset, look-ups in file order, their errors, the designer's
 // order tool, and the loader's messages.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include "data/DesignerCommands.h"
 #include "data/LevelConfiguration.h"
 #include "data/NoDataException.h"
 #include "engine/core/Resources.h"
@@ -12,9 +17,9 @@ using namespace Talwick::TalwickData;
 namespace {
 
 LevelConfiguration Catalogue(std::vector<std::pair<int, const char*>> entries) {
-    std::vector<LevelSpecification> specs;
-    for (auto& [order, name] : entries) specs.emplace_back(order, LevelId(name));
-    return LevelConfiguration(std::move(specs));
+    std::vector<LevelSpecification> levels;
+    for (auto& [order, name] : entries) levels.emplace_back(order, LevelId(name));
+    return LevelConfiguration(std::move(levels));
 }
 
 TEST(LevelConfiguration, TheShippedCatalogueHas26LevelsInOrder) {
@@ -95,6 +100,33 @@ TEST(LevelConfiguration, LoaderNamesFilePlaceAndExpectation) {
         ASSERT_FALSE(r) << text;
         EXPECT_NE(r.error().find(message), std::string::npos) << r.error();
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LevelConfiguration, TheDesignerCommandRewritesTheCatalogueFile) {
+    const auto file = std::filesystem::temp_directory_path() /
+                      ("tw_levels_" + std::to_string(::getpid()) + ".json");
+    std::ofstream(file)
+        << R"({"_levelSpecifications":[{"levelOrder":9,"levelName":{"value":"Level004"}}],)"
+           R"("completedLevelSelectionButtonBackground":"UI/Done"})";
+    auto r = DesignerCommands::FillLevelOrdersInFile(file);
+    ASSERT_TRUE(r) << r.error();
+    EXPECT_EQ(r.value(), 1);
+    std::ifstream in(file);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto back = LevelConfiguration::FromText("x", text);
+    ASSERT_TRUE(back) << back.error();
+    EXPECT_EQ(back.value()->AllLevels()[0].LevelOrder(), 4);
+    EXPECT_EQ(back.value()->CompletedLevelSelectionButtonBackground(), "UI/Done");
+
+    std::ofstream(file, std::ios::trunc)
+        << R"({"_levelSpecifications":[{"levelOrder":9,"levelName":{"value":"Bonus"}}]})";
+    EXPECT_FALSE(DesignerCommands::FillLevelOrdersInFile(file));
+    std::filesystem::remove(file);
+    EXPECT_FALSE(DesignerCommands::FillLevelOrdersInFile(file));
 }
 
 }  // namespace

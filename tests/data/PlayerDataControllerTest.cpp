@@ -13,6 +13,7 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "framework/BootLinks.h"
 
 using namespace Talwick::TalwickData;
 namespace fs = std::filesystem;
@@ -85,8 +86,17 @@ TEST_F(PlayerDataControllerTest, FirstStartAdoptsTheTemplateAndLaterStartsReadTh
               R"("currencies":{"Coin":0}},"levelProgresses":[],)"
               R"("selectedLevelToPlay":{"value":"Level000"},"collectedRopes":[]})");
     EXPECT_FALSE(controller_->TryGetProgressOfLevel(LevelId::Level000));
+    // Start-up asks through its link: a first run goes straight into the game.
+    ASSERT_TRUE(Talwick::BootLinks::firstLevelCompleted);
+    EXPECT_FALSE(Talwick::BootLinks::firstLevelCompleted());
+    // Every configuration asset is reachable through the configuration system.
+    const GameConfiguration* config = GameConfiguration::Instance();
+    ASSERT_TRUE(config);
+    EXPECT_TRUE(config->LevelConfiguration() && config->ResourceConfiguration() &&
+                config->ItemConfiguration() && config->UiConfiguration());
 
     controller_->SetLevelProgress(LevelId::Level000);
+    EXPECT_TRUE(Talwick::BootLinks::firstLevelCompleted());
     controller_->SetSelectedLevelToPlay(LevelId::Level001);
     controller_->AddCollectedRope(RopeId::Rope03);
     controller_->AddCollectedRope(RopeId::Rope03);

@@ -49,9 +49,9 @@ TEST_F(PlayerRecordJson, ARecordReadsBackEqualIdentifiersIncluded) {
     PlayerData rich = Example();
     rich.SelectedLevelToPlay.reset();
     rich.Backpack->Currencies().Add(Resource(ResourceType::Wood, -3));
-    auto spec = ItemSpecification::Create("Item");
-    spec->Id = ItemId("Lamp");
-    ItemConfiguration withLamp({}, {spec});
+    auto lampItem = ItemSpecification::Create("Item");
+    lampItem->Id = ItemId("Lamp");
+    ItemConfiguration withLamp({}, {lampItem});
     withLamp.Initialize();
     rich.Backpack->AddItem(withLamp, ItemId("Lamp"), 2, 3);
     rich.Backpack->AddItem(withLamp, ItemId("Lamp"), 1, 1);

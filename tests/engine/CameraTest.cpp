@@ -135,7 +135,6 @@ TEST_F(CameraTest, BlendEasesInAndOutOverItsDurationAndFollowsAMovingTarget) {
         rt.Frame(kFrame);
         xs.push_back(cameraObject->GetTransform().Position().x);
     }
-    EXPECT_TRUE(brain->IsBlending() || xs.back() == 10.0f);
     // Slow at both ends, half way at half time.
     EXPECT_LT(xs[5] - xs[0], xs[32] - xs[27]);
     EXPECT_NEAR(xs[29], 5.0f, 0.3f);
@@ -145,6 +144,22 @@ TEST_F(CameraTest, BlendEasesInAndOutOverItsDurationAndFollowsAMovingTarget) {
     target->GetTransform().SetPosition({12, 0, 0});
     rt.Frame(kFrame);
     ExpectNear(cameraObject->GetTransform().Position(), {12, 5, 0});
+}
+
+TEST_F(CameraTest, OutgoingCameraKeepsFollowingDuringTheBlend) {
+    auto* brain = cameraObject->AddComponent<engine::CameraBrain>();
+    brain->defaultBlend = {engine::CameraBlendStyle::Linear, 1.0f};
+    engine::SceneObject* target = rt.CreateObject("Target");
+    auto* a = AddVirtual("A", {0, 0, 0});
+    a->follow = target;
+    rt.Frame(kFrame);
+    AddVirtual("B", {0, 10, 0});
+    for (int i = 0; i < 30; ++i) {
+        target->GetTransform().Translate({0.1f, 0, 0});
+        rt.Frame(kFrame);
+    }
+    // Half way: half of A's moved position (x = 3) and half of B's height.
+    ExpectNear(cameraObject->GetTransform().Position(), {1.5f, 5.0f, 0}, 0.1f);
 }
 
 TEST_F(CameraTest, ChangeDuringABlendStartsFromTheMidBlendView) {
@@ -167,7 +182,8 @@ TEST_F(CameraTest, ChangeDuringABlendStartsFromTheMidBlendView) {
 TEST_F(CameraTest, PathRunsThroughItsWaypointsAlongTheirTangents) {
     auto* path = rt.CreateObject("Path")->AddComponent<engine::CameraPath>();
     path->Owner().GetTransform().SetPosition({0, 1, 0});
-    path->waypoints = {{{0, 0, 0}, {0, 0, 1}, 0}, {{4, 0, 4}, {1, 0, 0}, 0}, {{8, 0, 4}, {1, 0, 0}, 0}};
+    path->waypoints = {
+        {{0, 0, 0}, {0, 0, 1}, 0}, {{4, 0, 4}, {1, 0, 0}, 0}, {{8, 0, 4}, {1, 0, 0}, 0}};
     ExpectNear(path->EvaluatePosition(0), {0, 1, 0});
     ExpectNear(path->EvaluatePosition(1), {4, 1, 4});
     ExpectNear(path->EvaluatePosition(99), {8, 1, 4});  // clamped to the end

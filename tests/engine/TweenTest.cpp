@@ -7,7 +7,11 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/render/Light.h"
 #include "engine/tween/Tween.h"
+#include "engine/tween/TweenShortcuts.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RectTransform.h"
 
 namespace {
 
@@ -88,8 +92,10 @@ TEST_F(TweenTest, YoyoLoopsPlayBackAndEndlessLoopsNeverComplete) {
     EXPECT_EQ(completions, 1);
 
     x = 0.0f;
-    Tween endless = FloatTo(1.0f, 0.1f).SetEase(Ease::Linear).SetLoops(-1, LoopType::Yoyo)
-                        .OnComplete([&] { ++completions; });
+    Tween endless =
+        FloatTo(1.0f, 0.1f).SetEase(Ease::Linear).SetLoops(-1, LoopType::Yoyo).OnComplete([&] {
+            ++completions;
+        });
     RunFor(rt, 1.05);  // ten loops and a half: on the way up again
     EXPECT_TRUE(endless.IsActive());
     EXPECT_NEAR(x, 0.5f, 0.2f);
@@ -182,8 +188,8 @@ TEST_F(TweenTest, EachClockFollowsItsOwnTime) {
         TweenUpdate update;
         double realSecondsToFinish;
     };
-    const Case cases[] = {{TweenUpdate::Frame, 2.0}, {TweenUpdate::Fixed, 2.0},
-                          {TweenUpdate::Unscaled, 1.0}};
+    const Case cases[] = {
+        {TweenUpdate::Frame, 2.0}, {TweenUpdate::Fixed, 2.0}, {TweenUpdate::Unscaled, 1.0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.update));
         bool done = false;
@@ -233,7 +239,7 @@ TEST_F(TweenTest, KillAllByTargetAndReplacementInsideCompletion) {
     engine::SceneObject* o = rt.CreateObject("Icon");
     engine::Transform& tr = o->GetTransform();
     Tween::Scale(tr, 1.05f, 0.02f).SetLoops(-1, LoopType::Yoyo);
-    Tween::MoveY(tr, 3.0f, 1.0f);
+    Tween::MoveY(tr, 3.0f, 1.0f).SetLink(*o);  // linking keeps the transform as the tag
     Tween unrelated = FloatTo(1.0f, 1.0f);
     EXPECT_EQ(Tween::KillAll(&tr), 2);
     EXPECT_TRUE(unrelated.IsActive());
@@ -271,6 +277,24 @@ TEST_F(TweenTest, IntegerTweensRoundAndZeroDurationEndsAtOnce) {
     rt.Frame(kFrame);
     EXPECT_TRUE(done);
     EXPECT_EQ(amount, 20);
+}
+
+TEST_F(TweenTest, UiAndLightShortcutsAreTaggedWithTheirComponent) {
+    engine::SceneObject* panel = rt.CreateObject("Panel");
+    auto* rect = panel->AddComponent<engine::ui::RectTransform>();
+    auto* group = panel->AddComponent<engine::ui::CanvasGroup>();
+    auto* light = rt.CreateObject("Sun")->AddComponent<engine::render::Light>();
+    engine::tweens::AnchorPos(*rect, {0, 300}, 0.5f).SetUpdate(TweenUpdate::Unscaled);
+    engine::tweens::Fade(*group, 0.0f, 0.5f);
+    engine::tweens::Intensity(*light, 0.0f, 0.7f).SetEase(Ease::Linear);
+    RunFor(rt, 1.0);
+    EXPECT_EQ(rect->AnchoredPosition(), glm::vec2(0, 300));
+    EXPECT_FLOAT_EQ(group->alpha, 0.0f);
+    EXPECT_FLOAT_EQ(light->intensity, 0.0f);
+
+    engine::tweens::Fade(*group, 1.0f, 0.5f);
+    EXPECT_EQ(Tween::KillAll(group), 1);
+    EXPECT_FLOAT_EQ(group->alpha, 0.0f);
 }
 
 }  // namespace

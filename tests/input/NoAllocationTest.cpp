@@ -133,3 +133,41 @@ TEST_F(NoAllocation, FramesWithTheTouchTrackerAllocateNothing) {
 }
 
 }  // namespace
+
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+
+namespace {
+
+TEST_F(NoAllocation, HeldFramesOverAScreenWithUiAllocateNothing) {
+    Start(true);
+    Talwick::Loop::Initialize();
+    Talwick::Loop::RegisterUpdate([m = manager] { m->OnUpdate(); }, "TalInputManager");
+    engine::SceneObject* canvas = rt->CreateObject("Canvas");
+    canvas->AddComponent<engine::ui::Canvas>();
+    for (int i = 0; i < 4; ++i) {
+        engine::SceneObject* o = rt->CreateObject("Element", canvas);
+        o->SetLayer(engine::ui::kUiLayer);
+        o->AddComponent<engine::ui::RectTransform>()->Place({0.5f, 0.5f}, {0, 0}, {2000, 4000});
+        o->AddComponent<engine::ui::Image>();
+    }
+    bool overUi = false;
+    TalwickInput::TalInputManager::OnTouchingContinues.Subscribe(
+        [&](glm::vec2, bool ui) { overUi = ui; });
+    Press(0, {0.5f, 0.5f});
+    Step();
+    Step();
+    g_allocations = 0;
+    g_counting = true;
+    for (int i = 0; i < 30; ++i) {
+        Move(0, {0.5f + 0.001f * i, 0.5f});
+        Step();
+    }
+    g_counting = false;
+    EXPECT_TRUE(overUi);
+    EXPECT_EQ(g_allocations.load(), 0) << "allocations in 30 held frames over UI";
+}
+
+}  // namespace

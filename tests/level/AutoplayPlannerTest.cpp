@@ -2,6 +2,8 @@
 // when a move is sent back or the physics keeps ropes together that the model had apart.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "level/AutoplayPlanner.h"
 #include "level/LevelFile.h"
 
@@ -9,8 +11,13 @@ namespace {
 
 using namespace Game::Level;
 
+// The shipped file of a level (built with filesystem paths: GCC 12 misreads chains of string +).
+std::string LevelPath(const std::string& name) {
+    return (std::filesystem::path(TW_ASSETS_DIR) / "Levels" / (name + ".json")).string();
+}
+
 StageData LoadStage(const char* level, int stage) {
-    auto l = ReadLevelFile(std::string(TW_ASSETS_DIR) + "/Levels/" + level + ".json");
+    auto l = ReadLevelFile(LevelPath(level));
     EXPECT_TRUE(l.ok()) << l.error();
     return l.value().stages[static_cast<std::size_t>(stage)];
 }

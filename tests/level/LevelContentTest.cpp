@@ -12,6 +12,11 @@ namespace {
 
 using namespace Game::Level;
 
+// The shipped file of a level (built with filesystem paths: GCC 12 misreads chains of string +).
+std::string LevelPath(const std::string& name) {
+    return (std::filesystem::path(TW_ASSETS_DIR) / "Levels" / (name + ".json")).string();
+}
+
 std::string LevelFile(int i) {
     char name[32];
     std::snprintf(name, sizeof name, "Level%03d", i);
@@ -23,7 +28,7 @@ TEST(LevelContent, EveryLevelLoadsAndKeepsTheRules) {
     int previousPar = 0, drops = 0;
     for (int i = 0; i < 26; ++i) {
         const std::string name = LevelFile(i);
-        auto level = ReadLevelFile(std::string(TW_ASSETS_DIR) + "/Levels/" + name + ".json");
+        auto level = ReadLevelFile(LevelPath(name));
         ASSERT_TRUE(level.ok()) << level.error();
         LevelReport report = CheckLevel(level.value(), name);
         for (const std::string& p : report.problems) ADD_FAILURE() << p;
@@ -56,7 +61,7 @@ TEST(LevelContent, EveryLevelLoadsAndKeepsTheRules) {
 
 TEST(LevelContent, PictureNodesFollowTheColourRules) {
     for (int i = 0; i < 26; ++i) {
-        auto level = ReadLevelFile(std::string(TW_ASSETS_DIR) + "/Levels/" + LevelFile(i) + ".json");
+        auto level = ReadLevelFile(LevelPath(LevelFile(i)));
         ASSERT_TRUE(level.ok()) << level.error();
         const PictureData& pic = level.value().picture;
         std::vector<int> second = IntendedSecondNodes(pic);
@@ -86,7 +91,7 @@ TEST(LevelGenerator, ASeedAlwaysGivesTheSameSolvableLevel) {
 }
 
 TEST(LevelChecker, ReportsBrokenContentRules) {
-    auto loaded = ReadLevelFile(std::string(TW_ASSETS_DIR) + "/Levels/Level005.json");
+    auto loaded = ReadLevelFile(LevelPath("Level005"));
     ASSERT_TRUE(loaded.ok()) << loaded.error();
     LevelData level = loaded.value();
     level.file = "L.json";

@@ -47,7 +47,7 @@ TEST(PointerInput, MouseIsPointerZeroInDrawablePixelsFromTheBottom) {
     engine::Runtime rt;
     auto& feed = rt.GetService<engine::input::PointerFeed>();
     platform::sdl::PointerInput in;
-    in.SetWindowSize(540, 960, 1080, 1920);  // a high-DPI window: two pixels per point
+    in.SetWindowSize(540, 960, 1080, 1920);           // a high-DPI window: two pixels per point
     in.Handle(Mouse(SDL_MOUSEMOTION, 10, 10), feed);  // hovering is no touch
     in.Handle(Mouse(SDL_MOUSEBUTTONDOWN, 100, 200), feed);
     in.Handle(Mouse(SDL_MOUSEMOTION, 110, 210), feed);
@@ -80,9 +80,11 @@ TEST(PointerInput, FingersAreTouchesZeroAndOneHonouringMultiTouch) {
         std::vector<std::pair<int, PointerPhase>> got;
         for (const auto& e : feed.events) got.push_back({e.pointer, e.phase});
         if (multi) {
-            const std::vector<std::pair<int, PointerPhase>> expected = {
-                {0, PointerPhase::Down}, {1, PointerPhase::Down}, {1, PointerPhase::Move},
-                {0, PointerPhase::Up}, {1, PointerPhase::Up}};
+            const std::vector<std::pair<int, PointerPhase>> expected = {{0, PointerPhase::Down},
+                                                                        {1, PointerPhase::Down},
+                                                                        {1, PointerPhase::Move},
+                                                                        {0, PointerPhase::Up},
+                                                                        {1, PointerPhase::Up}};
             EXPECT_EQ(got, expected);
         } else {
             const std::vector<std::pair<int, PointerPhase>> expected = {{0, PointerPhase::Down},
@@ -100,7 +102,8 @@ TEST(PointerInput, ThirdFingerOpensTheConsoleOncePerGesture) {
     auto& feed = rt.GetService<engine::input::PointerFeed>();
     platform::sdl::PointerInput in;
     for (int round = 0; round < 2; ++round) {
-        for (SDL_FingerID f = 1; f <= 3; ++f) in.Handle(Finger(SDL_FINGERDOWN, f, 0.5f, 0.5f), feed);
+        for (SDL_FingerID f = 1; f <= 3; ++f)
+            in.Handle(Finger(SDL_FINGERDOWN, f, 0.5f, 0.5f), feed);
         in.Handle(Finger(SDL_FINGERUP, 3, 0.5f, 0.5f), feed);
         in.Handle(Finger(SDL_FINGERDOWN, 3, 0.5f, 0.5f), feed);  // still the same gesture
         EXPECT_TRUE(in.TakeThreeFingerTap());

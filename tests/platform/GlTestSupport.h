@@ -15,8 +15,8 @@ namespace tw_test {
 // The shared view resized to w x h, or null with `why` set when this machine has no OpenGL.
 platform::OffscreenView* SharedView(int w, int h, std::string* why);
 
-#define TW_REQUIRE_GL(view, w, h)                                   \
-    std::string tw_gl_why;                                          \
+#define TW_REQUIRE_GL(view, w, h)                                          \
+    std::string tw_gl_why;                                                 \
     platform::OffscreenView* view = tw_test::SharedView(w, h, &tw_gl_why); \
     if (!view) GTEST_SKIP() << "no OpenGL context: " << tw_gl_why
 

@@ -1,11 +1,11 @@
 // The render model without a GPU: materials and their emission switch, what the world collects
-// into the draw list, the camera's projections, and the tube geometry the renderer draws ropes with.
+// into the draw list, particle effects, and the tube geometry the renderer draws ropes with.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+#include "engine/camera/Camera.h"
 #include "engine/core/Runtime.h"
-#include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEffect.h"
@@ -36,7 +36,7 @@ TEST(RenderModel, WorldCollectsWhatIsActiveAndEnabled) {
     engine::Runtime rt;
     auto& world = rt.GetService<RenderWorld>();
     auto* cam = rt.CreateObject("Camera");
-    cam->AddComponent<Camera>()->renderPostProcessing = true;
+    cam->AddComponent<engine::Camera>()->renderPostProcessing = true;
     auto* plug = rt.CreateObject("Plug");
     auto* r = plug->AddComponent<MeshRenderer>();
     r->SetShape(Shape::Plug, {1, 1, 1, 1});
@@ -82,10 +82,12 @@ TEST(RenderModel, ContributorsAddUiAfterTheScene) {
     engine::Runtime rt;
     auto& world = rt.GetService<RenderWorld>();
     std::vector<int> order;
-    const auto late = world.AddContributor([&](DrawList& l) {
-        order.push_back(2);
-        l.AddText({});
-    }, 10);
+    const auto late = world.AddContributor(
+        [&](DrawList& l) {
+            order.push_back(2);
+            l.AddText({});
+        },
+        10);
     world.AddContributor([&](DrawList& l) {
         order.push_back(1);
         l.AddQuad({});
@@ -99,34 +101,6 @@ TEST(RenderModel, ContributorsAddUiAfterTheScene) {
     world.RemoveContributor(late);
     world.Build(list, 1.0f);
     EXPECT_EQ(list.ui.size(), 1u);
-}
-
-TEST(RenderModel, CameraProjectsAndCastsRaysConsistently) {
-    engine::Runtime rt;
-    rt.screen.width = 1080;
-    rt.screen.height = 1920;
-    auto* o = rt.CreateObject("Camera");
-    o->GetTransform().SetLocalPosition({1, 5, -3});
-    o->GetTransform().LookAt({0, 0, 1});
-    auto* cam = o->AddComponent<Camera>();
-    EXPECT_EQ(Camera::Main(), cam);
-    const glm::vec3 target(0, 0, 1);
-    const glm::vec3 v = cam->WorldToViewportPoint(target);
-    EXPECT_NEAR(v.x, 0.5f, 1e-4f);
-    EXPECT_NEAR(v.y, 0.5f, 1e-4f);
-    EXPECT_NEAR(v.z, glm::distance(target, glm::vec3(1, 5, -3)), 1e-3f);
-    // Every point seen somewhere lies on the ray through that place.
-    for (const glm::vec3 p : {glm::vec3(2, 0, 2), glm::vec3(-1, 0.5f, 0), glm::vec3(0.3f, 1, 3)}) {
-        const glm::vec3 vp = cam->WorldToViewportPoint(p);
-        const Ray ray = cam->ViewportPointToRay(glm::vec2(vp));
-        const glm::vec3 along = ray.origin + ray.direction * glm::dot(p - ray.origin, ray.direction);
-        EXPECT_LT(glm::distance(along, p), 1e-3f);
-        EXPECT_LT(glm::distance(cam->ViewportToWorldPoint(vp), p), 1e-3f);
-        const glm::vec3 sp = cam->WorldToScreenPoint(p);
-        EXPECT_NEAR(sp.x, vp.x * 1080.0f, 1e-2f);
-    }
-    cam->isMain = false;
-    EXPECT_EQ(Camera::Main(), nullptr);
 }
 
 TEST(RenderModel, SparksBurstAndDieWhileAGlowLastsUntilStopped) {
@@ -163,9 +137,8 @@ TEST(TubeGeometry, SurfaceStaysARadiusAwayFromTheRope) {
     std::vector<platform::gl::Vertex> verts;
     std::vector<std::uint32_t> idx;
     const float radius = 0.1f;
-    const std::uint32_t n =
-        platform::gl::AppendTube(pts.data(), static_cast<std::uint32_t>(pts.size()), radius, {},
-                                 verts, idx);
+    const std::uint32_t n = platform::gl::AppendTube(
+        pts.data(), static_cast<std::uint32_t>(pts.size()), radius, {}, verts, idx);
     ASSERT_GT(n, 0u);
     ASSERT_EQ(n % 3, 0u);
     for (std::uint32_t i : idx) ASSERT_LT(i, verts.size());
@@ -200,16 +173,19 @@ TEST(Text, Utf8DecodesAndRejectsMalformedBytes) {
     };
     const Case cases[] = {
         {"Ab", {'A', 'b'}},
-        {"\xC3\xA9", {0xE9}},                       // é
-        {"\xE2\x80\xA6", {0x2026}},                 // …
-        {"\xF0\x9F\x99\x82", {0x1F642}},            // four bytes
-        {"\xC3", {0xFFFD}},                         // cut short
-        {"\xE2\x28\xA1", {0xFFFD, 0x28, 0xFFFD}},   // bad continuation
-        {"\xFF" "a", {0xFFFD, 'a'}},
+        {"\xC3\xA9", {0xE9}},                      // é
+        {"\xE2\x80\xA6", {0x2026}},                // …
+        {"\xF0\x9F\x99\x82", {0x1F642}},           // four bytes
+        {"\xC3", {0xFFFD}},                        // cut short
+        {"\xE2\x28\xA1", {0xFFFD, 0x28, 0xFFFD}},  // bad continuation
+        {"\xFF"
+         "a",
+         {0xFFFD, 'a'}},
     };
     for (const Case& c : cases) {
         std::vector<std::uint32_t> got;
-        for (std::size_t i = 0; i < c.text.size();) got.push_back(platform::gl::NextCodepoint(c.text, i));
+        for (std::size_t i = 0; i < c.text.size();)
+            got.push_back(platform::gl::NextCodepoint(c.text, i));
         EXPECT_EQ(got, c.expected) << c.text;
     }
 }

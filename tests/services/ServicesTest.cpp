@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "data/PlayerDataController.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/debug/DebugOptions.h"
@@ -15,6 +16,7 @@
 #include "engine/services/PublisherServices.h"
 #include "services/ParlaneSdkHelper.h"
 #include "services/SlowmoToggler.h"
+#include "tests/SystemMaker.h"
 
 namespace {
 
@@ -41,16 +43,20 @@ TEST(PublisherServices, EveryCallIsOneJsonLineInTheDataFolderAndKept) {
     std::filesystem::remove_all(dir);
     {
         engine::Runtime rt;
+        engine::Log::SetEcho(false);
         rt.dataFolder = dir.string();
-        std::string level = "Level000";
-        ParlaneSdkHelper::selectedLevel = [&] { return level; };
+        auto* data = tw_test::MakeSystem<Talwick::TalwickData::PlayerDataController>(rt);
+        data->SetSelectedLevelToPlay(Talwick::TalwickData::LevelId("Level000"));
         engine::PublisherServices::Get().SetUp();
         ParlaneSdkHelper::SendMissionStartEvent();
         ParlaneSdkHelper::SendMissionSuccessfulEvent();
-        level = "Level001";
+        data->SetSelectedLevelToPlay(Talwick::TalwickData::LevelId("Level025"));
         ParlaneSdkHelper::SendMissionStartEvent();
-        ParlaneSdkHelper::selectedLevel = nullptr;
         EXPECT_EQ(engine::PublisherServices::Get().Events().size(), 4u);
+        // No selected level gives no mission number: the caller's step fails.
+        data->SetSelectedLevelToPlay(std::nullopt);
+        EXPECT_THROW(ParlaneSdkHelper::SendMissionStartEvent(), std::invalid_argument);
+        engine::Log::SetEcho(true);
     }
     EXPECT_EQ(
         Lines(dir / "analytics.jsonl"),
@@ -58,7 +64,7 @@ TEST(PublisherServices, EveryCallIsOneJsonLineInTheDataFolderAndKept) {
             R"({"event":"initialized"})",
             R"({"event":"mission_started","mission":1,"params":{"missionName":"Level_1"}})",
             R"({"event":"mission_complete","params":{"missionName":"Level_1"}})",
-            R"({"event":"mission_started","mission":2,"params":{"missionName":"Level_2"}})"}));
+            R"({"event":"mission_started","mission":26,"params":{"missionName":"Level_26"}})"}));
     std::filesystem::remove_all(dir);
 }
 

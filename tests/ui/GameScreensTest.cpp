@@ -3,6 +3,7 @@
 // the coin counter. Taps go through the pointer device and the event system, as a finger's do.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -10,7 +11,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/UiParticleEmitter.h"
 #include "tests/ui/UiTestSupport.h"
+#include "ui/ButtonAddOn.h"
 #include "ui/IntegerExtensions.h"
 #include "ui/MoneyIndicator.h"
 #include "ui/TalUIManager.h"
@@ -19,11 +23,11 @@
 #include "ui/screens/MainMenuPanel.h"
 
 using namespace Talwick::Ui;
+using engine::SceneObject;
 using Game::UI::GuideUIController;
 using Game::UI::LevelSelectionElement;
 using Game::UI::LevelsMenuElement;
 using Game::UI::MainMenuPanel;
-using engine::SceneObject;
 
 namespace {
 
@@ -37,6 +41,7 @@ struct ScreensFixture : ::testing::Test {
     bool sound = true, haptic = true;
     int coins = 0;
     engine::Event<> coinsUpdated;
+    std::vector<std::string> sounds;
 
     void SetUp() override {
         engine::Log::SetEcho(false);
@@ -50,7 +55,8 @@ struct ScreensFixture : ::testing::Test {
         l.hapticEnabled = [this] { return haptic; };
         l.toggleHaptic = [this](bool on) { haptic = on; };
         l.coinAmount = [this] { return coins; };
-        l.currenciesUpdated = &coinsUpdated;
+        l.currenciesUpdated = [this] { return &coinsUpdated; };
+        l.playSoundEffect = [this](const std::string& clip, bool) { sounds.push_back(clip); };
     }
     void Boot() {
         SceneObject* root = rt.CreateObject("TalUIManager");
@@ -71,11 +77,11 @@ struct ScreensFixture : ::testing::Test {
     }
     bool Reached(int order) {
         return Level(order)._backgroundImage->sprite ==
-               UiLinks::Get().completedLevelSelectionButtonBackground;
+               UiLinks::Get().levelMapSprite(UiLinks::MapSprite::ButtonReached);
     }
     bool RouteLit(int order) {
         return Level(order)._levelButtonRoute->_dotImage->sprite ==
-               UiLinks::Get().completedLevelSelectionButtonRouteBackground;
+               UiLinks::Get().levelMapSprite(UiLinks::MapSprite::RouteCompleted);
     }
     float ButtonScale(int order) { return Level(order).SelfButton->GetTransform().LocalScale().x; }
 };
@@ -89,7 +95,8 @@ TEST_F(ScreensFixture, FreshPlayerSeesTheFirstLevelSelectedAndTheRestLocked) {
     for (int i = 1; i < 26; ++i) EXPECT_FALSE(Reached(i)) << i;
     EXPECT_EQ(Level(0)._levelNumberText->text, "1");
     EXPECT_EQ(Level(25)._levelNumberText->text, "26");
-    EXPECT_FALSE(Level(25)._levelButtonRoute->Owner().ActiveSelf()) << "the last level has no route";
+    EXPECT_FALSE(Level(25)._levelButtonRoute->Owner().ActiveSelf())
+        << "the last level has no route";
     EXPECT_TRUE(Level(24)._levelButtonRoute->Owner().ActiveSelf());
 
     EXPECT_EQ(Map().SelectedElement(), &Level(0));
@@ -100,6 +107,7 @@ TEST_F(ScreensFixture, FreshPlayerSeesTheFirstLevelSelectedAndTheRestLocked) {
 
     uitest::Tap(rt, Find("Panels/MainMenuPanel/PlayButton"));
     EXPECT_EQ(starts, 1);
+    EXPECT_EQ(sounds, (std::vector<std::string>{"ButtonDown", "ButtonUp"}));
 }
 
 TEST_F(ScreensFixture, TappingALockedLevelMovesThePulseAndLocksPlayUntilTheNextOpening) {
@@ -122,6 +130,7 @@ TEST_F(ScreensFixture, TappingALockedLevelMovesThePulseAndLocksPlayUntilTheNextO
     EXPECT_FALSE(Menu()._playButtonAddOn->Interactable());
     uitest::Tap(rt, Find("Panels/MainMenuPanel/PlayButton"));
     EXPECT_EQ(starts, 0);
+    EXPECT_TRUE(sounds.empty()) << "a locked play button neither clicks nor sounds";
 
     ui->CloseCurrentPanel();
     uitest::Frames(rt, 5);
@@ -252,9 +261,9 @@ TEST_F(ScreensFixture, CoinCounterShowsAtOnceThenCountsWhilePulsing) {
 
 TEST(IntegerExtensionsTest, AbbreviationsMinutesAndClamps) {
     const std::pair<int, const char*> abbreviated[] = {
-        {999, "999"},          {1000, "1.00K"},      {1500, "1.50K"},       {999999, "1000.00K"},
-        {1000000, "1.00M"},    {1234567, "1.23M"},   {1000000000, "1.00B"}, {-1500, "-1.50K"},
-        {0, "0"}};
+        {999, "999"},          {1000, "1.00K"},    {1500, "1.50K"},
+        {999999, "1000.00K"},  {1000000, "1.00M"}, {1234567, "1.23M"},
+        {1000000000, "1.00B"}, {-1500, "-1.50K"},  {0, "0"}};
     for (auto [value, text] : abbreviated) {
         EXPECT_EQ(IntegerExtensions::AsAbbreviated(value), text) << value;
     }
@@ -264,6 +273,69 @@ TEST(IntegerExtensionsTest, AbbreviationsMinutesAndClamps) {
     EXPECT_EQ(IntegerExtensions::FormatToMmss(59), "00 : 59");
     EXPECT_EQ(IntegerExtensions::ClampBetween(15, 0, 10), 10);
     EXPECT_EQ(IntegerExtensions::ClampBetween(-3, 0, 10), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ScreensFixture, EveryButtonIsAFingerSizedTarget) {
+    Boot();
+    auto buttons = ui->Owner().GetComponentsInChildren<engine::ui::Button>(true);
+    ASSERT_GT(buttons.size(), 30u);
+    for (engine::ui::Button* b : buttons) {
+        glm::vec2 size = b->Owner().GetComponent<engine::ui::RectTransform>()->Size();
+        EXPECT_GE(std::min(size.x, size.y), 130.0f) << b->Owner().Path();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ScreensFixture, CoinsFlyIntoTheCounterEachWithItsSoundAndTheBurstGoesAway) {
+    Boot();
+    OpenMenu();
+    auto* money = Find("Panels/MainMenuPanel/Header/CoinIndicator").GetComponent<MoneyIndicator>();
+    coins = 40;
+    money->OnCoinEarnedAt({540, 960, 0});
+    auto bursts = [&] {
+        return money->Owner().GetComponentsInChildren<engine::ui::UiParticleEmitter>(true).size();
+    };
+    EXPECT_EQ(bursts(), 1u);
+    uitest::Frames(rt, 120);
+    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "CoinTaken"), 5);
+    EXPECT_EQ(money->ShownAmount(), 40);
+    EXPECT_EQ(bursts(), 0u) << "the burst is destroyed after its last coin";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ScreensFixture, PressedLookFollowsInteractabilityAtPressAndAtRelease) {
+    Boot();
+    OpenMenu();
+    SceneObject& play = Find("Panels/MainMenuPanel/PlayButton");
+    auto* face = play.Find("Face")->GetComponent<engine::ui::RectTransform>();
+    auto* addOn = play.GetComponent<ButtonAddOn>();
+    const float rest = face->AnchoredPosition().y;
+    const glm::vec2 c = uitest::CenterOf(play);
+
+    addOn->SetInteractable(false);
+    uitest::Press(rt, c);
+    EXPECT_FLOAT_EQ(face->AnchoredPosition().y, rest);
+    uitest::Release(rt, c);
+
+    addOn->SetInteractable(true);
+    uitest::Press(rt, c);
+    EXPECT_FLOAT_EQ(face->AnchoredPosition().y, addOn->_buttonInnerObjectPressedYPosition);
+    addOn->SetInteractable(false);
+    uitest::Release(rt, c);
+    EXPECT_FLOAT_EQ(face->AnchoredPosition().y, addOn->_buttonInnerObjectPressedYPosition)
+        << "stays down until a release while interactable";
+    EXPECT_EQ(sounds, std::vector<std::string>{"ButtonDown"});
+    EXPECT_EQ(starts, 0);
 }
 
 }  // namespace

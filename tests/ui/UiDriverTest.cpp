@@ -33,7 +33,8 @@ public:
 
 private:
     glm::vec2 ToScreen(glm::vec2 v) const {
-        return {v.x * static_cast<float>(rt_.screen.width), v.y * static_cast<float>(rt_.screen.height)};
+        return {v.x * static_cast<float>(rt_.screen.width),
+                v.y * static_cast<float>(rt_.screen.height)};
     }
     engine::Runtime& rt_;
 };

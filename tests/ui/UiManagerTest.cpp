@@ -112,9 +112,8 @@ TEST_F(ManagerFixture, InitialisationHidesEveryFrameAndFindsTheCrossfade) {
 
 TEST_F(ManagerFixture, PanelRequestsWaitInTurnForTheCurrentPanelToClose) {
     std::vector<std::string> closed;
-    ui->PanelClosed.Subscribe([&](TalPanelBase* panel) {
-        g_log.push_back("PanelClosed(" + panel->ContextKey() + ")");
-    });
+    ui->PanelClosed.Subscribe(
+        [&](TalPanelBase* panel) { g_log.push_back("PanelClosed(" + panel->ContextKey() + ")"); });
     ui->OpenPanelWithName("A");
     ui->OpenPanelWithName("B");
     ui->OpenPanelWithName("A");  // the current one waits as well
@@ -131,10 +130,9 @@ TEST_F(ManagerFixture, PanelRequestsWaitInTurnForTheCurrentPanelToClose) {
     ui->CloseCurrentPanel();  // nothing current: nothing happens
 
     const std::vector<std::string> expected = {
-        "A.OpenStarted",  "A.Opened",       "A.CloseStarted",   "A.Closed(hidden)",
-        "PanelClosed(A)", "B.OpenStarted",  "B.Opened",         "B.CloseStarted",
-        "B.Closed(hidden)", "PanelClosed(B)", "A.OpenStarted",  "A.Opened",
-        "A.CloseStarted", "A.Closed(hidden)", "PanelClosed(A)"};
+        "A.OpenStarted", "A.Opened", "A.CloseStarted", "A.Closed(hidden)", "PanelClosed(A)",
+        "B.OpenStarted", "B.Opened", "B.CloseStarted", "B.Closed(hidden)", "PanelClosed(B)",
+        "A.OpenStarted", "A.Opened", "A.CloseStarted", "A.Closed(hidden)", "PanelClosed(A)"};
     EXPECT_EQ(g_log, expected);
 }
 
@@ -222,8 +220,8 @@ TEST_F(ManagerFixture, AnimatedFramesRaiseTheirCallbacksWhenTheTweenEnds) {
     ui->CloseCurrentPanel();
     EXPECT_EQ(g_log, std::vector<std::string>{"A.CloseStarted"});
     uitest::Frames(rt, 15);
-    const std::vector<std::string> expected = {"A.CloseStarted", "A.Closed(shown)",
-                                               "B.OpenStarted", "B.Opened"};
+    const std::vector<std::string> expected = {"A.CloseStarted", "A.Closed(shown)", "B.OpenStarted",
+                                               "B.Opened"};
     EXPECT_EQ(g_log, expected);
     EXPECT_FALSE(a->Owner().ActiveSelf());
     EXPECT_TRUE(b->Owner().ActiveSelf());
@@ -267,6 +265,38 @@ TEST_F(ManagerFixture, CrossfadeRestartDropsTheInterruptedCallbacks) {
     EXPECT_EQ(calls, (std::vector<std::string>{"second.black", "second.clear"}));
     EXPECT_FALSE(crossfade->Owner().ActiveSelf());
     EXPECT_EQ(crossfade->blackenImage->color, glm::vec4(0, 0, 0, 0));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ManagerFixture, SlidesEnterOneScreenDiagonalAwayAndLeaveFromTheCentre) {
+    const float d = glm::length(glm::vec2(1080.0f, 1920.0f));
+    struct Case {
+        AnimationTypes type;
+        glm::vec2 offset;
+    };
+    for (Case c :
+         {Case{AnimationTypes::SlideTop, {0, d}}, Case{AnimationTypes::SlideLeft, {-d, 0}},
+          Case{AnimationTypes::SlideRight, {d, 0}}, Case{AnimationTypes::SlideBottom, {0, -d}}}) {
+        a->OpeningAnimationType = c.type;
+        a->ClosingAnimationType = c.type;
+        auto* rect = a->Owner().GetComponent<engine::ui::RectTransform>();
+        rect->SetAnchoredPosition({123, 45});
+        ui->OpenPanelWithName("A");
+        EXPECT_NEAR(rect->AnchoredPosition().x, c.offset.x, 0.5f);
+        EXPECT_NEAR(rect->AnchoredPosition().y, c.offset.y, 0.5f);
+        uitest::Frames(rt, 15);
+        EXPECT_NEAR(glm::length(rect->AnchoredPosition()), 0.0f, 1e-3f);
+        rect->SetAnchoredPosition({50, 50});
+        ui->CloseCurrentPanel();
+        EXPECT_EQ(rect->AnchoredPosition(), glm::vec2(0.0f)) << "closing starts from the centre";
+        uitest::Frames(rt, 15);
+        EXPECT_FALSE(a->Owner().ActiveSelf());
+        EXPECT_NEAR(rect->AnchoredPosition().x, c.offset.x, 0.5f);
+        EXPECT_NEAR(rect->AnchoredPosition().y, c.offset.y, 0.5f);
+    }
 }
 
 }  // namespace

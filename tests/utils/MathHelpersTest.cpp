@@ -6,8 +6,8 @@
 #include <limits>
 #include <string>
 
-#include "engine/physics/Layers.h"
 #include "engine/core/Runtime.h"
+#include "engine/physics/Layers.h"
 #include "utils/LayerConstants.h"
 #include "utils/MaterialExtensions.h"
 #include "utils/RotationConstraintHelper.h"
@@ -24,7 +24,8 @@ TEST(LayerConstantsTest, MasksAreZeroUntilInitialisedAndFollowTheTable) {
         engine::Runtime rt;
         EXPECT_EQ(LayerConstants::RopeHandleMask(), 0u);
         LayerConstants::Initialize();
-        EXPECT_EQ(LayerConstants::RopeHandleMask(), 1u << engine::Layers::NameToLayer("RopeHandle"));
+        EXPECT_EQ(LayerConstants::RopeHandleMask(),
+                  1u << engine::Layers::NameToLayer("RopeHandle"));
         EXPECT_EQ(LayerConstants::RopeHandleTargetMask(),
                   1u << engine::Layers::NameToLayer("RopeHandleTarget"));
         EXPECT_NE(LayerConstants::RopeHandleMask(), LayerConstants::RopeHandleTargetMask());
@@ -86,8 +87,8 @@ TEST(SmallHelpersTest, VectorsAndStrings) {
         const char* in;
         const char* out;
     };
-    for (const Case& c : {Case{"hELLO  wORLD", "Hello  World"}, Case{" a", " A"},
-                          Case{"", ""}, Case{"x1y Z", "X1y Z"}, Case{"tail ", "Tail "}}) {
+    for (const Case& c : {Case{"hELLO  wORLD", "Hello  World"}, Case{" a", " A"}, Case{"", ""},
+                          Case{"x1y Z", "X1y Z"}, Case{"tail ", "Tail "}}) {
         EXPECT_EQ(StringExtensions::ToFirstLettersUpper(c.in), c.out) << c.in;
     }
 }

@@ -60,7 +60,9 @@ TEST_F(PoolTest, HandsOutMadeCopiesInOrderThenGrows) {
 
     std::vector<Spark*> taken;
     for (int i = 0; i < 4; ++i) taken.push_back(pool->TakeFromPool<Spark>(*a, "sparks"));
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(&taken[static_cast<std::size_t>(i)]->Owner(), children[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(&taken[static_cast<std::size_t>(i)]->Owner(),
+                  children[static_cast<std::size_t>(i)]);
     ASSERT_NE(taken[3], nullptr);
     EXPECT_EQ(children.size(), 4u);  // the fourth was made on demand
     EXPECT_EQ(taken[0]->heard, (std::vector<std::string>{"leave(active)"}));
@@ -90,11 +92,13 @@ TEST_F(PoolTest, MisuseIsLoggedOrThrownAsDocumented) {
     EXPECT_EQ(pool->QueuedCount(*a, "fx"), 2u);
 
     EXPECT_EQ(pool->TakeFromPool<Spark>(*b, "fx"), nullptr);
-    EXPECT_TRUE(engine::Log::Contains(
-        "Create the pool first before taking from it! System: SpawnerB (pooltest::Spawner), Id: fx"));
+    EXPECT_TRUE(
+        engine::Log::Contains("Create the pool first before taking from it! System: SpawnerB "
+                              "(pooltest::Spawner), Id: fx"));
     pool->Release<Spark>(*b, "fx", nullptr);
-    EXPECT_TRUE(engine::Log::Contains(
-        "Create the pool first before releasing into it! System: SpawnerB (pooltest::Spawner), Id: fx"));
+    EXPECT_TRUE(
+        engine::Log::Contains("Create the pool first before releasing into it! System: SpawnerB "
+                              "(pooltest::Spawner), Id: fx"));
     EXPECT_THROW(pool->TakeFromPool<Spark>(*a, "nope"), std::out_of_range);
 
     // A destroyed copy is ignored on release, silently.

@@ -35,7 +35,9 @@ void MainMenuPanel::DoBeforeOpening() {
     _levelsMenuElement->FocusOnSelectedLevel();
 }
 
-void MainMenuPanel::OnPlayButtonClicked() { UiLinks::Get().startSelectedLevel(); }
+void MainMenuPanel::OnPlayButtonClicked() {
+    UiLinks::Get().startSelectedLevel();
+}
 
 void MainMenuPanel::OnSettingsButtonClicked() {
     if (TalUIManager* m = TalUIManager::Instance()) m->OpenPopupWithName("SettingsPopup");

@@ -48,7 +48,9 @@ SpriteRef Rounded(float radius) {
     return engine::ui::MakeSprite("Rounded" + std::to_string(static_cast<int>(radius)),
                                   Shape::RoundedRect, radius);
 }
-SpriteRef Circle() { return engine::ui::MakeSprite("Circle", Shape::Circle); }
+SpriteRef Circle() {
+    return engine::ui::MakeSprite("Circle", Shape::Circle);
+}
 SpriteRef Icon(const std::string& name) {
     return engine::ui::MakeSprite("Icon_" + name, Shape::Icon, 0.0f, glm::vec4(1.0f), name);
 }
@@ -59,7 +61,9 @@ SceneObject& Node(SceneObject& parent, const std::string& name) {
     o->AddComponent<RectTransform>();
     return *o;
 }
-RectTransform& RectOf(SceneObject& o) { return *o.GetComponent<RectTransform>(); }
+RectTransform& RectOf(SceneObject& o) {
+    return *o.GetComponent<RectTransform>();
+}
 
 SceneObject& Stretched(SceneObject& parent, const std::string& name) {
     SceneObject& o = Node(parent, name);
@@ -131,7 +135,8 @@ engine::ui::Button& IconButton(SceneObject& parent, const std::string& name, glm
 }
 
 Talwick::Ui::MoneyIndicator& CoinIndicator(SceneObject& parent) {
-    SceneObject& o = Placed(parent, "CoinIndicator", {0.0f, 1.0f}, {40.0f, -60.0f}, {300.0f, 110.0f});
+    SceneObject& o =
+        Placed(parent, "CoinIndicator", {0.0f, 1.0f}, {40.0f, -60.0f}, {300.0f, 110.0f});
     RectOf(o).SetPivot({0.0f, 1.0f});
     AddImage(o, Rounded(55.0f), glm::vec4(0.0f, 0.0f, 0.0f, 0.35f), false);
     SceneObject& icon = Placed(o, "Icon", {0.0f, 0.5f}, {55.0f, 0.0f}, {90.0f, 90.0f});
@@ -142,7 +147,7 @@ Talwick::Ui::MoneyIndicator& CoinIndicator(SceneObject& parent) {
     m->Icon = &iconImage;
     m->_collectibleAmountText = &text;
     m->_showWithAbbrevation = true;
-    m->ParticlesPrefab = GameUiLayout::FloatingParticleTemplate();
+    m->ParticlesPrefab = GameUiLayout::CoinBurstTemplate();
     return *m;
 }
 
@@ -176,8 +181,8 @@ void BuildMainMenu(SceneObject& panels) {
     SceneObject& title = Placed(header, "Title", {0.5f, 0.5f}, {0.0f, -20.0f}, {520.0f, 120.0f});
     AddText(title, "Tanglewire", 76.0f, kWhite, true);
     CoinIndicator(header);
-    panel->_settingsButton = &IconButton(header, "SettingsButton", {1.0f, 1.0f},
-                                         {-115.0f, -115.0f}, 150.0f, kBlue, "gear");
+    panel->_settingsButton = &IconButton(header, "SettingsButton", {1.0f, 1.0f}, {-115.0f, -115.0f},
+                                         150.0f, kBlue, "gear");
 
     panel->_playButtonAddOn = &AddOnButton(root, "PlayButton", {0.5f, 0.0f}, {0.0f, 150.0f},
                                            {560.0f, 180.0f}, kGreen, "PLAY");
@@ -243,23 +248,24 @@ void BuildPopups(SceneObject& popups) {
     SceneObject& badge = Placed(victory, "Badge", {0.5f, 0.5f}, {0.0f, 60.0f}, {300.0f, 300.0f});
     AddImage(badge, Circle(), kGold, false);
     AddImage(Stretched(badge, "Check"), Icon("check"), kWhite, false);
-    vp->_startNextLevelButtonAddOn = &AddOnButton(victory, "NextLevelButton", {0.5f, 0.0f},
-                                                  {0.0f, 170.0f}, {600.0f, 180.0f}, kGreen,
-                                                  "CONTINUE");
+    vp->_startNextLevelButtonAddOn =
+        &AddOnButton(victory, "NextLevelButton", {0.5f, 0.0f}, {0.0f, 170.0f}, {600.0f, 180.0f},
+                     kGreen, "CONTINUE");
 }
 
 void BuildGuide(SceneObject& canvas) {
     SceneObject& guide = Stretched(canvas, "Guide");
     auto* g = guide.AddComponent<GuideUIController>();
     SceneObject& visual = Stretched(guide, "VisualContainer");
-    SceneObject& text = Placed(visual, "TutorialText", {0.5f, 1.0f}, {0.0f, -380.0f},
-                               {900.0f, 140.0f});
+    SceneObject& text =
+        Placed(visual, "TutorialText", {0.5f, 1.0f}, {0.0f, -380.0f}, {900.0f, 140.0f});
     auto& t = AddText(text, "", 56.0f, kWhite, true);
-    SceneObject& hand = Placed(visual, "TutorialHand", {0.5f, 0.5f}, {0.0f, 0.0f}, {170.0f, 170.0f});
+    SceneObject& hand =
+        Placed(visual, "TutorialHand", {0.5f, 0.5f}, {0.0f, 0.0f}, {170.0f, 170.0f});
     RectOf(hand).SetPivot({0.3f, 0.9f});  // the fingertip
     AddImage(hand, Icon("hand"), kWhite, false);
-    SceneObject& restart = Placed(guide, "RestartAnchor", {1.0f, 1.0f}, {-115.0f, -115.0f},
-                                  {150.0f, 150.0f});
+    SceneObject& restart =
+        Placed(guide, "RestartAnchor", {1.0f, 1.0f}, {-115.0f, -115.0f}, {150.0f, 150.0f});
     g->_visualContainer = &visual;
     g->_tutorialHand = &RectOf(hand);
     g->_tutorialText = &t;
@@ -270,15 +276,16 @@ void BuildGuide(SceneObject& canvas) {
 }  // namespace
 
 std::shared_ptr<const engine::ObjectTemplate> GameUiLayout::LevelButtonTemplate() {
-    static auto t = engine::ObjectTemplate::FromBuilder("LevelSelectionElement", [](SceneObject& root) {
+    static auto t = engine::ObjectTemplate::FromBuilder("LevelSelectionElement", [](SceneObject&
+                                                                                        root) {
         root.SetLayer(engine::ui::kUiLayer);
         auto* r = root.AddComponent<RectTransform>();
         r->SetSizeDelta({kLevelElementHeight, kLevelElementHeight});
         SceneObject& route = Stretched(root, "Route");
         auto* rb = route.AddComponent<LevelButtonRoute>();
         for (int k = 0; k < 3; ++k) {
-            SceneObject& dot = Placed(route, "Dot" + std::to_string(k), {0.5f, 0.5f}, {0, 0},
-                                      {28.0f, 28.0f});
+            SceneObject& dot =
+                Placed(route, "Dot" + std::to_string(k), {0.5f, 0.5f}, {0, 0}, {28.0f, 28.0f});
             Image& img = AddImage(dot, nullptr, kWhite, false);
             if (k == 0) {
                 rb->_dotImage = &img;
@@ -331,6 +338,19 @@ std::shared_ptr<const engine::ObjectTemplate> GameUiLayout::FloatingParticleTemp
         auto* e = root.AddComponent<engine::ui::UiParticleEmitter>();
         e->sprite = Icon("coin");
         e->playOnEnable = false;
+    });
+    return t;
+}
+
+std::shared_ptr<const engine::ObjectTemplate> GameUiLayout::CoinBurstTemplate() {
+    static auto t = engine::ObjectTemplate::FromBuilder("CoinBurst", [](SceneObject& root) {
+        root.SetLayer(engine::ui::kUiLayer);
+        root.AddComponent<RectTransform>()->SetSizeDelta({10.0f, 10.0f});
+        auto* e = root.AddComponent<engine::ui::UiParticleEmitter>();
+        e->sprite = Icon("coin");
+        e->trailColor = kGold;
+        e->emissionCount = 5.0f;
+        e->playOnEnable = true;
     });
     return t;
 }

@@ -25,6 +25,8 @@ struct GameUiLayout {
     static std::shared_ptr<const engine::ObjectTemplate> LevelButtonTemplate();
     static std::shared_ptr<const engine::ObjectTemplate> FloatingTextTemplate();
     static std::shared_ptr<const engine::ObjectTemplate> FloatingParticleTemplate();
+    // The coin counter's burst: starts by itself when created.
+    static std::shared_ptr<const engine::ObjectTemplate> CoinBurstTemplate();
 };
 
 }  // namespace Game::UI

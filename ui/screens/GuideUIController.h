@@ -6,10 +6,10 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/tween/Tween.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "framework/SingletonBehaviour.h"
-#include "engine/tween/Tween.h"
 
 namespace Game::UI {
 

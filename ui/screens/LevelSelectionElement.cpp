@@ -9,12 +9,13 @@ namespace Game::UI {
 
 using Talwick::Ui::UiLinks;
 
-void LevelButtonRoute::Toggle(bool isEnabled) { Owner().SetActive(isEnabled); }
+void LevelButtonRoute::Toggle(bool isEnabled) {
+    Owner().SetActive(isEnabled);
+}
 
 void LevelButtonRoute::UpdateCompletionStatus(bool isCompleted) {
-    const UiLinks& links = UiLinks::Get();
-    auto sprite = isCompleted ? links.completedLevelSelectionButtonRouteBackground
-                              : links.inCompleteLevelSelectionButtonRouteBackground;
+    auto sprite = UiLinks::Get().levelMapSprite(isCompleted ? UiLinks::MapSprite::RouteCompleted
+                                                            : UiLinks::MapSprite::RouteOpen);
     if (_dotImage) _dotImage->sprite = sprite;
     for (engine::ui::Image* dot : _moreDotImages) dot->sprite = sprite;
 }
@@ -46,11 +47,10 @@ void LevelSelectionElement::UpdateView(bool isPlayable, bool isCompleted, bool i
 
 void LevelSelectionElement::UpdateView(bool isPlayable, bool isCompleted) {
     if (_levelButtonRoute) _levelButtonRoute->UpdateCompletionStatus(isCompleted);
-    const UiLinks& links = UiLinks::Get();
     // The look follows playability: the furthest reached level looks reached before it is won.
     if (_backgroundImage) {
-        _backgroundImage->sprite = isPlayable ? links.completedLevelSelectionButtonBackground
-                                              : links.inCompleteLevelSelectionButtonBackground;
+        _backgroundImage->sprite = UiLinks::Get().levelMapSprite(
+            isPlayable ? UiLinks::MapSprite::ButtonReached : UiLinks::MapSprite::ButtonLocked);
     }
     if (_levelNumberText) _levelNumberText->text = std::to_string(LevelId + 1);
     if (_lockIcon) _lockIcon->SetActive(!isPlayable);

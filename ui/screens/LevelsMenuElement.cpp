@@ -25,9 +25,8 @@ void LevelsMenuElement::InitializeChapterButtons() {
     const int m = links.maxReachedLevelId();
     _levelSelectionElements.assign(static_cast<std::size_t>(n), nullptr);
     for (int i = 0; i < n; ++i) {
-        auto* element =
-            _levelSelectionElementPrefab->InstantiateComponent<LevelSelectionElement>(
-                _levelButtonsContent);
+        auto* element = _levelSelectionElementPrefab->InstantiateComponent<LevelSelectionElement>(
+            _levelButtonsContent);
         if (i == 0) {
             auto* r = element->Owner().GetComponent<engine::ui::RectTransform>();
             _levelSelectionElementHeight = r ? r->Size().y : 0.0f;

@@ -9,8 +9,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/ObjectTemplate.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/RectTransform.h"
 #include "ui/screens/LevelSelectionElement.h"
 
 namespace Game::UI {
@@ -31,7 +31,9 @@ public:
     void FocusOnSelectedLevel();
 
     const std::vector<LevelSelectionElement*>& Elements() const { return _levelSelectionElements; }
-    LevelSelectionElement* SelectedElement() const { return _currentlySelectedMissionSelectionElement; }
+    LevelSelectionElement* SelectedElement() const {
+        return _currentlySelectedMissionSelectionElement;
+    }
     float ElementHeight() const { return _levelSelectionElementHeight; }
     bool SelectionPulsing() const { return _selectionTween.IsActive(); }
 

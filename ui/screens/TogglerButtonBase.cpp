@@ -24,12 +24,16 @@ void TogglerButtonBase::OnClicked() {
     UpdateButtonStatus();
 }
 
-bool ToggleSoundEffectsButton::IsEnabled() const { return UiLinks::Get().soundEffectsEnabled(); }
+bool ToggleSoundEffectsButton::IsEnabled() const {
+    return UiLinks::Get().soundEffectsEnabled();
+}
 void ToggleSoundEffectsButton::DoOnClick() {
     UiLinks::Get().toggleSoundEffects(!UiLinks::Get().soundEffectsEnabled());
 }
 
-bool ToggleVibrationEffectsButton::IsEnabled() const { return UiLinks::Get().hapticEnabled(); }
+bool ToggleVibrationEffectsButton::IsEnabled() const {
+    return UiLinks::Get().hapticEnabled();
+}
 void ToggleVibrationEffectsButton::DoOnClick() {
     UiLinks::Get().toggleHaptic(!UiLinks::Get().hapticEnabled());
 }

@@ -1,0 +1,390 @@
+// The driver's view of the level: conditions and dump entries for the level, its stage, picture
+// mode and every rope; the `drag` command (press, move, release on a rope end) and `autoplay`
+// (the autoplayer finishes the current level through the finger).
+#include <cstdio>
+#include <functional>
+#include <sstream>
+
+#include "app/driver/DriverExtensions.h"
+#include "engine/core/Resources.h"
+#include "framework/CustomSceneManager.h"
+#include "ui/TalUIManager.h"
+#include "engine/core/Runtime.h"
+#include "gamecycle/LevelManager.h"
+#include "level/Autoplayer.h"
+#include "level/LevelAsset.h"
+#include "level/LevelStage.h"
+#include "level/PictureView.h"
+#include "level/TanglewireLevelBehaviour.h"
+#include "ropes/RopeController.h"
+#include "ropes/RopeHandle.h"
+#include "ropes/RopeHandleTargetColored.h"
+
+namespace tanglewire::driver {
+namespace {
+
+using Game::Level::Scripts::TanglewireLevelBehaviour;
+using Game::RopeSystem::Scripts::RopeColorConfig;
+using Game::RopeSystem::Scripts::RopeController;
+using Game::RopeSystem::Scripts::RopeHandle;
+
+class ContextFinger : public Game::Level::Finger {
+public:
+    explicit ContextFinger(DriverContext& c) : c_(c) {}
+    void Press(glm::vec2 v) override { c_.Press(v); }
+    void Move(glm::vec2 v) override { c_.Move(v); }
+    void Release() override { c_.Release(); }
+    void Frame() override { c_.Frame(); }
+
+private:
+    DriverContext& c_;
+};
+
+TanglewireLevelBehaviour* Level() {
+    auto* manager = Game::LevelSystem::LevelManager::Instance();
+    return manager ? manager->GameSpecificLevel() : nullptr;
+}
+
+std::string LevelName() {
+    TanglewireLevelBehaviour* level = Level();
+    return level ? level->Owner().Name() : std::string();
+}
+
+std::vector<RopeController*> AllRopes() {
+    std::vector<RopeController*> out;
+    if (TanglewireLevelBehaviour* level = Level()) {
+        for (const auto& stage : level->Stages()) {
+            if (stage) {
+                for (RopeController* r : stage->Ropes()) out.push_back(r);
+            }
+        }
+    }
+    return out;
+}
+
+RopeController* FindRope(const std::string& id) {
+    // The current stage's rope of that id first (ids may repeat across stages).
+    if (TanglewireLevelBehaviour* level = Level(); level && level->CurrentStage()) {
+        for (RopeController* r : level->CurrentStage()->Ropes()) {
+            if (r->RopeId() == id) return r;
+        }
+    }
+    for (RopeController* r : AllRopes()) {
+        if (r->RopeId() == id) return r;
+    }
+    return nullptr;
+}
+
+bool Plugged(const RopeController* r) {
+    return r->IsHanged() && r->Handle2() && r->Handle2()->ConnectedTargetInPictureMode() != nullptr;
+}
+
+nlohmann::json Vec(glm::vec3 v) { return nlohmann::json::array({v.x, v.y, v.z}); }
+
+std::string ColorName(const glm::vec4& c) {
+    for (int i = 0; i < RopeColorConfig::kCount; i += 2) {
+        auto key = static_cast<Game::RopeSystem::Scripts::RopeColors>(i);
+        if (RopeColorConfig::SameColor(c, RopeColorConfig::GetColorOf(key))) return std::string(RopeColorConfig::NameOf(key));
+    }
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "#%02x%02x%02x", static_cast<int>(c.r * 255), static_cast<int>(c.g * 255),
+                  static_cast<int>(c.b * 255));
+    return buf;
+}
+
+std::string CheckEquals(const Args& args) {
+    return args.size() == 2 && args[0] == "==" ? std::string() : std::string("expected \"KEYWORD == VALUE\"");
+}
+
+const bool kLevelCondition = RegisterCondition(
+    {"level", "level == LevelNNN", CheckEquals,
+     [](const Args& args) -> ConditionOutcome { return {LevelName() == args[1], "level " + LevelName()}; }});
+
+const bool kStageCondition = RegisterCondition(
+    {"stage", "stage == N", CheckEquals, [](const Args& args) -> ConditionOutcome {
+         TanglewireLevelBehaviour* level = Level();
+         const std::string now = level ? std::to_string(level->CurrentStageIndex()) : "none";
+         return {now == args[1], "stage " + now};
+     }});
+
+const bool kPictureCondition = RegisterCondition(
+    {"picture", "picture == on|off|victory",
+     [](const Args& args) -> std::string {
+         return args.size() == 2 && args[0] == "==" && (args[1] == "on" || args[1] == "off" || args[1] == "victory")
+                    ? std::string()
+                    : std::string("expected \"picture == on\", \"picture == off\" or \"picture == victory\"");
+     },
+     [](const Args& args) -> ConditionOutcome {
+         TanglewireLevelBehaviour* level = Level();
+         std::string now = !level ? "none"
+                           : level->Picture() && level->Picture()->VictoryWasRequested() ? "victory"
+                           : level->IsInPictureState() ? "on"
+                                                       : "off";
+         bool holds = now == args[1] || (args[1] == "on" && now == "victory");
+         return {holds, "picture " + now};
+     }});
+
+const bool kRopeCondition = RegisterCondition(
+    {"rope", "rope ROPE collected|hanged|plugged",
+     [](const Args& args) -> std::string {
+         return args.size() == 2 && (args[1] == "collected" || args[1] == "hanged" || args[1] == "plugged")
+                    ? std::string()
+                    : std::string("expected \"rope ROPE collected|hanged|plugged\"");
+     },
+     [](const Args& args) -> ConditionOutcome {
+         RopeController* r = FindRope(args[0]);
+         if (!r) return {false, "no rope " + args[0]};
+         bool holds = args[1] == "collected" ? r->IsCollectingCompleted()
+                      : args[1] == "hanged"  ? r->IsHanged()
+                                             : Plugged(r);
+         return {holds, args[0] + " not " + args[1]};
+     }});
+
+const bool kDump = RegisterDumpSection("level", [] {
+    nlohmann::json out = nlohmann::json::object();
+    TanglewireLevelBehaviour* level = Level();
+    if (!level) return nlohmann::json(nullptr);
+    out["name"] = LevelName();
+    out["stage"] = level->CurrentStageIndex();
+    out["stages"] = level->Stages().size();
+    out["picture"] = level->IsInPictureState();
+    out["victoryRequested"] = level->Picture() && level->Picture()->VictoryWasRequested();
+    nlohmann::json ropes = nlohmann::json::array();
+    for (std::size_t s = 0; s < level->Stages().size(); ++s) {
+        if (!level->Stages()[s]) continue;
+        for (RopeController* r : level->Stages()[s]->Ropes()) {
+            nlohmann::json handles = nlohmann::json::array();
+            for (RopeHandle* h : {r->Handle1(), r->Handle2()}) {
+                handles.push_back({{"position", Vec(h->GetTransform().Position())},
+                                   {"settled", h->IsSettled()},
+                                   {"stabilized", h->IsSettledAndStabilized()}});
+            }
+            ropes.push_back({{"id", r->RopeId()},
+                             {"stage", s},
+                             {"color", ColorName(r->BaseColor())},
+                             {"collected", r->IsCollectingCompleted()},
+                             {"collecting", r->IsCollectionStarted()},
+                             {"hanged", r->IsHanged()},
+                             {"plugged", Plugged(r)},
+                             {"handles", handles}});
+        }
+    }
+    out["ropes"] = ropes;
+    return out;
+});
+
+// TARGET: socket:N of the rope's stage, node:N of the picture's second-end nodes, or X,Y,Z.
+bool ResolveTarget(const std::string& text, RopeController* rope, glm::vec3& out, std::string& error) {
+    TanglewireLevelBehaviour* level = Level();
+    auto index = [&](const std::string& prefix, int& n) {
+        if (text.rfind(prefix, 0) != 0) return false;
+        try {
+            n = std::stoi(text.substr(prefix.size()));
+            return true;
+        } catch (...) {
+            return false;
+        }
+    };
+    int n = 0;
+    if (index("socket:", n)) {
+        engine::SceneObject* stageObject = rope->Owner().Parent();
+        char name[32];
+        std::snprintf(name, sizeof name, "Socket%02d", n);
+        engine::SceneObject* socket = stageObject ? stageObject->Find(name) : nullptr;
+        if (!socket) {
+            error = "no " + text + " in the rope's stage";
+            return false;
+        }
+        out = socket->GetTransform().Position();
+        return true;
+    }
+    if (index("node:", n)) {
+        auto nodes = level && level->Picture() ? level->Picture()->Handle2Targets() : decltype(level->Picture()->Handle2Targets()){};
+        if (n < 0 || n >= static_cast<int>(nodes.size())) {
+            error = "no " + text + " in the picture";
+            return false;
+        }
+        out = nodes[static_cast<std::size_t>(n)]->GetTransform().Position();
+        return true;
+    }
+    std::stringstream ss(text);
+    char c1 = 0, c2 = 0;
+    if (ss >> out.x >> c1 >> out.y >> c2 >> out.z && c1 == ',' && c2 == ',') return true;
+    error = "expected socket:N, node:N or X,Y,Z as the target, found " + text;
+    return false;
+}
+
+const bool kDrag = RegisterCommand(
+    {"drag", "drag ROPE HANDLE TARGET",
+     [](const Args& args) -> std::string {
+         if (args.size() != 3) return "expected \"drag ROPE HANDLE TARGET\"";
+         if (args[1] != "1" && args[1] != "2") return "expected HANDLE 1 or 2, found " + args[1];
+         return {};
+     },
+     [](DriverContext& context, const Args& args) -> CommandOutcome {
+         RopeController* rope = FindRope(args[0]);
+         if (!rope) return {false, "expected a rope " + args[0] + " in the level, found none"};
+         RopeHandle* handle = args[1] == "1" ? rope->Handle1() : rope->Handle2();
+         glm::vec3 target;
+         std::string error;
+         if (!ResolveTarget(args[2], rope, target, error)) return {false, error};
+         ContextFinger finger(context);
+         const bool picture = Level() && Level()->IsInPictureState();
+         const glm::vec3 aim = picture ? target : target + glm::vec3(0, 1, 0);
+         Game::Level::Autoplayer::DragOnce(finger, handle->GetTransform().Position(), target, [&] {
+             const glm::vec3 p = handle->GetTransform().Position();
+             return picture ? glm::length(glm::vec2(p - aim)) < 0.12f
+                            : glm::length(glm::vec2(p.x - aim.x, p.z - aim.z)) < 0.12f;
+         });
+         for (int i = 0; i < 12; ++i) context.Frame();  // the snap takes 0.1 s
+         return {};
+     }});
+
+// Another extension's condition or command by name (the UI's "interactable" and "click").
+bool Holds(const std::string& keyword, const Args& args) {
+    for (const ConditionDef& c : Conditions()) {
+        if (c.keyword == keyword) return c.evaluate(args).holds;
+    }
+    return false;
+}
+bool Run(DriverContext& context, const std::string& name, const Args& args) {
+    for (const CommandDef& c : Commands()) {
+        if (c.name == name) return c.run(context, args).ok;
+    }
+    return false;
+}
+bool WaitFor(DriverContext& context, const std::function<bool()>& done, double seconds) {
+    const double end = engine::GameTime().time + seconds;
+    while (!done()) {
+        if (engine::GameTime().time > end || context.QuitRequested()) return false;
+        context.Frame();
+    }
+    return true;
+}
+
+constexpr const char* kContinue = "VictoryPopup/NextLevelButton";
+constexpr const char* kPlay = "MainMenuPanel/PlayButton";
+
+bool InMainMenu() {
+    return Talwick::CustomSceneManager::CurrentSceneName() == Talwick::CustomSceneManager::MainMenuSceneName &&
+           !Talwick::CustomSceneManager::IsChangingScene() && Holds("interactable", {kPlay});
+}
+
+// Plays the level being played to the victory request and prints its line.
+CommandOutcome PlayCurrent(DriverContext& context, double limit, std::string* played) {
+    TanglewireLevelBehaviour* level = Level();
+    if (!level) return {false, "expected a level being played, found none"};
+    const std::string name = LevelName();
+    if (played) *played = name;
+    auto asset = engine::Resources::Get().TryLoad<Game::Level::LevelAsset>("Levels/" + name);
+    if (!asset || !asset.value()) return {false, "expected the level file of " + name};
+    ContextFinger finger(context);
+    Game::Level::Autoplayer player(*level, asset.value()->data, finger, [] {
+        TanglewireLevelBehaviour* l = Level();
+        return l && l->Picture() && l->Picture()->VictoryWasRequested();
+    });
+    Game::Level::AutoplayResult r = player.Play(limit);
+    char line[160];
+    std::snprintf(line, sizeof line, "%s moves %d par %d cables %d game %.1f s%s", name.c_str(), r.moves, r.par,
+                  r.cableMoves, r.gameSeconds, r.finished ? "" : " NOT FINISHED");
+    context.Print(line);
+    if (!r.finished) return {false, "expected " + name + " finished, found it " + r.failure};
+    return {};
+}
+
+// From the victory popup through its button back to the main menu.
+CommandOutcome Continue(DriverContext& context) {
+    if (!WaitFor(context, [] { return Holds("interactable", {kContinue}); }, 10.0)) {
+        return {false, "expected the victory popup's button, found it missing"};
+    }
+    for (int attempt = 0; attempt < 5 && Holds("interactable", {kContinue}); ++attempt) {
+        WaitFor(context, [] { return false; }, 0.3);
+        Run(context, "click", {kContinue});
+        WaitFor(context, [] { return Talwick::CustomSceneManager::IsChangingScene(); }, 2.0);
+    }
+    if (!WaitFor(context, InMainMenu, 20.0)) return {false, "expected the main menu after the victory popup"};
+    return {};
+}
+
+// From the main menu into the selected level.
+CommandOutcome StartSelected(DriverContext& context) {
+    // A finger waits for the menu to settle, and taps again if the first tap went unheard.
+    for (int attempt = 0; attempt < 5 && !Talwick::CustomSceneManager::IsChangingScene() && !Level(); ++attempt) {
+        WaitFor(context, [] { return false; }, 0.5);
+        if (Holds("interactable", {kPlay})) Run(context, "click", {kPlay});
+        WaitFor(context, [] { return Talwick::CustomSceneManager::IsChangingScene() || Level() != nullptr; }, 2.0);
+    }
+    if (!WaitFor(context, [] { return Level() != nullptr && !Talwick::CustomSceneManager::IsChangingScene(); }, 20.0)) {
+        return {false, "expected a level after the play button, found none"};
+    }
+    return {};
+}
+
+const bool kAutoplay = RegisterCommand(
+    {"autoplay", "autoplay [all|selected|LevelNNN] [SECONDS]",
+     [](const Args& args) -> std::string {
+         std::size_t i = 0;
+         if (i < args.size() && (args[i] == "all" || args[i] == "selected" ||
+                                 (args[i].rfind("Level", 0) == 0 && args[i].size() == 8))) {
+             ++i;
+         }
+         if (i < args.size()) {
+             try {
+                 if (std::stod(args[i]) <= 0) return "expected a positive number of seconds";
+             } catch (...) {
+                 return "expected \"autoplay [all|LevelNNN] [SECONDS]\", found " + args[i];
+             }
+             ++i;
+         }
+         return i == args.size() ? std::string() : std::string("expected \"autoplay [all|LevelNNN] [SECONDS]\"");
+     },
+     [](DriverContext& context, const Args& args) -> CommandOutcome {
+         std::string which;
+         double limit = 600.0;
+         for (const std::string& a : args) {
+             if (a == "all" || a == "selected" || a.rfind("Level", 0) == 0) {
+                 which = a;
+             } else {
+                 limit = std::stod(a);
+             }
+         }
+         const bool hasUi = Talwick::Ui::TalUIManager::Instance() != nullptr;
+         if (which.empty()) return PlayCurrent(context, limit, nullptr);
+         auto ensurePlaying = [&]() -> CommandOutcome {
+             if (Level()) return {};
+             if (!hasUi) return {false, "expected a level being played, found none"};
+             WaitFor(context, [] { return Level() != nullptr || InMainMenu(); }, 20.0);
+             if (Level()) return {};
+             if (!InMainMenu()) return {false, "expected a level or the main menu"};
+             return StartSelected(context);
+         };
+         if (which == "selected") {
+             // The level the game starts (straight away on a first run, else from the menu).
+             if (CommandOutcome o = ensurePlaying(); !o.ok) return o;
+             if (CommandOutcome o = PlayCurrent(context, limit, nullptr); !o.ok) return o;
+             return hasUi ? Continue(context) : CommandOutcome{};
+         }
+         if (which == "all") {
+             // Every level once, in the catalogue's order: the main menu always offers the next.
+             for (int played = 0; played < 26; ++played) {
+                 if (CommandOutcome o = ensurePlaying(); !o.ok) return o;
+                 if (CommandOutcome o = PlayCurrent(context, limit, nullptr); !o.ok) return o;
+                 if (!hasUi) return {};
+                 if (CommandOutcome o = Continue(context); !o.ok) return o;
+             }
+             return {};
+         }
+         // One level: play on until that one is won.
+         for (int guard = 0; guard < 27; ++guard) {
+             if (CommandOutcome o = ensurePlaying(); !o.ok) return o;
+             std::string played;
+             if (CommandOutcome o = PlayCurrent(context, limit, &played); !o.ok) return o;
+             if (!hasUi) return {};
+             if (CommandOutcome o = Continue(context); !o.ok) return o;
+             if (played == which) return {};
+         }
+         return {false, "expected to reach " + which + ", found it never selected"};
+     }});
+
+}  // namespace
+}  // namespace tanglewire::driver

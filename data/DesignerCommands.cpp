@@ -1,0 +1,79 @@
+// The designers' tools in the debug console.
+#include "data/DesignerCommands.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "data/ExistingPlayerDataModifier.h"
+#include "data/JsonConvertSettingsInitializer.h"
+#include "data/LevelConfiguration.h"
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
+#include "engine/core/Runtime.h"
+#include "engine/debug/DebugOptions.h"
+
+namespace Talwick::TalwickData {
+namespace {
+
+ExistingPlayerDataModifier& Modifier() {
+    engine::Runtime& rt = engine::Runtime::Current();
+    if (auto* found = rt.FindFirst<ExistingPlayerDataModifier>(true)) return *found;
+    return *rt.CreateObject("ExistingPlayerDataModifier")
+                ->AddComponent<ExistingPlayerDataModifier>();
+}
+
+template <class F>
+void Guarded(const char* what, F f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        engine::Log::Error(std::string(what) + ": " + e.what());
+    }
+}
+
+[[maybe_unused]] const bool kRegistered = [] {
+    engine::DebugOptions::Add(
+        DesignerCommands::kCategory, "FillLevelOrdersFromLevelNameSuffixes", [] {
+            const auto file = engine::Resources::Get().FileOf("Config/LevelConfiguration");
+            auto r = DesignerCommands::FillLevelOrdersInFile(file);
+            if (r) {
+                engine::Log::Info("Level orders filled for " + std::to_string(r.value()) +
+                                  " levels in " + file.string());
+            } else {
+                engine::Log::Error(r.error());
+            }
+        });
+    engine::DebugOptions::Add(DesignerCommands::kCategory, "PlayerData Load",
+                              [] { Guarded("PlayerData Load", [] { Modifier().Load(); }); });
+    engine::DebugOptions::Add(DesignerCommands::kCategory, "PlayerData SaveAndClear", [] {
+        Guarded("PlayerData SaveAndClear", [] { Modifier().SaveAndClear(); });
+    });
+    engine::DebugOptions::Add(DesignerCommands::kCategory, "PlayerData Clear",
+                              [] { Modifier().Clear(); });
+    return true;
+}();
+
+}  // namespace
+
+engine::Result<int> DesignerCommands::FillLevelOrdersInFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return engine::Result<int>::Fail(file.string() + ": cannot be read");
+    std::stringstream text;
+    text << in.rdbuf();
+    in.close();
+    auto loaded = LevelConfiguration::FromText(file.string(), text.str());
+    if (!loaded) return engine::Result<int>::Fail(loaded.error());
+    LevelConfiguration& config = *loaded.value();
+    try {
+        config.FillLevelOrdersFromLevelNameSuffixes();
+    } catch (const std::exception& e) {
+        // Nothing is written: the file keeps its orders when any name does not fit.
+        return engine::Result<int>::Fail(file.string() + ": " + e.what());
+    }
+    JsonConvertSettingsInitializer::EnsureDefaultSettings();
+    const std::string out = engine::json::Serializer().ToJson(config).dump(2) + "\n";
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << out;
+    return engine::Result<int>::Ok(static_cast<int>(config.AllLevels().size()));
+}
+
+}  // namespace Talwick::TalwickData

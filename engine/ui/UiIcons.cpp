@@ -1,0 +1,123 @@
+// Icon shapes and their rasterisation; see UiIcons.h.
+#include "engine/ui/UiIcons.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace engine::ui {
+
+namespace {
+
+constexpr int kSize = 64;
+constexpr int kSamples = 4;  // per axis, for smooth edges
+
+float SegmentDistance(float px, float py, float ax, float ay, float bx, float by) {
+    const float vx = bx - ax, vy = by - ay;
+    const float t = std::clamp(((px - ax) * vx + (py - ay) * vy) / (vx * vx + vy * vy), 0.0f, 1.0f);
+    const float dx = px - (ax + t * vx), dy = py - (ay + t * vy);
+    return std::sqrt(dx * dx + dy * dy);
+}
+bool Box(float x, float y, float x0, float y0, float x1, float y1) {
+    return x >= x0 && x <= x1 && y >= y0 && y <= y1;
+}
+bool Ring(float x, float y, float cx, float cy, float r0, float r1) {
+    const float r = std::hypot(x - cx, y - cy);
+    return r >= r0 && r <= r1;
+}
+bool Speaker(float x, float y) {
+    return Box(x, y, -0.75f, -0.22f, -0.4f, 0.22f) ||
+           (x >= -0.4f && x <= 0.05f && std::abs(y) <= 0.22f + (x + 0.4f) * 1.1f);
+}
+bool Phone(float x, float y) {
+    return Box(x, y, -0.32f, -0.62f, 0.32f, 0.62f) && !Box(x, y, -0.2f, -0.42f, 0.2f, 0.5f);
+}
+
+}  // namespace
+
+bool IconCovers(const std::string& n, float x, float y) {
+    const float r = std::hypot(x, y);
+    const float angle = std::atan2(y, x);
+    if (n == "play") {
+        // Inside the three edges of a right-pointing triangle.
+        return x >= -0.45f && (y - 0.62f) <= -0.59f * (x + 0.45f) &&
+               (y + 0.62f) >= 0.59f * (x + 0.45f);
+    }
+    if (n == "close") {
+        return std::max(std::abs(x), std::abs(y)) < 0.72f &&
+               (std::abs(x - y) < 0.26f || std::abs(x + y) < 0.26f);
+    }
+    if (n == "gear") {
+        const float outer = std::cos(8.0f * angle) > 0.0f ? 0.9f : 0.68f;
+        return r < outer && r > 0.3f;
+    }
+    if (n == "speaker") {
+        const bool waves =
+            x > 0.15f && std::abs(angle) < 0.8f &&
+            (Ring(x, y, 0.0f, 0.0f, 0.42f, 0.54f) || Ring(x, y, 0.0f, 0.0f, 0.7f, 0.82f));
+        return Speaker(x, y) || waves;
+    }
+    if (n == "speaker_off") {
+        const float cx = x - 0.52f;
+        const bool cross = std::max(std::abs(cx), std::abs(y)) < 0.3f &&
+                           (std::abs(cx - y) < 0.13f || std::abs(cx + y) < 0.13f);
+        return Speaker(x, y) || cross;
+    }
+    if (n == "vibrate" || n == "vibrate_off") {
+        bool on = Phone(x, y);
+        if (n == "vibrate") {
+            const float ax = std::abs(x);
+            on = on || (ax > 0.48f && ax < 0.58f && std::abs(y) < 0.36f) ||
+                 (ax > 0.72f && ax < 0.82f && std::abs(y) < 0.22f);
+        } else {
+            on = (on && std::abs(x + y) > 0.16f) || (std::abs(x - y) < 0.09f && r < 0.9f);
+        }
+        return on;
+    }
+    if (n == "coin") return r < 0.92f && !Ring(x, y, 0.0f, 0.0f, 0.6f, 0.7f);
+    if (n == "check") {
+        return SegmentDistance(x, y, -0.62f, 0.0f, -0.18f, -0.45f) < 0.15f ||
+               SegmentDistance(x, y, -0.18f, -0.45f, 0.66f, 0.5f) < 0.15f;
+    }
+    if (n == "lock") {
+        return Box(x, y, -0.55f, -0.75f, 0.55f, 0.12f) ||
+               (y > 0.12f && Ring(x, y, 0.0f, 0.12f, 0.26f, 0.42f));
+    }
+    if (n == "hand") {
+        // A pointing finger on a fist; the fingertip is the top of the finger.
+        return SegmentDistance(x, y, -0.1f, 0.0f, -0.1f, 0.72f) < 0.16f ||
+               (Box(x, y, -0.45f, -0.8f, 0.5f, 0.05f) &&
+                std::hypot(std::max(std::abs(x - 0.02f) - 0.3f, 0.0f),
+                           std::max(std::abs(y + 0.37f) - 0.27f, 0.0f)) < 0.18f);
+    }
+    return false;
+}
+
+std::shared_ptr<const render::Image> IconImage(const std::string& name) {
+    static std::map<std::string, std::shared_ptr<const render::Image>> cache;
+    if (auto it = cache.find(name); it != cache.end()) return it->second;
+    auto image = std::make_shared<render::Image>();
+    image->width = image->height = kSize;
+    image->pixels.assign(kSize * kSize * 4, 255);
+    int covered = 0;
+    for (int py = 0; py < kSize; ++py) {
+        for (int px = 0; px < kSize; ++px) {
+            int hits = 0;
+            for (int sy = 0; sy < kSamples; ++sy) {
+                for (int sx = 0; sx < kSamples; ++sx) {
+                    const float x = ((px + (sx + 0.5f) / kSamples) / kSize) * 2.0f - 1.0f;
+                    const float y = ((py + (sy + 0.5f) / kSamples) / kSize) * 2.0f - 1.0f;
+                    hits += IconCovers(name, x, y) ? 1 : 0;
+                }
+            }
+            covered += hits;
+            image->pixels[(py * kSize + px) * 4 + 3] =
+                static_cast<std::uint8_t>(255 * hits / (kSamples * kSamples));
+        }
+    }
+    std::shared_ptr<const render::Image> out = covered > 0 ? std::move(image) : nullptr;
+    cache[name] = out;
+    return out;
+}
+
+}  // namespace engine::ui

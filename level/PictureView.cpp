@@ -1,0 +1,153 @@
+// Picture mode.
+#include "level/PictureView.h"
+
+#include <algorithm>
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/SceneObject.h"
+#include "camera/TalCameraManager.h"
+#include "engine/camera/VirtualCamera.h"
+#include "ropes/RopeController.h"
+#include "ropes/RopeHandle.h"
+#include "ropes/RopeHandleTargetColored.h"
+#include "ui/TalUIManager.h"
+
+namespace Game::Level::Scripts {
+
+using Game::RopeSystem::Scripts::RopeColorConfig;
+
+void PictureView::Configure(engine::SceneObject* camera, std::vector<RopeHandleTargetColored*> nodes1,
+                            std::vector<RopeHandleTargetColored*> nodes2) {
+    _camera = camera;
+    _handle1Targets.assign(nodes1.begin(), nodes1.end());
+    _handle2Targets.assign(nodes2.begin(), nodes2.end());
+}
+
+std::vector<RopeHandleTargetColored*> PictureView::Handle1Targets() const {
+    std::vector<RopeHandleTargetColored*> out;
+    for (const auto& n : _handle1Targets) out.push_back(n.Get());
+    return out;
+}
+
+std::vector<RopeHandleTargetColored*> PictureView::Handle2Targets() const {
+    std::vector<RopeHandleTargetColored*> out;
+    for (const auto& n : _handle2Targets) out.push_back(n.Get());
+    return out;
+}
+
+void PictureView::OnDestroy() {
+    if (_pictureViewRoutine) StopRoutine(_pictureViewRoutine);
+    _pictureViewRoutine = 0;
+    _cameraZoomTween.Kill();
+}
+
+void PictureView::Initialize() {
+    if (auto* cam = _camera.Get()) {
+        cam->SetActive(false);
+        _cameraTransposer = cam->GetComponent<engine::VirtualCamera>();
+        if (auto* vcam = _cameraTransposer.Get()) _followOffset = vcam->followOffset;
+    }
+    for (const auto& n : _handle1Targets) {
+        if (n) n->Initialize();
+    }
+    for (const auto& n : _handle2Targets) {
+        if (n) n->Initialize();
+    }
+}
+
+void PictureView::SetFollowOffset(const glm::vec3& offset) {
+    _followOffset = offset;
+    if (auto* vcam = _cameraTransposer.Get()) vcam->followOffset = offset;
+}
+
+void PictureView::AddRope(RopeController* rope) {
+    rope->RestoreForHanging();
+    _looseRopes.push_back(rope);
+    _allCollectedRopes.push_back(rope);
+    rope->OnConnectedToPictureView.Subscribe(this, &PictureView::OnARopeConnected);
+    if (_handle1TargetIndex >= static_cast<int>(_handle1Targets.size())) return;  // content rule broken
+    RopeHandleTargetColored* node = _handle1Targets[static_cast<std::size_t>(_handle1TargetIndex)].Get();
+    if (node) {
+        rope->Handle1()->SnapTo(node->GetTransform().Position(), node);
+        rope->Handle1()->ChangeBaseColorTo(node->Color());
+        rope->Handle2()->ChangeBaseColorTo(node->Color());
+    }
+    ++_handle1TargetIndex;
+    rope->Handle2()->GrabbedForPictureView.Subscribe(this, &PictureView::AHandleGrabbed);
+    rope->Handle2()->SetFreeForPictureView.Subscribe(this, &PictureView::AHandleSetFree);
+}
+
+void PictureView::StartConnectingStageCables() {
+    if (auto* cam = _camera.Get()) cam->SetActive(true);
+}
+
+void PictureView::AHandleGrabbed(RopeHandle* handle) {
+    RopeHandleTargetColored* plugged = handle->CounterPart() ? handle->CounterPart()->ConnectedTargetInPictureMode() : nullptr;
+    if (!plugged) return;
+    // The key, not the colour: a Purple2 node does not glow for a cable from a Purple node.
+    for (const auto& n : _handle2Targets) {
+        if (n && n->ColorKey() == plugged->ColorKey()) n->OnCorrespondingHandleSelected();
+    }
+}
+
+void PictureView::AHandleSetFree(RopeHandle* handle) {
+    for (const auto& n : _handle2Targets) {
+        if (n && RopeColorConfig::SameColor(n->Color(), handle->BaseColor())) n->OnCorrespondingHandleDeselected();
+    }
+}
+
+void PictureView::OnARopeConnected(RopeController* connectedRope) {
+    connectedRope->OnConnectedToPictureView.Unsubscribe(this, &PictureView::OnARopeConnected);
+    std::erase(_looseRopes, connectedRope);
+    if (_looseRopes.empty()) OnAllStageCablesConnected();
+}
+
+void PictureView::OnAllStageCablesConnected() {
+    if (auto* cam = _camera.Get()) cam->SetActive(false);
+    StageCablesConnected.Raise();
+}
+
+void PictureView::StartFinalAnimation() {
+    if (_pictureViewRoutine) StopRoutine(_pictureViewRoutine);
+    _pictureViewRoutine = StartRoutine(PictureViewRoutine());
+}
+
+engine::Routine PictureView::PictureViewRoutine() {
+    const glm::vec3 base = _followOffset;
+    // Post-processing on for the final animation: the lit cables bloom.
+    if (auto* cameras = TalwickCamera::TalCameraManager::Instance()) cameras->TogglePostProcess(true);
+    _cameraZoomTween.Kill();
+    _cameraZoomTween = engine::Tween::Value(0.0f, 1.0f, kZoomDuration, [this, base](float x) {
+                           SetFollowOffset(base + glm::vec3(0.0f, 0.0f, -kZoomBack) * x);
+                       })
+                           .SetEase(engine::Ease::InOutSine)
+                           .SetLink(*this);
+    co_await engine::WaitForSeconds{kFlickerStart};
+    for (int i = 0; i < kFlickerCount; ++i) {
+        if (!_allCollectedRopes.empty()) {
+            const int pick = engine::Runtime::Current().random.Range(0, static_cast<int>(_allCollectedRopes.size()));
+            RopeController* r = _allCollectedRopes[static_cast<std::size_t>(pick)];
+            if (engine::IsLive(r)) r->Flicker();
+        }
+        ++_flickers;
+        co_await engine::WaitForSeconds{kFlickerInterval};
+    }
+    co_await engine::NextFrame{};
+    for (RopeController* r : _allCollectedRopes) {
+        if (engine::IsLive(r)) r->Enlighten();
+    }
+    co_await engine::NextFrame{};
+    CompleteLevel();
+    _pictureViewRoutine = 0;
+}
+
+void PictureView::CompleteLevel() {
+    if (auto* ui = Talwick::Ui::TalUIManager::Instance()) ui->OpenPopupWithName("VictoryPopup");
+    _victoryRequested = true;
+    VictoryRequested.Raise();
+}
+
+TW_REGISTER_COMPONENT(PictureView)
+
+}  // namespace Game::Level::Scripts

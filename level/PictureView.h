@@ -1,0 +1,89 @@
+// The picture mode of a level: coloured nodes on a wall and a camera that frames them. Every
+// collected rope arrives here at once, its first end plugged into the next free node of the first
+// set and its second end hanging; after the stage the player plugs each hanging end into a node
+// of its colour. After the last stage: the camera pulls back, the cables flicker, light up, and
+// the victory popup is asked for.
+#pragma once
+
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
+#include "engine/tween/Tween.h"
+
+namespace engine {
+class VirtualCamera;
+}
+
+namespace Game::RopeSystem::Scripts {
+class RopeController;
+class RopeHandle;
+class RopeHandleTargetColored;
+}  // namespace Game::RopeSystem::Scripts
+
+namespace Game::Level::Scripts {
+
+using Game::RopeSystem::Scripts::RopeController;
+using Game::RopeSystem::Scripts::RopeHandle;
+using Game::RopeSystem::Scripts::RopeHandleTargetColored;
+
+class PictureView : public engine::Component {
+public:
+    static constexpr float kZoomDuration = 0.7f;
+    static constexpr float kZoomBack = 5.0f;
+    static constexpr float kFlickerStart = 1.5f;
+    static constexpr int kFlickerCount = 10;
+    static constexpr float kFlickerInterval = 0.1f;
+
+    void OnDestroy() override;
+
+    void Initialize();
+    void AddRope(RopeController* ropeController);
+    void StartConnectingStageCables();
+    void StartFinalAnimation();
+
+    engine::Event<> StageCablesConnected;
+    // Raised when the picture asks for the victory popup (after the popup request).
+    engine::Event<> VictoryRequested;
+
+    // The designer's picture, for builders that make it in code.
+    void Configure(engine::SceneObject* camera, std::vector<RopeHandleTargetColored*> nodes1,
+                   std::vector<RopeHandleTargetColored*> nodes2);
+
+    const std::vector<RopeController*>& LooseRopes() const { return _looseRopes; }
+    const std::vector<RopeController*>& AllCollectedRopes() const { return _allCollectedRopes; }
+    std::vector<RopeHandleTargetColored*> Handle1Targets() const;
+    std::vector<RopeHandleTargetColored*> Handle2Targets() const;
+    engine::SceneObject* Camera() const { return _camera.Get(); }
+    // The camera's follow offset: where the picture camera stands relative to its target.
+    glm::vec3 FollowOffset() const { return _followOffset; }
+    bool IsFinalAnimationRunning() const { return _pictureViewRoutine != 0; }
+    int FlickerCount() const { return _flickers; }
+    bool VictoryWasRequested() const { return _victoryRequested; }
+
+private:
+    void AHandleGrabbed(RopeHandle* handle);
+    void AHandleSetFree(RopeHandle* handle);
+    void OnARopeConnected(RopeController* connectedRope);
+    void OnAllStageCablesConnected();
+    void CompleteLevel();
+    void SetFollowOffset(const glm::vec3& offset);
+    engine::Routine PictureViewRoutine();
+
+    engine::Ref<engine::SceneObject> _camera;
+    std::vector<engine::Ref<RopeHandleTargetColored>> _handle1Targets;
+    std::vector<engine::Ref<RopeHandleTargetColored>> _handle2Targets;
+    std::vector<RopeController*> _looseRopes;
+    std::vector<RopeController*> _allCollectedRopes;
+    engine::RoutineId _pictureViewRoutine = 0;
+    int _handle1TargetIndex = 0;
+    engine::Tween _cameraZoomTween;
+    glm::vec3 _followOffset{0.0f};
+    engine::Ref<engine::VirtualCamera> _cameraTransposer;
+    int _flickers = 0;
+    bool _victoryRequested = false;
+};
+
+}  // namespace Game::Level::Scripts

@@ -1,0 +1,266 @@
+// Rope input: the rope manager and the rope-terms input manager.
+#include "ropes/RopeManager.h"
+
+#include <cmath>
+#include <limits>
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Fields.h"
+#include "engine/core/Runtime.h"
+#include "engine/input/PointerDevice.h"
+#include "camera/TalCameraManager.h"
+#include "input/TalInputManager.h"
+#include "level/LevelStage.h"
+#include "level/TanglewireLevelBehaviour.h"
+#include "ropes/RopeController.h"
+#include "ropes/RopeHandle.h"
+#include "ropes/RopeHandleTargetColored.h"
+#include "ropes/RopePhysics.h"
+#include "ropes/TanglewireInputManager.h"
+
+namespace Game::RopeSystem::Scripts {
+namespace {
+
+// The camera manager's main camera; before the manager runs (tools, tests), the scene's.
+engine::Camera* MainCamera() {
+    if (engine::Camera* c = TalwickCamera::TalCameraManager::MainCamera()) return c;
+    return engine::Camera::Main();
+}
+
+// What a hit collider belongs to, by its layer: handles and targets carry themselves as user data.
+RopeHandle* HandleOf(const engine::PhysicsWorld& world, const engine::RaycastHit& hit) {
+    if (!world.IsCollider(hit.collider) || world.Collider(hit.collider).layer != engine::Layers::kRopeHandle) return nullptr;
+    return static_cast<RopeHandle*>(hit.user);
+}
+RopeHandleTarget* TargetOf(const engine::PhysicsWorld& world, const engine::RaycastHit& hit) {
+    if (!world.IsCollider(hit.collider) || world.Collider(hit.collider).layer != engine::Layers::kRopeHandleTarget) {
+        return nullptr;
+    }
+    return static_cast<RopeHandleTarget*>(hit.user);
+}
+
+}  // namespace
+
+// --- TanglewireInputManager -------------------------------------------------------------------
+
+RopeHandle* TanglewireInputManager::HandleUnder(glm::vec2 viewport) {
+    engine::Camera* camera = MainCamera();
+    auto* physics = RopePhysics::Find();
+    if (!camera || !physics) return nullptr;
+    const engine::Ray ray = camera->ViewportPointToRay(viewport);
+    engine::RaycastHit hit;
+    if (!physics->World().Raycast(ray.origin, ray.direction, std::numeric_limits<float>::infinity(),
+                                  engine::Layers::MaskOf(engine::Layers::kRopeHandle), hit)) {
+        return nullptr;
+    }
+    return HandleOf(physics->World(), hit);
+}
+
+void TanglewireInputManager::OnInitialize() {
+    using TalwickInput::TalInputManager;
+    _started = TalInputManager::OnTouchStarted.Subscribe([this](glm::vec2 p, bool ui) { OnTouchStarted(p, ui); });
+    _continues = TalInputManager::OnTouchingContinues.Subscribe([this](glm::vec2 p, bool ui) { OnTouchContinues(p, ui); });
+    _completed = TalInputManager::OnTouchingCompleted.Subscribe(
+        [this](glm::vec2 p, bool ui, bool tap) { OnTouchCompleted(p, ui, tap); });
+}
+
+void TanglewireInputManager::OnShutdown() {
+    using TalwickInput::TalInputManager;
+    TalInputManager::OnTouchStarted.Unsubscribe(_started);
+    TalInputManager::OnTouchingContinues.Unsubscribe(_continues);
+    TalInputManager::OnTouchingCompleted.Unsubscribe(_completed);
+}
+
+void TanglewireInputManager::OnTouchStarted(glm::vec2 touchPosition, bool isOnUi) {
+    (void)isOnUi;  // a handle under a button is still taken
+    if (RopeHandle* handle = HandleUnder(touchPosition)) RopeHandleSelected.Raise(handle);
+}
+
+void TanglewireInputManager::OnTouchContinues(glm::vec2 touchPos, bool isOnUi) {
+    (void)isOnUi;
+    if (auto* manager = RopeManager::Instance(); manager && manager->HasSelectedHandle()) {
+        RopeHandleMoved.Raise(touchPos);
+    }
+}
+
+void TanglewireInputManager::OnTouchCompleted(glm::vec2 position, bool isOnUi, bool isTap) {
+    (void)position, (void)isOnUi, (void)isTap;
+    TouchEnd.Raise();
+}
+
+// --- RopeManager ------------------------------------------------------------------------------
+
+void RopeManager::LoadFields(const engine::Fields& fields) {
+    int layer = -1;
+    fields.Get("_hangLayer", layer);
+    if (layer >= 0) _hangLayer = engine::Layers::MaskOf(layer);
+}
+
+void RopeManager::OnInitialize() {
+    for (RopeController* rope : engine::Runtime::Current().FindAll<RopeController>(true)) {
+        rope->Initialize({0.0f, 0.0f, 0.0f, 1.0f});
+    }
+    if (auto* input = TanglewireInputManager::Instance()) {
+        _selected = input->RopeHandleSelected.Subscribe([this](RopeHandle* h) { OnRopeHandleSelected(h); });
+        _moved = input->RopeHandleMoved.Subscribe([this](glm::vec2 p) { OnRopeHandleMoved(p); });
+        _ended = input->TouchEnd.Subscribe([this] { OnTouchEnd(); });
+    }
+}
+
+void RopeManager::OnShutdown() {
+    if (auto* input = TanglewireInputManager::Instance()) {
+        input->RopeHandleSelected.Unsubscribe(_selected);
+        input->RopeHandleMoved.Unsubscribe(_moved);
+        input->TouchEnd.Unsubscribe(_ended);
+    }
+}
+
+std::vector<RopeController*> RopeManager::RopeControllers() const {
+    auto* level = CurrentLevel ? CurrentLevel() : nullptr;
+    auto* stage = level ? level->CurrentStage() : nullptr;
+    return stage ? stage->Ropes() : std::vector<RopeController*>{};
+}
+
+bool RopeManager::IsInPictureState() const {
+    auto* level = CurrentLevel ? CurrentLevel() : nullptr;
+    return level && level->IsInPictureState();
+}
+
+void RopeManager::OnRopeHandleSelected(RopeHandle* handle) {
+    _selectedHandleInitialPosition = handle->GetTransform().Position();
+    _selectedHandle = handle;
+    if (IsInPictureState()) {
+        handle->GrabSwingingHandle();
+    } else {
+        handle->SetIsSettled(false);
+    }
+}
+
+glm::vec3 RopeManager::StepTowards(const glm::vec3& from, const glm::vec3& to) const {
+    const float maxStep = engine::GameTime().fixedDeltaTime * _handleLerpMultiplier;
+    const glm::vec3 d = to - from;
+    const float len = glm::length(d);
+    return len <= maxStep ? to : from + d * (maxStep / len);
+}
+
+void RopeManager::OnRopeHandleMoved(glm::vec2 viewport) {
+    (void)viewport;  // the pointer's current position counts, as the frame sees it
+    RopeHandle* handle = _selectedHandle.Get();
+    if (!handle) return;
+    if (IsInPictureState()) {
+        handle->MoveToForHang(StepTowards(handle->GetTransform().Position(), InputPosToHandlePosForHang()));
+        return;
+    }
+    if (handle->IsSettled()) return;  // a snap from before the pick-up completed meanwhile
+    if (DoCanMoveCheck()) {
+        handle->MoveTo(StepTowards(handle->GetTransform().Position(), InputPosToHandlePos()));
+    } else {
+        SendBack();
+    }
+}
+
+bool RopeManager::DoCanMoveCheck() const {
+    for (RopeController* rope : RopeControllers()) {
+        if (!rope->IsHanged() && !(rope->Rope() && rope->Rope()->CanMove())) return false;
+    }
+    return true;
+}
+
+glm::vec2 RopeManager::PointerScreenPosition() const {
+    return engine::PointerDevice::Get().Current(0).position;
+}
+
+glm::vec3 RopeManager::InputPosToHandlePos() const {
+    RopeHandle* handle = _selectedHandle.Get();
+    engine::Camera* camera = MainCamera();
+    if (!handle || !camera) return handle ? handle->GetTransform().Position() : glm::vec3(0.0f);
+    const glm::vec3 c = camera->GetTransform().Position();
+    const float depth = std::abs(c.y - _handleYPositionWhenSelected);
+    // The point at that view depth under the finger (on the drag plane for a camera looking down).
+    const engine::Ray ray = camera->ScreenPointToRay(PointerScreenPosition());
+    const float along = glm::dot(ray.direction, camera->GetTransform().Forward());
+    const glm::vec3 p = ray.origin + ray.direction * (along > 1e-6f ? depth / along : depth);
+    RopeHandle* other = handle->CounterPart();
+    if (!other) return p;
+    const glm::vec3 k = other->GetTransform().Position();
+    if (glm::length(p - k) < _maxRopeLength) return p;
+    const glm::vec3 toP = p - handle->GetTransform().Position();
+    const float len = glm::length(toP);
+    const glm::vec3 u = len > 0.00001f ? toP / len : glm::vec3(0.0f);
+    return k + _maxRopeLength * u;
+}
+
+glm::vec3 RopeManager::InputPosToHandlePosForHang() const {
+    RopeHandle* handle = _selectedHandle.Get();
+    engine::Camera* camera = MainCamera();
+    auto* physics = RopePhysics::Find();
+    if (!handle) return glm::vec3(0.0f);
+    if (!camera || !physics) return handle->GetTransform().Position();
+    const engine::Ray ray = camera->ScreenPointToRay(PointerScreenPosition());
+    engine::RaycastHit hit;
+    if (physics->World().Raycast(ray.origin, ray.direction, 100.0f, _hangLayer, hit)) return hit.point;
+    return handle->GetTransform().Position();
+}
+
+void RopeManager::SendBack() {
+    if (RopeHandle* handle = _selectedHandle.Get()) handle->SnapTo(_selectedHandleInitialPosition, nullptr);
+    _selectedHandle = nullptr;
+}
+
+void RopeManager::OnTouchEnd() {
+    if (!_selectedHandle) return;
+    engine::Camera* camera = MainCamera();
+    if (!camera) {
+        SendBack();
+        return;
+    }
+    DropAlong(camera->ScreenPointToRay(PointerScreenPosition()));
+}
+
+void RopeManager::DropAlong(const engine::Ray& ray) {
+    RopeHandle* handle = _selectedHandle.Get();
+    auto* physics = RopePhysics::Find();
+    if (!handle || !physics) return;
+    const engine::PhysicsWorld& world = physics->World();
+    const int n = world.RaycastAll(ray.origin, ray.direction, std::numeric_limits<float>::infinity(),
+                                   engine::Layers::kDefaultRaycast, _raycastHitBuffer);
+    RopeHandle* other = handle->CounterPart();
+    if (IsInPictureState()) {
+        RopeHandleTargetColored* plugged = other ? other->ConnectedTargetInPictureMode() : nullptr;
+        for (int i = 0; i < n && plugged; ++i) {
+            auto* node = dynamic_cast<RopeHandleTargetColored*>(TargetOf(world, _raycastHitBuffer[static_cast<std::size_t>(i)]));
+            if (node && RopeColorConfig::SameColor(node->Color(), plugged->Color())) {
+                handle->SnapTo(node->SnapPosition(), node);
+                handle->DoOnConnectedToPictureNode(node->Color());
+                _selectedHandle = nullptr;
+                return;
+            }
+        }
+        handle->SetToSwingFreely();
+        SendBack();
+        return;
+    }
+    // A drop on another rope's handle goes back, even over a socket.
+    for (int i = 0; i < n; ++i) {
+        RopeHandle* hitHandle = HandleOf(world, _raycastHitBuffer[static_cast<std::size_t>(i)]);
+        if (hitHandle && hitHandle != handle) {
+            SendBack();
+            return;
+        }
+    }
+    for (int i = 0; i < n; ++i) {
+        RopeHandleTarget* target = TargetOf(world, _raycastHitBuffer[static_cast<std::size_t>(i)]);
+        if (target && other &&
+            glm::length(target->GetTransform().Position() - other->GetTransform().Position()) < _maxRopeLength) {
+            handle->SnapTo(target->SnapPosition(), target);
+            _selectedHandle = nullptr;
+            return;
+        }
+    }
+    SendBack();
+}
+
+TW_REGISTER_COMPONENT(TanglewireInputManager)
+TW_REGISTER_COMPONENT(RopeManager)
+
+}  // namespace Game::RopeSystem::Scripts

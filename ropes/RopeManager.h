@@ -1,0 +1,74 @@
+// Carrying a rope end under the finger. In the puzzle the selected handle moves over the drag
+// plane at height 1.0, never further than 3.0 from its rope's other end, and is sent back as soon
+// as a rope of the stage is over-stretched; at release it lands on a socket within 3.0 of the
+// other end or goes back where it was picked up. In picture mode a hanging cable end is carried
+// over the hang surface and plugged into a node of its colour.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Event.h"
+#include "engine/core/Ref.h"
+#include "engine/physics/Layers.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/camera/Ray.h"
+#include "framework/GameSystemBase.h"
+
+namespace Game::Level::Scripts {
+class TanglewireLevelBehaviour;
+}
+
+namespace Game::RopeSystem::Scripts {
+
+class RopeController;
+class RopeHandle;
+
+class RopeManager : public Talwick::GameSystemBase<RopeManager> {
+public:
+    static constexpr float _handleYPositionWhenSelected = 1.0f;
+    static constexpr float _maxRopeLength = 3.0f;
+    static constexpr float _handleLerpMultiplier = 10.0f;
+
+    // The level the manager works on: LevelManager's game-specific level (set by the level
+    // manager when it creates the level).
+    static inline std::function<Game::Level::Scripts::TanglewireLevelBehaviour*()> CurrentLevel;
+
+    void LoadFields(const engine::Fields& fields) override;
+
+    bool HasSelectedHandle() const { return _selectedHandle.Get() != nullptr; }
+    RopeHandle* SelectedHandle() const { return _selectedHandle.Get(); }
+
+    // The steps of a touch, public for the driver and the tests (a finger goes through the input
+    // managers instead).
+    void OnRopeHandleSelected(RopeHandle* handle);
+    void OnRopeHandleMoved(glm::vec2 viewport);
+    void OnTouchEnd();
+    // The drop along a given ray.
+    void DropAlong(const engine::Ray& ray);
+
+protected:
+    void OnInitialize() override;
+    void OnShutdown() override;
+
+private:
+    std::vector<RopeController*> RopeControllers() const;
+    bool IsInPictureState() const;
+    bool DoCanMoveCheck() const;
+    glm::vec3 InputPosToHandlePos() const;
+    glm::vec3 InputPosToHandlePosForHang() const;
+    glm::vec2 PointerScreenPosition() const;
+    glm::vec3 StepTowards(const glm::vec3& from, const glm::vec3& to) const;
+    void SendBack();
+
+    engine::LayerMask _hangLayer = engine::Layers::MaskOf(10);
+    glm::vec3 _selectedHandleInitialPosition{0.0f};
+    engine::Ref<RopeHandle> _selectedHandle;
+    std::array<engine::RaycastHit, 8> _raycastHitBuffer{};
+    engine::EventToken _selected = 0, _moved = 0, _ended = 0;
+};
+
+}  // namespace Game::RopeSystem::Scripts

@@ -1,0 +1,180 @@
+// Carrying handles: the reach at the drop (2.9 against 3.0), a drop on another rope's handle, the
+// drag that stops on the reach sphere at 0.2 per frame, the send-back of an over-stretched stage,
+// and a cable dropped on a node of another colour.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/input/PointerDevice.h"
+#include "engine/camera/Camera.h"
+#include "level/LevelBuilder.h"
+#include "level/LevelStage.h"
+#include "level/PictureView.h"
+#include "level/TanglewireLevelBehaviour.h"
+#include "ropes/RopeController.h"
+#include "ropes/RopeHandle.h"
+#include "ropes/RopeHandleTargetColored.h"
+#include "ropes/RopeManager.h"
+
+namespace {
+
+using namespace Game::Level;
+using namespace Game::Level::Scripts;
+using namespace Game::RopeSystem::Scripts;
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+class RopeInputTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Log::SetEcho(false);
+        RopeManager::CurrentLevel = [this] { return level; };
+    }
+    void TearDown() override {
+        RopeManager::CurrentLevel = nullptr;
+        engine::Log::SetEcho(true);
+    }
+
+    // Rope01 from socket 0 (origin) to socket 1; sockets 2 and 3 lie 2.9 and 3.0 from the handle
+    // resting on socket 0; Rope02 rests on sockets 4 and 5.
+    void Build(float tensionLimit = 1.0e9f) {
+        LevelData data;
+        data.name = "Level000";
+        StageData s;
+        const float at29 = std::sqrt(2.9f * 2.9f - 0.0625f);
+        const float at30 = std::sqrt(3.0f * 3.0f - 0.0625f);
+        s.sockets = {{0, 0}, {1.5f, 0}, {0, at29}, {0, -at30}, {-1.5f, 1}, {-1.5f, -1}};
+        RopeData a, b;
+        a.id = "Rope01", a.ends[0] = 0, a.ends[1] = 1;
+        b.id = "Rope02", b.ends[0] = 4, b.ends[1] = 5;
+        a.settings.tensionLimit = b.settings.tensionLimit = tensionLimit;
+        s.ropes = {a, b};
+        data.stages = {s};
+        data.picture.nodes1 = {{RopeColors::Red, {-1, 1}}, {RopeColors::Blue, {1, 1}}};
+        data.picture.nodes2 = {{RopeColors::Blue2, {-1, -1}}, {RopeColors::Red2, {1, -1}}};
+        root = rt.CreateObject("Level000");
+        BuildLevel(*root, data);
+        level = root->GetComponent<TanglewireLevelBehaviour>();
+        auto* camObject = rt.CreateObject("MainCamera");
+        camObject->GetTransform().SetPosition({0, 10, 0});
+        camObject->GetTransform().SetEulerAngles({90, 0, 0});
+        camera = camObject->AddComponent<engine::Camera>();
+        manager = rt.CreateObject("RopeManager")->AddComponent<RopeManager>();
+        for (auto* r : rt.FindAll<RopeController>(true)) r->Initialize({0, 0, 0, 1});
+        level->Initialize();
+        ropes = level->CurrentStage()->Ropes();
+        rt.Frame(kFrame);
+        rt.Frame(kFrame);
+    }
+    glm::vec3 Socket(int i) const {
+        return root->Find("Stage00/Socket0" + std::to_string(i))->GetTransform().Position();
+    }
+    static engine::Ray Down(glm::vec3 over) { return {over + glm::vec3(0, 10, 0), {0, -1, 0}}; }
+    void RunFor(double seconds) {
+        const double end = rt.time.time + seconds;
+        while (rt.time.time < end) rt.Frame(kFrame);
+    }
+
+    engine::Runtime rt;
+    engine::SceneObject* root = nullptr;
+    TanglewireLevelBehaviour* level = nullptr;
+    engine::Camera* camera = nullptr;
+    RopeManager* manager = nullptr;
+    std::vector<RopeController*> ropes;
+};
+
+TEST_F(RopeInputTest, ADropLandsOnASocketWithinReachOfTheOtherEndOnly) {
+    Build();
+    RopeHandle* dragged = ropes[0]->Handle2();
+    const glm::vec3 start = dragged->GetTransform().Position();
+    struct Case {
+        int socket;
+        bool lands;
+    };
+    for (const Case& c : {Case{3, false}, Case{2, true}}) {
+        manager->OnRopeHandleSelected(dragged);
+        EXPECT_FALSE(dragged->IsSettled());
+        manager->DropAlong(Down(Socket(c.socket)));
+        EXPECT_FALSE(manager->HasSelectedHandle());
+        RunFor(0.12);
+        const glm::vec3 expected = c.lands ? Socket(c.socket) + glm::vec3(0, 0.25f, 0) : start;
+        EXPECT_NEAR(glm::length(dragged->GetTransform().Position() - expected), 0.0f, 1e-3f) << c.socket;
+        EXPECT_TRUE(dragged->IsSettled());
+    }
+}
+
+TEST_F(RopeInputTest, ADropOnAnotherRopesHandleGoesBackEvenOverASocket) {
+    Build();
+    RopeHandle* dragged = ropes[0]->Handle2();
+    const glm::vec3 start = dragged->GetTransform().Position();
+    manager->OnRopeHandleSelected(dragged);
+    // Socket 4 lies within reach, but Rope02's handle rests on it.
+    manager->DropAlong(Down(Socket(4)));
+    RunFor(0.12);
+    EXPECT_NEAR(glm::length(dragged->GetTransform().Position() - start), 0.0f, 1e-3f);
+}
+
+TEST_F(RopeInputTest, ADragFollowsTheFingerAtTwoTenthsPerFrameAndStopsOnTheReach) {
+    Build();
+    RopeHandle* dragged = ropes[0]->Handle2();
+    const glm::vec3 other = ropes[0]->Handle1()->GetTransform().Position();
+    manager->OnRopeHandleSelected(dragged);
+    // The finger far off to the right of the board.
+    const glm::vec3 far = camera->WorldToScreenPoint({8, 1, 0});
+    engine::PointerDevice::Get().SetContact(0, true, glm::vec2(far));
+    glm::vec3 last = dragged->GetTransform().Position();
+    float longest = 0.0f;
+    for (int i = 0; i < 90; ++i) {
+        manager->OnRopeHandleMoved({0.9f, 0.5f});
+        rt.Frame(kFrame);
+        const glm::vec3 now = dragged->GetTransform().Position();
+        longest = std::max(longest, glm::length(now - last));
+        last = now;
+    }
+    EXPECT_LE(longest, 0.2f * 2 + 1e-3f);  // at most one physics step per frame at 60 fps, two now and then
+    EXPECT_TRUE(manager->HasSelectedHandle());
+    EXPECT_NEAR(glm::length(last - other), 3.0f, 0.02f);
+}
+
+TEST_F(RopeInputTest, AnOverStretchedRopeSendsTheHandleBackAndTheTouchIsDone) {
+    Build(1.0e-6f);  // every rope over its limit at once
+    RopeHandle* dragged = ropes[0]->Handle2();
+    const glm::vec3 start = dragged->GetTransform().Position();
+    ASSERT_FALSE(ropes[1]->Rope()->CanMove());
+    manager->OnRopeHandleSelected(dragged);
+    engine::PointerDevice::Get().SetContact(0, true, glm::vec2(camera->WorldToScreenPoint({2, 1, 0})));
+    manager->OnRopeHandleMoved({0.6f, 0.5f});
+    EXPECT_FALSE(manager->HasSelectedHandle());
+    manager->OnRopeHandleMoved({0.6f, 0.5f});  // ignored
+    RunFor(0.12);
+    EXPECT_NEAR(glm::length(dragged->GetTransform().Position() - start), 0.0f, 1e-3f);
+    EXPECT_TRUE(dragged->IsSettled());
+}
+
+TEST_F(RopeInputTest, InThePictureACableGoesOnlyIntoANodeOfItsColour) {
+    Build();
+    // Free the board: both ropes apart already, so the stage collects them.
+    RunFor(3.0);
+    ASSERT_TRUE(level->IsInPictureState());
+    PictureView* picture = level->Picture();
+    RopeController* red = picture->AllCollectedRopes()[0];
+    auto nodes2 = picture->Handle2Targets();  // Blue2, Red2
+    RopeHandle* end = red->Handle2();
+    const glm::vec3 grabbedAt = end->GetTransform().Position();
+    manager->OnRopeHandleSelected(end);
+    manager->DropAlong({nodes2[0]->GetTransform().Position() + glm::vec3(0, 0, -5), {0, 0, 1}});
+    RunFor(0.12);
+    EXPECT_TRUE(nodes2[0]->ColliderEnabled());  // not plugged: the cable swings again
+    EXPECT_EQ(end->ConnectedTargetInPictureMode(), nullptr);
+    EXPECT_FALSE(manager->HasSelectedHandle());
+    (void)grabbedAt;
+    manager->OnRopeHandleSelected(end);
+    manager->DropAlong({nodes2[1]->GetTransform().Position() + glm::vec3(0, 0, -5), {0, 0, 1}});
+    RunFor(0.12);
+    EXPECT_FALSE(nodes2[1]->ColliderEnabled());
+    EXPECT_EQ(end->ConnectedTargetInPictureMode(), nodes2[1]);
+}
+
+}  // namespace

@@ -1,0 +1,100 @@
+// The whole start-up on the shipped system list: a first run goes straight into the game, a
+// later run starts in the main menu with the next level selected, play starts it, and the
+// settings toggles survive a restart. Restarts are new runtimes on the same data folder.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "data/LevelId.h"
+#include "data/PlayerDataController.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/prefs/PreferenceStore.h"
+#include "feedback/HapticController.h"
+#include "feedback/TalSoundManager.h"
+#include "framework/GameBoot.h"
+#include "tests/ui/UiTestSupport.h"
+#include "ui/TalUIManager.h"
+#include "ui/screens/MainMenuPanel.h"
+
+namespace {
+
+using Talwick::TalwickData::LevelId;
+using Talwick::TalwickData::PlayerDataController;
+using Talwick::Ui::TalUIManager;
+
+struct GameRun {
+    engine::Runtime rt;
+    explicit GameRun(const std::filesystem::path& data) {
+        engine::Log::SetEcho(false);
+        rt.dataFolder = data;
+        rt.GetService<engine::PreferenceStore>().SetFolder(data);
+        Talwick::GameBoot::Boot(rt);
+        uitest::Frames(rt, 5);
+    }
+    std::string Scene() { return rt.Scenes().ActiveScene()->Name(); }
+    engine::SceneObject& Ui(const std::string& path) {
+        engine::SceneObject* o = TalUIManager::Instance()->Owner().Find("Canvas/" + path);
+        EXPECT_NE(o, nullptr) << path;
+        return *o;
+    }
+};
+
+struct GameFlowTest : ::testing::Test {
+    std::filesystem::path data;
+    void SetUp() override {
+        data = std::filesystem::temp_directory_path() /
+               ("tw_ui_flow_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(data);
+    }
+    void TearDown() override { std::filesystem::remove_all(data); }
+};
+
+TEST_F(GameFlowTest, FirstRunPlaysAtOnceLaterRunsStartInTheMenuAndSettingsPersist) {
+    {
+        GameRun first(data);
+        ASSERT_NE(TalUIManager::Instance(), nullptr);
+        uitest::Frames(first.rt, 30);
+        EXPECT_EQ(first.Scene(), "GameScene");
+        EXPECT_EQ(TalUIManager::Instance()->CurrentPanel(), nullptr);
+        // What winning the first level records.
+        PlayerDataController::Instance()->SetLevelProgress(LevelId::Level000);
+        uitest::Frames(first.rt, 2);
+    }
+    {
+        GameRun later(data);
+        auto* ui = TalUIManager::Instance();
+        ASSERT_NE(ui->CurrentPanel(), nullptr);
+        EXPECT_EQ(ui->CurrentPanel()->ContextKey(), "MainMenuPanel");
+        EXPECT_EQ(later.Scene(), "MainMenuScene");
+        uitest::Frames(later.rt, 20);
+        auto* menu = later.Ui("Panels/MainMenuPanel").GetComponent<Game::UI::MainMenuPanel>();
+        EXPECT_EQ(menu->_levelsMenuElement->SelectedElement()->LevelId, 1);
+        EXPECT_EQ(PlayerDataController::Instance()->GetSelectedLevelToPlay(), LevelId::Level001);
+
+        uitest::Tap(later.rt, later.Ui("Panels/MainMenuPanel/Header/SettingsButton"));
+        uitest::Frames(later.rt, 30);
+        uitest::Tap(later.rt, later.Ui("PopupManager/SettingsPopup/SoundToggle"));
+        uitest::Tap(later.rt, later.Ui("PopupManager/SettingsPopup/VibrationToggle"));
+        EXPECT_FALSE(TalwickFeedback::TalSoundManager::Instance()->SoundsEffectsEnabled());
+        EXPECT_FALSE(TalwickFeedback::HapticController::Instance()->HapticEnabled());
+        uitest::Tap(later.rt, later.Ui("PopupManager/SettingsPopup/CloseButton"));
+        uitest::Frames(later.rt, 20);
+
+        uitest::Tap(later.rt, later.Ui("Panels/MainMenuPanel/PlayButton"));
+        uitest::Frames(later.rt, 30);
+        EXPECT_EQ(later.Scene(), "GameScene");
+        EXPECT_EQ(ui->CurrentPanel(), nullptr);
+    }
+    {
+        GameRun again(data);
+        EXPECT_FALSE(TalwickFeedback::TalSoundManager::Instance()->SoundsEffectsEnabled());
+        EXPECT_FALSE(TalwickFeedback::HapticController::Instance()->HapticEnabled());
+        TalUIManager::Instance()->OpenPopupWithName("SettingsPopup");
+        uitest::Frames(again.rt, 30);
+        EXPECT_TRUE(again.Ui("PopupManager/SettingsPopup/SoundToggle/DisabledIcon").ActiveSelf());
+    }
+}
+
+}  // namespace
