@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 
@@ -28,6 +29,17 @@ std::unique_ptr<GlWindow> GlWindow::Create(const WindowSettings& s, std::string*
     std::unique_ptr<GlWindow> w(new GlWindow());
     w->offscreen_ = s.offscreen;
 
+    int width = s.width, height = s.height;
+    SDL_Rect usable;
+    if (!s.offscreen && !s.fullscreen && SDL_GetDisplayUsableBounds(0, &usable) == 0 &&
+        usable.h > 0 && (height > usable.h || width > usable.w)) {
+        // A window taller than the screen cannot be played; shrink it, keeping its shape.
+        const float k = std::min(static_cast<float>(usable.w) / static_cast<float>(width),
+                                 static_cast<float>(usable.h) / static_cast<float>(height)) *
+                        0.92f;
+        width = std::max(64, static_cast<int>(static_cast<float>(width) * k));
+        height = std::max(64, static_cast<int>(static_cast<float>(height) * k));
+    }
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (s.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (s.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -50,7 +62,7 @@ std::unique_ptr<GlWindow> GlWindow::Create(const WindowSettings& s, std::string*
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
         SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
         w->window_ = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                      SDL_WINDOWPOS_CENTERED, s.width, s.height, flags);
+                                      SDL_WINDOWPOS_CENTERED, width, height, flags);
         if (!w->window_) {
             why = std::string("cannot open a window: ") + SDL_GetError();
             continue;
