@@ -14,14 +14,16 @@ namespace {
 void BM_LevelFrame(benchmark::State& state, const char* name) {
     engine::Log::SetEcho(false);
     engine::Runtime rt;
-    auto asset = engine::Resources::Get().TryLoad<Game::Level::LevelAsset>(std::string("Levels/") + name);
+    auto asset =
+        engine::Resources::Get().TryLoad<Game::Level::LevelAsset>(std::string("Levels/") + name);
     if (!asset.ok() || !asset.value()) {
         state.SkipWithError("level missing");
         return;
     }
     engine::SceneObject* root = asset.value()->objectTemplate->Instantiate();
     auto* level = root->GetComponent<Game::Level::Scripts::TanglewireLevelBehaviour>();
-    for (auto* r : rt.FindAll<Game::RopeSystem::Scripts::RopeController>(true)) r->Initialize({0, 0, 0, 1});
+    for (auto* r : rt.FindAll<Game::RopeSystem::Scripts::RopeController>(true))
+        r->Initialize({0, 0, 0, 1});
     level->Initialize();
     // Past the untangle start: the tangle holds, so the stage keeps checking every 0.25 s.
     for (int i = 0; i < 60; ++i) rt.Frame(1.0f / 60.0f);

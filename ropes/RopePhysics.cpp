@@ -8,9 +8,11 @@
 namespace Game::RopeSystem::Scripts {
 
 RopePhysics::RopePhysics(engine::Runtime& runtime) : runtime_(runtime) {
-    if (engine::Layers::LayerToName(kHangLayer).empty()) engine::Layers::SetName(kHangLayer, "PictureHang");
+    if (engine::Layers::LayerToName(kHangLayer).empty())
+        engine::Layers::SetName(kHangLayer, "PictureHang");
     // After the fixed-step tweens (order -100): a snap tween has moved its handle by then.
-    hook_ = runtime_.AddHook(engine::Phase::FixedStep, [this] { Step(runtime_.time.fixedDeltaTime); }, 0);
+    hook_ = runtime_.AddHook(
+        engine::Phase::FixedStep, [this] { Step(runtime_.time.fixedDeltaTime); }, 0);
 }
 
 RopePhysics::~RopePhysics() {

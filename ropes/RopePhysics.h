@@ -26,9 +26,8 @@ public:
 
     static RopePhysics& Get() { return engine::Runtime::Current().GetService<RopePhysics>(); }
     static RopePhysics* Find() {
-        return engine::Runtime::HasCurrent()
-                   ? engine::Runtime::Current().FindService<RopePhysics>()
-                   : nullptr;
+        return engine::Runtime::HasCurrent() ? engine::Runtime::Current().FindService<RopePhysics>()
+                                             : nullptr;
     }
 
     engine::PhysicsWorld& World() { return world_; }

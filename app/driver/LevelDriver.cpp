@@ -7,9 +7,8 @@
 
 #include "app/driver/DriverExtensions.h"
 #include "engine/core/Resources.h"
-#include "framework/CustomSceneManager.h"
-#include "ui/TalUIManager.h"
 #include "engine/core/Runtime.h"
+#include "framework/CustomSceneManager.h"
 #include "gamecycle/LevelManager.h"
 #include "level/Autoplayer.h"
 #include "level/LevelAsset.h"
@@ -19,6 +18,7 @@
 #include "ropes/RopeController.h"
 #include "ropes/RopeHandle.h"
 #include "ropes/RopeHandleTargetColored.h"
+#include "ui/TalUIManager.h"
 
 namespace tanglewire::driver {
 namespace {
@@ -79,26 +79,31 @@ bool Plugged(const RopeController* r) {
     return r->IsHanged() && r->Handle2() && r->Handle2()->ConnectedTargetInPictureMode() != nullptr;
 }
 
-nlohmann::json Vec(glm::vec3 v) { return nlohmann::json::array({v.x, v.y, v.z}); }
+nlohmann::json Vec(glm::vec3 v) {
+    return nlohmann::json::array({v.x, v.y, v.z});
+}
 
 std::string ColorName(const glm::vec4& c) {
     for (int i = 0; i < RopeColorConfig::kCount; i += 2) {
         auto key = static_cast<Game::RopeSystem::Scripts::RopeColors>(i);
-        if (RopeColorConfig::SameColor(c, RopeColorConfig::GetColorOf(key))) return std::string(RopeColorConfig::NameOf(key));
+        if (RopeColorConfig::SameColor(c, RopeColorConfig::GetColorOf(key)))
+            return std::string(RopeColorConfig::NameOf(key));
     }
     char buf[64];
-    std::snprintf(buf, sizeof buf, "#%02x%02x%02x", static_cast<int>(c.r * 255), static_cast<int>(c.g * 255),
-                  static_cast<int>(c.b * 255));
+    std::snprintf(buf, sizeof buf, "#%02x%02x%02x", static_cast<int>(c.r * 255),
+                  static_cast<int>(c.g * 255), static_cast<int>(c.b * 255));
     return buf;
 }
 
 std::string CheckEquals(const Args& args) {
-    return args.size() == 2 && args[0] == "==" ? std::string() : std::string("expected \"KEYWORD == VALUE\"");
+    return args.size() == 2 && args[0] == "==" ? std::string()
+                                               : std::string("expected \"KEYWORD == VALUE\"");
 }
 
 const bool kLevelCondition = RegisterCondition(
-    {"level", "level == LevelNNN", CheckEquals,
-     [](const Args& args) -> ConditionOutcome { return {LevelName() == args[1], "level " + LevelName()}; }});
+    {"level", "level == LevelNNN", CheckEquals, [](const Args& args) -> ConditionOutcome {
+         return {LevelName() == args[1], "level " + LevelName()};
+     }});
 
 const bool kStageCondition = RegisterCondition(
     {"stage", "stage == N", CheckEquals, [](const Args& args) -> ConditionOutcome {
@@ -110,16 +115,19 @@ const bool kStageCondition = RegisterCondition(
 const bool kPictureCondition = RegisterCondition(
     {"picture", "picture == on|off|victory",
      [](const Args& args) -> std::string {
-         return args.size() == 2 && args[0] == "==" && (args[1] == "on" || args[1] == "off" || args[1] == "victory")
+         return args.size() == 2 && args[0] == "==" &&
+                        (args[1] == "on" || args[1] == "off" || args[1] == "victory")
                     ? std::string()
-                    : std::string("expected \"picture == on\", \"picture == off\" or \"picture == victory\"");
+                    : std::string(
+                          "expected \"picture == on\", \"picture == off\" or \"picture == "
+                          "victory\"");
      },
      [](const Args& args) -> ConditionOutcome {
          TanglewireLevelBehaviour* level = Level();
-         std::string now = !level ? "none"
+         std::string now = !level                                                        ? "none"
                            : level->Picture() && level->Picture()->VictoryWasRequested() ? "victory"
-                           : level->IsInPictureState() ? "on"
-                                                       : "off";
+                           : level->IsInPictureState()                                   ? "on"
+                                                                                         : "off";
          bool holds = now == args[1] || (args[1] == "on" && now == "victory");
          return {holds, "picture " + now};
      }});
@@ -127,7 +135,8 @@ const bool kPictureCondition = RegisterCondition(
 const bool kRopeCondition = RegisterCondition(
     {"rope", "rope ROPE collected|hanged|plugged",
      [](const Args& args) -> std::string {
-         return args.size() == 2 && (args[1] == "collected" || args[1] == "hanged" || args[1] == "plugged")
+         return args.size() == 2 &&
+                        (args[1] == "collected" || args[1] == "hanged" || args[1] == "plugged")
                     ? std::string()
                     : std::string("expected \"rope ROPE collected|hanged|plugged\"");
      },
@@ -174,7 +183,8 @@ const bool kDump = RegisterDumpSection("level", [] {
 });
 
 // TARGET: socket:N of the rope's stage, node:N of the picture's second-end nodes, or X,Y,Z.
-bool ResolveTarget(const std::string& text, RopeController* rope, glm::vec3& out, std::string& error) {
+bool ResolveTarget(const std::string& text, RopeController* rope, glm::vec3& out,
+                   std::string& error) {
     TanglewireLevelBehaviour* level = Level();
     auto index = [&](const std::string& prefix, int& n) {
         if (text.rfind(prefix, 0) != 0) return false;
@@ -199,7 +209,8 @@ bool ResolveTarget(const std::string& text, RopeController* rope, glm::vec3& out
         return true;
     }
     if (index("node:", n)) {
-        auto nodes = level && level->Picture() ? level->Picture()->Handle2Targets() : decltype(level->Picture()->Handle2Targets()){};
+        auto nodes = level && level->Picture() ? level->Picture()->Handle2Targets()
+                                               : decltype(level->Picture()->Handle2Targets()){};
         if (n < 0 || n >= static_cast<int>(nodes.size())) {
             error = "no " + text + " in the picture";
             return false;
@@ -266,7 +277,8 @@ constexpr const char* kContinue = "VictoryPopup/NextLevelButton";
 constexpr const char* kPlay = "MainMenuPanel/PlayButton";
 
 bool InMainMenu() {
-    return Talwick::CustomSceneManager::CurrentSceneName() == Talwick::CustomSceneManager::MainMenuSceneName &&
+    return Talwick::CustomSceneManager::CurrentSceneName() ==
+               Talwick::CustomSceneManager::MainMenuSceneName &&
            !Talwick::CustomSceneManager::IsChangingScene() && Holds("interactable", {kPlay});
 }
 
@@ -285,8 +297,8 @@ CommandOutcome PlayCurrent(DriverContext& context, double limit, std::string* pl
     });
     Game::Level::AutoplayResult r = player.Play(limit);
     char line[160];
-    std::snprintf(line, sizeof line, "%s moves %d par %d cables %d game %.1f s%s", name.c_str(), r.moves, r.par,
-                  r.cableMoves, r.gameSeconds, r.finished ? "" : " NOT FINISHED");
+    std::snprintf(line, sizeof line, "%s moves %d par %d cables %d game %.1f s%s", name.c_str(),
+                  r.moves, r.par, r.cableMoves, r.gameSeconds, r.finished ? "" : " NOT FINISHED");
     context.Print(line);
     if (!r.finished) return {false, "expected " + name + " finished, found it " + r.failure};
     return {};
@@ -294,27 +306,39 @@ CommandOutcome PlayCurrent(DriverContext& context, double limit, std::string* pl
 
 // From the victory popup through its button back to the main menu.
 CommandOutcome Continue(DriverContext& context) {
-    if (!WaitFor(context, [] { return Holds("interactable", {kContinue}); }, 10.0)) {
+    if (!WaitFor(
+            context, [] { return Holds("interactable", {kContinue}); }, 10.0)) {
         return {false, "expected the victory popup's button, found it missing"};
     }
     for (int attempt = 0; attempt < 5 && Holds("interactable", {kContinue}); ++attempt) {
-        WaitFor(context, [] { return false; }, 0.3);
+        WaitFor(
+            context, [] { return false; }, 0.3);
         Run(context, "click", {kContinue});
-        WaitFor(context, [] { return Talwick::CustomSceneManager::IsChangingScene(); }, 2.0);
+        WaitFor(
+            context, [] { return Talwick::CustomSceneManager::IsChangingScene(); }, 2.0);
     }
-    if (!WaitFor(context, InMainMenu, 20.0)) return {false, "expected the main menu after the victory popup"};
+    if (!WaitFor(context, InMainMenu, 20.0))
+        return {false, "expected the main menu after the victory popup"};
     return {};
 }
 
 // From the main menu into the selected level.
 CommandOutcome StartSelected(DriverContext& context) {
     // A finger waits for the menu to settle, and taps again if the first tap went unheard.
-    for (int attempt = 0; attempt < 5 && !Talwick::CustomSceneManager::IsChangingScene() && !Level(); ++attempt) {
-        WaitFor(context, [] { return false; }, 0.5);
+    for (int attempt = 0;
+         attempt < 5 && !Talwick::CustomSceneManager::IsChangingScene() && !Level(); ++attempt) {
+        WaitFor(
+            context, [] { return false; }, 0.5);
         if (Holds("interactable", {kPlay})) Run(context, "click", {kPlay});
-        WaitFor(context, [] { return Talwick::CustomSceneManager::IsChangingScene() || Level() != nullptr; }, 2.0);
+        WaitFor(
+            context,
+            [] { return Talwick::CustomSceneManager::IsChangingScene() || Level() != nullptr; },
+            2.0);
     }
-    if (!WaitFor(context, [] { return Level() != nullptr && !Talwick::CustomSceneManager::IsChangingScene(); }, 20.0)) {
+    if (!WaitFor(
+            context,
+            [] { return Level() != nullptr && !Talwick::CustomSceneManager::IsChangingScene(); },
+            20.0)) {
         return {false, "expected a level after the play button, found none"};
     }
     return {};
@@ -336,7 +360,8 @@ const bool kAutoplay = RegisterCommand(
              }
              ++i;
          }
-         return i == args.size() ? std::string() : std::string("expected \"autoplay [all|LevelNNN] [SECONDS]\"");
+         return i == args.size() ? std::string()
+                                 : std::string("expected \"autoplay [all|LevelNNN] [SECONDS]\"");
      },
      [](DriverContext& context, const Args& args) -> CommandOutcome {
          std::string which;
@@ -353,7 +378,8 @@ const bool kAutoplay = RegisterCommand(
          auto ensurePlaying = [&]() -> CommandOutcome {
              if (Level()) return {};
              if (!hasUi) return {false, "expected a level being played, found none"};
-             WaitFor(context, [] { return Level() != nullptr || InMainMenu(); }, 20.0);
+             WaitFor(
+                 context, [] { return Level() != nullptr || InMainMenu(); }, 20.0);
              if (Level()) return {};
              if (!InMainMenu()) return {false, "expected a level or the main menu"};
              return StartSelected(context);

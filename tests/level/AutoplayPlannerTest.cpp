@@ -96,8 +96,10 @@ TEST(AutoplayPlanner, LearnsThatRopesTheModelFreedStillTouch) {
     // The game collected nothing: the ropes still hold each other where they now lie.
     std::vector<ObservedRope> seen(2);
     for (int i = 0; i < 2; ++i) {
-        seen[static_cast<std::size_t>(i)].ends[0] = planner.State().Ropes()[static_cast<std::size_t>(i)].ends[0];
-        seen[static_cast<std::size_t>(i)].ends[1] = planner.State().Ropes()[static_cast<std::size_t>(i)].ends[1];
+        seen[static_cast<std::size_t>(i)].ends[0] =
+            planner.State().Ropes()[static_cast<std::size_t>(i)].ends[0];
+        seen[static_cast<std::size_t>(i)].ends[1] =
+            planner.State().Ropes()[static_cast<std::size_t>(i)].ends[1];
     }
     EXPECT_EQ(planner.Overdue(seen), (std::vector<int>{0, 1}));
     planner.StillTangled(planner.Overdue(seen));

@@ -71,7 +71,8 @@ TEST(LevelContent, PictureNodesFollowTheColourRules) {
             using Game::RopeSystem::Scripts::RopeColorConfig;
             EXPECT_TRUE(RopeColorConfig::SameColor(
                 RopeColorConfig::GetColorOf(pic.nodes1[n].color),
-                RopeColorConfig::GetColorOf(pic.nodes2[static_cast<std::size_t>(second[n])].color)));
+                RopeColorConfig::GetColorOf(
+                    pic.nodes2[static_cast<std::size_t>(second[n])].color)));
         }
     }
 }
@@ -95,7 +96,7 @@ TEST(LevelChecker, ReportsBrokenContentRules) {
     ASSERT_TRUE(loaded.ok()) << loaded.error();
     LevelData level = loaded.value();
     level.file = "L.json";
-    level.picture.nodes1.pop_back();                 // one node short
+    level.picture.nodes1.pop_back();                    // one node short
     level.stages[0].ropes[0].settings.tearing = false;  // could never be dragged
     LevelReport report = CheckLevel(level, "Level006");
     auto has = [&](const std::string& text) {
@@ -111,13 +112,16 @@ TEST(LevelChecker, ReportsBrokenContentRules) {
     // A stage whose ropes are apart from the start would be collected without a move.
     LevelData apart = loaded.value();
     StageData& s = apart.stages[0];
-    s.sockets = {{-1, -2}, {-1, 0}, {1, -2}, {1, 0}, {-1, 2}, {1, 2}, {0, 3}, {0, -3}, {2, 3}, {-2, 3}};
+    s.sockets = {{-1, -2}, {-1, 0}, {1, -2}, {1, 0}, {-1, 2},
+                 {1, 2},   {0, 3},  {0, -3}, {2, 3}, {-2, 3}};
     s.ropes.resize(2);
     s.ropes[0].ends[0] = 0, s.ropes[0].ends[1] = 1;
     s.ropes[1].ends[0] = 2, s.ropes[1].ends[1] = 3;
     LevelReport r2 = CheckLevel(apart);
     bool untangled = false;
-    for (const std::string& p : r2.problems) untangled = untangled || p.find("/stages/0/ropes/0: a rope that touches") != std::string::npos;
+    for (const std::string& p : r2.problems)
+        untangled =
+            untangled || p.find("/stages/0/ropes/0: a rope that touches") != std::string::npos;
     EXPECT_TRUE(untangled);
 }
 
