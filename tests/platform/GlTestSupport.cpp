@@ -1,5 +1,7 @@
 #include "tests/platform/GlTestSupport.h"
 
+#include <SDL.h>
+
 #include <cstdlib>
 #include <memory>
 
@@ -13,7 +15,10 @@ bool tried = false;
 // The view goes before the process ends: the software rasteriser's worker threads must be gone by
 // the time the leak checker stops the world at exit.
 struct ReleaseViewAtEnd : ::testing::Environment {
-    void TearDown() override { view.reset(); }
+    void TearDown() override {
+        view.reset();
+        SDL_Quit();
+    }
 };
 [[maybe_unused]] ::testing::Environment* const g_release =
     ::testing::AddGlobalTestEnvironment(new ReleaseViewAtEnd);
