@@ -3,9 +3,12 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
+#include <vector>
 #include <string>
 
 #include "app/HeadlessGame.h"
+#include "app/LevelsCommand.h"
 
 namespace tanglewire {
 namespace {
@@ -57,7 +60,14 @@ int RunApp(int argc, char** argv) {
         ->check(CLI::NonNegativeNumber);
     app.add_option("--script", options.script, "Play a driver script (see docs/scripting.md)");
     app.add_option("--dump", options.dump, "Write the state as JSON to this file at the end");
+    app.add_option("--autoplay", options.autoplay,
+                   "Let the autoplayer play: the selected level (no value), all, or LevelNNN")
+        ->expected(0, 1);
 
+    // `tanglewire levels ...`: the level designer's tool, no game start-up.
+    if (argc > 1 && std::string(argv[1]) == "levels") {
+        return RunLevelsCommand(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
+    }
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -68,6 +78,7 @@ int RunApp(int argc, char** argv) {
                      screen.c_str());
         return 2;
     }
+    if (app.count("--autoplay") > 0 && options.autoplay.empty()) options.autoplay = "selected";
     if (!headless) {
         std::fprintf(stderr, "tanglewire: this build has no window yet; running headless\n");
     }

@@ -138,7 +138,15 @@ int RunHeadless(const RunOptions& options) {
     // The script is read whole first: a malformed line must stop the run before it touches
     // anything the player owns.
     driver::Script script;
-    if (!options.script.empty()) {
+    if (!options.autoplay.empty() && options.script.empty()) {
+        // --autoplay is the script command of the same name, played from the start.
+        auto parsed = driver::ParseScript("--autoplay", "autoplay " + options.autoplay + "\n");
+        if (!parsed) {
+            std::fprintf(stderr, "%s\n", parsed.error().c_str());
+            return 2;
+        }
+        script = parsed.take();
+    } else if (!options.script.empty()) {
         auto read = driver::ReadScript(options.script);
         if (!read) {
             std::fprintf(stderr, "%s\n", read.error().c_str());
@@ -162,7 +170,7 @@ int RunHeadless(const RunOptions& options) {
     }
 
     int status = 0;
-    if (!options.script.empty()) {
+    if (!options.script.empty() || !options.autoplay.empty()) {
         driver::ScriptRunner runner(game, script);
         status = runner.Run(options.frames);
     } else {

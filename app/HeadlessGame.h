@@ -23,6 +23,8 @@ struct RunOptions {
     long frames = -1;  // -1: until the script ends, or the default length of a plain run
     std::string script;
     std::string dump;
+    // --autoplay: "selected", "all" or a level identifier; empty without the option.
+    std::string autoplay;
 };
 
 class HeadlessGame {

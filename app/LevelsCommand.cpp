@@ -107,7 +107,8 @@ int Generate(const std::vector<std::string>& args, std::ostream& out, std::ostre
         const bool hasValue = i + 1 < args.size();
         if (a == "--seed" && hasValue) {
             if (!ParseInt(args[++i], seed) || seed < 0) {
-                err << "--seed: expected a whole number of 0 or more, found \"" << args[i] << "\"\n";
+                err << "--seed: expected a whole number of 0 or more, found \"" << args[i]
+                    << "\"\n";
                 return 2;
             }
         } else if (a == "--ropes" && hasValue) {
@@ -153,7 +154,8 @@ int Generate(const std::vector<std::string>& args, std::ostream& out, std::ostre
         s.scrambleMoves = 5;
         recipe.stages.push_back(s);
     }
-    auto generateOne = [&](const LevelRecipe& r, std::uint64_t levelSeed, const std::string& target) {
+    auto generateOne = [&](const LevelRecipe& r, std::uint64_t levelSeed,
+                           const std::string& target) {
         // A recipe that this seed cannot meet tries the next seeds: the tool always delivers.
         for (std::uint64_t s = levelSeed; s < levelSeed + 50; ++s) {
             auto level = GenerateLevel(r, s);
@@ -171,7 +173,8 @@ int Generate(const std::vector<std::string>& args, std::ostream& out, std::ostre
                     return false;
                 }
             }
-            (target.empty() ? err : out) << ParLine(report, &level.value()) << "  seed " << s << "\n";
+            (target.empty() ? err : out)
+                << ParLine(report, &level.value()) << "  seed " << s << "\n";
             return true;
         }
         err << r.name << ": no level meets the recipe from seed " << levelSeed << "\n";
@@ -183,7 +186,8 @@ int Generate(const std::vector<std::string>& args, std::ostream& out, std::ostre
         std::vector<LevelRecipe> recipes = CampaignRecipes();
         for (std::size_t i = 0; i < recipes.size(); ++i) {
             const std::string file = (assets / "Levels" / (recipes[i].name + ".json")).string();
-            ok = generateOne(recipes[i], static_cast<std::uint64_t>(seed) * 1000 + i * 7, file) && ok;
+            ok = generateOne(recipes[i], static_cast<std::uint64_t>(seed) * 1000 + i * 7, file) &&
+                 ok;
         }
         return ok ? 0 : 1;
     }

@@ -24,7 +24,8 @@ inline std::unique_ptr<Stage> Weave(int tiles, int settleSteps = 150) {
     stage->world.CreateCollider(board);
     const float half = 1.5f;
     for (int t = 0; t < tiles; ++t) {
-        const glm::vec3 origin(static_cast<float>(t % 8) * 4.0f, 0.0f, static_cast<float>(t / 8) * 4.0f);
+        const glm::vec3 origin(static_cast<float>(t % 8) * 4.0f, 0.0f,
+                               static_cast<float>(t / 8) * 4.0f);
         for (int dir = 0; dir < 2; ++dir) {
             for (int k = 0; k < 6; ++k) {
                 const float across = -1.25f + 0.5f * static_cast<float>(k);
@@ -41,8 +42,9 @@ inline std::unique_ptr<Stage> Weave(int tiles, int settleSteps = 150) {
                     const float along = -half + 2.0f * half * static_cast<float>(i) / 60.0f;
                     // Over and under: every other crossing a little higher.
                     const float y = 0.1f + 0.08f * static_cast<float>((i / 10 + k + dir) % 2);
-                    desc.points.push_back(origin + (dir == 0 ? glm::vec3(along, y, across)
-                                                             : glm::vec3(across, y + 0.04f, along)));
+                    desc.points.push_back(origin + (dir == 0
+                                                        ? glm::vec3(along, y, across)
+                                                        : glm::vec3(across, y + 0.04f, along)));
                 }
                 SolverRope& rope = stage->solver.AddRope(desc);
                 for (int end = 0; end < 2; ++end) {

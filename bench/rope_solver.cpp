@@ -30,9 +30,9 @@ void BM_ConstraintSolve(benchmark::State& state) {
         stage->solver.SolveConstraints(h);
         benchmark::ClobberMemory();
     }
-    state.counters["ns_per_particle_substep"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * stage->solver.ParticleCount(),
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_particle_substep"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * stage->solver.ParticleCount(),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ConstraintSolve);
 
@@ -44,11 +44,17 @@ void BM_ContactDetection(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     state.counters["particles"] = stage->solver.ParticleCount();
-    state.counters["ns_per_particle"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * stage->solver.ParticleCount(),
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_particle"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * stage->solver.ParticleCount(),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_ContactDetection)->Arg(1)->Arg(2)->Arg(7)->Arg(14)->Arg(28)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ContactDetection)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(7)
+    ->Arg(14)
+    ->Arg(28)
+    ->Unit(benchmark::kMicrosecond);
 
 // A whole step from about 1 000 to 20 000 particles (732 per weave).
 void BM_StepScaling(benchmark::State& state) {
@@ -57,9 +63,9 @@ void BM_StepScaling(benchmark::State& state) {
         stage->world.Step(engine::PhysicsWorld::kFixedStep);
     }
     state.counters["particles"] = stage->solver.ParticleCount();
-    state.counters["ns_per_particle"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * stage->solver.ParticleCount(),
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_particle"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * stage->solver.ParticleCount(),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_StepScaling)->Arg(2)->Arg(7)->Arg(14)->Arg(28)->Unit(benchmark::kMicrosecond);
 

@@ -1,7 +1,11 @@
 # Compiler options shared by every target of the project.
 add_library(tw_options INTERFACE)
-target_compile_options(tw_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow=local
-  -Wnon-virtual-dtor -Wno-missing-field-initializers)
+target_compile_options(tw_options INTERFACE -Wall -Wextra -Wpedantic -Wnon-virtual-dtor
+  -Wno-missing-field-initializers)
+# clang has no -Wshadow=local (its nearest, -Wshadow, also flags members and would drown the rest).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  target_compile_options(tw_options INTERFACE -Wshadow=local)
+endif()
 if(TW_WERROR)
   target_compile_options(tw_options INTERFACE -Werror)
 endif()

@@ -15,6 +15,7 @@
 #include "ropes/RopeManager.h"
 #include "services/ParlaneSdkHelper.h"
 #include "ui/TalUIManager.h"
+#include "ui/UiLinks.h"
 #include "utils/CollectionExtensions.h"
 
 namespace Game::LevelSystem {
@@ -37,9 +38,11 @@ const bool kLinked = [] {
         Talwick::TalwickData::TalPlayerDataManager::SetIntPlayerPref(key, value);
     };
     Game::RopeSystem::Scripts::RopeController::RecordCollectedRope = [](const std::string& id) {
-        if (auto* data = PlayerDataController::Instance()) data->AddCollectedRope(Talwick::TalwickData::RopeId(id));
+        if (auto* data = PlayerDataController::Instance())
+            data->AddCollectedRope(Talwick::TalwickData::RopeId(id));
     };
-    Game::RopeSystem::Scripts::RopeManager::CurrentLevel = []() -> Game::Level::Scripts::TanglewireLevelBehaviour* {
+    Game::RopeSystem::Scripts::RopeManager::CurrentLevel =
+        []() -> Game::Level::Scripts::TanglewireLevelBehaviour* {
         auto* manager = LevelManager::Instance();
         return manager ? manager->GameSpecificLevel() : nullptr;
     };
@@ -51,13 +54,20 @@ const bool kLinked = [] {
 void LevelManager::OnInitialize() {
     (void)kLinked;
     TalGameController* controller = TalGameController::Instance();
-    if (!controller) throw std::runtime_error("LevelManager: no TalGameController in the loaded scenes");
+    if (!controller)
+        throw std::runtime_error("LevelManager: no TalGameController in the loaded scenes");
     _level = controller->LoadNextLevel();
     // No level, no game: the system manager reports this initialisation as failed.
     if (!_level) throw std::runtime_error("LevelManager: the selected level could not be created");
-    _gameSpecificLevel = dynamic_cast<Game::Level::Scripts::TanglewireLevelBehaviour*>(_level.Get());
+    _gameSpecificLevel =
+        dynamic_cast<Game::Level::Scripts::TanglewireLevelBehaviour*>(_level.Get());
     TalwickServices::ParlaneSdkHelper::SendMissionStartEvent();
-    if (auto* cameras = TalwickCamera::TalCameraManager::Instance()) cameras->TogglePostProcess(false);
+    if (auto* cameras = TalwickCamera::TalCameraManager::Instance())
+        cameras->TogglePostProcess(false);
+    // The victory popup's next-level button ends the level here.
+    Talwick::Ui::UiLinks::Get().endLevelWithSuccess = [] {
+        if (auto* manager = LevelManager::Instance()) manager->EndLevelWithSuccess();
+    };
 }
 
 void LevelManager::EndLevelWithSuccess() {
@@ -71,7 +81,8 @@ void LevelManager::EndLevelWithSuccess() {
         // The draw of CollectionExtensions.GetRandomElement: any level, the one just played too.
         const auto& all = config->LevelConfiguration()->AllLevels();
         if (!all.empty()) {
-            next = all[static_cast<std::size_t>(Talwick::TalwickUtils::CollectionExtensions::GetRandomIndex(all))]
+            next = all[static_cast<std::size_t>(
+                           Talwick::TalwickUtils::CollectionExtensions::GetRandomIndex(all))]
                        .LevelName();
         }
     }

@@ -14,7 +14,9 @@ namespace Game::LevelSystem {
 
 class LevelManager : public Talwick::GameSystemBase<LevelManager> {
 public:
-    Game::Level::Scripts::TanglewireLevelBehaviour* GameSpecificLevel() const { return _gameSpecificLevel.Get(); }
+    Game::Level::Scripts::TanglewireLevelBehaviour* GameSpecificLevel() const {
+        return _gameSpecificLevel.Get();
+    }
     Talwick::TalwickGameCycle::TalLevelBehaviourBase* Level() const { return _level.Get(); }
 
     void EndLevelWithSuccess();

@@ -10,10 +10,15 @@
 #include "framework/CustomSceneManager.h"
 #include "level/LevelAsset.h"
 #include "ui/TalUIManager.h"
+#include "ui/UiLinks.h"
 
 namespace Talwick::TalwickGameCycle {
 
 void TalGameController::Awake() {
+    // The main menu's play button starts the selected level here.
+    Talwick::Ui::UiLinks::Get().startSelectedLevel = [] {
+        if (auto* c = TalGameController::Instance()) c->StartSelectedLevel();
+    };
     // Start-up reaches the controller through this link once the game scene's systems run.
     BootLinks::initializeAndStartLevel = [] {
         if (auto* c = TalGameController::Instance()) c->InitializeAndStartLevel();
@@ -27,7 +32,9 @@ void TalGameController::OnDestroy() {
     }
 }
 
-void TalGameController::Initialize() { SetIsInitialized(true); }
+void TalGameController::Initialize() {
+    SetIsInitialized(true);
+}
 
 void TalGameController::SetIsInitialized(bool value) {
     _isInitialized = value;
@@ -50,7 +57,8 @@ TalLevelBehaviourBase* TalGameController::LoadNextLevel() {
     return LoadLevel(*levelTemplate);
 }
 
-std::shared_ptr<const engine::ObjectTemplate> TalGameController::GetLevelToLoad(const std::string& name) {
+std::shared_ptr<const engine::ObjectTemplate> TalGameController::GetLevelToLoad(
+    const std::string& name) {
     auto loaded = engine::Resources::Get().TryLoad<Game::Level::LevelAsset>("Levels/" + name);
     if (!loaded) {
         // A file that is there but malformed: its own message names the file and the field.
@@ -93,10 +101,13 @@ void TalGameController::OnLevelCompleted(bool isSuccess) {
     StartRoutine(EndGameRoutine(isSuccess));
 }
 
-void TalGameController::EndGame(bool success) { StartRoutine(EndGameRoutine(success)); }
+void TalGameController::EndGame(bool success) {
+    StartRoutine(EndGameRoutine(success));
+}
 
 engine::Routine TalGameController::EndGameRoutine(bool isCompletedWithSuccess) {
-    co_await engine::WaitForSeconds{isCompletedWithSuccess ? _endGameSuccessWaitTime : _endGameLoseWaitTime};
+    co_await engine::WaitForSeconds{isCompletedWithSuccess ? _endGameSuccessWaitTime
+                                                           : _endGameLoseWaitTime};
     LevelEnded.Raise(CurrentLevel(), isCompletedWithSuccess);
 }
 

@@ -16,8 +16,12 @@ void TalLevelBehaviourBase::SetIsInitialized(bool value) {
     if (value) Initialized.Raise();
 }
 
-void TalLevelBehaviourBase::StartLevel() { Started.Raise(); }
+void TalLevelBehaviourBase::StartLevel() {
+    Started.Raise();
+}
 
-void TalLevelBehaviourBase::Complete(bool isSuccess) { Completed.Raise(isSuccess); }
+void TalLevelBehaviourBase::Complete(bool isSuccess) {
+    Completed.Raise(isSuccess);
+}
 
 }  // namespace Talwick::TalwickGameCycle

@@ -20,7 +20,9 @@ public:
     bool isInitialized() const { return _isInitialized; }
     void SetIsInitialized(bool value);
 
-    void SetSkybox(std::shared_ptr<engine::render::Material> skybox) { _skybox = std::move(skybox); }
+    void SetSkybox(std::shared_ptr<engine::render::Material> skybox) {
+        _skybox = std::move(skybox);
+    }
     const std::shared_ptr<engine::render::Material>& Skybox() const { return _skybox; }
 
     engine::Event<> Initialized;

@@ -111,7 +111,8 @@ void AutoplayPlanner::StillTangled(const std::vector<int>& ropes) {
                 nearest = k;
             }
         }
-        if (nearest >= 0) board_.AddTouchOverride(a, state_.Ropes()[static_cast<std::size_t>(nearest)]);
+        if (nearest >= 0)
+            board_.AddTouchOverride(a, state_.Ropes()[static_cast<std::size_t>(nearest)]);
     }
     dirty_ = true;
 }

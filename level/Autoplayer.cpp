@@ -15,6 +15,7 @@
 #include "ropes/RopeController.h"
 #include "ropes/RopeHandle.h"
 #include "ropes/RopeHandleTargetColored.h"
+#include "ropes/TanglewireInputManager.h"
 
 namespace Game::Level {
 namespace {
@@ -32,8 +33,8 @@ engine::Camera* MainCamera() {
 
 }  // namespace
 
-Autoplayer::Autoplayer(Scripts::TanglewireLevelBehaviour& level, const LevelData& data, Finger& finger,
-                       std::function<bool()> victory)
+Autoplayer::Autoplayer(Scripts::TanglewireLevelBehaviour& level, const LevelData& data,
+                       Finger& finger, std::function<bool()> victory)
     : level_(level), data_(data), finger_(finger), victory_(std::move(victory)) {
     for (const StageData& s : data.stages) {
         AutoplayPlanner p(s);
@@ -41,7 +42,9 @@ Autoplayer::Autoplayer(Scripts::TanglewireLevelBehaviour& level, const LevelData
     }
 }
 
-double Autoplayer::Now() const { return engine::GameTime().time; }
+double Autoplayer::Now() const {
+    return engine::GameTime().time;
+}
 
 void Autoplayer::WaitSeconds(double seconds) {
     const double end = Now() + seconds;
@@ -100,7 +103,8 @@ bool Autoplayer::Drag(glm::vec3 from, glm::vec3 to, const std::function<bool()>&
     return DragOnce(finger_, from, to, arrived);
 }
 
-bool Autoplayer::DragOnce(Finger& finger_, glm::vec3 from, glm::vec3 to, const std::function<bool()>& arrived) {
+bool Autoplayer::DragOnce(Finger& finger_, glm::vec3 from, glm::vec3 to,
+                          const std::function<bool()>& arrived) {
     auto Viewport = [](const glm::vec3& world) {
         engine::Camera* cam = MainCamera();
         return cam ? glm::vec2(cam->WorldToViewportPoint(world)) : glm::vec2(0.5f);
@@ -134,7 +138,8 @@ bool Autoplayer::PlayStageMove(int stageIndex) {
     auto allStable = [&] {
         for (RopeController* r : ropes) {
             if (r->IsHanged() || r->IsCollectionStarted()) continue;
-            if (!r->Handle1()->IsSettledAndStabilized() || !r->Handle2()->IsSettledAndStabilized()) return false;
+            if (!r->Handle1()->IsSettledAndStabilized() || !r->Handle2()->IsSettledAndStabilized())
+                return false;
         }
         return true;
     };
@@ -177,7 +182,29 @@ bool Autoplayer::PlayPictureMove() {
         return false;
     }
     WaitForCamera();
-    RopeController* rope = picture->LooseRopes().front();
+    // Hanging ends may hang in front of each other: take one whose end a tap really picks, and
+    // tap where it does.
+    RopeController* rope = nullptr;
+    glm::vec3 tapAt(0.0f);
+    const glm::vec3 offsets[] = {{0, 0, 0},          {0.15f, 0, 0},  {-0.15f, 0, 0},
+                                 {0, 0.15f, 0},      {0, -0.15f, 0}, {0.25f, 0.25f, 0},
+                                 {-0.25f, -0.25f, 0}};
+    for (RopeController* candidate : picture->LooseRopes()) {
+        for (const glm::vec3& o : offsets) {
+            const glm::vec3 p = candidate->Handle2()->GetTransform().Position() + o;
+            if (Game::RopeSystem::Scripts::TanglewireInputManager::HandleUnder(Viewport(p)) ==
+                candidate->Handle2()) {
+                rope = candidate;
+                tapAt = p;
+                break;
+            }
+        }
+        if (rope) break;
+    }
+    if (!rope) {
+        WaitSeconds(0.2);  // let the cables swing apart
+        return false;
+    }
     RopeHandle* end = rope->Handle2();
     RopeHandleTargetColored* plugged = rope->Handle1()->ConnectedTargetInPictureMode();
     if (!plugged) {
@@ -187,7 +214,8 @@ bool Autoplayer::PlayPictureMove() {
     // The node meant for this cable: the first free one of its colour, in the picture's order.
     RopeHandleTargetColored* node = nullptr;
     for (RopeHandleTargetColored* n : picture->Handle2Targets()) {
-        if (n->ColliderEnabled() && static_cast<int>(n->ColorKey()) / 2 == static_cast<int>(plugged->ColorKey()) / 2) {
+        if (n->ColliderEnabled() &&
+            static_cast<int>(n->ColorKey()) / 2 == static_cast<int>(plugged->ColorKey()) / 2) {
             node = n;
             break;
         }
@@ -195,9 +223,8 @@ bool Autoplayer::PlayPictureMove() {
     if (!node) return false;
     ++cableMoves_;
     const glm::vec3 to = node->GetTransform().Position();
-    Drag(end->GetTransform().Position(), to, [&] {
-        return glm::length(glm::vec2(end->GetTransform().Position() - to)) < 0.12f;
-    });
+    Drag(tapAt, to,
+         [&] { return glm::length(glm::vec2(end->GetTransform().Position() - to)) < 0.12f; });
     WaitSeconds(0.2);
     return true;
 }
@@ -220,7 +247,9 @@ AutoplayResult Autoplayer::Play(double limitSeconds) {
     result.par = par_;
     result.gameSeconds = Now() - start;
     result.replans = replans_;
-    if (!result.finished) result.failure = "not finished within " + std::to_string(static_cast<int>(limitSeconds)) + " s";
+    if (!result.finished)
+        result.failure =
+            "not finished within " + std::to_string(static_cast<int>(limitSeconds)) + " s";
     return result;
 }
 

@@ -45,7 +45,8 @@ class Autoplayer {
 public:
     // The drag the autoplayer makes, for one-off drags (the driver's `drag` command): press on
     // `from`, carry to `to`, release once `arrived` holds or after 4 s. True when it arrived.
-    static bool DragOnce(Finger& finger, glm::vec3 from, glm::vec3 to, const std::function<bool()>& arrived);
+    static bool DragOnce(Finger& finger, glm::vec3 from, glm::vec3 to,
+                         const std::function<bool()>& arrived);
 
     // `level` is the running level, `victory` tells when the popup has been asked for.
     Autoplayer(Scripts::TanglewireLevelBehaviour& level, const LevelData& data, Finger& finger,

@@ -10,7 +10,8 @@ namespace {
 
 const bool kRegistered = [] {
     engine::Resources::RegisterLoader<LevelAsset>(
-        [](const std::string& file, const std::string& text) -> engine::Result<std::shared_ptr<LevelAsset>> {
+        [](const std::string& file,
+           const std::string& text) -> engine::Result<std::shared_ptr<LevelAsset>> {
             auto parsed = ParseLevelText(text, file);
             if (!parsed) return engine::Result<std::shared_ptr<LevelAsset>>::Fail(parsed.error());
             auto asset = std::make_shared<LevelAsset>();

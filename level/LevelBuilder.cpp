@@ -15,10 +15,10 @@
 #include "level/LevelStage.h"
 #include "level/PictureView.h"
 #include "level/TanglewireLevelBehaviour.h"
-#include "ropes/RopeHandleTargetColored.h"
 #include "ropes/RopeController.h"
 #include "ropes/RopeHandle.h"
 #include "ropes/RopeHandleTarget.h"
+#include "ropes/RopeHandleTargetColored.h"
 #include "ropes/RopePhysics.h"
 
 namespace Game::Level {
@@ -55,20 +55,22 @@ Scripts::LevelStage* BuildStage(engine::SceneObject& parent, const StageData& st
     // The stage component first: ropes find their solver through it.
     auto* levelStage = root->AddComponent<Scripts::LevelStage>();
 
-    engine::SceneObject* board = Child(*root, "Board", stage.boardPosition + glm::vec3(0, -0.05f, 0));
+    engine::SceneObject* board =
+        Child(*root, "Board", stage.boardPosition + glm::vec3(0, -0.05f, 0));
     board->GetTransform().SetLocalScale({stage.boardSize.x, 0.1f, stage.boardSize.y});
     Mesh(*board, Shape::Box, stage.boardColor);
     // The ropes rest on the board.
     engine::ColliderDesc ground;
     ground.shape = engine::Shape::Plane();
     ground.pose.position = stage.boardPosition;
-    RopePhysics::Get().World().CreateCollider(ground);
+    board->AddComponent<RopeWorldCollider>()->Create(ground);
 
     for (std::size_t s = 0; s < stage.sockets.size(); ++s) {
-        engine::SceneObject* socket =
-            Child(*root, Numbered("Socket", static_cast<int>(s)), stage.SocketPosition(static_cast<int>(s)));
+        engine::SceneObject* socket = Child(*root, Numbered("Socket", static_cast<int>(s)),
+                                            stage.SocketPosition(static_cast<int>(s)));
         socket->SetLayer(engine::Layers::kRopeHandleTarget);
-        engine::SceneObject* ring = Child(*socket, "Ring", socket->GetTransform().Position() + glm::vec3(0, 0.02f, 0));
+        engine::SceneObject* ring =
+            Child(*socket, "Ring", socket->GetTransform().Position() + glm::vec3(0, 0.02f, 0));
         ring->GetTransform().SetLocalScale(glm::vec3(0.55f));
         Mesh(*ring, Shape::Ring, {0.55f, 0.58f, 0.66f, 1.0f});
         auto* spark = socket->AddComponent<engine::render::ParticleEffect>();
@@ -100,7 +102,8 @@ Scripts::LevelStage* BuildStage(engine::SceneObject& parent, const StageData& st
     }
     levelStage->SetRopes(ropes);
 
-    engine::SceneObject* camera = Child(*root, "StageCamera", stage.boardPosition + stage.camera.position);
+    engine::SceneObject* camera =
+        Child(*root, "StageCamera", stage.boardPosition + stage.camera.position);
     camera->GetTransform().SetEulerAngles(stage.camera.rotation);
     camera->AddComponent<engine::VirtualCamera>()->fieldOfView = stage.camera.fieldOfView;
     levelStage->SetStageCamera(camera);
@@ -117,18 +120,21 @@ Scripts::PictureView* BuildPicture(engine::SceneObject& parent, const PictureDat
 
     // The surface a hanging end is carried over, just in front of the wall and the nodes.
     engine::ColliderDesc hang;
-    hang.shape = engine::Shape::Box({pic.wallSize.x * 0.5f + 2.0f, pic.wallSize.y * 0.5f + 3.0f, 0.02f});
+    hang.shape =
+        engine::Shape::Box({pic.wallSize.x * 0.5f + 2.0f, pic.wallSize.y * 0.5f + 3.0f, 0.02f});
     hang.pose.position = pic.wallPosition - glm::vec3(0, 0, pic.hangSurfaceOffset);
     hang.layer = RopePhysics::kHangLayer;
     hang.collidesWithParticles = false;
-    RopePhysics::Get().World().CreateCollider(hang);
+    wall->AddComponent<RopeWorldCollider>()->Create(hang);
 
     auto nodes = [&](const std::vector<NodeData>& list, const char* prefix) {
         std::vector<RopeHandleTargetColored*> out;
         for (std::size_t i = 0; i < list.size(); ++i) {
-            engine::SceneObject* n = Child(*root, Numbered(prefix, static_cast<int>(i)), pic.NodePosition(list[i]));
+            engine::SceneObject* n =
+                Child(*root, Numbered(prefix, static_cast<int>(i)), pic.NodePosition(list[i]));
             // Facing the camera: the node's up axis points out of the wall.
-            n->GetTransform().SetRotation(engine::LookRotation(glm::vec3(0, 1, 0), glm::vec3(0, 0, -1)));
+            n->GetTransform().SetRotation(
+                engine::LookRotation(glm::vec3(0, 1, 0), glm::vec3(0, 0, -1)));
             n->SetLayer(engine::Layers::kRopeHandleTarget);
             engine::SceneObject* disc = Child(*n, "Disc", pic.NodePosition(list[i]));
             disc->GetTransform().SetRotation(n->GetTransform().Rotation());
@@ -172,10 +178,12 @@ void BuildLevel(engine::SceneObject& root, const LevelData& level) {
     auto* light = lightObject->AddComponent<engine::render::Light>();
     light->color = level.light.color;
     light->intensity = level.light.intensity;
-    engine::Runtime::Current().GetService<engine::render::RenderSettings>().ambientLight = level.light.ambient;
+    engine::Runtime::Current().GetService<engine::render::RenderSettings>().ambientLight =
+        level.light.ambient;
 
     behaviour->SetSkybox(engine::render::RenderSettings::MakeSky(
-        glm::vec3(level.sky.top), glm::vec3(level.sky.horizon), glm::vec3(level.sky.horizon) * 0.5f));
+        glm::vec3(level.sky.top), glm::vec3(level.sky.horizon),
+        glm::vec3(level.sky.horizon) * 0.5f));
     behaviour->Configure(stages, picture, light);
 }
 

@@ -10,7 +10,9 @@ namespace {
 
 using RopeSystem::Scripts::RopeColorConfig;
 
-int PairOf(RopeSystem::Scripts::RopeColors c) { return static_cast<int>(c) / 2; }
+int PairOf(RopeSystem::Scripts::RopeColors c) {
+    return static_cast<int>(c) / 2;
+}
 
 }  // namespace
 
@@ -40,8 +42,9 @@ LevelReport CheckLevel(const LevelData& level, const std::string& expectedName,
         report.problems.push_back(file + ": " + where + ": " + text);
     };
     if (!expectedName.empty() && level.name != expectedName) {
-        problem("/name", "expected \"" + expectedName + "\" (the identifier the file is loaded as), found \"" +
-                             level.name + "\"");
+        problem("/name", "expected \"" + expectedName +
+                             "\" (the identifier the file is loaded as), found \"" + level.name +
+                             "\"");
     }
 
     const PuzzleRules rules;
@@ -70,8 +73,10 @@ LevelReport CheckLevel(const LevelData& level, const std::string& expectedName,
             const std::string rat = at + "/ropes/" + std::to_string(ri);
             if (!board.InReach(r.ends[0], r.ends[1])) {
                 char buf[64];
-                std::snprintf(buf, sizeof buf, "%.2f", static_cast<double>(board.ReachDistance(r.ends[0], r.ends[1])));
-                problem(rat + "/ends", "start sockets within reach of each other, found " + std::string(buf));
+                std::snprintf(buf, sizeof buf, "%.2f",
+                              static_cast<double>(board.ReachDistance(r.ends[0], r.ends[1])));
+                problem(rat + "/ends",
+                        "start sockets within reach of each other, found " + std::string(buf));
             }
             if (!r.settings.tearing) {
                 problem(rat + "/settings/tearing",
@@ -81,14 +86,15 @@ LevelReport CheckLevel(const LevelData& level, const std::string& expectedName,
                 problem(rat + "/settings/length", "a length of at least the reach, 3.0");
             }
             if (state.IsFree(board, static_cast<int>(ri))) {
-                problem(rat, "a rope that touches another at the start (this one would be collected "
-                             "without a move)");
+                problem(rat,
+                        "a rope that touches another at the start (this one would be collected "
+                        "without a move)");
             }
             for (std::size_t k = ri + 1; k < stage.ropes.size(); ++k) {
                 if (stage.ropes[k].layer == r.layer &&
                     board.Crossing(state.Ropes()[ri], state.Ropes()[k])) {
-                    problem(rat + "/layer", "a layer different from that of rope " + std::to_string(k) +
-                                                ", which it crosses");
+                    problem(rat + "/layer", "a layer different from that of rope " +
+                                                std::to_string(k) + ", which it crosses");
                 }
             }
         }
@@ -97,7 +103,8 @@ LevelReport CheckLevel(const LevelData& level, const std::string& expectedName,
         sr.optimal = solved.optimal;
         sr.par = static_cast<int>(solved.moves.size());
         sr.solution = solved.moves;
-        if (!solved.solved) problem(at, "a stage that can be solved (the search found no solution)");
+        if (!solved.solved)
+            problem(at, "a stage that can be solved (the search found no solution)");
         report.stages.push_back(sr);
     }
 
@@ -106,7 +113,8 @@ LevelReport CheckLevel(const LevelData& level, const std::string& expectedName,
     const PictureData& pic = level.picture;
     const int ropes = level.RopeCount();
     if (static_cast<int>(pic.nodes1.size()) < ropes) {
-        problem("/picture/nodes1", "at least " + std::to_string(ropes) + " nodes (one per rope), found " +
+        problem("/picture/nodes1", "at least " + std::to_string(ropes) +
+                                       " nodes (one per rope), found " +
                                        std::to_string(pic.nodes1.size()));
     }
     std::vector<int> second = IntendedSecondNodes(pic);
@@ -114,25 +122,30 @@ LevelReport CheckLevel(const LevelData& level, const std::string& expectedName,
         const std::string at = "/picture/nodes1/" + std::to_string(i);
         if (second[static_cast<std::size_t>(i)] < 0) {
             problem(at, "a free node of colour " +
-                            std::string(RopeColorConfig::NameOf(pic.nodes1[static_cast<std::size_t>(i)].color)) +
+                            std::string(RopeColorConfig::NameOf(
+                                pic.nodes1[static_cast<std::size_t>(i)].color)) +
                             " in nodes2 for its cable");
             continue;
         }
-        float span = glm::length(pic.nodes1[static_cast<std::size_t>(i)].position -
-                                 pic.nodes2[static_cast<std::size_t>(second[static_cast<std::size_t>(i)])].position);
+        float span = glm::length(
+            pic.nodes1[static_cast<std::size_t>(i)].position -
+            pic.nodes2[static_cast<std::size_t>(second[static_cast<std::size_t>(i)])].position);
         if (span >= rules.reach) {
             problem(at, "a second-end node within " + std::to_string(rules.reach).substr(0, 3) +
                             " of it, found " + std::to_string(span).substr(0, 4));
         }
     }
     auto inside = [&](const NodeData& n) {
-        return std::abs(n.position.x) <= pic.wallSize.x / 2 && std::abs(n.position.y) <= pic.wallSize.y / 2;
+        return std::abs(n.position.x) <= pic.wallSize.x / 2 &&
+               std::abs(n.position.y) <= pic.wallSize.y / 2;
     };
     for (std::size_t i = 0; i < pic.nodes1.size(); ++i) {
-        if (!inside(pic.nodes1[i])) problem("/picture/nodes1/" + std::to_string(i) + "/at", "a point on the wall");
+        if (!inside(pic.nodes1[i]))
+            problem("/picture/nodes1/" + std::to_string(i) + "/at", "a point on the wall");
     }
     for (std::size_t i = 0; i < pic.nodes2.size(); ++i) {
-        if (!inside(pic.nodes2[i])) problem("/picture/nodes2/" + std::to_string(i) + "/at", "a point on the wall");
+        if (!inside(pic.nodes2[i]))
+            problem("/picture/nodes2/" + std::to_string(i) + "/at", "a point on the wall");
     }
     return report;
 }

@@ -25,17 +25,17 @@ struct CameraData {
 
 // How a rope is simulated; a stage gives defaults, a rope may override any of them.
 struct RopeSettings {
-    float length = 3.6f;        // rest length of the blueprint, in world units
-    int particles = 24;         // particles along the rope
+    float length = 3.6f;          // rest length of the blueprint, in world units
+    int particles = 24;           // particles along the rope
     float tensionLimit = 900.0f;  // force above which the rope counts as over-stretched
-    bool tearing = true;        // the tension check runs (a puzzle rope needs it)
-    float radius = 0.06f;       // thickness used for collisions
+    bool tearing = true;          // the tension check runs (a puzzle rope needs it)
+    float radius = 0.06f;         // thickness used for collisions
 };
 
 struct RopeData {
-    std::string id;      // "Rope01" .. "Rope10"
+    std::string id;        // "Rope01" .. "Rope10"
     int ends[2] = {0, 0};  // start sockets of Handle1 and Handle2
-    int layer = 0;       // higher layers lie on top where ropes cross
+    int layer = 0;         // higher layers lie on top where ropes cross
     RopeSettings settings;
 };
 

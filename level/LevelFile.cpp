@@ -105,7 +105,8 @@ public:
     }
     template <int N>
     glm::vec<N, float> VectorOf(const json& v, const std::string& key) const {
-        if (!v.is_array() || v.size() != N) Fail(key, "an array of " + std::to_string(N) + " numbers");
+        if (!v.is_array() || v.size() != N)
+            Fail(key, "an array of " + std::to_string(N) + " numbers");
         glm::vec<N, float> out(0.0f);
         for (int i = 0; i < N; ++i) {
             if (!v[static_cast<std::size_t>(i)].is_number()) {
@@ -151,7 +152,8 @@ public:
     RopeColors RopeColor(const std::string& key) const {
         std::string name = String(key, "", true);
         auto c = RopeColorConfig::FromName(name);
-        if (!c) Fail(key, "a rope colour (Purple, Purple2, Pink, ... Red2), found \"" + name + "\"");
+        if (!c)
+            Fail(key, "a rope colour (Purple, Purple2, Pink, ... Red2), found \"" + name + "\"");
         return *c;
     }
 
@@ -218,7 +220,8 @@ StageData ReadStage(const Reader& r) {
         RopeData rope;
         rope.id = rr.String("id", "", true);
         if (!IsRopeId(rope.id)) rr.Fail("id", "a rope id from \"Rope01\" to \"Rope10\"");
-        if (!ids.insert(rope.id).second) rr.Fail("id", "an id not used by another rope of the stage");
+        if (!ids.insert(rope.id).second)
+            rr.Fail("id", "an id not used by another rope of the stage");
         if (!rr.Has("ends") || !rr.At("ends").is_array() || rr.At("ends").size() != 2 ||
             !rr.At("ends")[0].is_number_integer() || !rr.At("ends")[1].is_number_integer()) {
             rr.Fail("ends", "two socket indices [handle1, handle2]");
@@ -298,10 +301,18 @@ LevelData Read(const json& j, const std::string& file) {
 
 using ojson = nlohmann::ordered_json;
 
-double R(float v) { return std::round(static_cast<double>(v) * 1000.0) / 1000.0; }
-ojson Vec(glm::vec2 v) { return ojson::array({R(v.x), R(v.y)}); }
-ojson Vec(glm::vec3 v) { return ojson::array({R(v.x), R(v.y), R(v.z)}); }
-ojson Vec(glm::vec4 v) { return ojson::array({R(v.x), R(v.y), R(v.z), R(v.w)}); }
+double R(float v) {
+    return std::round(static_cast<double>(v) * 1000.0) / 1000.0;
+}
+ojson Vec(glm::vec2 v) {
+    return ojson::array({R(v.x), R(v.y)});
+}
+ojson Vec(glm::vec3 v) {
+    return ojson::array({R(v.x), R(v.y), R(v.z)});
+}
+ojson Vec(glm::vec4 v) {
+    return ojson::array({R(v.x), R(v.y), R(v.z), R(v.w)});
+}
 
 ojson WriteCamera(const CameraData& c) {
     ojson o;

@@ -69,12 +69,16 @@ std::optional<StageData> GenerateStage(const StageRecipe& recipe, glm::vec3 boar
         // A solved board: ropes that touch nothing.
         std::vector<PuzzleRope> ropes;
         std::vector<char> taken(stage.sockets.size(), 0);
-        for (int tries = 0; tries < 2000 && static_cast<int>(ropes.size()) < recipe.ropes; ++tries) {
+        for (int tries = 0; tries < 2000 && static_cast<int>(ropes.size()) < recipe.ropes;
+             ++tries) {
             int a = random.Range(0, board.SocketCount());
             int b = random.Range(0, board.SocketCount());
-            if (a == b || taken[static_cast<std::size_t>(a)] || taken[static_cast<std::size_t>(b)]) continue;
+            if (a == b || taken[static_cast<std::size_t>(a)] || taken[static_cast<std::size_t>(b)])
+                continue;
             if (!board.InReach(a, b)) continue;
-            if (glm::length(stage.sockets[static_cast<std::size_t>(a)] - stage.sockets[static_cast<std::size_t>(b)]) < 1.2f) continue;
+            if (glm::length(stage.sockets[static_cast<std::size_t>(a)] -
+                            stage.sockets[static_cast<std::size_t>(b)]) < 1.2f)
+                continue;
             PuzzleRope r;
             r.ends[0] = a;
             r.ends[1] = b;
@@ -95,9 +99,9 @@ std::optional<StageData> GenerateStage(const StageRecipe& recipe, glm::vec3 boar
             for (const PuzzleMove& mv : moves) {
                 PuzzleState next = state;
                 next.ApplyMove(mv);
-                scored.emplace_back(static_cast<int>(next.TouchingPairs(board).size()) * 4 +
-                                        random.Range(0, 6),
-                                    mv);
+                scored.emplace_back(
+                    static_cast<int>(next.TouchingPairs(board).size()) * 4 + random.Range(0, 6),
+                    mv);
             }
             std::sort(scored.begin(), scored.end(),
                       [](const auto& x, const auto& y) { return x.first > y.first; });
@@ -105,14 +109,16 @@ std::optional<StageData> GenerateStage(const StageRecipe& recipe, glm::vec3 boar
             state.ApplyMove(scored[static_cast<std::size_t>(pick)].second);
         }
         bool allTangled = true;
-        for (int i = 0; i < state.RopeCount(); ++i) allTangled = allTangled && !state.IsFree(board, i);
+        for (int i = 0; i < state.RopeCount(); ++i)
+            allTangled = allTangled && !state.IsFree(board, i);
         if (!allTangled) continue;
         bool sameLayerCrossing = false;
         for (int i = 0; i < state.RopeCount(); ++i) {
             for (int k = i + 1; k < state.RopeCount(); ++k) {
                 const auto& ri = state.Ropes()[static_cast<std::size_t>(i)];
                 const auto& rk = state.Ropes()[static_cast<std::size_t>(k)];
-                sameLayerCrossing = sameLayerCrossing || (ri.layer == rk.layer && board.Crossing(ri, rk));
+                sameLayerCrossing =
+                    sameLayerCrossing || (ri.layer == rk.layer && board.Crossing(ri, rk));
             }
         }
         if (sameLayerCrossing) continue;
@@ -148,7 +154,8 @@ PictureData GeneratePicture(const std::string& figureName, int strokes, engine::
     if (!figure) {
         auto candidates = FiguresWithStrokes(strokes);
         if (!candidates.empty()) {
-            figure = candidates[static_cast<std::size_t>(random.Range(0, static_cast<int>(candidates.size())))];
+            figure = candidates[static_cast<std::size_t>(
+                random.Range(0, static_cast<int>(candidates.size())))];
         }
     }
     pic.wallPosition = glm::vec3(0.0f, 6.5f, 16.0f);
@@ -176,7 +183,8 @@ PictureData GeneratePicture(const std::string& figureName, int strokes, engine::
         const int pair = (firstPair + static_cast<int>(i)) % 8;
         NodeData n1{static_cast<RopeColors>(pair * 2), a + dir * inset};
         // Some second ends carry the colour's other name: they accept the cable all the same.
-        NodeData n2{static_cast<RopeColors>(pair * 2 + (random.Range(0, 3) == 0 ? 1 : 0)), b - dir * inset};
+        NodeData n2{static_cast<RopeColors>(pair * 2 + (random.Range(0, 3) == 0 ? 1 : 0)),
+                    b - dir * inset};
         // Lift the picture so that a cable hanging 2 units below its first end stays above ground.
         n1.position.y += 0.5f;
         n2.position.y += 0.5f;
@@ -192,11 +200,13 @@ engine::Result<LevelData> GenerateLevel(const LevelRecipe& recipe, std::uint64_t
     level.name = recipe.name;
     int strokes = 0;
     for (std::size_t i = 0; i < recipe.stages.size(); ++i) {
-        auto stage = GenerateStage(recipe.stages[i], glm::vec3(kStageGap * static_cast<float>(i), 0, 0), random);
+        auto stage = GenerateStage(recipe.stages[i],
+                                   glm::vec3(kStageGap * static_cast<float>(i), 0, 0), random);
         if (!stage) {
-            return engine::Result<LevelData>::Fail("no stage of " + std::to_string(recipe.stages[i].ropes) +
-                                                   " ropes with a par from " + std::to_string(recipe.stages[i].minPar) +
-                                                   " was found for seed " + std::to_string(seed));
+            return engine::Result<LevelData>::Fail(
+                "no stage of " + std::to_string(recipe.stages[i].ropes) +
+                " ropes with a par from " + std::to_string(recipe.stages[i].minPar) +
+                " was found for seed " + std::to_string(seed));
         }
         // Rope ids run on across the stages: the player record tells every rope of a level apart.
         for (RopeData& rope : stage->ropes) {
@@ -207,8 +217,9 @@ engine::Result<LevelData> GenerateLevel(const LevelRecipe& recipe, std::uint64_t
     }
     level.picture = GeneratePicture(recipe.figure, strokes, random);
     if (static_cast<int>(level.picture.nodes1.size()) != strokes) {
-        return engine::Result<LevelData>::Fail("no figure with " + std::to_string(strokes) + " strokes" +
-                                               (recipe.figure.empty() ? "" : " named " + recipe.figure));
+        return engine::Result<LevelData>::Fail(
+            "no figure with " + std::to_string(strokes) + " strokes" +
+            (recipe.figure.empty() ? "" : " named " + recipe.figure));
     }
     level.title = recipe.title.empty() ? level.picture.figure : recipe.title;
     // A palette per level: the sky turns from dusk to night along the campaign.

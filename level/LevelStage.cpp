@@ -63,9 +63,12 @@ void LevelStage::DoOnStageStarted() {
 
 void LevelStage::Subscribe() {
     _contactToken = Solver().ParticleContacts.Subscribe(
-        [this](engine::RopeSolver& s, const std::vector<engine::ParticleContact>& c) { OnParticleContacts(s, c); });
+        [this](engine::RopeSolver& s, const std::vector<engine::ParticleContact>& c) {
+            OnParticleContacts(s, c);
+        });
     for (RopeController* r : Ropes()) {
-        _collectedTokens.emplace_back(r, r->Collected.Subscribe([this](RopeController* c) { OnARopeCollected(c); }));
+        _collectedTokens.emplace_back(
+            r, r->Collected.Subscribe([this](RopeController* c) { OnARopeCollected(c); }));
     }
 }
 
@@ -79,7 +82,8 @@ void LevelStage::UnSubscribe() {
 }
 
 bool LevelStage::HaveRopesRecentlyCollided() const {
-    return engine::GameTime().time - _recentCollisionTimestamp < _recentCollisionExpireDurationInSeconds;
+    return engine::GameTime().time - _recentCollisionTimestamp <
+           _recentCollisionExpireDurationInSeconds;
 }
 
 bool LevelStage::RecentlyCollided(const RopeController* rope) const {
@@ -111,16 +115,20 @@ void LevelStage::OnParticleContacts(engine::RopeSolver& solver,
     }
 }
 
-void LevelStage::Update() { DoUntangleCheck(); }
+void LevelStage::Update() {
+    DoUntangleCheck();
+}
 
 void LevelStage::DoUntangleCheck() {
     const double now = engine::GameTime().time;
     if (now - _stageStartTimestamp < kUntangleStartDelay || _untangleTestDisabled) return;
-    if (now - _lastUntangleCheckTimestamp < kUntangleCheckInterval || !AreAllHandlesSettledAndStabilized()) {
+    if (now - _lastUntangleCheckTimestamp < kUntangleCheckInterval ||
+        !AreAllHandlesSettledAndStabilized()) {
         return;
     }
     _lastUntangleCheckTimestamp = now;
-    const bool reportValid = now - _recentCollisionTimestamp < _recentCollisionExpireDurationInSeconds;
+    const bool reportValid =
+        now - _recentCollisionTimestamp < _recentCollisionExpireDurationInSeconds;
     for (RopeController* rope : Ropes()) {
         if (rope->IsCollectionStarted()) continue;
         if (reportValid && _ropesRecentlyCollided.count(rope)) continue;
@@ -133,12 +141,15 @@ bool LevelStage::AreAllHandlesSettledAndStabilized() const {
         if (rope->IsHanged()) continue;
         auto* h1 = rope->Handle1();
         auto* h2 = rope->Handle2();
-        if (!h1 || !h2 || !h1->IsSettledAndStabilized() || !h2->IsSettledAndStabilized()) return false;
+        if (!h1 || !h2 || !h1->IsSettledAndStabilized() || !h2->IsSettledAndStabilized())
+            return false;
     }
     return true;
 }
 
-void LevelStage::OnARopeCollected(RopeController* collectedRope) { RopeCollected.Raise(collectedRope); }
+void LevelStage::OnARopeCollected(RopeController* collectedRope) {
+    RopeCollected.Raise(collectedRope);
+}
 
 void LevelStage::EndStageIfAllRopesCollected() {
     if (_untangleTestDisabled) return;

@@ -47,7 +47,8 @@ public:
     // For tests and tools: the stage as the designer would set it.
     void SetRopes(std::vector<RopeController*> ropes);
     void SetStageCamera(engine::SceneObject* camera) { _stageCamera = camera; }
-    void OnParticleContacts(engine::RopeSolver& solver, const std::vector<engine::ParticleContact>& contacts);
+    void OnParticleContacts(engine::RopeSolver& solver,
+                            const std::vector<engine::ParticleContact>& contacts);
 
 private:
     void DoUntangleCheck();

@@ -3,11 +3,11 @@
 
 #include <algorithm>
 
+#include "camera/TalCameraManager.h"
+#include "engine/camera/VirtualCamera.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
-#include "camera/TalCameraManager.h"
-#include "engine/camera/VirtualCamera.h"
 #include "ropes/RopeController.h"
 #include "ropes/RopeHandle.h"
 #include "ropes/RopeHandleTargetColored.h"
@@ -17,7 +17,8 @@ namespace Game::Level::Scripts {
 
 using Game::RopeSystem::Scripts::RopeColorConfig;
 
-void PictureView::Configure(engine::SceneObject* camera, std::vector<RopeHandleTargetColored*> nodes1,
+void PictureView::Configure(engine::SceneObject* camera,
+                            std::vector<RopeHandleTargetColored*> nodes1,
                             std::vector<RopeHandleTargetColored*> nodes2) {
     _camera = camera;
     _handle1Targets.assign(nodes1.begin(), nodes1.end());
@@ -66,8 +67,10 @@ void PictureView::AddRope(RopeController* rope) {
     _looseRopes.push_back(rope);
     _allCollectedRopes.push_back(rope);
     rope->OnConnectedToPictureView.Subscribe(this, &PictureView::OnARopeConnected);
-    if (_handle1TargetIndex >= static_cast<int>(_handle1Targets.size())) return;  // content rule broken
-    RopeHandleTargetColored* node = _handle1Targets[static_cast<std::size_t>(_handle1TargetIndex)].Get();
+    if (_handle1TargetIndex >= static_cast<int>(_handle1Targets.size()))
+        return;  // content rule broken
+    RopeHandleTargetColored* node =
+        _handle1Targets[static_cast<std::size_t>(_handle1TargetIndex)].Get();
     if (node) {
         rope->Handle1()->SnapTo(node->GetTransform().Position(), node);
         rope->Handle1()->ChangeBaseColorTo(node->Color());
@@ -83,7 +86,8 @@ void PictureView::StartConnectingStageCables() {
 }
 
 void PictureView::AHandleGrabbed(RopeHandle* handle) {
-    RopeHandleTargetColored* plugged = handle->CounterPart() ? handle->CounterPart()->ConnectedTargetInPictureMode() : nullptr;
+    RopeHandleTargetColored* plugged =
+        handle->CounterPart() ? handle->CounterPart()->ConnectedTargetInPictureMode() : nullptr;
     if (!plugged) return;
     // The key, not the colour: a Purple2 node does not glow for a cable from a Purple node.
     for (const auto& n : _handle2Targets) {
@@ -93,7 +97,8 @@ void PictureView::AHandleGrabbed(RopeHandle* handle) {
 
 void PictureView::AHandleSetFree(RopeHandle* handle) {
     for (const auto& n : _handle2Targets) {
-        if (n && RopeColorConfig::SameColor(n->Color(), handle->BaseColor())) n->OnCorrespondingHandleDeselected();
+        if (n && RopeColorConfig::SameColor(n->Color(), handle->BaseColor()))
+            n->OnCorrespondingHandleDeselected();
     }
 }
 
@@ -116,17 +121,21 @@ void PictureView::StartFinalAnimation() {
 engine::Routine PictureView::PictureViewRoutine() {
     const glm::vec3 base = _followOffset;
     // Post-processing on for the final animation: the lit cables bloom.
-    if (auto* cameras = TalwickCamera::TalCameraManager::Instance()) cameras->TogglePostProcess(true);
+    if (auto* cameras = TalwickCamera::TalCameraManager::Instance())
+        cameras->TogglePostProcess(true);
     _cameraZoomTween.Kill();
-    _cameraZoomTween = engine::Tween::Value(0.0f, 1.0f, kZoomDuration, [this, base](float x) {
-                           SetFollowOffset(base + glm::vec3(0.0f, 0.0f, -kZoomBack) * x);
-                       })
-                           .SetEase(engine::Ease::InOutSine)
-                           .SetLink(*this);
+    _cameraZoomTween =
+        engine::Tween::Value(0.0f, 1.0f, kZoomDuration,
+                             [this, base](float x) {
+                                 SetFollowOffset(base + glm::vec3(0.0f, 0.0f, -kZoomBack) * x);
+                             })
+            .SetEase(engine::Ease::InOutSine)
+            .SetLink(*this);
     co_await engine::WaitForSeconds{kFlickerStart};
     for (int i = 0; i < kFlickerCount; ++i) {
         if (!_allCollectedRopes.empty()) {
-            const int pick = engine::Runtime::Current().random.Range(0, static_cast<int>(_allCollectedRopes.size()));
+            const int pick = engine::Runtime::Current().random.Range(
+                0, static_cast<int>(_allCollectedRopes.size()));
             RopeController* r = _allCollectedRopes[static_cast<std::size_t>(pick)];
             if (engine::IsLive(r)) r->Flicker();
         }

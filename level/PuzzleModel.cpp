@@ -11,7 +11,9 @@
 namespace Game::Level {
 namespace {
 
-float Cross(glm::vec2 a, glm::vec2 b) { return a.x * b.y - a.y * b.x; }
+float Cross(glm::vec2 a, glm::vec2 b) {
+    return a.x * b.y - a.y * b.x;
+}
 
 float PointSegment(glm::vec2 p, glm::vec2 a, glm::vec2 b) {
     glm::vec2 ab = b - a;
@@ -63,8 +65,8 @@ PuzzleBoard PuzzleBoard::FromStage(const StageData& stage, PuzzleRules rules) {
 }
 
 float PuzzleBoard::ReachDistance(int socket, int otherEnd) const {
-    glm::vec2 d = sockets_[static_cast<std::size_t>(socket)] -
-                  sockets_[static_cast<std::size_t>(otherEnd)];
+    glm::vec2 d =
+        sockets_[static_cast<std::size_t>(socket)] - sockets_[static_cast<std::size_t>(otherEnd)];
     return std::sqrt(glm::dot(d, d) + rules_.handleHeight * rules_.handleHeight);
 }
 
@@ -122,7 +124,8 @@ int PuzzleState::RemainingCount() const {
 int PuzzleState::RopeAt(int socket) const {
     for (std::size_t i = 0; i < ropes_.size(); ++i) {
         const PuzzleRope& r = ropes_[i];
-        if (!r.collected && (r.ends[0] == socket || r.ends[1] == socket)) return static_cast<int>(i);
+        if (!r.collected && (r.ends[0] == socket || r.ends[1] == socket))
+            return static_cast<int>(i);
     }
     return -1;
 }
@@ -213,7 +216,8 @@ std::vector<std::pair<int, int>> PuzzleState::TouchingPairs(const PuzzleBoard& b
         if (ropes_[static_cast<std::size_t>(i)].collected) continue;
         for (int k = i + 1; k < RopeCount(); ++k) {
             if (ropes_[static_cast<std::size_t>(k)].collected) continue;
-            if (board.Touching(ropes_[static_cast<std::size_t>(i)], ropes_[static_cast<std::size_t>(k)])) {
+            if (board.Touching(ropes_[static_cast<std::size_t>(i)],
+                               ropes_[static_cast<std::size_t>(k)])) {
                 out.emplace_back(i, k);
             }
         }

@@ -17,7 +17,9 @@ void TanglewireLevelBehaviour::Configure(std::vector<LevelStage*> stages, Pictur
     _light = light;
 }
 
-void TanglewireLevelBehaviour::OnDestroy() { _endingSequence.Kill(); }
+void TanglewireLevelBehaviour::OnDestroy() {
+    _endingSequence.Kill();
+}
 
 void TanglewireLevelBehaviour::Initialize() {
     TalLevelBehaviourBase::Initialize();
@@ -31,7 +33,8 @@ void TanglewireLevelBehaviour::Initialize() {
 
 void TanglewireLevelBehaviour::Subscribe() {
     if (auto* picture = _pictureView.Get()) {
-        picture->StageCablesConnected.Subscribe(this, &TanglewireLevelBehaviour::OnStageCablesConnected);
+        picture->StageCablesConnected.Subscribe(this,
+                                                &TanglewireLevelBehaviour::OnStageCablesConnected);
     }
 }
 
@@ -41,7 +44,8 @@ void TanglewireLevelBehaviour::SetNextStage() {
         LevelStage* stage = _levelStages[static_cast<std::size_t>(_currentStageIndex)].Get();
         _currentStage = stage;
         _completedToken = stage->AllRopesUntangled.Subscribe([this] { OnStageCompleted(); });
-        _collectedToken = stage->RopeCollected.Subscribe([this](RopeController* r) { OnARopeCollected(r); });
+        _collectedToken =
+            stage->RopeCollected.Subscribe([this](RopeController* r) { OnARopeCollected(r); });
         stage->DoOnStageStarted();
         _isInPictureState = false;
         return;
@@ -59,10 +63,11 @@ void TanglewireLevelBehaviour::SetNextStage() {
                                          },
                                          0.0f, kEndingFadeDuration)
                     .SetEase(engine::Ease::Linear))
-        .Join(engine::Tween::Value(1.0f, kEndingAmbientScale, kEndingFadeDuration,
-                                   [&settings, ambient](float x) {
-                                       settings.ambientLight = {ambient.r * x, ambient.g * x, ambient.b * x, 1.0f};
-                                   })
+        .Join(engine::Tween::Value(
+                  1.0f, kEndingAmbientScale, kEndingFadeDuration,
+                  [&settings, ambient](float x) {
+                      settings.ambientLight = {ambient.r * x, ambient.g * x, ambient.b * x, 1.0f};
+                  })
                   .SetEase(engine::Ease::Linear))
         .SetLink(*this);
     if (auto* picture = _pictureView.Get()) picture->StartFinalAnimation();
@@ -83,7 +88,9 @@ void TanglewireLevelBehaviour::OnStageCompleted() {
     _isInPictureState = true;
 }
 
-void TanglewireLevelBehaviour::OnStageCablesConnected() { SetNextStage(); }
+void TanglewireLevelBehaviour::OnStageCablesConnected() {
+    SetNextStage();
+}
 
 TW_REGISTER_COMPONENT(TanglewireLevelBehaviour)
 

@@ -34,7 +34,8 @@ public:
     PictureView* Picture() const { return _pictureView.Get(); }
     engine::render::Light* MainLight() const { return _light.Get(); }
 
-    void Configure(std::vector<LevelStage*> stages, PictureView* picture, engine::render::Light* light);
+    void Configure(std::vector<LevelStage*> stages, PictureView* picture,
+                   engine::render::Light* light);
 
 private:
     void Subscribe();

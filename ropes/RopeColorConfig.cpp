@@ -8,14 +8,14 @@ namespace Game::RopeSystem::Scripts {
 namespace {
 
 constexpr std::array<glm::vec3, 8> kPairs = {
-    glm::vec3(0.56f, 0.0f, 1.0f),   // Purple
-    glm::vec3(1.0f, 0.0f, 0.96f),   // Pink
-    glm::vec3(0.0f, 1.0f, 1.0f),    // Cyan
-    glm::vec3(0.0f, 0.04f, 1.0f),   // Blue
-    glm::vec3(0.08f, 1.0f, 0.0f),   // Green
-    glm::vec3(1.0f, 0.96f, 0.0f),   // Yellow
-    glm::vec3(1.0f, 0.48f, 0.0f),   // Orange
-    glm::vec3(1.0f, 0.0f, 0.0f),    // Red
+    glm::vec3(0.56f, 0.0f, 1.0f),  // Purple
+    glm::vec3(1.0f, 0.0f, 0.96f),  // Pink
+    glm::vec3(0.0f, 1.0f, 1.0f),   // Cyan
+    glm::vec3(0.0f, 0.04f, 1.0f),  // Blue
+    glm::vec3(0.08f, 1.0f, 0.0f),  // Green
+    glm::vec3(1.0f, 0.96f, 0.0f),  // Yellow
+    glm::vec3(1.0f, 0.48f, 0.0f),  // Orange
+    glm::vec3(1.0f, 0.0f, 0.0f),   // Red
 };
 
 constexpr std::array<std::string_view, RopeColorConfig::kCount> kNames = {
@@ -27,9 +27,10 @@ constexpr std::array<std::string_view, RopeColorConfig::kCount> kNames = {
 glm::vec4 RopeColorConfig::GetColorOf(RopeColors ropeColor) {
     const int v = static_cast<int>(ropeColor);
     if (v < 0 || v >= kCount) {
-        throw std::out_of_range("Specified argument was out of the range of valid values. (Parameter "
-                                "'ropeColor')\nActual value was " +
-                                std::to_string(v) + ".");
+        throw std::out_of_range(
+            "Specified argument was out of the range of valid values. (Parameter "
+            "'ropeColor')\nActual value was " +
+            std::to_string(v) + ".");
     }
     return glm::vec4(kPairs[static_cast<std::size_t>(v / 2)], 1.0f);
 }

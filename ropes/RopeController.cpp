@@ -87,7 +87,8 @@ void RopeController::Initialize(const glm::vec4& color) {
     if (auto* h = Handle2()) h->Initialize(*this);
     if (_rope) {
         _rope->ColorUpdated.Unsubscribe(_colorToken);
-        _colorToken = _rope->ColorUpdated.Subscribe([this](const glm::vec4& c) { OnRopeColorUpdated(c); });
+        _colorToken =
+            _rope->ColorUpdated.Subscribe([this](const glm::vec4& c) { OnRopeColorUpdated(c); });
     }
 }
 
@@ -114,7 +115,8 @@ void RopeController::LateUpdate() {
     auto* mesh = _ropeMeshRenderer.Get();
     if (!mesh) return;
     _points.resize(static_cast<std::size_t>(_rope->ParticleCount()));
-    for (int i = 0; i < _rope->ParticleCount(); ++i) _points[static_cast<std::size_t>(i)] = _rope->ParticlePosition(i);
+    for (int i = 0; i < _rope->ParticleCount(); ++i)
+        _points[static_cast<std::size_t>(i)] = _rope->ParticlePosition(i);
     mesh->SetPoints(_points);
 }
 
@@ -138,7 +140,8 @@ void RopeController::Collect() {
     engine::Ref<engine::render::TubeRenderer> mesh = _ropeMeshRenderer;
     _completionSequence = engine::Tween::NewSequence();
     _completionSequence
-        .Append(engine::Tween::Move(h1->GetTransform(), h2->GetTransform().Position(), kCollapseMoveDuration)
+        .Append(engine::Tween::Move(h1->GetTransform(), h2->GetTransform().Position(),
+                                    kCollapseMoveDuration)
                     .OnComplete([mesh] {
                         if (auto* r = mesh.Get()) r->SetEnabled(false);
                     }))
@@ -170,23 +173,30 @@ glm::vec4 RopeController::Emission() const {
 void RopeController::Enlighten() {
     _enlightTween.Kill();
     SetEmission({0, 0, 0, 1});
-    _enlightTween = engine::Tween::Value(0.0f, 1.0f, 1.0f, [this](float x) {
-                        SetEmission({_color.r * x, _color.g * x, _color.b * x, 1.0f});
-                    })
-                        .SetEase(engine::Ease::Linear)
-                        .SetLink(*this);
+    _enlightTween =
+        engine::Tween::Value(0.0f, 1.0f, 1.0f,
+                             [this](float x) {
+                                 SetEmission({_color.r * x, _color.g * x, _color.b * x, 1.0f});
+                             })
+            .SetEase(engine::Ease::Linear)
+            .SetLink(*this);
 }
 
 void RopeController::Flicker() {
     _enlightTween.Kill();
     SetEmission({0, 0, 0, 1});
     const float duration = engine::Runtime::Current().random.Range(0.05f, 0.15f);
-    _enlightTween = engine::Tween::Value(0.0f, 1.0f, duration, [this](float x) {
-                        SetEmission({_color.r * x / 255.0f, _color.g * x / 255.0f, _color.b * x / 255.0f, 1.0f});
-                    })
-                        .SetEase(engine::Ease::Linear)
-                        .OnComplete([this] { SetEmission({0, 0, 0, 1}); })
-                        .SetLink(*this);
+    _enlightTween =
+        engine::Tween::Value(0.0f, 1.0f, duration,
+                             [this](float x) {
+                                 SetEmission({_color.r * x / 255.0f, _color.g * x / 255.0f,
+                                              _color.b * x / 255.0f, 1.0f});
+                             })
+            .SetEase(engine::Ease::Linear)
+            .OnComplete([this] {
+                SetEmission({0, 0, 0, 1});
+            })
+            .SetLink(*this);
 }
 
 void RopeController::RestoreForHanging() {
@@ -201,11 +211,14 @@ void RopeController::RestoreForHanging() {
     if (h2) {
         h2->DismantleAsDynamic();
         if (h1) h2->PlaceAt(h1->GetTransform().Position() + glm::vec3(0.0f, -2.0f, 0.0f));
-        h2->OnConnectedToPictureView.Subscribe(this, &RopeController::DoOnHandle2ConnectorToPictureView);
+        h2->OnConnectedToPictureView.Subscribe(this,
+                                               &RopeController::DoOnHandle2ConnectorToPictureView);
     }
 }
 
-void RopeController::DoOnHandle2ConnectorToPictureView() { OnConnectedToPictureView.Raise(this); }
+void RopeController::DoOnHandle2ConnectorToPictureView() {
+    OnConnectedToPictureView.Raise(this);
+}
 
 TW_REGISTER_COMPONENT(RopeController)
 

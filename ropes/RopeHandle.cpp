@@ -56,7 +56,8 @@ void RopeHandle::FixedUpdate() {
     if (scale == _colliderScale) return;
     _colliderScale = scale;
     if (auto* w = World(); w && w->IsCollider(_collider)) {
-        w->SetColliderShape(_collider, engine::Shape::Sphere(std::max(kColliderRadius * scale, 1e-4f)));
+        w->SetColliderShape(_collider,
+                            engine::Shape::Sphere(std::max(kColliderRadius * scale, 1e-4f)));
         w->SetColliderEnabled(_collider, scale > 1e-3f);
     }
 }
@@ -75,8 +76,8 @@ void RopeHandle::SetConnectedTargetInPictureMode(RopeHandleTargetColored* t) {
 }
 
 bool RopeHandle::IsSettledAndStabilized() const {
-    return _isSettled &&
-           (engine::GameTime().time - _settleTimestamp) > static_cast<double>(_stabilizationDuration);
+    return _isSettled && (engine::GameTime().time - _settleTimestamp) >
+                             static_cast<double>(_stabilizationDuration);
 }
 
 int RopeHandle::AttachmentOfThisHandle() const {
@@ -105,7 +106,8 @@ void RopeHandle::SnapTo(const glm::vec3& snapPosition, RopeHandleTarget* target)
                          if (owner) t->OnSnapped(*owner);
                          if (auto* colored = dynamic_cast<RopeHandleTargetColored*>(t)) {
                              _connectedTargetInPictureMode = colored;
-                             if (owner && owner->Rope()) owner->Rope()->UpdateStretchingScaleExactValue(-0.35f);
+                             if (owner && owner->Rope())
+                                 owner->Rope()->UpdateStretchingScaleExactValue(-0.35f);
                          }
                          int a = AttachmentOfThisHandle();
                          if (a < 0) return;
@@ -130,7 +132,9 @@ void RopeHandle::MoveToForHang(const glm::vec3& position) {
     MoveTo(position);
 }
 
-void RopeHandle::Dismantle() { _isSettled = false; }
+void RopeHandle::Dismantle() {
+    _isSettled = false;
+}
 
 void RopeHandle::DismantleAsDynamic() {
     _isSettled = false;

@@ -16,7 +16,9 @@ void RopeHandleTarget::LoadFields(const engine::Fields& fields) {
     fields.GetRef("_sparkParticle", _sparkParticle);
 }
 
-int RopeHandleTarget::ColliderLayer() const { return engine::Layers::kRopeHandleTarget; }
+int RopeHandleTarget::ColliderLayer() const {
+    return engine::Layers::kRopeHandleTarget;
+}
 
 void RopeHandleTarget::Awake() {
     engine::ColliderDesc desc;
@@ -47,13 +49,16 @@ void RopeHandleTarget::OnSnapped(RopeController& snappedRopeController) {
 
 void RopeHandleTargetColored::LoadFields(const engine::Fields& fields) {
     RopeHandleTarget::LoadFields(fields);
-    std::vector<std::string_view> names(RopeColorConfig::Names().begin(), RopeColorConfig::Names().end());
+    std::vector<std::string_view> names(RopeColorConfig::Names().begin(),
+                                        RopeColorConfig::Names().end());
     fields.GetEnum("_color", _color, names);
     fields.GetRef("_colorMeshRenderer", _colorMeshRenderer);
     fields.GetRef("_particle", _particle);
 }
 
-int RopeHandleTargetColored::ColliderLayer() const { return engine::Layers::kRopeHandleTarget; }
+int RopeHandleTargetColored::ColliderLayer() const {
+    return engine::Layers::kRopeHandleTarget;
+}
 
 bool RopeHandleTargetColored::ColliderEnabled() const {
     auto* physics = RopePhysics::Find();
@@ -62,7 +67,8 @@ bool RopeHandleTargetColored::ColliderEnabled() const {
 }
 
 void RopeHandleTargetColored::Initialize() {
-    if (auto* r = _colorMeshRenderer.Get(); r && r->GetMaterial(0)) r->GetMaterial(0)->SetColor(Color());
+    if (auto* r = _colorMeshRenderer.Get(); r && r->GetMaterial(0))
+        r->GetMaterial(0)->SetColor(Color());
     if (auto* p = _particle.Get()) p->startColor = Color();
 }
 

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <limits>
 
+#include "camera/TalCameraManager.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/PointerDevice.h"
-#include "camera/TalCameraManager.h"
 #include "input/TalInputManager.h"
 #include "level/LevelStage.h"
 #include "level/TanglewireLevelBehaviour.h"
@@ -29,11 +29,14 @@ engine::Camera* MainCamera() {
 
 // What a hit collider belongs to, by its layer: handles and targets carry themselves as user data.
 RopeHandle* HandleOf(const engine::PhysicsWorld& world, const engine::RaycastHit& hit) {
-    if (!world.IsCollider(hit.collider) || world.Collider(hit.collider).layer != engine::Layers::kRopeHandle) return nullptr;
+    if (!world.IsCollider(hit.collider) ||
+        world.Collider(hit.collider).layer != engine::Layers::kRopeHandle)
+        return nullptr;
     return static_cast<RopeHandle*>(hit.user);
 }
 RopeHandleTarget* TargetOf(const engine::PhysicsWorld& world, const engine::RaycastHit& hit) {
-    if (!world.IsCollider(hit.collider) || world.Collider(hit.collider).layer != engine::Layers::kRopeHandleTarget) {
+    if (!world.IsCollider(hit.collider) ||
+        world.Collider(hit.collider).layer != engine::Layers::kRopeHandleTarget) {
         return nullptr;
     }
     return static_cast<RopeHandleTarget*>(hit.user);
@@ -58,8 +61,10 @@ RopeHandle* TanglewireInputManager::HandleUnder(glm::vec2 viewport) {
 
 void TanglewireInputManager::OnInitialize() {
     using TalwickInput::TalInputManager;
-    _started = TalInputManager::OnTouchStarted.Subscribe([this](glm::vec2 p, bool ui) { OnTouchStarted(p, ui); });
-    _continues = TalInputManager::OnTouchingContinues.Subscribe([this](glm::vec2 p, bool ui) { OnTouchContinues(p, ui); });
+    _started = TalInputManager::OnTouchStarted.Subscribe(
+        [this](glm::vec2 p, bool ui) { OnTouchStarted(p, ui); });
+    _continues = TalInputManager::OnTouchingContinues.Subscribe(
+        [this](glm::vec2 p, bool ui) { OnTouchContinues(p, ui); });
     _completed = TalInputManager::OnTouchingCompleted.Subscribe(
         [this](glm::vec2 p, bool ui, bool tap) { OnTouchCompleted(p, ui, tap); });
 }
@@ -101,7 +106,8 @@ void RopeManager::OnInitialize() {
         rope->Initialize({0.0f, 0.0f, 0.0f, 1.0f});
     }
     if (auto* input = TanglewireInputManager::Instance()) {
-        _selected = input->RopeHandleSelected.Subscribe([this](RopeHandle* h) { OnRopeHandleSelected(h); });
+        _selected =
+            input->RopeHandleSelected.Subscribe([this](RopeHandle* h) { OnRopeHandleSelected(h); });
         _moved = input->RopeHandleMoved.Subscribe([this](glm::vec2 p) { OnRopeHandleMoved(p); });
         _ended = input->TouchEnd.Subscribe([this] { OnTouchEnd(); });
     }
@@ -148,7 +154,8 @@ void RopeManager::OnRopeHandleMoved(glm::vec2 viewport) {
     RopeHandle* handle = _selectedHandle.Get();
     if (!handle) return;
     if (IsInPictureState()) {
-        handle->MoveToForHang(StepTowards(handle->GetTransform().Position(), InputPosToHandlePosForHang()));
+        handle->MoveToForHang(
+            StepTowards(handle->GetTransform().Position(), InputPosToHandlePosForHang()));
         return;
     }
     if (handle->IsSettled()) return;  // a snap from before the pick-up completed meanwhile
@@ -198,12 +205,14 @@ glm::vec3 RopeManager::InputPosToHandlePosForHang() const {
     if (!camera || !physics) return handle->GetTransform().Position();
     const engine::Ray ray = camera->ScreenPointToRay(PointerScreenPosition());
     engine::RaycastHit hit;
-    if (physics->World().Raycast(ray.origin, ray.direction, 100.0f, _hangLayer, hit)) return hit.point;
+    if (physics->World().Raycast(ray.origin, ray.direction, 100.0f, _hangLayer, hit))
+        return hit.point;
     return handle->GetTransform().Position();
 }
 
 void RopeManager::SendBack() {
-    if (RopeHandle* handle = _selectedHandle.Get()) handle->SnapTo(_selectedHandleInitialPosition, nullptr);
+    if (RopeHandle* handle = _selectedHandle.Get())
+        handle->SnapTo(_selectedHandleInitialPosition, nullptr);
     _selectedHandle = nullptr;
 }
 
@@ -222,13 +231,15 @@ void RopeManager::DropAlong(const engine::Ray& ray) {
     auto* physics = RopePhysics::Find();
     if (!handle || !physics) return;
     const engine::PhysicsWorld& world = physics->World();
-    const int n = world.RaycastAll(ray.origin, ray.direction, std::numeric_limits<float>::infinity(),
-                                   engine::Layers::kDefaultRaycast, _raycastHitBuffer);
+    const int n =
+        world.RaycastAll(ray.origin, ray.direction, std::numeric_limits<float>::infinity(),
+                         engine::Layers::kDefaultRaycast, _raycastHitBuffer);
     RopeHandle* other = handle->CounterPart();
     if (IsInPictureState()) {
         RopeHandleTargetColored* plugged = other ? other->ConnectedTargetInPictureMode() : nullptr;
         for (int i = 0; i < n && plugged; ++i) {
-            auto* node = dynamic_cast<RopeHandleTargetColored*>(TargetOf(world, _raycastHitBuffer[static_cast<std::size_t>(i)]));
+            auto* node = dynamic_cast<RopeHandleTargetColored*>(
+                TargetOf(world, _raycastHitBuffer[static_cast<std::size_t>(i)]));
             if (node && RopeColorConfig::SameColor(node->Color(), plugged->Color())) {
                 handle->SnapTo(node->SnapPosition(), node);
                 handle->DoOnConnectedToPictureNode(node->Color());
@@ -251,7 +262,8 @@ void RopeManager::DropAlong(const engine::Ray& ray) {
     for (int i = 0; i < n; ++i) {
         RopeHandleTarget* target = TargetOf(world, _raycastHitBuffer[static_cast<std::size_t>(i)]);
         if (target && other &&
-            glm::length(target->GetTransform().Position() - other->GetTransform().Position()) < _maxRopeLength) {
+            glm::length(target->GetTransform().Position() - other->GetTransform().Position()) <
+                _maxRopeLength) {
             handle->SnapTo(target->SnapPosition(), target);
             _selectedHandle = nullptr;
             return;

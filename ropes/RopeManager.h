@@ -11,11 +11,11 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/camera/Ray.h"
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "engine/physics/Layers.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/camera/Ray.h"
 #include "framework/GameSystemBase.h"
 
 namespace Game::Level::Scripts {

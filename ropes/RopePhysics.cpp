@@ -8,9 +8,11 @@
 namespace Game::RopeSystem::Scripts {
 
 RopePhysics::RopePhysics(engine::Runtime& runtime) : runtime_(runtime) {
-    if (engine::Layers::LayerToName(kHangLayer).empty()) engine::Layers::SetName(kHangLayer, "PictureHang");
+    if (engine::Layers::LayerToName(kHangLayer).empty())
+        engine::Layers::SetName(kHangLayer, "PictureHang");
     // After the fixed-step tweens (order -100): a snap tween has moved its handle by then.
-    hook_ = runtime_.AddHook(engine::Phase::FixedStep, [this] { Step(runtime_.time.fixedDeltaTime); }, 0);
+    hook_ = runtime_.AddHook(
+        engine::Phase::FixedStep, [this] { Step(runtime_.time.fixedDeltaTime); }, 0);
 }
 
 RopePhysics::~RopePhysics() {
@@ -65,6 +67,17 @@ void RopePhysics::Step(float dt) {
         b.writtenRotation = o->GetTransform().Rotation();
         b.hasWritten = true;
     }
+}
+
+void RopeWorldCollider::Create(const engine::ColliderDesc& desc) {
+    _collider = RopePhysics::Get().World().CreateCollider(desc);
+}
+
+void RopeWorldCollider::OnDestroy() {
+    if (auto* physics = RopePhysics::Find(); physics && physics->World().IsCollider(_collider)) {
+        physics->World().DestroyCollider(_collider);
+    }
+    _collider = engine::kNoId;
 }
 
 }  // namespace Game::RopeSystem::Scripts

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Runtime.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -25,9 +26,8 @@ public:
 
     static RopePhysics& Get() { return engine::Runtime::Current().GetService<RopePhysics>(); }
     static RopePhysics* Find() {
-        return engine::Runtime::HasCurrent()
-                   ? engine::Runtime::Current().FindService<RopePhysics>()
-                   : nullptr;
+        return engine::Runtime::HasCurrent() ? engine::Runtime::Current().FindService<RopePhysics>()
+                                             : nullptr;
     }
 
     engine::PhysicsWorld& World() { return world_; }
@@ -58,6 +58,17 @@ private:
     std::vector<std::unique_ptr<engine::RopeSolver>> solvers_;
     std::vector<Binding> bindings_;
     engine::Runtime::HookId hook_ = 0;
+};
+
+// A collider of the rope world that lives as long as its scene object (boards, hang surfaces).
+class RopeWorldCollider : public engine::Component {
+public:
+    void Create(const engine::ColliderDesc& desc);
+    engine::ColliderId Id() const { return _collider; }
+    void OnDestroy() override;
+
+private:
+    engine::ColliderId _collider = engine::kNoId;
 };
 
 }  // namespace Game::RopeSystem::Scripts

@@ -2,11 +2,13 @@
 // mode and every rope; the `drag` command (press, move, release on a rope end) and `autoplay`
 // (the autoplayer finishes the current level through the finger).
 #include <cstdio>
+#include <functional>
 #include <sstream>
 
 #include "app/driver/DriverExtensions.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Runtime.h"
+#include "framework/CustomSceneManager.h"
 #include "gamecycle/LevelManager.h"
 #include "level/Autoplayer.h"
 #include "level/LevelAsset.h"
@@ -16,6 +18,7 @@
 #include "ropes/RopeController.h"
 #include "ropes/RopeHandle.h"
 #include "ropes/RopeHandleTargetColored.h"
+#include "ui/TalUIManager.h"
 
 namespace tanglewire::driver {
 namespace {
@@ -76,26 +79,31 @@ bool Plugged(const RopeController* r) {
     return r->IsHanged() && r->Handle2() && r->Handle2()->ConnectedTargetInPictureMode() != nullptr;
 }
 
-nlohmann::json Vec(glm::vec3 v) { return nlohmann::json::array({v.x, v.y, v.z}); }
+nlohmann::json Vec(glm::vec3 v) {
+    return nlohmann::json::array({v.x, v.y, v.z});
+}
 
 std::string ColorName(const glm::vec4& c) {
     for (int i = 0; i < RopeColorConfig::kCount; i += 2) {
         auto key = static_cast<Game::RopeSystem::Scripts::RopeColors>(i);
-        if (RopeColorConfig::SameColor(c, RopeColorConfig::GetColorOf(key))) return std::string(RopeColorConfig::NameOf(key));
+        if (RopeColorConfig::SameColor(c, RopeColorConfig::GetColorOf(key)))
+            return std::string(RopeColorConfig::NameOf(key));
     }
     char buf[64];
-    std::snprintf(buf, sizeof buf, "#%02x%02x%02x", static_cast<int>(c.r * 255), static_cast<int>(c.g * 255),
-                  static_cast<int>(c.b * 255));
+    std::snprintf(buf, sizeof buf, "#%02x%02x%02x", static_cast<int>(c.r * 255),
+                  static_cast<int>(c.g * 255), static_cast<int>(c.b * 255));
     return buf;
 }
 
 std::string CheckEquals(const Args& args) {
-    return args.size() == 2 && args[0] == "==" ? std::string() : std::string("expected \"KEYWORD == VALUE\"");
+    return args.size() == 2 && args[0] == "==" ? std::string()
+                                               : std::string("expected \"KEYWORD == VALUE\"");
 }
 
 const bool kLevelCondition = RegisterCondition(
-    {"level", "level == LevelNNN", CheckEquals,
-     [](const Args& args) -> ConditionOutcome { return {LevelName() == args[1], "level " + LevelName()}; }});
+    {"level", "level == LevelNNN", CheckEquals, [](const Args& args) -> ConditionOutcome {
+         return {LevelName() == args[1], "level " + LevelName()};
+     }});
 
 const bool kStageCondition = RegisterCondition(
     {"stage", "stage == N", CheckEquals, [](const Args& args) -> ConditionOutcome {
@@ -107,16 +115,19 @@ const bool kStageCondition = RegisterCondition(
 const bool kPictureCondition = RegisterCondition(
     {"picture", "picture == on|off|victory",
      [](const Args& args) -> std::string {
-         return args.size() == 2 && args[0] == "==" && (args[1] == "on" || args[1] == "off" || args[1] == "victory")
+         return args.size() == 2 && args[0] == "==" &&
+                        (args[1] == "on" || args[1] == "off" || args[1] == "victory")
                     ? std::string()
-                    : std::string("expected \"picture == on\", \"picture == off\" or \"picture == victory\"");
+                    : std::string(
+                          "expected \"picture == on\", \"picture == off\" or \"picture == "
+                          "victory\"");
      },
      [](const Args& args) -> ConditionOutcome {
          TanglewireLevelBehaviour* level = Level();
-         std::string now = !level ? "none"
+         std::string now = !level                                                        ? "none"
                            : level->Picture() && level->Picture()->VictoryWasRequested() ? "victory"
-                           : level->IsInPictureState() ? "on"
-                                                       : "off";
+                           : level->IsInPictureState()                                   ? "on"
+                                                                                         : "off";
          bool holds = now == args[1] || (args[1] == "on" && now == "victory");
          return {holds, "picture " + now};
      }});
@@ -124,7 +135,8 @@ const bool kPictureCondition = RegisterCondition(
 const bool kRopeCondition = RegisterCondition(
     {"rope", "rope ROPE collected|hanged|plugged",
      [](const Args& args) -> std::string {
-         return args.size() == 2 && (args[1] == "collected" || args[1] == "hanged" || args[1] == "plugged")
+         return args.size() == 2 &&
+                        (args[1] == "collected" || args[1] == "hanged" || args[1] == "plugged")
                     ? std::string()
                     : std::string("expected \"rope ROPE collected|hanged|plugged\"");
      },
@@ -171,7 +183,8 @@ const bool kDump = RegisterDumpSection("level", [] {
 });
 
 // TARGET: socket:N of the rope's stage, node:N of the picture's second-end nodes, or X,Y,Z.
-bool ResolveTarget(const std::string& text, RopeController* rope, glm::vec3& out, std::string& error) {
+bool ResolveTarget(const std::string& text, RopeController* rope, glm::vec3& out,
+                   std::string& error) {
     TanglewireLevelBehaviour* level = Level();
     auto index = [&](const std::string& prefix, int& n) {
         if (text.rfind(prefix, 0) != 0) return false;
@@ -196,7 +209,8 @@ bool ResolveTarget(const std::string& text, RopeController* rope, glm::vec3& out
         return true;
     }
     if (index("node:", n)) {
-        auto nodes = level && level->Picture() ? level->Picture()->Handle2Targets() : decltype(level->Picture()->Handle2Targets()){};
+        auto nodes = level && level->Picture() ? level->Picture()->Handle2Targets()
+                                               : decltype(level->Picture()->Handle2Targets()){};
         if (n < 0 || n >= static_cast<int>(nodes.size())) {
             error = "no " + text + " in the picture";
             return false;
@@ -237,37 +251,165 @@ const bool kDrag = RegisterCommand(
          return {};
      }});
 
+// Another extension's condition or command by name (the UI's "interactable" and "click").
+bool Holds(const std::string& keyword, const Args& args) {
+    for (const ConditionDef& c : Conditions()) {
+        if (c.keyword == keyword) return c.evaluate(args).holds;
+    }
+    return false;
+}
+bool Run(DriverContext& context, const std::string& name, const Args& args) {
+    for (const CommandDef& c : Commands()) {
+        if (c.name == name) return c.run(context, args).ok;
+    }
+    return false;
+}
+bool WaitFor(DriverContext& context, const std::function<bool()>& done, double seconds) {
+    const double end = engine::GameTime().time + seconds;
+    while (!done()) {
+        if (engine::GameTime().time > end || context.QuitRequested()) return false;
+        context.Frame();
+    }
+    return true;
+}
+
+constexpr const char* kContinue = "VictoryPopup/NextLevelButton";
+constexpr const char* kPlay = "MainMenuPanel/PlayButton";
+
+bool InMainMenu() {
+    return Talwick::CustomSceneManager::CurrentSceneName() ==
+               Talwick::CustomSceneManager::MainMenuSceneName &&
+           !Talwick::CustomSceneManager::IsChangingScene() && Holds("interactable", {kPlay});
+}
+
+// Plays the level being played to the victory request and prints its line.
+CommandOutcome PlayCurrent(DriverContext& context, double limit, std::string* played) {
+    TanglewireLevelBehaviour* level = Level();
+    if (!level) return {false, "expected a level being played, found none"};
+    const std::string name = LevelName();
+    if (played) *played = name;
+    auto asset = engine::Resources::Get().TryLoad<Game::Level::LevelAsset>("Levels/" + name);
+    if (!asset || !asset.value()) return {false, "expected the level file of " + name};
+    ContextFinger finger(context);
+    Game::Level::Autoplayer player(*level, asset.value()->data, finger, [] {
+        TanglewireLevelBehaviour* l = Level();
+        return l && l->Picture() && l->Picture()->VictoryWasRequested();
+    });
+    Game::Level::AutoplayResult r = player.Play(limit);
+    char line[160];
+    std::snprintf(line, sizeof line, "%s moves %d par %d cables %d game %.1f s%s", name.c_str(),
+                  r.moves, r.par, r.cableMoves, r.gameSeconds, r.finished ? "" : " NOT FINISHED");
+    context.Print(line);
+    if (!r.finished) return {false, "expected " + name + " finished, found it " + r.failure};
+    return {};
+}
+
+// From the victory popup through its button back to the main menu.
+CommandOutcome Continue(DriverContext& context) {
+    if (!WaitFor(
+            context, [] { return Holds("interactable", {kContinue}); }, 10.0)) {
+        return {false, "expected the victory popup's button, found it missing"};
+    }
+    for (int attempt = 0; attempt < 5 && Holds("interactable", {kContinue}); ++attempt) {
+        WaitFor(
+            context, [] { return false; }, 0.3);
+        Run(context, "click", {kContinue});
+        WaitFor(
+            context, [] { return Talwick::CustomSceneManager::IsChangingScene(); }, 2.0);
+    }
+    if (!WaitFor(context, InMainMenu, 20.0))
+        return {false, "expected the main menu after the victory popup"};
+    return {};
+}
+
+// From the main menu into the selected level.
+CommandOutcome StartSelected(DriverContext& context) {
+    // A finger waits for the menu to settle, and taps again if the first tap went unheard.
+    for (int attempt = 0;
+         attempt < 5 && !Talwick::CustomSceneManager::IsChangingScene() && !Level(); ++attempt) {
+        WaitFor(
+            context, [] { return false; }, 0.5);
+        if (Holds("interactable", {kPlay})) Run(context, "click", {kPlay});
+        WaitFor(
+            context,
+            [] { return Talwick::CustomSceneManager::IsChangingScene() || Level() != nullptr; },
+            2.0);
+    }
+    if (!WaitFor(
+            context,
+            [] { return Level() != nullptr && !Talwick::CustomSceneManager::IsChangingScene(); },
+            20.0)) {
+        return {false, "expected a level after the play button, found none"};
+    }
+    return {};
+}
+
 const bool kAutoplay = RegisterCommand(
-    {"autoplay", "autoplay [SECONDS]",
+    {"autoplay", "autoplay [all|selected|LevelNNN] [SECONDS]",
      [](const Args& args) -> std::string {
-         if (args.size() > 1) return "expected \"autoplay\" or \"autoplay SECONDS\"";
-         if (args.size() == 1) {
-             try {
-                 if (std::stod(args[0]) <= 0) return "expected a positive number of seconds";
-             } catch (...) {
-                 return "expected a number of seconds, found " + args[0];
-             }
+         std::size_t i = 0;
+         if (i < args.size() && (args[i] == "all" || args[i] == "selected" ||
+                                 (args[i].rfind("Level", 0) == 0 && args[i].size() == 8))) {
+             ++i;
          }
-         return {};
+         if (i < args.size()) {
+             try {
+                 if (std::stod(args[i]) <= 0) return "expected a positive number of seconds";
+             } catch (...) {
+                 return "expected \"autoplay [all|LevelNNN] [SECONDS]\", found " + args[i];
+             }
+             ++i;
+         }
+         return i == args.size() ? std::string()
+                                 : std::string("expected \"autoplay [all|LevelNNN] [SECONDS]\"");
      },
      [](DriverContext& context, const Args& args) -> CommandOutcome {
-         const double limit = args.empty() ? 600.0 : std::stod(args[0]);
-         TanglewireLevelBehaviour* level = Level();
-         if (!level) return {false, "expected a level being played, found none"};
-         auto asset = engine::Resources::Get().TryLoad<Game::Level::LevelAsset>("Levels/" + LevelName());
-         if (!asset || !asset.value()) return {false, "expected the level file of " + LevelName()};
-         ContextFinger finger(context);
-         Game::Level::Autoplayer player(*level, asset.value()->data, finger, [] {
-             TanglewireLevelBehaviour* l = Level();
-             return l && l->Picture() && l->Picture()->VictoryWasRequested();
-         });
-         Game::Level::AutoplayResult r = player.Play(limit);
-         char line[160];
-         std::snprintf(line, sizeof line, "%s moves %d par %d cables %d game %.1f s%s", LevelName().c_str(),
-                       r.moves, r.par, r.cableMoves, r.gameSeconds, r.finished ? "" : " NOT FINISHED");
-         context.Print(line);
-         if (!r.finished) return {false, "expected " + LevelName() + " finished, found it " + r.failure};
-         return {};
+         std::string which;
+         double limit = 600.0;
+         for (const std::string& a : args) {
+             if (a == "all" || a == "selected" || a.rfind("Level", 0) == 0) {
+                 which = a;
+             } else {
+                 limit = std::stod(a);
+             }
+         }
+         const bool hasUi = Talwick::Ui::TalUIManager::Instance() != nullptr;
+         if (which.empty()) return PlayCurrent(context, limit, nullptr);
+         auto ensurePlaying = [&]() -> CommandOutcome {
+             if (Level()) return {};
+             if (!hasUi) return {false, "expected a level being played, found none"};
+             WaitFor(
+                 context, [] { return Level() != nullptr || InMainMenu(); }, 20.0);
+             if (Level()) return {};
+             if (!InMainMenu()) return {false, "expected a level or the main menu"};
+             return StartSelected(context);
+         };
+         if (which == "selected") {
+             // The level the game starts (straight away on a first run, else from the menu).
+             if (CommandOutcome o = ensurePlaying(); !o.ok) return o;
+             if (CommandOutcome o = PlayCurrent(context, limit, nullptr); !o.ok) return o;
+             return hasUi ? Continue(context) : CommandOutcome{};
+         }
+         if (which == "all") {
+             // Every level once, in the catalogue's order: the main menu always offers the next.
+             for (int played = 0; played < 26; ++played) {
+                 if (CommandOutcome o = ensurePlaying(); !o.ok) return o;
+                 if (CommandOutcome o = PlayCurrent(context, limit, nullptr); !o.ok) return o;
+                 if (!hasUi) return {};
+                 if (CommandOutcome o = Continue(context); !o.ok) return o;
+             }
+             return {};
+         }
+         // One level: play on until that one is won.
+         for (int guard = 0; guard < 27; ++guard) {
+             if (CommandOutcome o = ensurePlaying(); !o.ok) return o;
+             std::string played;
+             if (CommandOutcome o = PlayCurrent(context, limit, &played); !o.ok) return o;
+             if (!hasUi) return {};
+             if (CommandOutcome o = Continue(context); !o.ok) return o;
+             if (played == which) return {};
+         }
+         return {false, "expected to reach " + which + ", found it never selected"};
      }});
 
 }  // namespace

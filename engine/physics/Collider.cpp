@@ -36,7 +36,9 @@ void Collider::EnsureCollider() {
     Sync(service_->World());
 }
 
-void Collider::Awake() { EnsureCollider(); }
+void Collider::Awake() {
+    EnsureCollider();
+}
 void Collider::OnEnable() {
     EnsureCollider();
     Sync(service_->World());

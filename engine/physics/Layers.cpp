@@ -49,6 +49,8 @@ void Layers::SetName(int layer, std::string name) {
     Table()[layer] = std::move(name);
 }
 
-void Layers::Reset() { Table() = ProjectTable(); }
+void Layers::Reset() {
+    Table() = ProjectTable();
+}
 
 }  // namespace engine

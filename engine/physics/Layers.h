@@ -36,7 +36,9 @@ public:
     static constexpr LayerMask MaskOf(int layer) {
         return (layer >= 0 && layer < kCount) ? (LayerMask{1} << layer) : 0u;
     }
-    static constexpr bool Contains(LayerMask mask, int layer) { return (mask & MaskOf(layer)) != 0; }
+    static constexpr bool Contains(LayerMask mask, int layer) {
+        return (mask & MaskOf(layer)) != 0;
+    }
 
     // Names a free layer (project set-up and tests); an empty name removes it. Throws
     // std::out_of_range for an index outside 0..31.

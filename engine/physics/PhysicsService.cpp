@@ -9,8 +9,8 @@
 namespace engine {
 
 PhysicsService::PhysicsService(Runtime& runtime) : runtime_(runtime) {
-    hook_ = runtime_.AddHook(Phase::FixedStep, [this] { Step(runtime_.time.fixedDeltaTime); },
-                             kHookOrder);
+    hook_ = runtime_.AddHook(
+        Phase::FixedStep, [this] { Step(runtime_.time.fixedDeltaTime); }, kHookOrder);
 }
 
 PhysicsService::~PhysicsService() {
@@ -20,13 +20,18 @@ PhysicsService::~PhysicsService() {
 }
 
 void PhysicsService::Register(Collider* c) {
-    if (std::find(colliders_.begin(), colliders_.end(), c) == colliders_.end()) colliders_.push_back(c);
+    if (std::find(colliders_.begin(), colliders_.end(), c) == colliders_.end())
+        colliders_.push_back(c);
 }
-void PhysicsService::Unregister(Collider* c) { std::erase(colliders_, c); }
+void PhysicsService::Unregister(Collider* c) {
+    std::erase(colliders_, c);
+}
 void PhysicsService::Register(RigidBody* b) {
     if (std::find(bodies_.begin(), bodies_.end(), b) == bodies_.end()) bodies_.push_back(b);
 }
-void PhysicsService::Unregister(RigidBody* b) { std::erase(bodies_, b); }
+void PhysicsService::Unregister(RigidBody* b) {
+    std::erase(bodies_, b);
+}
 
 void PhysicsService::SyncFromTransforms() {
     for (RigidBody* b : bodies_) {

@@ -158,9 +158,8 @@ bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, 
     return found;
 }
 
-int PhysicsWorld::RaycastAll(const glm::vec3& origin, const glm::vec3& direction,
-                             float maxDistance, LayerMask mask,
-                             std::span<RaycastHit> buffer) const {
+int PhysicsWorld::RaycastAll(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                             LayerMask mask, std::span<RaycastHit> buffer) const {
     const float len = glm::length(direction);
     if (buffer.empty() || !(len > 0.0f) || !(maxDistance >= 0.0f)) return 0;
     const glm::vec3 dir = direction / len;
@@ -193,7 +192,9 @@ void PhysicsWorld::AddClient(SubstepClient* client) {
     }
 }
 
-void PhysicsWorld::RemoveClient(SubstepClient* client) { std::erase(clients_, client); }
+void PhysicsWorld::RemoveClient(SubstepClient* client) {
+    std::erase(clients_, client);
+}
 
 void PhysicsWorld::Step(float dt) {
     if (!(dt > 0.0f)) return;

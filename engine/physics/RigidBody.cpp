@@ -29,9 +29,13 @@ BodyId RigidBody::EnsureBody() {
     return id_;
 }
 
-PhysicsWorld& RigidBody::World() const { return service_->World(); }
+PhysicsWorld& RigidBody::World() const {
+    return service_->World();
+}
 
-void RigidBody::Awake() { EnsureBody(); }
+void RigidBody::Awake() {
+    EnsureBody();
+}
 
 void RigidBody::OnDestroy() {
     if (service_ && id_ != kNoId) {
@@ -43,22 +47,30 @@ void RigidBody::OnDestroy() {
 
 // Before the body exists (set-up code between AddComponent and Awake) the settings go to the
 // description it will be made from.
-bool RigidBody::IsKinematic() const { return id_ == kNoId ? desc_.kinematic : World().IsKinematic(id_); }
+bool RigidBody::IsKinematic() const {
+    return id_ == kNoId ? desc_.kinematic : World().IsKinematic(id_);
+}
 void RigidBody::SetKinematic(bool k) {
     desc_.kinematic = k;
     if (id_ != kNoId) World().SetKinematic(id_, k);
 }
-bool RigidBody::UseGravity() const { return id_ == kNoId ? desc_.useGravity : World().UseGravity(id_); }
+bool RigidBody::UseGravity() const {
+    return id_ == kNoId ? desc_.useGravity : World().UseGravity(id_);
+}
 void RigidBody::SetUseGravity(bool on) {
     desc_.useGravity = on;
     if (id_ != kNoId) World().SetUseGravity(id_, on);
 }
-float RigidBody::Mass() const { return id_ == kNoId ? desc_.mass : World().Mass(id_); }
+float RigidBody::Mass() const {
+    return id_ == kNoId ? desc_.mass : World().Mass(id_);
+}
 void RigidBody::SetMass(float mass) {
     if (id_ != kNoId) World().SetMass(id_, mass);
     desc_.mass = mass;
 }
-glm::vec3 RigidBody::Velocity() const { return id_ == kNoId ? glm::vec3(0) : World().Velocity(id_); }
+glm::vec3 RigidBody::Velocity() const {
+    return id_ == kNoId ? glm::vec3(0) : World().Velocity(id_);
+}
 void RigidBody::SetVelocity(const glm::vec3& v) {
     EnsureBody();
     World().SetVelocity(id_, v);
@@ -78,7 +90,9 @@ void RigidBody::MoveRotation(const glm::quat& r) {
     EnsureBody();
     World().MoveRotation(id_, r);
 }
-bool RigidBody::KinematicForParticles() const { return kinematicForParticles_; }
+bool RigidBody::KinematicForParticles() const {
+    return kinematicForParticles_;
+}
 void RigidBody::SetKinematicForParticles(bool on) {
     kinematicForParticles_ = on;
     if (id_ != kNoId) World().SetKinematicForParticles(id_, on);

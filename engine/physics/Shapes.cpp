@@ -117,8 +117,8 @@ bool ShapeDistance(const Shape& s, const Pose& pose, const glm::vec3& point, flo
     return false;
 }
 
-bool RayShape(const Shape& s, const Pose& pose, const glm::vec3& origin,
-              const glm::vec3& direction, float maxDistance, float& t, glm::vec3& normal) {
+bool RayShape(const Shape& s, const Pose& pose, const glm::vec3& origin, const glm::vec3& direction,
+              float maxDistance, float& t, glm::vec3& normal) {
     switch (s.type) {
         case ShapeType::Sphere: {
             if (!RaySphere(pose.position, s.radius, origin, direction, maxDistance, t)) {

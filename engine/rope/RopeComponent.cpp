@@ -11,14 +11,16 @@ namespace engine {
 std::vector<glm::vec3> ResamplePolyline(const std::vector<glm::vec3>& points, int count) {
     if (points.size() < 2 || count < 2) return points;
     float total = 0.0f;
-    for (std::size_t i = 0; i + 1 < points.size(); ++i) total += glm::length(points[i + 1] - points[i]);
+    for (std::size_t i = 0; i + 1 < points.size(); ++i)
+        total += glm::length(points[i + 1] - points[i]);
     std::vector<glm::vec3> out;
     out.reserve(static_cast<std::size_t>(count));
     std::size_t seg = 0;
     float walked = 0.0f;
     for (int k = 0; k < count; ++k) {
         const float want = total * static_cast<float>(k) / static_cast<float>(count - 1);
-        while (seg + 2 < points.size() && walked + glm::length(points[seg + 1] - points[seg]) < want) {
+        while (seg + 2 < points.size() &&
+               walked + glm::length(points[seg + 1] - points[seg]) < want) {
             walked += glm::length(points[seg + 1] - points[seg]);
             ++seg;
         }
@@ -29,7 +31,9 @@ std::vector<glm::vec3> ResamplePolyline(const std::vector<glm::vec3>& points, in
     return out;
 }
 
-SolverRope* RopeComponent::Rope() const { return solver ? rope_ : nullptr; }
+SolverRope* RopeComponent::Rope() const {
+    return solver ? rope_ : nullptr;
+}
 
 int RopeComponent::FindAttachment(const RigidBody* target) const {
     SolverRope* r = Rope();
@@ -70,19 +74,23 @@ void RopeComponent::LoadFields(const Fields& f) {
         if (particles.size() != targets.size()) {
             f.Fail("attachmentParticles", "one particle index per attachment target");
         }
-        if (modes.size() != targets.size()) f.Fail("attachmentModes", "one mode per attachment target");
+        if (modes.size() != targets.size())
+            f.Fail("attachmentModes", "one mode per attachment target");
         attachments.clear();
         for (std::size_t i = 0; i < targets.size(); ++i) {
             if (modes[i] != "Static" && modes[i] != "Dynamic") {
                 f.Fail("attachmentModes", "\"Static\" or \"Dynamic\"");
             }
-            attachments.push_back({targets[i], particles[i],
-                                   modes[i] == "Dynamic" ? AttachmentMode::Dynamic : AttachmentMode::Static});
+            attachments.push_back(
+                {targets[i], particles[i],
+                 modes[i] == "Dynamic" ? AttachmentMode::Dynamic : AttachmentMode::Static});
         }
     }
 }
 
-void RopeComponent::Awake() { Build(); }
+void RopeComponent::Awake() {
+    Build();
+}
 
 void RopeComponent::Build() {
     if (rope_ || blueprint.points.size() < 2) return;

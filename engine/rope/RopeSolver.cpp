@@ -117,9 +117,13 @@ void SolverRope::RemoveAttachment(int index) {
 
 // --- RopeSolver: set-up -------------------------------------------------------------------------
 
-RopeSolver::RopeSolver(PhysicsWorld& world) : world_(world) { world_.AddClient(this); }
+RopeSolver::RopeSolver(PhysicsWorld& world) : world_(world) {
+    world_.AddClient(this);
+}
 
-RopeSolver::~RopeSolver() { world_.RemoveClient(this); }
+RopeSolver::~RopeSolver() {
+    world_.RemoveClient(this);
+}
 
 SolverRope& RopeSolver::AddRope(const RopeDesc& desc) {
     if (desc.points.size() < 2) throw std::invalid_argument("a rope needs at least two points");
@@ -175,8 +179,8 @@ SolverRope& RopeSolver::AddRope(const RopeDesc& desc) {
 }
 
 void RopeSolver::RemoveRope(SolverRope& rope) {
-    const auto it = std::find_if(ropes_.begin(), ropes_.end(),
-                                 [&](const auto& r) { return r.get() == &rope; });
+    const auto it =
+        std::find_if(ropes_.begin(), ropes_.end(), [&](const auto& r) { return r.get() == &rope; });
     if (it == ropes_.end()) return;
     const auto pb = static_cast<std::ptrdiff_t>(rope.first_);
     const auto pe = pb + rope.count_;
@@ -208,7 +212,8 @@ void RopeSolver::RemoveRope(SolverRope& rope) {
             r.first_ = prev.first_ + prev.count_;
             r.firstSegment_ = prev.firstSegment_ + prev.count_ - 1;
         }
-        for (int k = 0; k < r.count_; ++k) particleRope_[static_cast<std::size_t>(r.first_ + k)] = r.index_;
+        for (int k = 0; k < r.count_; ++k)
+            particleRope_[static_cast<std::size_t>(r.first_ + k)] = r.index_;
         for (int j = 0; j + 1 < r.count_; ++j) {
             simplices_.push_back(r.first_ + j);
             simplices_.push_back(r.first_ + j + 1);
@@ -224,7 +229,8 @@ void RopeSolver::RemoveRope(SolverRope& rope) {
 
 SolverRope* RopeSolver::ParticleActor(int particle) const {
     if (particle < 0 || particle >= ParticleCount()) return nullptr;
-    return ropes_[static_cast<std::size_t>(particleRope_[static_cast<std::size_t>(particle)])].get();
+    return ropes_[static_cast<std::size_t>(particleRope_[static_cast<std::size_t>(particle)])]
+        .get();
 }
 
 void RopeSolver::RefreshRestLengths(SolverRope& rope) {
@@ -417,10 +423,16 @@ void RopeSolver::SolveChains(const SolverRope* const* ropes, int lanes, float h)
         }
         const SolverRope& rope = *ropes[l];
         const std::size_t off = stride * static_cast<std::size_t>(l);
-        lane[l] = {x_.data() + rope.first_, w_.data() + rope.first_, rest_.data() + rope.firstSegment_,
-                   lambda_.data() + rope.firstSegment_, chainN_.data() + off, chainC_.data() + off,
-                   chainD_.data() + off, rope.desc_.stretchCompliance / (h * h),
-                   rope.heldAtBothEnds_ ? kHeldChainComplianceFloor : 0.0f, rope.count_ - 1};
+        lane[l] = {x_.data() + rope.first_,
+                   w_.data() + rope.first_,
+                   rest_.data() + rope.firstSegment_,
+                   lambda_.data() + rope.firstSegment_,
+                   chainN_.data() + off,
+                   chainC_.data() + off,
+                   chainD_.data() + off,
+                   rope.desc_.stretchCompliance / (h * h),
+                   rope.heldAtBothEnds_ ? kHeldChainComplianceFloor : 0.0f,
+                   rope.count_ - 1};
         longest = std::max(longest, rope.count_ - 1);
     }
 
@@ -614,7 +626,8 @@ void RopeSolver::DetectContacts(float dt) {
         }
         fastest = std::sqrt(fastest) * 1.2f;
         for (const SolverRope::Attachment& a : rope->attachments_) {
-            if (world_.IsBody(a.body)) fastest = std::max(fastest, glm::length(world_.Velocity(a.body)));
+            if (world_.IsBody(a.body))
+                fastest = std::max(fastest, glm::length(world_.Velocity(a.body)));
         }
         const float m = std::min(fastest, maxSpeed) * dt + minimumMargin;
         ropeMargin_[static_cast<std::size_t>(rope->index_)] = m;
@@ -632,8 +645,8 @@ void RopeSolver::DetectContacts(float dt) {
     float cell = 1e-3f;
     for (const auto& rope : ropes_) {
         const float e =
-            rope->desc_.radius +
-            std::max(ropeMargin_[static_cast<std::size_t>(rope->index_)], 0.5f * contactReportDistance);
+            rope->desc_.radius + std::max(ropeMargin_[static_cast<std::size_t>(rope->index_)],
+                                          0.5f * contactReportDistance);
         for (int j = 0; j + 1 < rope->count_; ++j) {
             const auto s = static_cast<std::size_t>(rope->firstSegment_ + j);
             const glm::vec3 a = x_[static_cast<std::size_t>(rope->first_ + j)];
@@ -676,20 +689,26 @@ void RopeSolver::DetectContacts(float dt) {
         const std::int32_t ra = particleRope_[static_cast<std::size_t>(a0)];
         const std::int32_t rb = particleRope_[static_cast<std::size_t>(b0)];
         if (ra == rb && std::abs(sa - sb) <= skip[static_cast<std::size_t>(ra)]) return;
-        if (!segmentBoxes_[static_cast<std::size_t>(sa)].Overlaps(segmentBoxes_[static_cast<std::size_t>(sb)])) {
+        if (!segmentBoxes_[static_cast<std::size_t>(sa)].Overlaps(
+                segmentBoxes_[static_cast<std::size_t>(sb)])) {
             return;
         }
-        const float rsum = radius_[static_cast<std::size_t>(a0)] + radius_[static_cast<std::size_t>(b0)];
+        const float rsum =
+            radius_[static_cast<std::size_t>(a0)] + radius_[static_cast<std::size_t>(b0)];
         // Pairs that cannot come within reach during this step are dropped now, exactly.
-        const float travel = ropeMargin_[static_cast<std::size_t>(ra)] + ropeMargin_[static_cast<std::size_t>(rb)];
+        const float travel =
+            ropeMargin_[static_cast<std::size_t>(ra)] + ropeMargin_[static_cast<std::size_t>(rb)];
         const float keep = rsum + std::max(travel, contactReportDistance);
-        const float gap = SegmentSegmentDistance(x_[static_cast<std::size_t>(a0)], x_[static_cast<std::size_t>(a0) + 1],
-                                                 x_[static_cast<std::size_t>(b0)], x_[static_cast<std::size_t>(b0) + 1]);
+        const float gap = SegmentSegmentDistance(
+            x_[static_cast<std::size_t>(a0)], x_[static_cast<std::size_t>(a0) + 1],
+            x_[static_cast<std::size_t>(b0)], x_[static_cast<std::size_t>(b0) + 1]);
         if (gap >= keep) return;
         // The midpoints of two segments that touch are at most their half-lengths and radii
         // apart (with a tenth for stretch); the report looks a little farther.
         const float reach = (segmentHalf_[static_cast<std::size_t>(sa)] +
-                             segmentHalf_[static_cast<std::size_t>(sb)]) * 1.1f + rsum;
+                             segmentHalf_[static_cast<std::size_t>(sb)]) *
+                                1.1f +
+                            rsum;
         const float report = reach + contactReportDistance;
         const float mu = 0.5f * (ropes_[static_cast<std::size_t>(ra)]->desc_.friction +
                                  ropes_[static_cast<std::size_t>(rb)]->desc_.friction);
@@ -737,14 +756,17 @@ void RopeSolver::DetectContacts(float dt) {
             const glm::vec3 n0 = now.rotation * glm::vec3(0, 1, 0);
             const glm::vec3 n1 = end.rotation * glm::vec3(0, 1, 0);
             for (const auto& rope : ropes_) {
-                if (std::any_of(rope->attachments_.begin(), rope->attachments_.end(),
-                                [&](const auto& a) { return a.body != kNoId && a.body == d.body; })) {
+                if (std::any_of(
+                        rope->attachments_.begin(), rope->attachments_.end(),
+                        [&](const auto& a) { return a.body != kNoId && a.body == d.body; })) {
                     continue;
                 }
-                const float e = rope->desc_.radius + ropeMargin_[static_cast<std::size_t>(rope->index_)];
+                const float e =
+                    rope->desc_.radius + ropeMargin_[static_cast<std::size_t>(rope->index_)];
                 for (int k = 0; k < rope->count_; ++k) {
                     const auto i = static_cast<std::size_t>(rope->first_ + k);
-                    if (glm::dot(x_[i] - now.position, n0) < e || glm::dot(x_[i] - end.position, n1) < e) {
+                    if (glm::dot(x_[i] - now.position, n0) < e ||
+                        glm::dot(x_[i] - end.position, n1) < e) {
                         colliderPairs_.push_back({static_cast<std::int32_t>(i), index,
                                                   0.5f * (d.friction + rope->desc_.friction)});
                         any = true;
@@ -756,7 +778,8 @@ void RopeSolver::DetectContacts(float dt) {
             // Segment boxes already carry each rope's radius and margin.
             auto take = [&](std::int32_t particle) {
                 if (stamp_[static_cast<std::size_t>(particle)] == index) return;
-                const auto r = static_cast<std::size_t>(particleRope_[static_cast<std::size_t>(particle)]);
+                const auto r =
+                    static_cast<std::size_t>(particleRope_[static_cast<std::size_t>(particle)]);
                 // A rope does not collide with the bodies it hangs on (its ends sit inside them).
                 if (d.body != kNoId) {
                     for (const SolverRope::Attachment& at : ropes_[r]->attachments_) {
@@ -764,14 +787,16 @@ void RopeSolver::DetectContacts(float dt) {
                     }
                 }
                 stamp_[static_cast<std::size_t>(particle)] = index;
-                colliderPairs_.push_back({particle, index, 0.5f * (d.friction + ropes_[r]->desc_.friction)});
+                colliderPairs_.push_back(
+                    {particle, index, 0.5f * (d.friction + ropes_[r]->desc_.friction)});
                 any = true;
             };
             const bool viaHash = hash_.ForEachInBox(swept, [&](std::int32_t chunk) {
                 const std::int32_t first = chunkFirst_[static_cast<std::size_t>(chunk)];
                 const std::int32_t n = chunkSize_[static_cast<std::size_t>(chunk)];
                 for (std::int32_t k = 0; k < n; ++k) {
-                    if (!swept.Overlaps(segmentBoxes_[static_cast<std::size_t>(first + k)])) continue;
+                    if (!swept.Overlaps(segmentBoxes_[static_cast<std::size_t>(first + k)]))
+                        continue;
                     const std::int32_t a = simplices_[static_cast<std::size_t>(first + k) * 2];
                     take(a);
                     take(a + 1);
@@ -779,8 +804,8 @@ void RopeSolver::DetectContacts(float dt) {
             });
             if (!viaHash) {
                 for (const auto& rope : ropes_) {
-                    const Aabb box = swept.Expanded(rope->desc_.radius +
-                                                    ropeMargin_[static_cast<std::size_t>(rope->index_)]);
+                    const Aabb box = swept.Expanded(
+                        rope->desc_.radius + ropeMargin_[static_cast<std::size_t>(rope->index_)]);
                     for (int k = 0; k < rope->count_; ++k) {
                         const auto i = static_cast<std::int32_t>(rope->first_ + k);
                         if (box.Contains(x_[static_cast<std::size_t>(i)])) take(i);
@@ -788,7 +813,8 @@ void RopeSolver::DetectContacts(float dt) {
                 }
             }
         }
-        if (any) colliders_.push_back({id, d.shape, d.friction, now, now, false, glm::vec3(0, 1, 0)});
+        if (any)
+            colliders_.push_back({id, d.shape, d.friction, now, now, false, glm::vec3(0, 1, 0)});
     }
 }
 
@@ -804,7 +830,8 @@ void RopeSolver::BuildReport() {
         const glm::vec3 pa = x_[a0] + (x_[a0 + 1] - x_[a0]) * s;
         const glm::vec3 pb = x_[b0] + (x_[b0 + 1] - x_[b0]) * t;
         const float centre = glm::length(pa - pb);
-        const float dist = centre - radius_[static_cast<std::size_t>(a0)] - radius_[static_cast<std::size_t>(b0)];
+        const float dist =
+            centre - radius_[static_cast<std::size_t>(a0)] - radius_[static_cast<std::size_t>(b0)];
         if (dist >= contactReportDistance) continue;
         const glm::vec3 n = centre > 1e-9f ? (pa - pb) / centre : glm::vec3(0, 1, 0);
         contacts_.push_back({dist, pair.segA, pair.segB, n, pa, pb});

@@ -27,17 +27,21 @@ void RopeSolverComponent::LoadFields(const Fields& f) {
 
 void RopeSolverComponent::Awake() {
     if (solver_) return;
-    solver_ = std::make_unique<RopeSolver>(Owner().GetRuntime().GetService<PhysicsService>().World());
+    solver_ =
+        std::make_unique<RopeSolver>(Owner().GetRuntime().GetService<PhysicsService>().World());
     solver_->maxDepenetrationSpeed = maxDepenetrationSpeed_;
     solver_->contactReportDistance = contactReportDistance_;
     if (!collisionLayers_.empty()) {
         LayerMask mask = 0;
-        for (const std::string& name : collisionLayers_) mask |= Layers::MaskOf(Layers::NameToLayer(name));
+        for (const std::string& name : collisionLayers_)
+            mask |= Layers::MaskOf(Layers::NameToLayer(name));
         solver_->collisionMask = mask;
     }
 }
 
-void RopeSolverComponent::OnDestroy() { solver_.reset(); }
+void RopeSolverComponent::OnDestroy() {
+    solver_.reset();
+}
 
 TW_REGISTER_COMPONENT(RopeSolverComponent)
 

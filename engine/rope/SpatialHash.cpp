@@ -28,17 +28,20 @@ void SpatialHash::Build(const std::vector<Aabb>& boxes, float cellSize) {
         r.x1 = std::min(r.x1, r.x0 + 7);
         r.y1 = std::min(r.y1, r.y0 + 7);
         r.z1 = std::min(r.z1, r.z0 + 7);
-        total += static_cast<std::size_t>(r.x1 - r.x0 + 1) * static_cast<std::size_t>(r.y1 - r.y0 + 1) *
+        total += static_cast<std::size_t>(r.x1 - r.x0 + 1) *
+                 static_cast<std::size_t>(r.y1 - r.y0 + 1) *
                  static_cast<std::size_t>(r.z1 - r.z0 + 1);
     }
-    const std::uint32_t buckets = std::bit_ceil(static_cast<std::uint32_t>(std::max<std::size_t>(total * 2, 16)));
+    const std::uint32_t buckets =
+        std::bit_ceil(static_cast<std::uint32_t>(std::max<std::size_t>(total * 2, 16)));
     bucketMask_ = buckets - 1;
     bucketStart_.assign(buckets + 1, 0);
     // Count, prefix-sum, fill: entries of one bucket end up contiguous.
     for (const Range& r : ranges_) {
         for (std::int32_t x = r.x0; x <= r.x1; ++x)
             for (std::int32_t y = r.y0; y <= r.y1; ++y)
-                for (std::int32_t z = r.z0; z <= r.z1; ++z) ++bucketStart_[Bucket(Key(x, y, z)) + 1];
+                for (std::int32_t z = r.z0; z <= r.z1; ++z)
+                    ++bucketStart_[Bucket(Key(x, y, z)) + 1];
     }
     for (std::uint32_t b = 0; b < buckets; ++b) bucketStart_[b + 1] += bucketStart_[b];
     entries_.resize(total);

@@ -42,7 +42,8 @@ private:
     static std::uint64_t Key(std::int32_t x, std::int32_t y, std::int32_t z) {
         constexpr std::uint64_t kMask = (1u << 21) - 1;
         return ((static_cast<std::uint64_t>(x) & kMask) << 42) |
-               ((static_cast<std::uint64_t>(y) & kMask) << 21) | (static_cast<std::uint64_t>(z) & kMask);
+               ((static_cast<std::uint64_t>(y) & kMask) << 21) |
+               (static_cast<std::uint64_t>(z) & kMask);
     }
     std::uint32_t Bucket(std::uint64_t key) const {
         key ^= key >> 29;
@@ -65,7 +66,8 @@ bool SpatialHash::ForEachInBox(const Aabb& box, F&& item) const {
     if (!boxes_) return true;
     const Range q{CellOf(box.min.x), CellOf(box.min.y), CellOf(box.min.z),
                   CellOf(box.max.x), CellOf(box.max.y), CellOf(box.max.z)};
-    const double cells = (double(q.x1) - q.x0 + 1) * (double(q.y1) - q.y0 + 1) * (double(q.z1) - q.z0 + 1);
+    const double cells =
+        (double(q.x1) - q.x0 + 1) * (double(q.y1) - q.y0 + 1) * (double(q.z1) - q.z0 + 1);
     if (cells > static_cast<double>(ranges_.size())) return false;
     const std::vector<Aabb>& boxes = *boxes_;
     for (std::int32_t x = q.x0; x <= q.x1; ++x) {

@@ -2,6 +2,8 @@
 // when a move is sent back or the physics keeps ropes together that the model had apart.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "level/AutoplayPlanner.h"
 #include "level/LevelFile.h"
 
@@ -9,8 +11,13 @@ namespace {
 
 using namespace Game::Level;
 
+// The shipped file of a level (built with filesystem paths: GCC 12 misreads chains of string +).
+std::string LevelPath(const std::string& name) {
+    return (std::filesystem::path(TW_ASSETS_DIR) / "Levels" / (name + ".json")).string();
+}
+
 StageData LoadStage(const char* level, int stage) {
-    auto l = ReadLevelFile(std::string(TW_ASSETS_DIR) + "/Levels/" + level + ".json");
+    auto l = ReadLevelFile(LevelPath(level));
     EXPECT_TRUE(l.ok()) << l.error();
     return l.value().stages[static_cast<std::size_t>(stage)];
 }
@@ -89,8 +96,10 @@ TEST(AutoplayPlanner, LearnsThatRopesTheModelFreedStillTouch) {
     // The game collected nothing: the ropes still hold each other where they now lie.
     std::vector<ObservedRope> seen(2);
     for (int i = 0; i < 2; ++i) {
-        seen[static_cast<std::size_t>(i)].ends[0] = planner.State().Ropes()[static_cast<std::size_t>(i)].ends[0];
-        seen[static_cast<std::size_t>(i)].ends[1] = planner.State().Ropes()[static_cast<std::size_t>(i)].ends[1];
+        seen[static_cast<std::size_t>(i)].ends[0] =
+            planner.State().Ropes()[static_cast<std::size_t>(i)].ends[0];
+        seen[static_cast<std::size_t>(i)].ends[1] =
+            planner.State().Ropes()[static_cast<std::size_t>(i)].ends[1];
     }
     EXPECT_EQ(planner.Overdue(seen), (std::vector<int>{0, 1}));
     planner.StillTangled(planner.Overdue(seen));

@@ -12,6 +12,11 @@ namespace {
 
 using namespace Game::Level;
 
+// The shipped file of a level (built with filesystem paths: GCC 12 misreads chains of string +).
+std::string LevelPath(const std::string& name) {
+    return (std::filesystem::path(TW_ASSETS_DIR) / "Levels" / (name + ".json")).string();
+}
+
 std::string LevelFile(int i) {
     char name[32];
     std::snprintf(name, sizeof name, "Level%03d", i);
@@ -23,7 +28,7 @@ TEST(LevelContent, EveryLevelLoadsAndKeepsTheRules) {
     int previousPar = 0, drops = 0;
     for (int i = 0; i < 26; ++i) {
         const std::string name = LevelFile(i);
-        auto level = ReadLevelFile(std::string(TW_ASSETS_DIR) + "/Levels/" + name + ".json");
+        auto level = ReadLevelFile(LevelPath(name));
         ASSERT_TRUE(level.ok()) << level.error();
         LevelReport report = CheckLevel(level.value(), name);
         for (const std::string& p : report.problems) ADD_FAILURE() << p;
@@ -56,7 +61,7 @@ TEST(LevelContent, EveryLevelLoadsAndKeepsTheRules) {
 
 TEST(LevelContent, PictureNodesFollowTheColourRules) {
     for (int i = 0; i < 26; ++i) {
-        auto level = ReadLevelFile(std::string(TW_ASSETS_DIR) + "/Levels/" + LevelFile(i) + ".json");
+        auto level = ReadLevelFile(LevelPath(LevelFile(i)));
         ASSERT_TRUE(level.ok()) << level.error();
         const PictureData& pic = level.value().picture;
         std::vector<int> second = IntendedSecondNodes(pic);
@@ -66,7 +71,8 @@ TEST(LevelContent, PictureNodesFollowTheColourRules) {
             using Game::RopeSystem::Scripts::RopeColorConfig;
             EXPECT_TRUE(RopeColorConfig::SameColor(
                 RopeColorConfig::GetColorOf(pic.nodes1[n].color),
-                RopeColorConfig::GetColorOf(pic.nodes2[static_cast<std::size_t>(second[n])].color)));
+                RopeColorConfig::GetColorOf(
+                    pic.nodes2[static_cast<std::size_t>(second[n])].color)));
         }
     }
 }
@@ -86,11 +92,11 @@ TEST(LevelGenerator, ASeedAlwaysGivesTheSameSolvableLevel) {
 }
 
 TEST(LevelChecker, ReportsBrokenContentRules) {
-    auto loaded = ReadLevelFile(std::string(TW_ASSETS_DIR) + "/Levels/Level005.json");
+    auto loaded = ReadLevelFile(LevelPath("Level005"));
     ASSERT_TRUE(loaded.ok()) << loaded.error();
     LevelData level = loaded.value();
     level.file = "L.json";
-    level.picture.nodes1.pop_back();                 // one node short
+    level.picture.nodes1.pop_back();                    // one node short
     level.stages[0].ropes[0].settings.tearing = false;  // could never be dragged
     LevelReport report = CheckLevel(level, "Level006");
     auto has = [&](const std::string& text) {
@@ -106,13 +112,16 @@ TEST(LevelChecker, ReportsBrokenContentRules) {
     // A stage whose ropes are apart from the start would be collected without a move.
     LevelData apart = loaded.value();
     StageData& s = apart.stages[0];
-    s.sockets = {{-1, -2}, {-1, 0}, {1, -2}, {1, 0}, {-1, 2}, {1, 2}, {0, 3}, {0, -3}, {2, 3}, {-2, 3}};
+    s.sockets = {{-1, -2}, {-1, 0}, {1, -2}, {1, 0}, {-1, 2},
+                 {1, 2},   {0, 3},  {0, -3}, {2, 3}, {-2, 3}};
     s.ropes.resize(2);
     s.ropes[0].ends[0] = 0, s.ropes[0].ends[1] = 1;
     s.ropes[1].ends[0] = 2, s.ropes[1].ends[1] = 3;
     LevelReport r2 = CheckLevel(apart);
     bool untangled = false;
-    for (const std::string& p : r2.problems) untangled = untangled || p.find("/stages/0/ropes/0: a rope that touches") != std::string::npos;
+    for (const std::string& p : r2.problems)
+        untangled =
+            untangled || p.find("/stages/0/ropes/0: a rope that touches") != std::string::npos;
     EXPECT_TRUE(untangled);
 }
 

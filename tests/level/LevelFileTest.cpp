@@ -30,7 +30,8 @@ TEST(LevelFile, WrittenLevelReadsBackTheSame) {
     for (std::size_t s = 0; s < 2; ++s) {
         ASSERT_EQ(b.stages[s].sockets.size(), level.stages[s].sockets.size());
         for (std::size_t i = 0; i < b.stages[s].sockets.size(); ++i) {
-            EXPECT_NEAR(glm::length(b.stages[s].sockets[i] - level.stages[s].sockets[i]), 0.0f, 1e-3f);
+            EXPECT_NEAR(glm::length(b.stages[s].sockets[i] - level.stages[s].sockets[i]), 0.0f,
+                        1e-3f);
         }
         ASSERT_EQ(b.stages[s].ropes.size(), level.stages[s].ropes.size());
         for (std::size_t i = 0; i < b.stages[s].ropes.size(); ++i) {
@@ -72,10 +73,16 @@ TEST(LevelFile, MistakesNameTheFileAndTheField) {
         const char* message;
     };
     const std::vector<Case> cases = {
-        {"no version", [](json& j) { j.erase("version"); }, "Bad.json: /version: expected the format version"},
-        {"newer version", [](json& j) { j["version"] = 2; }, "Bad.json: /version: expected version 1, found 2"},
-        {"no stages", [](json& j) { j["stages"] = json::array(); }, "Bad.json: /stages: expected at least one stage"},
-        {"socket out of range", [](json& j) { j["stages"][0]["ropes"][0]["ends"] = {0, 99}; },
+        {"no version", [](json& j) { j.erase("version"); },
+         "Bad.json: /version: expected the format version"},
+        {"newer version", [](json& j) { j["version"] = 2; },
+         "Bad.json: /version: expected version 1, found 2"},
+        {"no stages", [](json& j) { j["stages"] = json::array(); },
+         "Bad.json: /stages: expected at least one stage"},
+        {"socket out of range",
+         [](json& j) {
+             j["stages"][0]["ropes"][0]["ends"] = {0, 99};
+         },
          "Bad.json: /stages/0/ropes/0/ends: expected socket indices from 0 to"},
         {"socket taken twice",
          [](json& j) { j["stages"][0]["ropes"][1]["ends"] = j["stages"][0]["ropes"][0]["ends"]; },
@@ -83,20 +90,30 @@ TEST(LevelFile, MistakesNameTheFileAndTheField) {
         {"unknown rope id", [](json& j) { j["stages"][0]["ropes"][0]["id"] = "Rope11"; },
          "Bad.json: /stages/0/ropes/0/id: expected a rope id"},
         {"colour name", [](json& j) { j["picture"]["nodes2"][1]["color"] = "Teal"; },
-         "Bad.json: /picture/nodes2/1/color: expected a rope colour (Purple, Purple2, Pink, ... Red2), "
+         "Bad.json: /picture/nodes2/1/color: expected a rope colour (Purple, Purple2, Pink, ... "
+         "Red2), "
          "found \"Teal\""},
         {"bad hex colour", [](json& j) { j["stages"][0]["board"]["color"] = "#12345"; },
          "Bad.json: /stages/0/board/color: expected a colour"},
-        {"vector size", [](json& j) { j["picture"]["wall"]["position"] = {1, 2}; },
+        {"vector size",
+         [](json& j) {
+             j["picture"]["wall"]["position"] = {1, 2};
+         },
          "Bad.json: /picture/wall/position: expected an array of 3 numbers"},
         {"particle count", [](json& j) { j["stages"][0]["ropeSettings"]["particles"] = 1; },
          "Bad.json: /stages/0/ropeSettings/particles: expected an integer from 4 to 200"},
-        {"negative tension limit", [](json& j) { j["stages"][1]["ropeSettings"]["tensionLimit"] = -3; },
+        {"negative tension limit",
+         [](json& j) { j["stages"][1]["ropeSettings"]["tensionLimit"] = -3; },
          "Bad.json: /stages/1/ropeSettings/tensionLimit: expected a number greater than 0"},
-        {"tearing as text", [](json& j) { j["stages"][0]["ropes"][0]["settings"] = {{"tearing", "yes"}}; },
+        {"tearing as text",
+         [](json& j) {
+             j["stages"][0]["ropes"][0]["settings"] = {{"tearing", "yes"}};
+         },
          "Bad.json: /stages/0/ropes/0/settings/tearing: expected true or false"},
-        {"no picture", [](json& j) { j.erase("picture"); }, "Bad.json: /picture: expected an object"},
-        {"no camera", [](json& j) { j["stages"][1].erase("camera"); }, "Bad.json: /stages/1/camera: expected"},
+        {"no picture", [](json& j) { j.erase("picture"); },
+         "Bad.json: /picture: expected an object"},
+        {"no camera", [](json& j) { j["stages"][1].erase("camera"); },
+         "Bad.json: /stages/1/camera: expected"},
         {"sockets on top of each other",
          [](json& j) { j["stages"][0]["sockets"][1] = j["stages"][0]["sockets"][0]; },
          "Bad.json: /stages/0/sockets/1: expected a socket at least 0.3 from every other"},

@@ -63,9 +63,13 @@ protected:
             level.stages.push_back(st);
         }
         using C = RopeColors;
-        level.picture.nodes1 = {{C::Purple, {-2, 2}}, {C::Red, {-1, 2}}, {C::Cyan, {1, 2}}, {C::Green, {2, 2}}};
-        level.picture.nodes2 = {{C::Purple2, {-2, -1}}, {C::Red, {-1, -1}}, {C::Purple, {0, -1}},
-                                {C::Cyan, {1, -1}}, {C::Green2, {2, -1}}};
+        level.picture.nodes1 = {
+            {C::Purple, {-2, 2}}, {C::Red, {-1, 2}}, {C::Cyan, {1, 2}}, {C::Green, {2, 2}}};
+        level.picture.nodes2 = {{C::Purple2, {-2, -1}},
+                                {C::Red, {-1, -1}},
+                                {C::Purple, {0, -1}},
+                                {C::Cyan, {1, -1}},
+                                {C::Green2, {2, -1}}};
         return level;
     }
     // What the rope manager does when a cable end is released over a node.
@@ -87,7 +91,8 @@ TEST_F(LevelFlowTest, TheSelectedLevelIsLoadedByItsIdentifierAndStarted) {
     controller->LevelInitialized.Subscribe([&](auto* l) {
         // Raised from the base part of Initialize: the stages are not started yet.
         auto* level = dynamic_cast<TanglewireLevelBehaviour*>(l);
-        events.push_back(level && level->CurrentStage() == nullptr ? "initialized" : "initialized late");
+        events.push_back(level && level->CurrentStage() == nullptr ? "initialized"
+                                                                   : "initialized late");
     });
     controller->LevelStarted.Subscribe([&](auto*) { events.push_back("started"); });
     auto* level = controller->LoadNextLevel();
@@ -110,7 +115,8 @@ TEST_F(LevelFlowTest, AMissingOrMalformedLevelFileCreatesNoLevel) {
 
     const auto dir = std::filesystem::temp_directory_path() / "tw_level_flow";
     std::filesystem::create_directories(dir / "Levels");
-    std::ofstream(dir / "Levels" / "Level000.json") << R"({"version": 1, "name": "Level000", "stages": 3})";
+    std::ofstream(dir / "Levels" / "Level000.json")
+        << R"({"version": 1, "name": "Level000", "stages": 3})";
     engine::Resources::Get().SetRoot(dir);
     selected = "Level000";
     EXPECT_EQ(controller->LoadNextLevel(), nullptr);
@@ -142,11 +148,13 @@ TEST_F(LevelFlowTest, StagesRunInOrderAndCablesPlugIntoNodesOfTheirColour) {
     auto nodes2 = picture->Handle2Targets();
     // First ends take the first nodes in order, with their colours.
     EXPECT_EQ(a->Handle1()->ConnectedTargetInPictureMode(), nodes1[0]);
-    EXPECT_TRUE(RopeColorConfig::SameColor(a->BaseColor(), RopeColorConfig::GetColorOf(RopeColors::Purple)));
+    EXPECT_TRUE(RopeColorConfig::SameColor(a->BaseColor(),
+                                           RopeColorConfig::GetColorOf(RopeColors::Purple)));
     EXPECT_FALSE(nodes1[0]->ColliderEnabled());
     EXPECT_TRUE(a->IsHanged());
 
-    // A Purple cable makes the Purple node glow but not the Purple2 one, which accepts it all the same.
+    // A Purple cable makes the Purple node glow but not the Purple2 one, which accepts it all the
+    // same.
     a->Handle2()->GrabSwingingHandle();
     EXPECT_TRUE(nodes2[2]->IsGlowing());
     EXPECT_FALSE(nodes2[0]->IsGlowing());
@@ -165,7 +173,8 @@ TEST_F(LevelFlowTest, StagesRunInOrderAndCablesPlugIntoNodesOfTheirColour) {
     // The second stage's ropes take the picture's next nodes.
     RunFor(3.0);
     ASSERT_EQ(picture->AllCollectedRopes().size(), 4u);
-    EXPECT_EQ(picture->AllCollectedRopes()[2]->Handle1()->ConnectedTargetInPictureMode(), nodes1[2]);
+    EXPECT_EQ(picture->AllCollectedRopes()[2]->Handle1()->ConnectedTargetInPictureMode(),
+              nodes1[2]);
 }
 
 TEST_F(LevelFlowTest, TheEndingFadesTheLightsFlickersTenTimesAndAsksForTheVictoryPopup) {
@@ -207,7 +216,8 @@ TEST_F(LevelFlowTest, TheEndingFadesTheLightsFlickersTenTimesAndAsksForTheVictor
     }
     ASSERT_EQ(flickers.size(), 10u);
     EXPECT_NEAR(flickers.front(), 1.5, 0.05);
-    for (std::size_t i = 1; i < flickers.size(); ++i) EXPECT_NEAR(flickers[i] - flickers[i - 1], 0.1, 0.02);
+    for (std::size_t i = 1; i < flickers.size(); ++i)
+        EXPECT_NEAR(flickers[i] - flickers[i - 1], 0.1, 0.02);
     EXPECT_EQ(victory, 1);
     EXPECT_NEAR(rt.time.time - t0, 2.5, 0.1);
 }

@@ -122,8 +122,8 @@ TEST_F(LevelStageTest, OnlyContactsCloserThanAHundredthBetweenTwoRopesCount) {
         float distance;
         bool counts;
     };
-    for (const Case& c : {Case{0, 1, 0.009f, true}, Case{0, 1, 0.01f, false}, Case{0, 1, -0.02f, true},
-                          Case{2, 2, -0.05f, false}}) {
+    for (const Case& c : {Case{0, 1, 0.009f, true}, Case{0, 1, 0.01f, false},
+                          Case{0, 1, -0.02f, true}, Case{2, 2, -0.05f, false}}) {
         stage->OnParticleContacts(solver, {contact(c.a, c.b, c.distance)});
         EXPECT_EQ(stage->RecentlyCollided(ropes[static_cast<std::size_t>(c.a)]), c.counts)
             << c.a << "-" << c.b << " at " << c.distance;
@@ -141,8 +141,8 @@ TEST_F(LevelStageTest, TheStageEndsAfterTheLastCollapseWithEveryRopeHandedOnFirs
     RunUntil(2.45);
     EXPECT_TRUE(events.empty());  // the collapse takes 0.5 s
     RunUntil(2.6);
-    EXPECT_EQ(events, (std::vector<std::string>{"collected Rope01", "collected Rope02", "collected Rope03",
-                                                "untangled"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"collected Rope01", "collected Rope02",
+                                                "collected Rope03", "untangled"}));
 }
 
 }  // namespace

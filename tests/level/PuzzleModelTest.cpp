@@ -22,7 +22,8 @@ PuzzleBoard Square() {
 }
 
 TEST(PuzzleModel, RopesTouchWhenTheirLinesComeCloserThanTheClearance) {
-    PuzzleBoard b({{0, 0}, {2, 0}, {0, 0.29f}, {2, 0.29f}, {0, 0.31f}, {2, 0.31f}, {1, -1}, {1, 1}});
+    PuzzleBoard b(
+        {{0, 0}, {2, 0}, {0, 0.29f}, {2, 0.29f}, {0, 0.31f}, {2, 0.31f}, {1, -1}, {1, 1}});
     EXPECT_TRUE(b.Touching(Rope(0, 1), Rope(2, 3)));   // 0.29 apart
     EXPECT_FALSE(b.Touching(Rope(0, 1), Rope(4, 5)));  // 0.31 apart
     EXPECT_TRUE(b.Touching(Rope(0, 1), Rope(6, 7)));   // crossing
@@ -68,7 +69,14 @@ TEST(PuzzleModel, MovesGoToFreeSocketsWithinReachAndTheMovedRopeLiesOnTop) {
 
 TEST(PuzzleModel, SearchFindsTheFewestMovesAndRespectsTheOrder) {
     // Three ropes stacked over one another across a row of sockets: the top one has to go first.
-    PuzzleBoard b({{0, 0}, {1.2f, 0}, {2.4f, 0}, {0, 2}, {1.2f, 2}, {2.4f, 2}, {0, -1.5f}, {2.4f, -1.5f},
+    PuzzleBoard b({{0, 0},
+                   {1.2f, 0},
+                   {2.4f, 0},
+                   {0, 2},
+                   {1.2f, 2},
+                   {2.4f, 2},
+                   {0, -1.5f},
+                   {2.4f, -1.5f},
                    {1.2f, -1.5f}});
     PuzzleState s({Rope(0, 5, 0), Rope(2, 3, 1), Rope(1, 4, 2)});
     SolveResult r = Solve(b, s);

@@ -5,10 +5,10 @@
 
 #include <cmath>
 
+#include "engine/camera/Camera.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/PointerDevice.h"
-#include "engine/camera/Camera.h"
 #include "level/LevelBuilder.h"
 #include "level/LevelStage.h"
 #include "level/PictureView.h"
@@ -100,7 +100,8 @@ TEST_F(RopeInputTest, ADropLandsOnASocketWithinReachOfTheOtherEndOnly) {
         EXPECT_FALSE(manager->HasSelectedHandle());
         RunFor(0.12);
         const glm::vec3 expected = c.lands ? Socket(c.socket) + glm::vec3(0, 0.25f, 0) : start;
-        EXPECT_NEAR(glm::length(dragged->GetTransform().Position() - expected), 0.0f, 1e-3f) << c.socket;
+        EXPECT_NEAR(glm::length(dragged->GetTransform().Position() - expected), 0.0f, 1e-3f)
+            << c.socket;
         EXPECT_TRUE(dragged->IsSettled());
     }
 }
@@ -133,7 +134,8 @@ TEST_F(RopeInputTest, ADragFollowsTheFingerAtTwoTenthsPerFrameAndStopsOnTheReach
         longest = std::max(longest, glm::length(now - last));
         last = now;
     }
-    EXPECT_LE(longest, 0.2f * 2 + 1e-3f);  // at most one physics step per frame at 60 fps, two now and then
+    EXPECT_LE(longest,
+              0.2f * 2 + 1e-3f);  // at most one physics step per frame at 60 fps, two now and then
     EXPECT_TRUE(manager->HasSelectedHandle());
     EXPECT_NEAR(glm::length(last - other), 3.0f, 0.02f);
 }
@@ -144,7 +146,8 @@ TEST_F(RopeInputTest, AnOverStretchedRopeSendsTheHandleBackAndTheTouchIsDone) {
     const glm::vec3 start = dragged->GetTransform().Position();
     ASSERT_FALSE(ropes[1]->Rope()->CanMove());
     manager->OnRopeHandleSelected(dragged);
-    engine::PointerDevice::Get().SetContact(0, true, glm::vec2(camera->WorldToScreenPoint({2, 1, 0})));
+    engine::PointerDevice::Get().SetContact(0, true,
+                                            glm::vec2(camera->WorldToScreenPoint({2, 1, 0})));
     manager->OnRopeHandleMoved({0.6f, 0.5f});
     EXPECT_FALSE(manager->HasSelectedHandle());
     manager->OnRopeHandleMoved({0.6f, 0.5f});  // ignored

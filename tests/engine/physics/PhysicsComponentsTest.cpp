@@ -89,17 +89,20 @@ TEST(PhysicsComponents, RayCastFindsCollidersOnTheirLayers) {
     RaycastHit hit;
     ASSERT_TRUE(physics.Raycast({0, 0, 0}, {0, 0, 1}, 20.0f, Layers::GetMask({"RopeHandle"}), hit));
     EXPECT_EQ(&PhysicsService::HitCollider(hit)->Owner(), handle);
-    ASSERT_TRUE(physics.Raycast({0, 0, 0}, {0, 0, 1}, 20.0f, Layers::GetMask({"RopeHandleTarget"}), hit));
+    ASSERT_TRUE(
+        physics.Raycast({0, 0, 0}, {0, 0, 1}, 20.0f, Layers::GetMask({"RopeHandleTarget"}), hit));
     EXPECT_EQ(&PhysicsService::HitCollider(hit)->Owner(), socket);
     EXPECT_NEAR(hit.distance, 7.5f, 1e-4f);
 
     // A disabled collider is not hit; a shrunk handle shrinks its collider.
     sc->SetEnabled(false);
     rt.Frame(kFrame);
-    EXPECT_FALSE(physics.Raycast({0, 0, 0}, {0, 0, 1}, 20.0f, Layers::GetMask({"RopeHandleTarget"}), hit));
+    EXPECT_FALSE(
+        physics.Raycast({0, 0, 0}, {0, 0, 1}, 20.0f, Layers::GetMask({"RopeHandleTarget"}), hit));
     handle->GetTransform().SetLocalScale(glm::vec3(0.0f));
     rt.Frame(kFrame);
-    EXPECT_FALSE(physics.Raycast({0, 0, 0}, {0, 0, 1}, 20.0f, Layers::GetMask({"RopeHandle"}), hit));
+    EXPECT_FALSE(
+        physics.Raycast({0, 0, 0}, {0, 0, 1}, 20.0f, Layers::GetMask({"RopeHandle"}), hit));
 }
 
 }  // namespace

@@ -62,14 +62,58 @@ const glm::quat kTilt = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 0, 1));
 INSTANTIATE_TEST_SUITE_P(
     Shapes, RayCast,
     ::testing::Values(
-        RayCase{"Sphere", Shape::Sphere(1.0f), {{0, 0, 5}}, {0, 0, 0}, {0, 0, 2}, true, 4.0f, {0, 0, -1}},
-        RayCase{"SphereMissed", Shape::Sphere(1.0f), {{3, 0, 5}}, {0, 0, 0}, {0, 0, 1}, false, 0, {}},
-        RayCase{"FromInsideSphere", Shape::Sphere(1.0f), {{0, 0, 0}}, {0, 0, 0}, {0, 0, 1}, false, 0, {}},
-        RayCase{"RotatedBox", Shape::Box({2.0f, 0.5f, 0.5f}), {{0, 5, 0}, kTilt}, {0, 0, 0}, {0, 1, 0}, true, 3.0f, {0, -1, 0}},
-        RayCase{"CapsuleSide", Shape::Capsule(0.5f, 1.0f), {{0, 0, 4}}, {0, 0.5f, 0}, {0, 0, 1}, true, 3.5f, {0, 0, -1}},
-        RayCase{"CapsuleCap", Shape::Capsule(0.5f, 1.0f), {{0, 0, 0}}, {0, 5, 0}, {0, -1, 0}, true, 3.5f, {0, 1, 0}},
-        RayCase{"PlaneFromAbove", Shape::Plane(), {{0, 0, 0}}, {0, 2, 0}, {0, -1, 1}, true, 2.828427f, {0, 1, 0}},
-        RayCase{"PlaneFromBelow", Shape::Plane(), {{0, 0, 0}}, {0, -2, 0}, {0, 1, 0}, false, 0, {}}),
+        RayCase{"Sphere",
+                Shape::Sphere(1.0f),
+                {{0, 0, 5}},
+                {0, 0, 0},
+                {0, 0, 2},
+                true,
+                4.0f,
+                {0, 0, -1}},
+        RayCase{
+            "SphereMissed", Shape::Sphere(1.0f), {{3, 0, 5}}, {0, 0, 0}, {0, 0, 1}, false, 0, {}},
+        RayCase{"FromInsideSphere",
+                Shape::Sphere(1.0f),
+                {{0, 0, 0}},
+                {0, 0, 0},
+                {0, 0, 1},
+                false,
+                0,
+                {}},
+        RayCase{"RotatedBox",
+                Shape::Box({2.0f, 0.5f, 0.5f}),
+                {{0, 5, 0}, kTilt},
+                {0, 0, 0},
+                {0, 1, 0},
+                true,
+                3.0f,
+                {0, -1, 0}},
+        RayCase{"CapsuleSide",
+                Shape::Capsule(0.5f, 1.0f),
+                {{0, 0, 4}},
+                {0, 0.5f, 0},
+                {0, 0, 1},
+                true,
+                3.5f,
+                {0, 0, -1}},
+        RayCase{"CapsuleCap",
+                Shape::Capsule(0.5f, 1.0f),
+                {{0, 0, 0}},
+                {0, 5, 0},
+                {0, -1, 0},
+                true,
+                3.5f,
+                {0, 1, 0}},
+        RayCase{"PlaneFromAbove",
+                Shape::Plane(),
+                {{0, 0, 0}},
+                {0, 2, 0},
+                {0, -1, 1},
+                true,
+                2.828427f,
+                {0, 1, 0}},
+        RayCase{
+            "PlaneFromBelow", Shape::Plane(), {{0, 0, 0}}, {0, -2, 0}, {0, 1, 0}, false, 0, {}}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(RayCastWorld, MaskNearestAndAllHits) {
@@ -92,7 +136,8 @@ TEST(RayCastWorld, MaskNearestAndAllHits) {
     // All hits, nearest first; a small buffer keeps the nearest.
     std::array<RaycastHit, 8> many{};
     ASSERT_EQ(world.RaycastAll({0, 0, 0}, {0, 0, 1}, 50.0f, Layers::kAll, many), 4);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(many[static_cast<std::size_t>(i)].collider, ids[static_cast<std::size_t>(3 - i)]);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(many[static_cast<std::size_t>(i)].collider, ids[static_cast<std::size_t>(3 - i)]);
     std::array<RaycastHit, 2> few{};
     ASSERT_EQ(world.RaycastAll({0, 0, 0}, {0, 0, 1}, 50.0f, Layers::kAll, few), 2);
     EXPECT_EQ(few[0].collider, ids[3]);

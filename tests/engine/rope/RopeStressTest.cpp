@@ -54,15 +54,18 @@ struct DragStage {
     void Step(int i) {
         if (i % 60 == 0) {
             held = random.Range(0, static_cast<int>(handles.size()));
-            goal = {random.Range(-2.5f, 2.5f), random.Range(-0.2f, 1.5f), random.Range(-2.5f, 2.5f)};
+            goal = {random.Range(-2.5f, 2.5f), random.Range(-0.2f, 1.5f),
+                    random.Range(-2.5f, 2.5f)};
             // Sometimes a rope's stretching follows its length, as during play.
-            for (const auto& rope : solver.Ropes()) rope->UpdateStretchingScale(rope->CurrentLength());
+            for (const auto& rope : solver.Ropes())
+                rope->UpdateStretchingScale(rope->CurrentLength());
         }
         const glm::vec3 at = world.Position(handles[static_cast<std::size_t>(held)]);
         const glm::vec3 d = goal - at;
         const float speed = (i / 60) % 3 == 0 ? 0.5f : 0.15f;  // units per step
         const float len = glm::length(d);
-        world.MovePosition(handles[static_cast<std::size_t>(held)], len > speed ? at + d * (speed / len) : goal);
+        world.MovePosition(handles[static_cast<std::size_t>(held)],
+                           len > speed ? at + d * (speed / len) : goal);
         world.Step();
     }
 };
@@ -80,7 +83,8 @@ TEST(RopeStress, RandomDragsStayFiniteAndInsideTheWorld) {
         stage.Step(i);
         for (const glm::vec3& p : stage.solver.Positions()) {
             ASSERT_TRUE(Finite(p)) << "step " << i;
-            ASSERT_TRUE(bounds.Contains(p)) << "step " << i << " at " << p.x << " " << p.y << " " << p.z;
+            ASSERT_TRUE(bounds.Contains(p))
+                << "step " << i << " at " << p.x << " " << p.y << " " << p.z;
         }
     }
 }

@@ -35,7 +35,8 @@ TEST(RopeTension, StretchedRopeReadsStretchOverCompliance) {
     StretchedRope s;
     s.rope->SetTearingEnabled(true);
     for (int i = 0; i < 100; ++i) s.world.Step();
-    for (int j = 0; j < 60; ++j) EXPECT_NEAR(s.rope->SegmentForce(j), StretchedRope::kForce, 0.01f * StretchedRope::kForce);
+    for (int j = 0; j < 60; ++j)
+        EXPECT_NEAR(s.rope->SegmentForce(j), StretchedRope::kForce, 0.01f * StretchedRope::kForce);
 }
 
 struct LimitCase {
@@ -83,12 +84,11 @@ TEST_P(TensionLimit, SetsCanMoveAndColour) {
 }
 
 constexpr float kF = StretchedRope::kForce;  // about 16.7
-INSTANTIATE_TEST_SUITE_P(
-    Limits, TensionLimit,
-    ::testing::Values(LimitCase{"WellBelowLimit", 2.0f * kF, true, 0.2f},
-                      LimitCase{"NearLimit", 1.2f * kF, true, 1.0f / 1.2f},
-                      LimitCase{"OverLimit", 0.5f * kF, false, 2.0f}),
-    [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Limits, TensionLimit,
+                         ::testing::Values(LimitCase{"WellBelowLimit", 2.0f * kF, true, 0.2f},
+                                           LimitCase{"NearLimit", 1.2f * kF, true, 1.0f / 1.2f},
+                                           LimitCase{"OverLimit", 0.5f * kF, false, 2.0f}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST(RopeTension, StretchingScaleRules) {
     PhysicsWorld world;
@@ -100,7 +100,8 @@ TEST(RopeTension, StretchingScaleRules) {
         float distance;
         float scale;
     };
-    for (const Case c : {Case{0.2f, 0.0005f}, Case{3.0f, 0.8f}, Case{0.0f, 0.0566071f}, Case{1.6f, 0.40025f}}) {
+    for (const Case c :
+         {Case{0.2f, 0.0005f}, Case{3.0f, 0.8f}, Case{0.0f, 0.0566071f}, Case{1.6f, 0.40025f}}) {
         rope.UpdateStretchingScale(c.distance);
         EXPECT_NEAR(rope.StretchingScale(), c.scale, 1e-5f) << c.distance;
     }

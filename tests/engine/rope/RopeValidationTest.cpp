@@ -17,10 +17,9 @@ float CentreLineDistance(const SolverRope& a, const SolverRope& b) {
     float best = 1e9f;
     for (int i = 0; i + 1 < a.ParticleCount(); ++i) {
         for (int j = 0; j + 1 < b.ParticleCount(); ++j) {
-            best = std::min(best, SegmentSegmentDistance(a.ParticlePosition(i),
-                                                         a.ParticlePosition(i + 1),
-                                                         b.ParticlePosition(j),
-                                                         b.ParticlePosition(j + 1)));
+            best = std::min(
+                best, SegmentSegmentDistance(a.ParticlePosition(i), a.ParticlePosition(i + 1),
+                                             b.ParticlePosition(j), b.ParticlePosition(j + 1)));
         }
     }
     return best;
@@ -46,7 +45,10 @@ double CatenaryParameter(double span, double length) {
     double lo = 1e-3, hi = 1e3;
     for (int i = 0; i < 200; ++i) {
         const double mid = 0.5 * (lo + hi);
-        if (2.0 * mid * std::sinh(span / (2.0 * mid)) > length) lo = mid; else hi = mid;
+        if (2.0 * mid * std::sinh(span / (2.0 * mid)) > length)
+            lo = mid;
+        else
+            hi = mid;
     }
     return 0.5 * (lo + hi);
 }
@@ -68,7 +70,8 @@ TEST(RopePhysics, HangingRopeSettlesToTheCatenary) {
     ASSERT_LT(MaxSpeed(solver), 1e-3f);
 
     float lowest = 0.0f;
-    for (int i = 0; i < rope.ParticleCount(); ++i) lowest = std::min(lowest, rope.ParticlePosition(i).y);
+    for (int i = 0; i < rope.ParticleCount(); ++i)
+        lowest = std::min(lowest, rope.ParticlePosition(i).y);
     const double length = rope.CurrentLength();
     const double a = CatenaryParameter(span, length);
     const double sag = a * (std::cosh(span / (2.0 * a)) - 1.0);
@@ -190,7 +193,8 @@ TEST(RopePhysics, CrossedRopesReportContactsUntilPulledApart) {
     PhysicsWorld world;
     RopeSolver solver(world);
     int reports = 0;
-    solver.ParticleContacts.Subscribe([&](RopeSolver&, const std::vector<ParticleContact>&) { ++reports; });
+    solver.ParticleContacts.Subscribe(
+        [&](RopeSolver&, const std::vector<ParticleContact>&) { ++reports; });
     RopeDesc desc;
     desc.radius = 0.05f;
     desc.damping = 1.0f;

@@ -1,0 +1,38 @@
+// The cost of one frame of a level on its largest stage: the rope solver, the handles, the
+// untangle check and the picture, as the game runs them headless.
+#include <benchmark/benchmark.h>
+
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
+#include "engine/core/Runtime.h"
+#include "level/LevelAsset.h"
+#include "level/TanglewireLevelBehaviour.h"
+#include "ropes/RopeController.h"
+
+namespace {
+
+void BM_LevelFrame(benchmark::State& state, const char* name) {
+    engine::Log::SetEcho(false);
+    engine::Runtime rt;
+    auto asset =
+        engine::Resources::Get().TryLoad<Game::Level::LevelAsset>(std::string("Levels/") + name);
+    if (!asset.ok() || !asset.value()) {
+        state.SkipWithError("level missing");
+        return;
+    }
+    engine::SceneObject* root = asset.value()->objectTemplate->Instantiate();
+    auto* level = root->GetComponent<Game::Level::Scripts::TanglewireLevelBehaviour>();
+    for (auto* r : rt.FindAll<Game::RopeSystem::Scripts::RopeController>(true))
+        r->Initialize({0, 0, 0, 1});
+    level->Initialize();
+    // Past the untangle start: the tangle holds, so the stage keeps checking every 0.25 s.
+    for (int i = 0; i < 60; ++i) rt.Frame(1.0f / 60.0f);
+    for (auto _ : state) rt.Frame(1.0f / 60.0f);
+    state.SetLabel(name);
+}
+
+// Level021 has the largest stage: eight ropes.
+BENCHMARK_CAPTURE(BM_LevelFrame, largest_stage, "Level021")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_LevelFrame, two_ropes, "Level000")->Unit(benchmark::kMicrosecond);
+
+}  // namespace
