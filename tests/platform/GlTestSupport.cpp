@@ -1,14 +1,30 @@
 #include "tests/platform/GlTestSupport.h"
 
+#include <SDL.h>
+
 #include <cstdlib>
 #include <memory>
 
 namespace tw_test {
 
+namespace {
+std::unique_ptr<platform::OffscreenView> view;
+std::string failure;
+bool tried = false;
+
+// The view goes before the process ends: the software rasteriser's worker threads must be gone by
+// the time the leak checker stops the world at exit.
+struct ReleaseViewAtEnd : ::testing::Environment {
+    void TearDown() override {
+        view.reset();
+        SDL_Quit();
+    }
+};
+[[maybe_unused]] ::testing::Environment* const g_release =
+    ::testing::AddGlobalTestEnvironment(new ReleaseViewAtEnd);
+}  // namespace
+
 platform::OffscreenView* SharedView(int w, int h, std::string* why) {
-    static std::unique_ptr<platform::OffscreenView> view;
-    static std::string failure;
-    static bool tried = false;
     if (view && view->Width() == w && view->Height() == h) return view.get();
     if (tried && !view && !failure.empty()) {
         *why = failure;

@@ -18,4 +18,18 @@ struct KeepGlLoaded {
     }
 } g_keepGlLoaded;
 }  // namespace
+
+// Mesa's dynamic thread-local blocks can read as garbage to the leak checker at exit and crash
+// its thread walk, so thread-local storage is not scanned. Our code keeps nothing there that
+// would be the only reference to memory; the loader (its tables of loaded libraries) and
+// PulseAudio's client library (probed by OpenAL) do, and those are left to them.
+extern "C" const char* __lsan_default_options() {
+    return "use_tls=0";
+}
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:add_to_global_resize\n"
+           "leak:_dl_map_object_deps\n"
+           "leak:dl_open_worker_begin\n"
+           "leak:libpulse.so\n";
+}
 #endif
