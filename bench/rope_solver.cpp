@@ -4,7 +4,10 @@
 // particles.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 #include "bench/RopeBenchScenes.h"
+#include "engine/rope/SpatialHash.h"
 
 namespace {
 
@@ -55,6 +58,43 @@ BENCHMARK(BM_ContactDetection)
     ->Arg(14)
     ->Arg(28)
     ->Unit(benchmark::kMicrosecond);
+
+// The broad phase alone: boxes of four-segment chunks (grown by a resting rope's margin) into the
+// spatial hash, and every overlapping pair of chunks out of it.
+void BM_BroadPhase(benchmark::State& state) {
+    auto stage = Weave(static_cast<int>(state.range(0)), 60);
+    const auto x = stage->solver.Positions();
+    std::vector<engine::Aabb> boxes;
+    for (const auto& rope : stage->solver.Ropes()) {
+        const float e = rope->Radius() + 0.035f;
+        for (int j = 0; j < rope->SegmentCount(); j += 4) {
+            engine::Aabb box{glm::vec3(1e9f), glm::vec3(-1e9f)};
+            for (int k = j; k <= std::min(j + 4, rope->SegmentCount()); ++k) {
+                const glm::vec3 p = x[static_cast<std::size_t>(rope->FirstParticle() + k)];
+                box = box.Union({p - glm::vec3(e), p + glm::vec3(e)});
+            }
+            boxes.push_back(box);
+        }
+    }
+    float cell = 0.0f;
+    for (const auto& b : boxes) {
+        const glm::vec3 size = b.max - b.min;
+        cell = std::max(cell, std::max(size.x, std::max(size.y, size.z)));
+    }
+    engine::SpatialHash hash;
+    std::size_t pairs = 0;
+    for (auto _ : state) {
+        hash.Build(boxes, cell);
+        pairs = 0;
+        hash.ForEachPair([&](std::int32_t, std::int32_t) { ++pairs; });
+        benchmark::DoNotOptimize(pairs);
+    }
+    state.counters["chunk_pairs"] = static_cast<double>(pairs);
+    state.counters["ns_per_particle"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * stage->solver.ParticleCount(),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_BroadPhase)->Arg(2)->Arg(7)->Arg(14)->Arg(28)->Unit(benchmark::kMicrosecond);
 
 // A whole step from about 1 000 to 20 000 particles (732 per weave).
 void BM_StepScaling(benchmark::State& state) {

@@ -301,11 +301,11 @@ private:
     static constexpr float kMaxChainStrain = 0.5f;
     // A rope pinned at two or more particles can be asked for a length its pins do not allow (a
     // taut rope whose rest length is shorter than the distance between its handles). Without
-    // compliance that system is singular: every straight rope is a solution of any tension. A
-    // least compliance of 0.05 (w1 + w2) h^2 per segment (a stretch of well under 1 % at the
-    // loads a rope carries; ropes with more compliance than that are not affected) keeps it
-    // solvable.
-    static constexpr float kHeldChainComplianceFloor = 2.5f;
+    // compliance that system is singular: every straight rope is a solution of any tension, and
+    // the nearly straight ones jitter. A least compliance of (w1 + w2) h^2 per segment keeps it
+    // solvable (half of that still jitters); ropes with more compliance are not affected. The
+    // price: a rope held at both ends stretches under its own weight by a few per cent.
+    static constexpr float kHeldChainComplianceFloor = 1.0f;
     void SolveChains(const SolverRope* const* ropes, int lanes, float h);
     void SolveBending(const SolverRope& rope, float h);
     void SolveColliderContacts(float h);
