@@ -6,6 +6,7 @@
 #include "engine/camera/VirtualCamera.h"
 #include "engine/core/Runtime.h"
 #include "engine/physics/Layers.h"
+#include "engine/physics/WorldCollider.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
@@ -19,7 +20,6 @@
 #include "ropes/RopeHandle.h"
 #include "ropes/RopeHandleTarget.h"
 #include "ropes/RopeHandleTargetColored.h"
-#include "ropes/RopePhysics.h"
 
 namespace Game::Level {
 namespace {
@@ -63,7 +63,7 @@ Scripts::LevelStage* BuildStage(engine::SceneObject& parent, const StageData& st
     engine::ColliderDesc ground;
     ground.shape = engine::Shape::Plane();
     ground.pose.position = stage.boardPosition;
-    board->AddComponent<RopeWorldCollider>()->Create(ground);
+    board->AddComponent<engine::WorldCollider>()->Create(ground);
 
     for (std::size_t s = 0; s < stage.sockets.size(); ++s) {
         engine::SceneObject* socket = Child(*root, Numbered("Socket", static_cast<int>(s)),
@@ -123,9 +123,9 @@ Scripts::PictureView* BuildPicture(engine::SceneObject& parent, const PictureDat
     hang.shape =
         engine::Shape::Box({pic.wallSize.x * 0.5f + 2.0f, pic.wallSize.y * 0.5f + 3.0f, 0.02f});
     hang.pose.position = pic.wallPosition - glm::vec3(0, 0, pic.hangSurfaceOffset);
-    hang.layer = RopePhysics::kHangLayer;
+    hang.layer = engine::Layers::kPictureHang;
     hang.collidesWithParticles = false;
-    wall->AddComponent<RopeWorldCollider>()->Create(hang);
+    wall->AddComponent<engine::WorldCollider>()->Create(hang);
 
     auto nodes = [&](const std::vector<NodeData>& list, const char* prefix) {
         std::vector<RopeHandleTargetColored*> out;

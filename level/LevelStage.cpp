@@ -5,13 +5,11 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
+#include "engine/physics/PhysicsService.h"
 #include "ropes/RopeController.h"
 #include "ropes/RopeHandle.h"
-#include "ropes/RopePhysics.h"
 
 namespace Game::Level::Scripts {
-
-using Game::RopeSystem::Scripts::RopePhysics;
 
 void LevelStage::LoadFields(const engine::Fields& fields) {
     fields.GetObject("_stageCamera", _stageCamera);
@@ -32,14 +30,14 @@ std::vector<RopeController*> LevelStage::Ropes() const {
 }
 
 engine::RopeSolver& LevelStage::Solver() {
-    if (!_solver) _solver = &RopePhysics::Get().CreateSolver();
+    if (!_solver) _solver = &engine::PhysicsService::Get().CreateSolver();
     return *_solver;
 }
 
 void LevelStage::OnDestroy() {
     UnSubscribe();
     if (_solver) {
-        if (auto* physics = RopePhysics::Find()) {
+        if (auto* physics = engine::PhysicsService::Find()) {
             // The ropes leave their solver first (they are destroyed with the level too).
             for (RopeController* r : Ropes()) r->OnDestroy();
             physics->DestroySolver(_solver);

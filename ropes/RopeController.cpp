@@ -7,10 +7,10 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
+#include "engine/physics/PhysicsService.h"
 #include "engine/render/Material.h"
 #include "level/LevelStage.h"
 #include "ropes/RopeHandle.h"
-#include "ropes/RopePhysics.h"
 
 namespace Game::RopeSystem::Scripts {
 
@@ -41,7 +41,7 @@ void RopeController::Configure(RopeHandle* handle1, RopeHandle* handle2, std::st
 
 void RopeController::Awake() {
     auto* stage = Owner().GetComponentInParent<Game::Level::Scripts::LevelStage>();
-    _solver = stage ? &stage->Solver() : &RopePhysics::Get().DefaultSolver();
+    _solver = stage ? &stage->Solver() : &engine::PhysicsService::Get().DefaultSolver();
 }
 
 void RopeController::BuildRope() {
@@ -123,7 +123,7 @@ void RopeController::LateUpdate() {
 void RopeController::OnDestroy() {
     _enlightTween.Kill();
     _completionSequence.Kill();
-    if (_rope && _solver && RopePhysics::Find()) {
+    if (_rope && _solver && engine::PhysicsService::Find()) {
         _rope->ColorUpdated.Unsubscribe(_colorToken);
         _solver->RemoveRope(*_rope);
     }

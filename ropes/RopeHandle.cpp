@@ -1,4 +1,4 @@
-// Rope handles. The handle's body lives in the rope world and follows the transform while
+// Rope handles. The handle's body lives in the physics world and follows the transform while
 // kinematic (snap tweens move the transform in the physics step); the world writes the body's
 // pose back after each step.
 #include "ropes/RopeHandle.h"
@@ -10,9 +10,9 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/Layers.h"
+#include "engine/physics/PhysicsService.h"
 #include "ropes/RopeController.h"
 #include "ropes/RopeHandleTargetColored.h"
-#include "ropes/RopePhysics.h"
 
 namespace Game::RopeSystem::Scripts {
 
@@ -22,7 +22,7 @@ void RopeHandle::LoadFields(const engine::Fields& fields) {
 }
 
 void RopeHandle::Awake() {
-    RopePhysics& physics = RopePhysics::Get();
+    engine::PhysicsService& physics = engine::PhysicsService::Get();
     engine::BodyDesc body;
     body.position = GetTransform().Position();
     body.rotation = GetTransform().Rotation();
@@ -44,7 +44,7 @@ void RopeHandle::Awake() {
 void RopeHandle::OnDestroy() {
     _snapTween.Kill();
     _scaleTween.Kill();
-    if (auto* physics = RopePhysics::Find()) {
+    if (auto* physics = engine::PhysicsService::Find()) {
         physics->Unbind(_body);
         if (physics->World().IsCollider(_collider)) physics->World().DestroyCollider(_collider);
         if (physics->World().IsBody(_body)) physics->World().DestroyBody(_body);
@@ -63,7 +63,7 @@ void RopeHandle::FixedUpdate() {
 }
 
 engine::PhysicsWorld* RopeHandle::World() const {
-    auto* physics = RopePhysics::Find();
+    auto* physics = engine::PhysicsService::Find();
     return physics && physics->World().IsBody(_body) ? &physics->World() : nullptr;
 }
 

@@ -5,10 +5,10 @@
 #include "engine/core/Fields.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/Layers.h"
+#include "engine/physics/PhysicsService.h"
 #include "feedback/HapticController.h"
 #include "ropes/RopeController.h"
 #include "ropes/RopeHandleTargetColored.h"
-#include "ropes/RopePhysics.h"
 
 namespace Game::RopeSystem::Scripts {
 
@@ -27,11 +27,12 @@ void RopeHandleTarget::Awake() {
     desc.layer = ColliderLayer();
     desc.collidesWithParticles = false;
     desc.user = this;
-    _collider = RopePhysics::Get().World().CreateCollider(desc);
+    _collider = engine::PhysicsService::Get().World().CreateCollider(desc);
 }
 
 void RopeHandleTarget::OnDestroy() {
-    if (auto* physics = RopePhysics::Find(); physics && physics->World().IsCollider(_collider)) {
+    if (auto* physics = engine::PhysicsService::Find();
+        physics && physics->World().IsCollider(_collider)) {
         physics->World().DestroyCollider(_collider);
     }
     _collider = engine::kNoId;
@@ -61,7 +62,7 @@ int RopeHandleTargetColored::ColliderLayer() const {
 }
 
 bool RopeHandleTargetColored::ColliderEnabled() const {
-    auto* physics = RopePhysics::Find();
+    auto* physics = engine::PhysicsService::Find();
     return physics && physics->World().IsCollider(_collider) &&
            physics->World().Collider(_collider).enabled;
 }
@@ -75,7 +76,8 @@ void RopeHandleTargetColored::Initialize() {
 void RopeHandleTargetColored::OnSnapped(RopeController& snappedRopeController) {
     RopeHandleTarget::OnSnapped(snappedRopeController);
     snappedRopeController.SetRopeBaseColor(Color());
-    if (auto* physics = RopePhysics::Find(); physics && physics->World().IsCollider(_collider)) {
+    if (auto* physics = engine::PhysicsService::Find();
+        physics && physics->World().IsCollider(_collider)) {
         physics->World().SetColliderEnabled(_collider, false);
     }
 }

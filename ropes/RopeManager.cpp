@@ -9,13 +9,13 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/PointerDevice.h"
+#include "engine/physics/PhysicsService.h"
 #include "input/TalInputManager.h"
 #include "level/LevelStage.h"
 #include "level/TanglewireLevelBehaviour.h"
 #include "ropes/RopeController.h"
 #include "ropes/RopeHandle.h"
 #include "ropes/RopeHandleTargetColored.h"
-#include "ropes/RopePhysics.h"
 #include "ropes/TanglewireInputManager.h"
 
 namespace Game::RopeSystem::Scripts {
@@ -48,7 +48,7 @@ RopeHandleTarget* TargetOf(const engine::PhysicsWorld& world, const engine::Rayc
 
 RopeHandle* TanglewireInputManager::HandleUnder(glm::vec2 viewport) {
     engine::Camera* camera = MainCamera();
-    auto* physics = RopePhysics::Find();
+    auto* physics = engine::PhysicsService::Find();
     if (!camera || !physics) return nullptr;
     const engine::Ray ray = camera->ViewportPointToRay(viewport);
     engine::RaycastHit hit;
@@ -200,7 +200,7 @@ glm::vec3 RopeManager::InputPosToHandlePos() const {
 glm::vec3 RopeManager::InputPosToHandlePosForHang() const {
     RopeHandle* handle = _selectedHandle.Get();
     engine::Camera* camera = MainCamera();
-    auto* physics = RopePhysics::Find();
+    auto* physics = engine::PhysicsService::Find();
     if (!handle) return glm::vec3(0.0f);
     if (!camera || !physics) return handle->GetTransform().Position();
     const engine::Ray ray = camera->ScreenPointToRay(PointerScreenPosition());
@@ -228,7 +228,7 @@ void RopeManager::OnTouchEnd() {
 
 void RopeManager::DropAlong(const engine::Ray& ray) {
     RopeHandle* handle = _selectedHandle.Get();
-    auto* physics = RopePhysics::Find();
+    auto* physics = engine::PhysicsService::Find();
     if (!handle || !physics) return;
     const engine::PhysicsWorld& world = physics->World();
     const int n =

@@ -15,6 +15,7 @@ std::array<std::string, Layers::kCount> ProjectTable() {
     t[Layers::kUI] = "UI";
     t[Layers::kRopeHandle] = "RopeHandle";
     t[Layers::kRopeHandleTarget] = "RopeHandleTarget";
+    t[Layers::kPictureHang] = "PictureHang";
     return t;
 }
 }  // namespace

@@ -18,12 +18,14 @@ public:
     static constexpr int kCount = 32;
     static constexpr LayerMask kAll = 0xFFFFFFFFu;
 
-    // The layers every project has, and the two the game's rope input casts against.
+    // The layers every project has, the two the game's rope input casts against, and the surface
+    // over which a hanging cable end is carried in picture mode.
     static constexpr int kDefault = 0;
     static constexpr int kIgnoreRaycast = 2;
     static constexpr int kUI = 5;
     static constexpr int kRopeHandle = 8;
     static constexpr int kRopeHandleTarget = 9;
+    static constexpr int kPictureHang = 10;
     // What a ray cast hits when the caller gives no mask: everything but "Ignore Raycast".
     static constexpr LayerMask kDefaultRaycast = kAll & ~(LayerMask{1} << kIgnoreRaycast);
 

@@ -27,8 +27,7 @@ void RopeSolverComponent::LoadFields(const Fields& f) {
 
 void RopeSolverComponent::Awake() {
     if (solver_) return;
-    solver_ =
-        std::make_unique<RopeSolver>(Owner().GetRuntime().GetService<PhysicsService>().World());
+    solver_ = &Owner().GetRuntime().GetService<PhysicsService>().CreateSolver();
     solver_->maxDepenetrationSpeed = maxDepenetrationSpeed_;
     solver_->contactReportDistance = contactReportDistance_;
     if (!collisionLayers_.empty()) {
@@ -40,7 +39,9 @@ void RopeSolverComponent::Awake() {
 }
 
 void RopeSolverComponent::OnDestroy() {
-    solver_.reset();
+    // The service may be gone already when the Runtime shuts down; it took the solver with it.
+    if (auto* physics = PhysicsService::Find(); physics && solver_) physics->DestroySolver(solver_);
+    solver_ = nullptr;
 }
 
 TW_REGISTER_COMPONENT(RopeSolverComponent)

@@ -1,9 +1,11 @@
-// The solver of a stage as a component: owns a RopeSolver stepped with the PhysicsService's
-// world. Ropes (RopeComponent) below it or naming it join it. The stage reads its contact report
-// through Solver().ParticleContacts, Simplices(), SimplexRange() and ParticleActor().
+// The solver of a stage as a component: a RopeSolver of the PhysicsService (which owns and steps
+// it) that lives as long as the component. Ropes (RopeComponent) below it or naming it join it. The
+// stage reads its contact report through Solver().ParticleContacts, Simplices(), SimplexRange() and
+// ParticleActor().
 #pragma once
 
-#include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/rope/RopeSolver.h"
@@ -21,7 +23,7 @@ public:
     void OnDestroy() override;
 
 private:
-    std::unique_ptr<RopeSolver> solver_;
+    RopeSolver* solver_ = nullptr;
     float maxDepenetrationSpeed_ = 1.0f;
     float contactReportDistance_ = 0.05f;
     std::vector<std::string> collisionLayers_;
