@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/HeadlessGame.h"
+#include "platform/sdl/Windowed.h"
 #include "app/LevelsCommand.h"
 
 namespace tanglewire {
@@ -60,6 +61,12 @@ int RunApp(int argc, char** argv) {
         ->check(CLI::NonNegativeNumber);
     app.add_option("--script", options.script, "Play a driver script (see docs/scripting.md)");
     app.add_option("--dump", options.dump, "Write the state as JSON to this file at the end");
+    app.add_flag("--render", options.render,
+                 "Headless: draw offscreen, so that scripts can take screenshots");
+    std::string window;
+    bool fullscreen = false;
+    app.add_option("--window", window, "Window size in pixels, WxH (portrait 9:16 by default)");
+    app.add_flag("--fullscreen", fullscreen, "Open the window full screen");
     app.add_option("--autoplay", options.autoplay,
                    "Let the autoplayer play: the selected level (no value), all, or LevelNNN")
         ->expected(0, 1);
@@ -79,8 +86,21 @@ int RunApp(int argc, char** argv) {
         return 2;
     }
     if (app.count("--autoplay") > 0 && options.autoplay.empty()) options.autoplay = "selected";
+    WindowOptions windowOptions;
+    windowOptions.fullscreen = fullscreen;
+    if (!window.empty() &&
+        !platform::ParseWindowSize(window, windowOptions.width, windowOptions.height)) {
+        std::fprintf(stderr, "tanglewire: --window: expected WxH such as 540x960, found %s\n",
+                     window.c_str());
+        return 2;
+    }
     if (!headless) {
-        std::fprintf(stderr, "tanglewire: this build has no window yet; running headless\n");
+        std::string why;
+        if (platform::DisplayAvailable(&why)) return RunWindowedGame(options, windowOptions);
+        // Without a display the game still plays: the autoplayer takes the selected level.
+        std::fprintf(stderr, "tanglewire: no display (%s); playing the selected level headless\n",
+                     why.c_str());
+        if (options.script.empty() && options.autoplay.empty()) options.autoplay = "selected";
     }
     return RunHeadless(options);
 }

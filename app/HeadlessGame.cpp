@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "app/driver/DriverExtensions.h"
+#include "app/driver/ScreenshotDriver.h"
 #include "app/driver/ScriptRunner.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
@@ -14,6 +15,8 @@
 #include "framework/GameBoot.h"
 #include "framework/GameSystemManager.h"
 #include "framework/LoopHelper.h"
+#include "platform/sdl/Offscreen.h"
+#include "platform/sdl/Windowed.h"
 
 namespace tanglewire {
 
@@ -168,6 +171,18 @@ int RunHeadless(const RunOptions& options) {
         std::fprintf(stderr, "tanglewire: start-up failed: %s\n", error.c_str());
         return 1;
     }
+    std::unique_ptr<platform::OffscreenView> view;
+    if (options.render) {
+        platform::OffscreenOptions offscreen;
+        offscreen.width = options.screenWidth;
+        offscreen.height = options.screenHeight;
+        view = platform::OffscreenView::Create(offscreen, &error);
+        if (!view) {
+            std::fprintf(stderr, "tanglewire: --render: no OpenGL context: %s\n", error.c_str());
+            return 1;
+        }
+    }
+    driver::ScreenshotView screenshots(view.get());
 
     int status = 0;
     if (!options.script.empty() || !options.autoplay.empty()) {
@@ -184,6 +199,31 @@ int RunHeadless(const RunOptions& options) {
             if (status == 0) status = 1;
         }
     }
+    return status;
+}
+
+int RunWindowedGame(const RunOptions& options, const WindowOptions& window) {
+    std::error_code ec;
+    std::filesystem::create_directories(options.dataDir, ec);
+    if (ec) {
+        std::fprintf(stderr, "tanglewire: data folder %s cannot be created: %s\n",
+                     options.dataDir.c_str(), ec.message().c_str());
+        return 1;
+    }
+    HeadlessGame game(options);
+    std::string error;
+    if (!game.Boot(error)) {
+        std::fprintf(stderr, "tanglewire: start-up failed: %s\n", error.c_str());
+        return 1;
+    }
+    platform::WindowedOptions windowed;
+    if (window.width > 0) {
+        windowed.window.width = window.width;
+        windowed.window.height = window.height;
+    }
+    windowed.window.fullscreen = window.fullscreen;
+    const int status = platform::RunWindowed(game.Runtime(), windowed, &error);
+    if (status != 0) std::fprintf(stderr, "tanglewire: %s\n", error.c_str());
     return status;
 }
 

@@ -25,6 +25,8 @@ struct RunOptions {
     std::string dump;
     // --autoplay: "selected", "all" or a level identifier; empty without the option.
     std::string autoplay;
+    // --render: draw offscreen so that the script command `screenshot` can write PNGs.
+    bool render = false;
 };
 
 class HeadlessGame {
@@ -56,5 +58,13 @@ private:
 
 // Runs the whole headless session the command line asked for; returns the exit status.
 int RunHeadless(const RunOptions& options);
+
+struct WindowOptions {
+    int width = 0;  // 0: the window's default size
+    int height = 0;
+    bool fullscreen = false;
+};
+// The game in a desktop window, in real time; returns the exit status.
+int RunWindowedGame(const RunOptions& options, const WindowOptions& window);
 
 }  // namespace tanglewire
