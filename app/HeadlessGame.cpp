@@ -222,6 +222,7 @@ int RunWindowedGame(const RunOptions& options, const WindowOptions& window) {
         windowed.window.height = window.height;
     }
     windowed.window.fullscreen = window.fullscreen;
+    if (options.frames >= 0) windowed.maxFrames = static_cast<int>(options.frames);
     const int status = platform::RunWindowed(game.Runtime(), windowed, &error);
     if (status != 0) std::fprintf(stderr, "tanglewire: %s\n", error.c_str());
     return status;
