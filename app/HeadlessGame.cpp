@@ -137,6 +137,26 @@ bool HeadlessGame::WriteDump(const std::string& path, std::string& error) const 
     return static_cast<bool>(out);
 }
 
+namespace {
+// The data folder and a booted game, or null after one line on stderr saying why not.
+std::unique_ptr<HeadlessGame> StartGame(const RunOptions& options) {
+    std::error_code ec;
+    std::filesystem::create_directories(options.dataDir, ec);
+    if (ec) {
+        std::fprintf(stderr, "tanglewire: data folder %s cannot be created: %s\n",
+                     options.dataDir.c_str(), ec.message().c_str());
+        return nullptr;
+    }
+    auto game = std::make_unique<HeadlessGame>(options);
+    std::string error;
+    if (!game->Boot(error)) {
+        std::fprintf(stderr, "tanglewire: start-up failed: %s\n", error.c_str());
+        return nullptr;
+    }
+    return game;
+}
+}  // namespace
+
 int RunHeadless(const RunOptions& options) {
     // The script is read whole first: a malformed line must stop the run before it touches
     // anything the player owns.
@@ -157,20 +177,10 @@ int RunHeadless(const RunOptions& options) {
         }
         script = read.take();
     }
-    std::error_code ec;
-    std::filesystem::create_directories(options.dataDir, ec);
-    if (ec) {
-        std::fprintf(stderr, "tanglewire: data folder %s cannot be created: %s\n",
-                     options.dataDir.c_str(), ec.message().c_str());
-        return 1;
-    }
-
-    HeadlessGame game(options);
+    std::unique_ptr<HeadlessGame> started = StartGame(options);
+    if (!started) return 1;
+    HeadlessGame& game = *started;
     std::string error;
-    if (!game.Boot(error)) {
-        std::fprintf(stderr, "tanglewire: start-up failed: %s\n", error.c_str());
-        return 1;
-    }
     std::unique_ptr<platform::OffscreenView> view;
     if (options.render) {
         platform::OffscreenOptions offscreen;
@@ -203,19 +213,9 @@ int RunHeadless(const RunOptions& options) {
 }
 
 int RunWindowedGame(const RunOptions& options, const WindowOptions& window) {
-    std::error_code ec;
-    std::filesystem::create_directories(options.dataDir, ec);
-    if (ec) {
-        std::fprintf(stderr, "tanglewire: data folder %s cannot be created: %s\n",
-                     options.dataDir.c_str(), ec.message().c_str());
-        return 1;
-    }
-    HeadlessGame game(options);
+    std::unique_ptr<HeadlessGame> game = StartGame(options);
+    if (!game) return 1;
     std::string error;
-    if (!game.Boot(error)) {
-        std::fprintf(stderr, "tanglewire: start-up failed: %s\n", error.c_str());
-        return 1;
-    }
     platform::WindowedOptions windowed;
     if (window.width > 0) {
         windowed.window.width = window.width;
@@ -223,7 +223,7 @@ int RunWindowedGame(const RunOptions& options, const WindowOptions& window) {
     }
     windowed.window.fullscreen = window.fullscreen;
     if (options.frames >= 0) windowed.maxFrames = static_cast<int>(options.frames);
-    const int status = platform::RunWindowed(game.Runtime(), windowed, &error);
+    const int status = platform::RunWindowed(game->Runtime(), windowed, &error);
     if (status != 0) std::fprintf(stderr, "tanglewire: %s\n", error.c_str());
     return status;
 }
