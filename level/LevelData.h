@@ -42,7 +42,7 @@ struct RopeData {
 struct StageData {
     glm::vec3 boardPosition{0.0f};
     glm::vec2 boardSize{6.0f, 9.0f};
-    glm::vec4 boardColor{0.16f, 0.17f, 0.22f, 1.0f};
+    glm::vec4 boardColor{0.58f, 0.60f, 0.64f, 1.0f};
     std::vector<glm::vec2> sockets;  // (x, z) on the board
     std::vector<RopeData> ropes;
     CameraData camera;
@@ -63,7 +63,7 @@ struct PictureData {
     std::string figure;  // what the cables draw ("Star"), for people and the tool's report
     glm::vec3 wallPosition{0.0f, 5.0f, 14.0f};  // centre of the wall's face
     glm::vec2 wallSize{10.0f, 10.0f};
-    glm::vec4 wallColor{0.10f, 0.10f, 0.14f, 1.0f};
+    glm::vec4 wallColor{0.50f, 0.50f, 0.56f, 1.0f};
     std::vector<NodeData> nodes1;  // first ends, in collection order
     std::vector<NodeData> nodes2;  // second ends, chosen by colour
     CameraData camera;
