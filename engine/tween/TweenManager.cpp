@@ -11,6 +11,13 @@
 namespace engine {
 namespace {
 
+// One component of a vector replaced: the X, Y and Z kinds of a tween follow their first in order.
+template <class Kind>
+glm::vec3 WithAxis(glm::vec3 v, Kind kind, Kind first, float value) {
+    v[static_cast<int>(kind) - static_cast<int>(first)] = value;
+    return v;
+}
+
 struct LiveManager {
     std::uint64_t serial;
     TweenManager* manager;
@@ -429,66 +436,27 @@ void TweenManager::Apply(Record& r, float e) {
         case Kind::Position:
             t->SetPosition(glm::vec3(r.start + (r.end - r.start) * e));
             return;
-        case Kind::PositionX: {
-            glm::vec3 p = t->Position();
-            p.x = x;
-            t->SetPosition(p);
+        case Kind::PositionX:
+        case Kind::PositionY:
+        case Kind::PositionZ:
+            t->SetPosition(WithAxis(t->Position(), r.kind, Kind::PositionX, x));
             return;
-        }
-        case Kind::PositionY: {
-            glm::vec3 p = t->Position();
-            p.y = x;
-            t->SetPosition(p);
-            return;
-        }
-        case Kind::PositionZ: {
-            glm::vec3 p = t->Position();
-            p.z = x;
-            t->SetPosition(p);
-            return;
-        }
         case Kind::LocalPosition:
             t->SetLocalPosition(glm::vec3(r.start + (r.end - r.start) * e));
             return;
-        case Kind::LocalPositionX: {
-            glm::vec3 p = t->LocalPosition();
-            p.x = x;
-            t->SetLocalPosition(p);
+        case Kind::LocalPositionX:
+        case Kind::LocalPositionY:
+        case Kind::LocalPositionZ:
+            t->SetLocalPosition(WithAxis(t->LocalPosition(), r.kind, Kind::LocalPositionX, x));
             return;
-        }
-        case Kind::LocalPositionY: {
-            glm::vec3 p = t->LocalPosition();
-            p.y = x;
-            t->SetLocalPosition(p);
-            return;
-        }
-        case Kind::LocalPositionZ: {
-            glm::vec3 p = t->LocalPosition();
-            p.z = x;
-            t->SetLocalPosition(p);
-            return;
-        }
         case Kind::Scale:
             t->SetLocalScale(glm::vec3(r.start + (r.end - r.start) * e));
             return;
-        case Kind::ScaleX: {
-            glm::vec3 s = t->LocalScale();
-            s.x = x;
-            t->SetLocalScale(s);
+        case Kind::ScaleX:
+        case Kind::ScaleY:
+        case Kind::ScaleZ:
+            t->SetLocalScale(WithAxis(t->LocalScale(), r.kind, Kind::ScaleX, x));
             return;
-        }
-        case Kind::ScaleY: {
-            glm::vec3 s = t->LocalScale();
-            s.y = x;
-            t->SetLocalScale(s);
-            return;
-        }
-        case Kind::ScaleZ: {
-            glm::vec3 s = t->LocalScale();
-            s.z = x;
-            t->SetLocalScale(s);
-            return;
-        }
         case Kind::Rotation:
         case Kind::LocalRotation: {
             const glm::quat a(r.start.w, r.start.x, r.start.y, r.start.z);
