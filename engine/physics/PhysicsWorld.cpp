@@ -4,7 +4,10 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
+
+#include "engine/core/FlushDenormals.h"
 
 namespace engine {
 
@@ -200,6 +203,7 @@ void PhysicsWorld::Step(float dt) {
     if (!(dt > 0.0f)) return;
     const int n = std::max(1, substeps);
     const float h = dt / static_cast<float>(n);
+    std::optional<FlushDenormalsScope> flush(std::in_place);
 
     for (Body& b : bodies_) {
         if (!b.live) continue;
@@ -235,6 +239,8 @@ void PhysicsWorld::Step(float dt) {
         }
         for (SubstepClient* c : clients_) c->Substep(h, k - 1);
     }
+    // The step's listeners run in the caller's mode.
+    flush.reset();
 
     for (SubstepClient* c : clients_) c->EndStep(dt);
     for (Body& b : bodies_) {

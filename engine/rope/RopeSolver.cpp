@@ -166,13 +166,8 @@ SolverRope& RopeSolver::AddRope(const RopeDesc& desc) {
         simplices_.push_back(r.first_ + j);
         simplices_.push_back(r.first_ + j + 1);
     }
-    const auto longest = static_cast<std::size_t>(r.count_) * kChainLanes;
-    if (chainN_.size() < longest) {
-        chainN_.resize(longest);
-        chainC_.resize(longest);
-        chainD_.resize(longest);
-        chainInvB_.resize(longest);
-    }
+    chain_.Reserve(r.count_);
+    chainGroupsDirty_ = true;
     RefreshRestLengths(r);
     ropes_.push_back(std::move(rope));
     return r;
@@ -219,6 +214,7 @@ void RopeSolver::RemoveRope(SolverRope& rope) {
             simplices_.push_back(r.first_ + j + 1);
         }
     }
+    chainGroupsDirty_ = true;
     // Candidate lists and the report hold indices of the old numbering.
     ropePairs_.clear();
     colliderPairs_.clear();
@@ -240,6 +236,7 @@ void RopeSolver::RefreshRestLengths(SolverRope& rope) {
             rope.blueprintRest_[static_cast<std::size_t>(j)] * scale;
     }
     rope.restDirty_ = false;
+    chainGroupsDirty_ = true;
 }
 
 std::uint64_t RopeSolver::StateHash() const {
@@ -260,6 +257,7 @@ std::uint64_t RopeSolver::StateHash() const {
 
 void RopeSolver::SetUpAttachments() {
     std::copy(w0_.begin(), w0_.end(), w_.begin());
+    chainGroupsDirty_ = true;
     pins_.clear();
     welds_.clear();
     for (const auto& rope : ropes_) {
@@ -370,139 +368,6 @@ void RopeSolver::Integrate(float h) {
     }
     for (const Pin& pin : pins_) {
         x[pin.particle] = world_.GetPose(pin.body).TransformPoint(pin.offset);
-    }
-}
-
-void RopeSolver::SolveConstraints(float h) {
-    const std::size_t n = ropes_.size();
-    for (std::size_t r = 0; r < n; r += kChainLanes) {
-        const SolverRope* group[kChainLanes];
-        const std::size_t lanes = std::min(kChainLanes, n - r);
-        for (std::size_t l = 0; l < lanes; ++l) group[l] = ropes_[r + l].get();
-        SolveChains(group, static_cast<int>(lanes), h);
-    }
-    for (const auto& rope : ropes_) {
-        if (rope->desc_.bendCompliance >= 0.0f) SolveBending(*rope, h);
-    }
-}
-
-// The distance constraints of one rope as one linear system. Segment j joins particles j and
-// j + 1 with unit direction n_j; the system (J W J^T + alpha / h^2) dl = -C is tridiagonal
-// with diagonal w_j + w_{j+1} + alpha / h^2 and off-diagonal -w_{j+1} (n_j . n_{j+1}), so a
-// forward elimination and a back substitution (the Thomas algorithm) solve it in O(n).
-// Elimination is a chain of dependent divisions; solving several ropes in lock-step lets their
-// chains overlap in the processor instead of waiting on each other.
-void RopeSolver::SolveChains(const SolverRope* const* ropes, int lanes, float h) {
-    struct Lane {
-        glm::vec3* x;
-        const float* w;
-        const float* rest;
-        float* lambda;
-        glm::vec3* nrm;
-        float* cp;
-        float* dp;
-        float alpha;
-        float floor;  // least compliance, relative to the inverse masses
-        int m;
-    };
-    // What one row hands to the next, kept in locals so that it stays in registers.
-    struct Carry {
-        glm::vec3 n{0.0f};
-        float invB = 0.0f;
-        float dp = 0.0f;
-        float next = 0.0f;
-    };
-    Lane lane[kChainLanes];
-    int longest = 0;
-    const std::size_t stride = chainN_.size() / kChainLanes;
-    for (int l = 0; l < static_cast<int>(kChainLanes); ++l) {
-        if (l >= lanes) {
-            lane[l] = lane[0];
-            lane[l].m = 0;  // an idle lane
-            continue;
-        }
-        const SolverRope& rope = *ropes[l];
-        const std::size_t off = stride * static_cast<std::size_t>(l);
-        lane[l] = {x_.data() + rope.first_,
-                   w_.data() + rope.first_,
-                   rest_.data() + rope.firstSegment_,
-                   lambda_.data() + rope.firstSegment_,
-                   chainN_.data() + off,
-                   chainC_.data() + off,
-                   chainD_.data() + off,
-                   rope.desc_.stretchCompliance / (h * h),
-                   rope.heldAtBothEnds_ ? kHeldChainComplianceFloor : 0.0f,
-                   rope.count_ - 1};
-        longest = std::max(longest, rope.count_ - 1);
-    }
-
-    // Row j: eliminate the sub-diagonal entry -w_j (n_{j-1} . n_j) against row j - 1.
-    auto forward = [](const Lane& L, Carry& k, int j) {
-        if (j >= L.m) return;
-        const glm::vec3 d = L.x[j + 1] - L.x[j];
-        const float len = std::sqrt(glm::dot(d, d));
-        glm::vec3 n(0.0f);
-        float c = 0.0f;
-        if (len > 1e-9f) {
-            n = d * (1.0f / len);
-            // One substep corrects at most a part of a segment's length: the linear step is only
-            // good near the current shape.
-            c = std::clamp(len - L.rest[j], -kMaxChainStrain * len, kMaxChainStrain * len);
-        }
-        const float wsum = L.w[j] + L.w[j + 1];
-        const float off = -L.w[j] * glm::dot(k.n, n);  // zero on the first row
-        const float cpPrev = off * k.invB;
-        if (j > 0) L.cp[j - 1] = cpPrev;
-        const float diag = wsum + std::max(L.alpha, wsum * L.floor) - off * cpPrev;
-        const float rhs = -c - off * k.dp;
-        k.invB = diag > 1e-12f ? 1.0f / diag : 0.0f;
-        k.dp = rhs * k.invB;
-        k.n = n;
-        L.dp[j] = k.dp;
-        L.nrm[j] = n;
-    };
-    auto backward = [](const Lane& L, Carry& k, int j) {
-        if (j >= L.m) return;
-        const float dl = j == L.m - 1 ? L.dp[j] : L.dp[j] - L.cp[j] * k.next;
-        k.next = dl;
-        L.lambda[j] = dl;
-        const glm::vec3 corr = L.nrm[j] * dl;
-        L.x[j] -= corr * L.w[j];
-        L.x[j + 1] += corr * L.w[j + 1];
-    };
-    static_assert(kChainLanes == 4);
-    Carry k0, k1, k2, k3;
-    for (int j = 0; j < longest; ++j) {
-        forward(lane[0], k0, j);
-        forward(lane[1], k1, j);
-        forward(lane[2], k2, j);
-        forward(lane[3], k3, j);
-    }
-    for (int j = longest - 1; j >= 0; --j) {
-        backward(lane[0], k0, j);
-        backward(lane[1], k1, j);
-        backward(lane[2], k2, j);
-        backward(lane[3], k3, j);
-    }
-}
-
-// Gauss-Seidel over the triples, in three interleaved sweeps (i mod 3): triples of one sweep share
-// no particle, so their updates do not wait on each other and the loop runs at full throughput.
-void RopeSolver::SolveBending(const SolverRope& rope, float h) {
-    glm::vec3* x = x_.data() + rope.first_;
-    const float* w = w_.data() + rope.first_;
-    const float alpha = rope.desc_.bendCompliance / (h * h);
-    for (int start = 1; start <= 3; ++start) {
-        for (int i = start; i + 1 < rope.count_; i += 3) {
-            const glm::vec3 d = x[i] - 0.5f * (x[i - 1] + x[i + 1]);
-            const float wsum = w[i] + 0.25f * (w[i - 1] + w[i + 1]) + alpha;
-            if (wsum <= 1e-12f) continue;
-            // -C / W along the direction of d, with C = |d| (a straight rope is at rest).
-            const glm::vec3 corr = d * (-1.0f / wsum);
-            x[i] += corr * w[i];
-            x[i - 1] -= corr * (0.5f * w[i - 1]);
-            x[i + 1] -= corr * (0.5f * w[i + 1]);
-        }
     }
 }
 

@@ -296,8 +296,9 @@ private:
     void RefreshRestLengths(SolverRope& rope);
     void SetUpAttachments();
     void Integrate(float h);
-    static constexpr std::size_t kChainLanes = 4;
-    // The most a substep corrects of a segment's length (see SolveChains).
+    // Ropes solved side by side in the lanes of a Float4.
+    static constexpr int kChainLanes = 4;
+    // The most a substep corrects of a segment's length (see SolveChainGroup).
     static constexpr float kMaxChainStrain = 0.5f;
     // A rope pinned at two or more particles can be asked for a length its pins do not allow (a
     // taut rope whose rest length is shorter than the distance between its handles). Without
@@ -306,8 +307,18 @@ private:
     // solvable (half of that still jitters); ropes with more compliance are not affected. The
     // price: a rope held at both ends stretches under its own weight by a few per cent.
     static constexpr float kHeldChainComplianceFloor = 1.0f;
-    void SolveChains(const SolverRope* const* ropes, int lanes, float h);
-    void SolveBending(const SolverRope& rope, float h);
+    // Up to four ropes whose constraints are solved side by side, one per lane. The columns of
+    // inverse masses and rest lengths (entry (row, lane) at [4 * row + lane]) change at most once
+    // a step, so they are gathered then rather than in every substep.
+    struct ChainGroup {
+        const SolverRope* ropes[kChainLanes] = {};
+        int lanes = 0;
+        int rows = 0;    // segments of the longest rope
+        int common = 0;  // segments every rope of the group has
+        std::vector<float> w, rest;
+    };
+    void BuildChainGroups();
+    void SolveChainGroup(const ChainGroup& group, float h);
     void SolveColliderContacts(float h);
     void SolveRopeContacts(float h);
     void BuildReport();
@@ -322,9 +333,16 @@ private:
     // Segments (all ropes).
     std::vector<float> rest_, lambda_;
     std::vector<std::int32_t> simplices_;
-    // Scratch of the chain solve, sized to the longest rope.
-    std::vector<glm::vec3> chainN_;
-    std::vector<float> chainC_, chainD_, chainInvB_;
+    std::vector<ChainGroup> chainGroups_;
+    bool chainGroupsDirty_ = true;
+    // Scratch of the constraint pass, in the same columns, row j being particle j or segment j
+    // of each rope of a group; sized to the longest rope.
+    struct ChainScratch {
+        std::vector<float> x, y, z;                     // particles
+        std::vector<float> nx, ny, nz, cp, dp, lambda;  // segments
+        void Reserve(int particles);
+    };
+    ChainScratch chain_;
 
     std::vector<Pin> pins_;
     std::vector<Weld> welds_;

@@ -1,0 +1,200 @@
+// Four floats worked on together: the lanes of the solvers' hot loops (four ropes in lock-step,
+// four contacts at once). SSE on x86-64, where every processor has it; plain arrays elsewhere,
+// so the code that uses it stays one code. Lane-wise IEEE arithmetic in both, so a lane gives
+// the same bits as the scalar expression it replaces.
+#pragma once
+
+// TW_FLOAT4_SCALAR forces the plain form (to build and test it on x86-64).
+#if !defined(TW_FLOAT4_SCALAR) && (defined(__SSE2__) || defined(_M_X64))
+#define TW_FLOAT4_SSE 1
+#include <emmintrin.h>
+#else
+#include <cmath>
+#endif
+
+namespace engine {
+
+struct alignas(16) Float4 {
+#if TW_FLOAT4_SSE
+    __m128 v;
+
+    Float4() : v(_mm_setzero_ps()) {}
+    explicit Float4(__m128 m) : v(m) {}
+    explicit Float4(float s) : v(_mm_set1_ps(s)) {}
+    Float4(float a, float b, float c, float d) : v(_mm_setr_ps(a, b, c, d)) {}
+
+    static Float4 Load(const float* p) {
+        return Float4(_mm_loadu_ps(p));
+    }
+    void Store(float* p) const {
+        _mm_storeu_ps(p, v);
+    }
+    float Lane(int i) const {
+        alignas(16) float f[4];
+        _mm_store_ps(f, v);
+        return f[i];
+    }
+
+    friend Float4 operator+(Float4 a, Float4 b) {
+        return Float4(_mm_add_ps(a.v, b.v));
+    }
+    friend Float4 operator-(Float4 a, Float4 b) {
+        return Float4(_mm_sub_ps(a.v, b.v));
+    }
+    friend Float4 operator*(Float4 a, Float4 b) {
+        return Float4(_mm_mul_ps(a.v, b.v));
+    }
+    friend Float4 operator/(Float4 a, Float4 b) {
+        return Float4(_mm_div_ps(a.v, b.v));
+    }
+    friend Float4 operator-(Float4 a) {
+        return Float4(_mm_xor_ps(a.v, _mm_set1_ps(-0.0f)));
+    }
+    // Masks: all bits set in a lane where the comparison holds.
+    friend Float4 operator>(Float4 a, Float4 b) {
+        return Float4(_mm_cmpgt_ps(a.v, b.v));
+    }
+    friend Float4 operator<(Float4 a, Float4 b) {
+        return Float4(_mm_cmplt_ps(a.v, b.v));
+    }
+    friend Float4 operator&(Float4 a, Float4 b) {
+        return Float4(_mm_and_ps(a.v, b.v));
+    }
+    // std::min and std::max lane by lane (the second operand when they compare equal).
+    friend Float4 Min(Float4 a, Float4 b) {
+        return Float4(_mm_min_ps(b.v, a.v));
+    }
+    friend Float4 Max(Float4 a, Float4 b) {
+        return Float4(_mm_max_ps(b.v, a.v));
+    }
+    friend Float4 Sqrt(Float4 a) {
+        return Float4(_mm_sqrt_ps(a.v));
+    }
+    // a where the mask is set, else b.
+    friend Float4 Select(Float4 mask, Float4 a, Float4 b) {
+        return Float4(_mm_or_ps(_mm_and_ps(mask.v, a.v), _mm_andnot_ps(mask.v, b.v)));
+    }
+    friend bool AnyLane(Float4 mask) {
+        return _mm_movemask_ps(mask.v) != 0;
+    }
+    // Rows to columns: afterwards a holds the first lanes of a, b, c and d, and so on.
+    friend void Transpose(Float4& a, Float4& b, Float4& c, Float4& d) {
+        _MM_TRANSPOSE4_PS(a.v, b.v, c.v, d.v);
+    }
+#else
+    float f[4];
+
+    Float4() : f{0.0f, 0.0f, 0.0f, 0.0f} {}
+    explicit Float4(float s) : f{s, s, s, s} {}
+    Float4(float a, float b, float c, float d) : f{a, b, c, d} {}
+
+    static Float4 Load(const float* p) {
+        return Float4(p[0], p[1], p[2], p[3]);
+    }
+    void Store(float* p) const {
+        for (int i = 0; i < 4; ++i) p[i] = f[i];
+    }
+    float Lane(int i) const {
+        return f[i];
+    }
+
+    template <typename Op>
+    static Float4 Map(Float4 a, Float4 b, Op op) {
+        return Float4(op(a.f[0], b.f[0]), op(a.f[1], b.f[1]), op(a.f[2], b.f[2]),
+                      op(a.f[3], b.f[3]));
+    }
+    static float Mask(bool on) {
+        return on ? Bits(~0u) : 0.0f;
+    }
+    static float Bits(unsigned u) {
+        float x;
+        __builtin_memcpy(&x, &u, sizeof x);
+        return x;
+    }
+    static unsigned Bits(float x) {
+        unsigned u;
+        __builtin_memcpy(&u, &x, sizeof u);
+        return u;
+    }
+
+    friend Float4 operator+(Float4 a, Float4 b) {
+        return Map(a, b, [](float x, float y) { return x + y; });
+    }
+    friend Float4 operator-(Float4 a, Float4 b) {
+        return Map(a, b, [](float x, float y) { return x - y; });
+    }
+    friend Float4 operator*(Float4 a, Float4 b) {
+        return Map(a, b, [](float x, float y) { return x * y; });
+    }
+    friend Float4 operator/(Float4 a, Float4 b) {
+        return Map(a, b, [](float x, float y) { return x / y; });
+    }
+    friend Float4 operator-(Float4 a) {
+        return Float4(0.0f) - a;
+    }
+    friend Float4 operator>(Float4 a, Float4 b) {
+        return Map(a, b, [](float x, float y) { return Mask(x > y); });
+    }
+    friend Float4 operator<(Float4 a, Float4 b) {
+        return Map(a, b, [](float x, float y) { return Mask(x < y); });
+    }
+    friend Float4 operator&(Float4 a, Float4 b) {
+        return Map(a, b, [](float x, float y) { return Bits(Bits(x) & Bits(y)); });
+    }
+    friend Float4 Min(Float4 a, Float4 b) {
+        return Map(a, b, [](float x, float y) { return y < x ? y : x; });
+    }
+    friend Float4 Max(Float4 a, Float4 b) {
+        return Map(a, b, [](float x, float y) { return x < y ? y : x; });
+    }
+    friend Float4 Sqrt(Float4 a) {
+        return Float4(std::sqrt(a.f[0]), std::sqrt(a.f[1]), std::sqrt(a.f[2]), std::sqrt(a.f[3]));
+    }
+    friend Float4 Select(Float4 mask, Float4 a, Float4 b) {
+        Float4 r;
+        for (int i = 0; i < 4; ++i) r.f[i] = Bits(mask.f[i]) ? a.f[i] : b.f[i];
+        return r;
+    }
+    friend bool AnyLane(Float4 mask) {
+        return (Bits(mask.f[0]) | Bits(mask.f[1]) | Bits(mask.f[2]) | Bits(mask.f[3])) != 0;
+    }
+    friend void Transpose(Float4& a, Float4& b, Float4& c, Float4& d) {
+        Float4* rows[4] = {&a, &b, &c, &d};
+        for (int i = 0; i < 4; ++i) {
+            for (int j = i + 1; j < 4; ++j) {
+                const float t = rows[i]->f[j];
+                rows[i]->f[j] = rows[j]->f[i];
+                rows[j]->f[i] = t;
+            }
+        }
+    }
+#endif
+
+    Float4& operator+=(Float4 b) {
+        return *this = *this + b;
+    }
+    Float4& operator-=(Float4 b) {
+        return *this = *this - b;
+    }
+    Float4& operator*=(Float4 b) {
+        return *this = *this * b;
+    }
+};
+
+// Three coordinates of four points, one Float4 each.
+struct Vec3x4 {
+    Float4 x, y, z;
+
+    friend Vec3x4 operator+(const Vec3x4& a, const Vec3x4& b) {
+        return {a.x + b.x, a.y + b.y, a.z + b.z};
+    }
+    friend Vec3x4 operator-(const Vec3x4& a, const Vec3x4& b) {
+        return {a.x - b.x, a.y - b.y, a.z - b.z};
+    }
+    friend Vec3x4 operator*(const Vec3x4& a, Float4 s) { return {a.x * s, a.y * s, a.z * s}; }
+    friend Float4 Dot(const Vec3x4& a, const Vec3x4& b) {
+        return a.x * b.x + a.y * b.y + a.z * b.z;
+    }
+};
+
+}  // namespace engine

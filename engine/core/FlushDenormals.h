@@ -1,0 +1,34 @@
+// Subnormal floats (below about 1e-38) cost tens to hundreds of cycles per operation on common
+// processors, and a resting rope's damped velocities and vanishing corrections pass through them
+// on their way to zero: a settled stage would step at a third of its speed. Inside this scope
+// such numbers read and compute as zero. The mode is the thread's, so the scope restores the
+// caller's on leaving; results stay the same run to run because every step runs inside it.
+#pragma once
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <xmmintrin.h>
+#endif
+
+namespace engine {
+
+class FlushDenormalsScope {
+public:
+#if defined(__SSE2__) || defined(_M_X64)
+    FlushDenormalsScope() : saved_(_mm_getcsr()) {
+        // Flush-to-zero (results) and denormals-are-zero (operands).
+        _mm_setcsr(saved_ | 0x8040u);
+    }
+    ~FlushDenormalsScope() { _mm_setcsr(saved_); }
+
+private:
+    unsigned saved_;
+#else
+    FlushDenormalsScope() = default;
+#endif
+
+public:
+    FlushDenormalsScope(const FlushDenormalsScope&) = delete;
+    FlushDenormalsScope& operator=(const FlushDenormalsScope&) = delete;
+};
+
+}  // namespace engine
