@@ -12,6 +12,15 @@
 #include <cmath>
 #endif
 
+// For the small helpers of hot loops that the compiler would otherwise call out of line.
+#if defined(__GNUC__) || defined(__clang__)
+#define TW_FORCE_INLINE inline __attribute__((always_inline))
+#elif defined(_MSC_VER)
+#define TW_FORCE_INLINE __forceinline
+#else
+#define TW_FORCE_INLINE inline
+#endif
+
 namespace engine {
 
 struct alignas(16) Float4 {
@@ -57,6 +66,9 @@ struct alignas(16) Float4 {
     friend Float4 operator<(Float4 a, Float4 b) {
         return Float4(_mm_cmplt_ps(a.v, b.v));
     }
+    friend Float4 operator<=(Float4 a, Float4 b) {
+        return Float4(_mm_cmple_ps(a.v, b.v));
+    }
     friend Float4 operator&(Float4 a, Float4 b) {
         return Float4(_mm_and_ps(a.v, b.v));
     }
@@ -76,6 +88,9 @@ struct alignas(16) Float4 {
     }
     friend bool AnyLane(Float4 mask) {
         return _mm_movemask_ps(mask.v) != 0;
+    }
+    friend bool AllLanes(Float4 mask) {
+        return _mm_movemask_ps(mask.v) == 0xf;
     }
     // Rows to columns: afterwards a holds the first lanes of a, b, c and d, and so on.
     friend void Transpose(Float4& a, Float4& b, Float4& c, Float4& d) {
@@ -138,6 +153,9 @@ struct alignas(16) Float4 {
     friend Float4 operator<(Float4 a, Float4 b) {
         return Map(a, b, [](float x, float y) { return Mask(x < y); });
     }
+    friend Float4 operator<=(Float4 a, Float4 b) {
+        return Map(a, b, [](float x, float y) { return Mask(x <= y); });
+    }
     friend Float4 operator&(Float4 a, Float4 b) {
         return Map(a, b, [](float x, float y) { return Bits(Bits(x) & Bits(y)); });
     }
@@ -157,6 +175,9 @@ struct alignas(16) Float4 {
     }
     friend bool AnyLane(Float4 mask) {
         return (Bits(mask.f[0]) | Bits(mask.f[1]) | Bits(mask.f[2]) | Bits(mask.f[3])) != 0;
+    }
+    friend bool AllLanes(Float4 mask) {
+        return (Bits(mask.f[0]) & Bits(mask.f[1]) & Bits(mask.f[2]) & Bits(mask.f[3])) == ~0u;
     }
     friend void Transpose(Float4& a, Float4& b, Float4& c, Float4& d) {
         Float4* rows[4] = {&a, &b, &c, &d};
@@ -185,6 +206,13 @@ struct alignas(16) Float4 {
 struct Vec3x4 {
     Float4 x, y, z;
 
+    // Points stored as three consecutive floats (x, y, z) at four places. Each point is read and
+    // written as its own floats, never as a wider block, so neighbouring data is left alone.
+    static Vec3x4 Gather(const float* p0, const float* p1, const float* p2, const float* p3);
+    void Scatter(float* p0, float* p1, float* p2, float* p3) const;
+    // The first `count` lanes only.
+    void Scatter(float* const* p, int count) const;
+
     friend Vec3x4 operator+(const Vec3x4& a, const Vec3x4& b) {
         return {a.x + b.x, a.y + b.y, a.z + b.z};
     }
@@ -195,6 +223,66 @@ struct Vec3x4 {
     friend Float4 Dot(const Vec3x4& a, const Vec3x4& b) {
         return a.x * b.x + a.y * b.y + a.z * b.z;
     }
+    friend Vec3x4 Cross(const Vec3x4& a, const Vec3x4& b) {
+        return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+    }
+    friend Vec3x4 Select(Float4 mask, const Vec3x4& a, const Vec3x4& b) {
+        return {Select(mask, a.x, b.x), Select(mask, a.y, b.y), Select(mask, a.z, b.z)};
+    }
 };
+
+#if TW_FLOAT4_SSE
+inline Vec3x4 Vec3x4::Gather(const float* p0, const float* p1, const float* p2, const float* p3) {
+    // x and y as one 8-byte read per point, z on its own, then into rows.
+    auto xy = [](const float* p) {
+        return _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(p)));
+    };
+    const __m128 xy01 = _mm_unpacklo_ps(xy(p0), xy(p1));  // x0 x1 y0 y1
+    const __m128 xy23 = _mm_unpacklo_ps(xy(p2), xy(p3));  // x2 x3 y2 y3
+    const __m128 z01 = _mm_unpacklo_ps(_mm_load_ss(p0 + 2), _mm_load_ss(p1 + 2));
+    const __m128 z23 = _mm_unpacklo_ps(_mm_load_ss(p2 + 2), _mm_load_ss(p3 + 2));
+    return {Float4(_mm_movelh_ps(xy01, xy23)), Float4(_mm_movehl_ps(xy23, xy01)),
+            Float4(_mm_movelh_ps(z01, z23))};
+}
+
+inline void Vec3x4::Scatter(float* p0, float* p1, float* p2, float* p3) const {
+    const __m128 lo = _mm_unpacklo_ps(x.v, y.v);  // x0 y0 x1 y1
+    const __m128 hi = _mm_unpackhi_ps(x.v, y.v);  // x2 y2 x3 y3
+    _mm_storel_pi(reinterpret_cast<__m64*>(p0), lo);
+    _mm_storeh_pi(reinterpret_cast<__m64*>(p1), lo);
+    _mm_storel_pi(reinterpret_cast<__m64*>(p2), hi);
+    _mm_storeh_pi(reinterpret_cast<__m64*>(p3), hi);
+    _mm_store_ss(p0 + 2, z.v);
+    _mm_store_ss(p1 + 2, _mm_shuffle_ps(z.v, z.v, _MM_SHUFFLE(1, 1, 1, 1)));
+    _mm_store_ss(p2 + 2, _mm_movehl_ps(z.v, z.v));
+    _mm_store_ss(p3 + 2, _mm_shuffle_ps(z.v, z.v, _MM_SHUFFLE(3, 3, 3, 3)));
+}
+#else
+inline Vec3x4 Vec3x4::Gather(const float* p0, const float* p1, const float* p2, const float* p3) {
+    return {Float4(p0[0], p1[0], p2[0], p3[0]), Float4(p0[1], p1[1], p2[1], p3[1]),
+            Float4(p0[2], p1[2], p2[2], p3[2])};
+}
+
+inline void Vec3x4::Scatter(float* p0, float* p1, float* p2, float* p3) const {
+    float* p[4] = {p0, p1, p2, p3};
+    for (int l = 0; l < 4; ++l) {
+        p[l][0] = x.Lane(l);
+        p[l][1] = y.Lane(l);
+        p[l][2] = z.Lane(l);
+    }
+}
+#endif
+
+inline void Vec3x4::Scatter(float* const* p, int count) const {
+    if (count == 4) {
+        Scatter(p[0], p[1], p[2], p[3]);
+        return;
+    }
+    for (int l = 0; l < count; ++l) {
+        p[l][0] = x.Lane(l);
+        p[l][1] = y.Lane(l);
+        p[l][2] = z.Lane(l);
+    }
+}
 
 }  // namespace engine

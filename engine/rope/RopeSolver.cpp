@@ -217,7 +217,10 @@ void RopeSolver::RemoveRope(SolverRope& rope) {
     chainGroupsDirty_ = true;
     // Candidate lists and the report hold indices of the old numbering.
     ropePairs_.clear();
+    contactBatches_.clear();
+    contactRanges_.clear();
     colliderPairs_.clear();
+    colliderBatches_.clear();
     contacts_.clear();
     pins_.clear();
     welds_.clear();
@@ -371,113 +374,6 @@ void RopeSolver::Integrate(float h) {
     }
 }
 
-void RopeSolver::SolveColliderContacts(float h) {
-    const float depen = maxDepenetrationSpeed * h;
-    for (const ColliderPair& cp : colliderPairs_) {
-        const auto i = static_cast<std::size_t>(cp.particle);
-        if (w_[i] == 0.0f) continue;
-        const ColliderEntry& c = colliders_[static_cast<std::size_t>(cp.collider)];
-        const float r = radius_[i];
-        float dist;
-        glm::vec3 n;
-        // Boards and handles (planes and spheres) inline; the other shapes through the query.
-        if (c.shape.type == ShapeType::Plane) {
-            n = c.normal;
-            dist = glm::dot(x_[i] - c.now.position, n);
-            if (dist >= r) continue;
-        } else if (c.shape.type == ShapeType::Sphere) {
-            const glm::vec3 d = x_[i] - c.now.position;
-            const float reach = r + c.shape.radius;
-            const float len2 = glm::dot(d, d);
-            if (len2 >= reach * reach) continue;
-            const float len = std::sqrt(len2);
-            n = len > 1e-12f ? d / len : glm::vec3(0, 1, 0);
-            dist = len - c.shape.radius;
-        } else if (!ShapeDistance(c.shape, c.now, x_[i], r, dist, n) || dist >= r) {
-            continue;
-        }
-        const float pen = r - dist;
-        // How far the surface point moved in this substep, and the particle against it.
-        glm::vec3 rel = x_[i] - p_[i];
-        if (c.moving) {
-            const glm::vec3 onSurface = x_[i] - n * dist;
-            rel -= onSurface - c.prev.TransformPoint(c.now.InverseTransformPoint(onSurface));
-        }
-        const float normalMove = glm::dot(rel, n);
-        const float prevPen = std::max(0.0f, pen + normalMove);
-        const float corr = std::min(pen, std::max(pen - prevPen, 0.0f) + depen);
-        x_[i] += n * corr;
-        // Friction against the surface's motion: stick while the slide is within mu times the
-        // push, else slide with the slide shortened by that much.
-        const glm::vec3 slide = rel - n * normalMove;
-        const float slide2 = glm::dot(slide, slide);
-        const float grip = cp.friction * corr;
-        if (slide2 <= grip * grip) {
-            x_[i] -= slide;
-        } else {
-            x_[i] -= slide * (grip / std::sqrt(slide2));
-        }
-    }
-}
-
-void RopeSolver::SolveRopeContacts(float h) {
-    const float depen = maxDepenetrationSpeed * h;
-    glm::vec3* x = x_.data();
-    const glm::vec3* p = p_.data();
-    const float* w = w_.data();
-    for (const RopePair& pair : ropePairs_) {
-        const std::int32_t a0 = simplices_[static_cast<std::size_t>(pair.segA) * 2];
-        const std::int32_t b0 = simplices_[static_cast<std::size_t>(pair.segB) * 2];
-        const std::int32_t a1 = a0 + 1;
-        const std::int32_t b1 = b0 + 1;
-        const glm::vec3 mid = 0.5f * ((x[a0] + x[a1]) - (x[b0] + x[b1]));
-        if (glm::dot(mid, mid) > pair.reach2) continue;
-        float s, t;
-        ClosestSegmentParams(x[a0], x[a1], x[b0], x[b1], s, t);
-        const glm::vec3 pa = x[a0] + (x[a1] - x[a0]) * s;
-        const glm::vec3 pb = x[b0] + (x[b1] - x[b0]) * t;
-        const glm::vec3 d = pa - pb;
-        const float rsum = pair.radiusSum;
-        const float dist2 = glm::dot(d, d);
-        if (dist2 >= rsum * rsum) continue;
-        const float wa0 = (1.0f - s) * w[a0], wa1 = s * w[a1];
-        const float wb0 = (1.0f - t) * w[b0], wb1 = t * w[b1];
-        const float wsum = (1.0f - s) * wa0 + s * wa1 + (1.0f - t) * wb0 + t * wb1;
-        if (wsum <= 1e-12f) continue;
-        const float dist = std::sqrt(dist2);
-        glm::vec3 n;
-        if (dist > 1e-9f) {
-            n = d / dist;
-        } else {
-            // Centre lines cross: separate across both directions.
-            n = glm::cross(x[a1] - x[a0], x[b1] - x[b0]);
-            const float l = glm::length(n);
-            n = l > 1e-12f ? n / l : glm::vec3(0, 1, 0);
-        }
-        const float pen = rsum - dist;
-        const glm::vec3 pap = p[a0] + (p[a1] - p[a0]) * s;
-        const glm::vec3 pbp = p[b0] + (p[b1] - p[b0]) * t;
-        const float prevPen = std::max(0.0f, rsum - glm::dot(pap - pbp, n));
-        const float corr = std::min(pen, std::max(pen - prevPen, 0.0f) + depen);
-        const float dl = corr / wsum;
-        glm::vec3 move = n * dl;
-        // Friction: the relative slide of the two closest points in this substep.
-        const glm::vec3 rel = (pa - pap) - (pb - pbp);
-        const glm::vec3 slide = rel - n * glm::dot(rel, n);
-        const float slide2 = glm::dot(slide, slide);
-        const float grip = pair.friction * corr;
-        if (slide2 <= grip * grip) {
-            move -= slide * (1.0f / wsum);
-        } else {
-            move -= slide * (grip / (std::sqrt(slide2) * wsum));
-        }
-        x[a0] += move * wa0;
-        x[a1] += move * wa1;
-        x[b0] -= move * wb0;
-        x[b1] -= move * wb1;
-    }
-}
-
 void RopeSolver::DetectContacts(float dt) {
     // Each rope's margin: how far its particles may travel in this step. A rope is as fast as
     // its fastest particle (with a fifth for acceleration) or the fastest body it hangs on.
@@ -548,36 +444,17 @@ void RopeSolver::DetectContacts(float dt) {
             rope->desc_.selfCollision ? static_cast<int>(std::min(std::ceil(ratio), 1.0e6f)) + 1
                                       : rope->count_;
     }
+    candidates_.clear();
     auto consider = [&](std::int32_t sa, std::int32_t sb) {
-        const std::int32_t a0 = simplices_[static_cast<std::size_t>(sa) * 2];
-        const std::int32_t b0 = simplices_[static_cast<std::size_t>(sb) * 2];
-        const std::int32_t ra = particleRope_[static_cast<std::size_t>(a0)];
-        const std::int32_t rb = particleRope_[static_cast<std::size_t>(b0)];
+        const std::int32_t ra =
+            particleRope_[static_cast<std::size_t>(simplices_[static_cast<std::size_t>(sa) * 2])];
+        const std::int32_t rb =
+            particleRope_[static_cast<std::size_t>(simplices_[static_cast<std::size_t>(sb) * 2])];
         if (ra == rb && std::abs(sa - sb) <= skip[static_cast<std::size_t>(ra)]) return;
-        if (!segmentBoxes_[static_cast<std::size_t>(sa)].Overlaps(
+        if (segmentBoxes_[static_cast<std::size_t>(sa)].Overlaps(
                 segmentBoxes_[static_cast<std::size_t>(sb)])) {
-            return;
+            candidates_.push_back({sa, sb});
         }
-        const float rsum =
-            radius_[static_cast<std::size_t>(a0)] + radius_[static_cast<std::size_t>(b0)];
-        // Pairs that cannot come within reach during this step are dropped now, exactly.
-        const float travel =
-            ropeMargin_[static_cast<std::size_t>(ra)] + ropeMargin_[static_cast<std::size_t>(rb)];
-        const float keep = rsum + std::max(travel, contactReportDistance);
-        const float gap = SegmentSegmentDistance(
-            x_[static_cast<std::size_t>(a0)], x_[static_cast<std::size_t>(a0) + 1],
-            x_[static_cast<std::size_t>(b0)], x_[static_cast<std::size_t>(b0) + 1]);
-        if (gap >= keep) return;
-        // The midpoints of two segments that touch are at most their half-lengths and radii
-        // apart (with a tenth for stretch); the report looks a little farther.
-        const float reach = (segmentHalf_[static_cast<std::size_t>(sa)] +
-                             segmentHalf_[static_cast<std::size_t>(sb)]) *
-                                1.1f +
-                            rsum;
-        const float report = reach + contactReportDistance;
-        const float mu = 0.5f * (ropes_[static_cast<std::size_t>(ra)]->desc_.friction +
-                                 ropes_[static_cast<std::size_t>(rb)]->desc_.friction);
-        ropePairs_.push_back({sa, sb, reach * reach, report * report, rsum, mu});
     };
     const auto chunks = static_cast<std::int32_t>(chunkBoxes_.size());
     for (std::int32_t c = 0; c < chunks; ++c) {
@@ -601,6 +478,50 @@ void RopeSolver::DetectContacts(float dt) {
             }
         }
     });
+
+    // The exact distance of each candidate, four at a time: pairs that cannot come within reach
+    // during this step are dropped now.
+    const auto* xf = reinterpret_cast<const float*>(x_.data());
+    for (std::size_t k = 0; k < candidates_.size(); k += 4) {
+        const int lanes = static_cast<int>(std::min<std::size_t>(4, candidates_.size() - k));
+        const float* a[4];
+        const float* b[4];
+        for (int l = 0; l < 4; ++l) {
+            const Candidate& c = candidates_[k + static_cast<std::size_t>(std::min(l, lanes - 1))];
+            a[l] = xf + 3 * simplices_[static_cast<std::size_t>(c.segA) * 2];
+            b[l] = xf + 3 * simplices_[static_cast<std::size_t>(c.segB) * 2];
+        }
+        const Vec3x4 a0 = Vec3x4::Gather(a[0], a[1], a[2], a[3]);
+        const Vec3x4 a1 = Vec3x4::Gather(a[0] + 3, a[1] + 3, a[2] + 3, a[3] + 3);
+        const Vec3x4 b0 = Vec3x4::Gather(b[0], b[1], b[2], b[3]);
+        const Vec3x4 b1 = Vec3x4::Gather(b[0] + 3, b[1] + 3, b[2] + 3, b[3] + 3);
+        Float4 s, t;
+        ClosestSegmentParams4(a0, a1, b0, b1, s, t);
+        const Vec3x4 d = (a0 + (a1 - a0) * s) - (b0 + (b1 - b0) * t);
+        float gap[4];
+        Sqrt(Dot(d, d)).Store(gap);
+        for (int l = 0; l < lanes; ++l) {
+            const Candidate& c = candidates_[k + static_cast<std::size_t>(l)];
+            const auto a0i =
+                static_cast<std::size_t>(simplices_[static_cast<std::size_t>(c.segA) * 2]);
+            const auto b0i =
+                static_cast<std::size_t>(simplices_[static_cast<std::size_t>(c.segB) * 2]);
+            const auto ra = static_cast<std::size_t>(particleRope_[a0i]);
+            const auto rb = static_cast<std::size_t>(particleRope_[b0i]);
+            const float rsum = radius_[a0i] + radius_[b0i];
+            const float travel = ropeMargin_[ra] + ropeMargin_[rb];
+            if (gap[l] >= rsum + std::max(travel, contactReportDistance)) continue;
+            // The midpoints of two segments that touch are at most their half-lengths and radii
+            // apart (with a tenth for stretch).
+            const float reach = (segmentHalf_[static_cast<std::size_t>(c.segA)] +
+                                 segmentHalf_[static_cast<std::size_t>(c.segB)]) *
+                                    1.1f +
+                                rsum;
+            const float mu = 0.5f * (ropes_[ra]->desc_.friction + ropes_[rb]->desc_.friction);
+            ropePairs_.push_back({c.segA, c.segB, reach * reach, rsum, mu});
+        }
+    }
+    BuildContactBatches();
 
     // Particles against colliders.
     colliders_.clear();
@@ -681,25 +602,49 @@ void RopeSolver::DetectContacts(float dt) {
         if (any)
             colliders_.push_back({id, d.shape, d.friction, now, now, false, glm::vec3(0, 1, 0)});
     }
+    BuildColliderBatches();
 }
 
 void RopeSolver::BuildReport() {
     contacts_.clear();
-    for (const RopePair& pair : ropePairs_) {
-        const std::int32_t a0 = simplices_[static_cast<std::size_t>(pair.segA) * 2];
-        const std::int32_t b0 = simplices_[static_cast<std::size_t>(pair.segB) * 2];
-        const glm::vec3 mid = 0.5f * ((x_[a0] + x_[a0 + 1]) - (x_[b0] + x_[b0 + 1]));
-        if (glm::dot(mid, mid) > pair.reportReach2) continue;
-        float s, t;
-        ClosestSegmentParams(x_[a0], x_[a0 + 1], x_[b0], x_[b0 + 1], s, t);
-        const glm::vec3 pa = x_[a0] + (x_[a0 + 1] - x_[a0]) * s;
-        const glm::vec3 pb = x_[b0] + (x_[b0 + 1] - x_[b0]) * t;
-        const float centre = glm::length(pa - pb);
-        const float dist =
-            centre - radius_[static_cast<std::size_t>(a0)] - radius_[static_cast<std::size_t>(b0)];
-        if (dist >= contactReportDistance) continue;
-        const glm::vec3 n = centre > 1e-9f ? (pa - pb) / centre : glm::vec3(0, 1, 0);
-        contacts_.push_back({dist, pair.segA, pair.segB, n, pa, pb});
+    const auto* xf = reinterpret_cast<const float*>(x_.data());
+    const std::size_t count = ropePairs_.size();
+    for (std::size_t k = 0; k < count; k += 4) {
+        const int lanes = static_cast<int>(std::min<std::size_t>(4, count - k));
+        const float* a[4];
+        const float* b[4];
+        for (int l = 0; l < 4; ++l) {
+            const RopePair& pair = ropePairs_[k + static_cast<std::size_t>(std::min(l, lanes - 1))];
+            a[l] = xf + 3 * simplices_[static_cast<std::size_t>(pair.segA) * 2];
+            b[l] = xf + 3 * simplices_[static_cast<std::size_t>(pair.segB) * 2];
+        }
+        const Vec3x4 a0 = Vec3x4::Gather(a[0], a[1], a[2], a[3]);
+        const Vec3x4 a1 = Vec3x4::Gather(a[0] + 3, a[1] + 3, a[2] + 3, a[3] + 3);
+        const Vec3x4 b0 = Vec3x4::Gather(b[0], b[1], b[2], b[3]);
+        const Vec3x4 b1 = Vec3x4::Gather(b[0] + 3, b[1] + 3, b[2] + 3, b[3] + 3);
+        Float4 s, t;
+        ClosestSegmentParams4(a0, a1, b0, b1, s, t);
+        const Vec3x4 pa = a0 + (a1 - a0) * s, pb = b0 + (b1 - b0) * t;
+        const Vec3x4 d = pa - pb;
+        const Float4 centre = Sqrt(Dot(d, d));
+        float lane[7][4];
+        centre.Store(lane[0]);
+        pa.x.Store(lane[1]);
+        pa.y.Store(lane[2]);
+        pa.z.Store(lane[3]);
+        pb.x.Store(lane[4]);
+        pb.y.Store(lane[5]);
+        pb.z.Store(lane[6]);
+        for (int l = 0; l < lanes; ++l) {
+            const RopePair& pair = ropePairs_[k + static_cast<std::size_t>(l)];
+            const float dist = lane[0][l] - pair.radiusSum;
+            if (dist >= contactReportDistance) continue;
+            const glm::vec3 pointA(lane[1][l], lane[2][l], lane[3][l]);
+            const glm::vec3 pointB(lane[4][l], lane[5][l], lane[6][l]);
+            const glm::vec3 n =
+                lane[0][l] > 1e-9f ? (pointA - pointB) / lane[0][l] : glm::vec3(0, 1, 0);
+            contacts_.push_back({dist, pair.segA, pair.segB, n, pointA, pointB});
+        }
     }
 }
 

@@ -44,6 +44,7 @@
 #include <vector>
 
 #include "engine/core/Event.h"
+#include "engine/core/Float4.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/rope/SpatialHash.h"
 
@@ -262,7 +263,6 @@ private:
     struct RopePair {
         std::int32_t segA, segB;
         float reach2;  // squared bound on the midpoints' distance for a possible contact
-        float reportReach2;
         float radiusSum;
         float friction;
     };
@@ -320,7 +320,34 @@ private:
     void BuildChainGroups();
     void SolveChainGroup(const ChainGroup& group, float h);
     void SolveColliderContacts(float h);
+    // Particle-collider pairs in batches of up to four pairs of one collider (so of four
+    // different particles), in the order they were found; particles pinned for the step are
+    // left out. Resting planes and spheres are solved four lanes at a time, the rest one by one.
+    struct ColliderBatch {
+        std::int32_t particle[kChainLanes];
+        float friction[kChainLanes], radius[kChainLanes];
+        std::int32_t collider;
+        int lanes;
+    };
+    void BuildColliderBatches();
+    void SolveColliderPair(int particle, const ColliderEntry& c, float friction, float depen);
     void SolveRopeContacts(float h);
+    // Rope-rope pairs in batches of four that share no particle, solved side by side. The pairs
+    // are coloured once a step (each takes the first colour none of its particles has yet) and
+    // each colour is cut into batches; a pair that finds no colour is a batch of its own.
+    struct ContactBatch {
+        std::int32_t a[kChainLanes], b[kChainLanes];  // the first particle of each segment
+        float reach2[kChainLanes], radiusSum[kChainLanes], friction[kChainLanes];
+        float wa0[kChainLanes], wa1[kChainLanes], wb0[kChainLanes], wb1[kChainLanes];
+        int lanes;
+    };
+    // What the first pass over a colour hands to the second, per batch.
+    struct ContactGeometry {
+        Float4 s, t;  // the closest points' parameters on the two segments
+        Vec3x4 n;
+        Float4 pen, wsum, active;
+    };
+    void BuildContactBatches();
     void BuildReport();
 
     PhysicsWorld& world_;
@@ -348,7 +375,17 @@ private:
     std::vector<Weld> welds_;
     std::vector<ColliderEntry> colliders_;
     std::vector<ColliderPair> colliderPairs_;
+    std::vector<ColliderBatch> colliderBatches_;
     std::vector<RopePair> ropePairs_;
+    struct Candidate {
+        std::int32_t segA, segB;
+    };
+    std::vector<Candidate> candidates_;  // segment pairs whose boxes overlap
+    std::vector<ContactBatch> contactBatches_;
+    std::vector<int> contactRanges_;  // batches [r, r + 1) share no particle
+    std::vector<ContactGeometry> contactGeometry_;
+    std::vector<std::uint32_t> particleColors_;
+    std::vector<std::int32_t> pairColor_, colorStart_, colorOrder_;
     static constexpr int kChunk = 4;
     std::vector<Aabb> segmentBoxes_, chunkBoxes_;
     std::vector<std::int32_t> chunkFirst_, chunkSize_;

@@ -7,6 +7,8 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/core/Float4.h"
+
 namespace engine {
 
 // Parameters s and t in [0, 1] of the closest points p0 + s (p1 - p0) and q0 + t (q1 - q0).
@@ -53,6 +55,27 @@ inline float SegmentSegmentDistance(const glm::vec3& p0, const glm::vec3& p1, co
     float s, t;
     ClosestSegmentParams(p0, p1, q0, q1, s, t);
     return glm::length((p0 + (p1 - p0) * s) - (q0 + (q1 - q0) * t));
+}
+
+// The same for four pairs of segments, one per lane.
+TW_FORCE_INLINE void ClosestSegmentParams4(const Vec3x4& p0, const Vec3x4& p1, const Vec3x4& q0,
+                                           const Vec3x4& q1, Float4& s, Float4& t) {
+    const Float4 zero, one(1.0f), eps(1e-12f);
+    auto clamp01 = [&](Float4 v) { return Min(Max(v, zero), one); };
+    const Vec3x4 d1 = p1 - p0, d2 = q1 - q0, r = p0 - q0;
+    const Float4 a = Dot(d1, d1), e = Dot(d2, d2), f = Dot(d2, r), c = Dot(d1, r), b = Dot(d1, d2);
+    const Float4 aOk = a > eps, eOk = e > eps;
+    const Float4 invA = one / Select(aOk, a, one), invE = one / Select(eOk, e, one);
+    const Float4 denom = a * e - b * b;
+    const Float4 general = denom > eps * a * e;
+    s = Select(general, clamp01((b * f - c * e) / Select(general, denom, one)), zero);
+    t = (b * s + f) * invE;
+    const Float4 sLow = clamp01(-c * invA);
+    s = Select(t < zero, sLow, Select(t > one, clamp01((b - c) * invA), s));
+    t = clamp01(t);
+    // Degenerate segments: a point against a segment, or two points.
+    s = Select(aOk, Select(eOk, s, sLow), zero);
+    t = Select(aOk, Select(eOk, t, zero), Select(eOk, clamp01(f * invE), zero));
 }
 
 }  // namespace engine

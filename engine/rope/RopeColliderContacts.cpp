@@ -1,0 +1,142 @@
+// Particles against colliders (the board, handles, sockets): each particle a sphere of its
+// rope's radius, pushed out of the shape with friction against the surface's own motion.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Float4.h"
+#include "engine/rope/RopeSolver.h"
+
+namespace engine {
+
+namespace {
+
+constexpr int kLanes = 4;
+
+}  // namespace
+
+void RopeSolver::BuildColliderBatches() {
+    colliderBatches_.clear();
+    for (const ColliderPair& pair : colliderPairs_) {
+        // A pinned particle goes where its handle takes it.
+        if (w_[static_cast<std::size_t>(pair.particle)] == 0.0f) continue;
+        if (colliderBatches_.empty() || colliderBatches_.back().collider != pair.collider ||
+            colliderBatches_.back().lanes == kLanes) {
+            colliderBatches_.push_back({});
+            colliderBatches_.back().collider = pair.collider;
+        }
+        ColliderBatch& batch = colliderBatches_.back();
+        const int l = batch.lanes++;
+        batch.particle[l] = pair.particle;
+        batch.friction[l] = pair.friction;
+        batch.radius[l] = radius_[static_cast<std::size_t>(pair.particle)];
+    }
+    // Idle lanes repeat the first particle; they are never written back.
+    for (ColliderBatch& batch : colliderBatches_) {
+        for (int l = batch.lanes; l < kLanes; ++l) {
+            batch.particle[l] = batch.particle[0];
+            batch.friction[l] = 0.0f;
+            batch.radius[l] = 0.0f;
+        }
+    }
+}
+
+void RopeSolver::SolveColliderContacts(float h) {
+    const float depen = maxDepenetrationSpeed * h;
+    auto* x = reinterpret_cast<float*>(x_.data());
+    const auto* p = reinterpret_cast<const float*>(p_.data());
+    const Float4 zero, one(1.0f), laneDepen(depen), tiny(1e-12f);
+    for (const ColliderBatch& batch : colliderBatches_) {
+        const ColliderEntry& c = colliders_[static_cast<std::size_t>(batch.collider)];
+        const bool plane = c.shape.type == ShapeType::Plane;
+        if (c.moving || !(plane || c.shape.type == ShapeType::Sphere)) {
+            for (int l = 0; l < batch.lanes; ++l) {
+                SolveColliderPair(batch.particle[l], c, batch.friction[l], depen);
+            }
+            continue;
+        }
+        // A resting plane or sphere, four particles at a time.
+        float* at[kLanes];
+        for (int l = 0; l < kLanes; ++l) at[l] = x + 3 * batch.particle[l];
+        Vec3x4 xi = Vec3x4::Gather(at[0], at[1], at[2], at[3]);
+        const Vec3x4 origin{Float4(c.now.position.x), Float4(c.now.position.y),
+                            Float4(c.now.position.z)};
+        const Float4 r = Float4::Load(batch.radius);
+        Vec3x4 n;
+        Float4 dist, active;
+        if (plane) {
+            n = {Float4(c.normal.x), Float4(c.normal.y), Float4(c.normal.z)};
+            dist = Dot(xi - origin, n);
+            active = dist < r;
+        } else {
+            const Vec3x4 d = xi - origin;
+            const Float4 reach = r + Float4(c.shape.radius);
+            const Float4 len2 = Dot(d, d);
+            active = len2 < reach * reach;
+            const Float4 len = Sqrt(len2);
+            const Float4 ok = len > tiny;
+            n = Select(ok, d * (one / Select(ok, len, one)), Vec3x4{zero, one, zero});
+            dist = len - Float4(c.shape.radius);
+        }
+        if (!AnyLane(active)) continue;
+        const Float4 pen = r - dist;
+        const Vec3x4 rel =
+            xi - Vec3x4::Gather(p + 3 * batch.particle[0], p + 3 * batch.particle[1],
+                                p + 3 * batch.particle[2], p + 3 * batch.particle[3]);
+        const Float4 normalMove = Dot(rel, n);
+        const Float4 prevPen = Max(zero, pen + normalMove);
+        const Float4 corr = Min(pen, Max(pen - prevPen, zero) + laneDepen);
+        const Vec3x4 slide = rel - n * normalMove;
+        const Float4 slide2 = Dot(slide, slide);
+        const Float4 grip = Float4::Load(batch.friction) * corr;
+        const Float4 stick = slide2 <= grip * grip;
+        const Float4 slideScale = Select(stick, one, grip / Sqrt(Select(stick, one, slide2)));
+        xi = Select(active, (xi + n * corr) - slide * slideScale, xi);
+        xi.Scatter(at, batch.lanes);
+    }
+}
+
+void RopeSolver::SolveColliderPair(int particle, const ColliderEntry& c, float friction,
+                                   float depen) {
+    const auto i = static_cast<std::size_t>(particle);
+    const float r = radius_[i];
+    float dist;
+    glm::vec3 n;
+    if (c.shape.type == ShapeType::Plane) {
+        n = c.normal;
+        dist = glm::dot(x_[i] - c.now.position, n);
+        if (dist >= r) return;
+    } else if (c.shape.type == ShapeType::Sphere) {
+        const glm::vec3 d = x_[i] - c.now.position;
+        const float reach = r + c.shape.radius;
+        const float len2 = glm::dot(d, d);
+        if (len2 >= reach * reach) return;
+        const float len = std::sqrt(len2);
+        n = len > 1e-12f ? d / len : glm::vec3(0, 1, 0);
+        dist = len - c.shape.radius;
+    } else if (!ShapeDistance(c.shape, c.now, x_[i], r, dist, n) || dist >= r) {
+        return;
+    }
+    const float pen = r - dist;
+    // How far the surface point moved in this substep, and the particle against it.
+    glm::vec3 rel = x_[i] - p_[i];
+    if (c.moving) {
+        const glm::vec3 onSurface = x_[i] - n * dist;
+        rel -= onSurface - c.prev.TransformPoint(c.now.InverseTransformPoint(onSurface));
+    }
+    const float normalMove = glm::dot(rel, n);
+    const float prevPen = std::max(0.0f, pen + normalMove);
+    const float corr = std::min(pen, std::max(pen - prevPen, 0.0f) + depen);
+    x_[i] += n * corr;
+    // Friction against the surface's motion: stick while the slide is within mu times the
+    // push, else slide with the slide shortened by that much.
+    const glm::vec3 slide = rel - n * normalMove;
+    const float slide2 = glm::dot(slide, slide);
+    const float grip = friction * corr;
+    if (slide2 <= grip * grip) {
+        x_[i] -= slide;
+    } else {
+        x_[i] -= slide * (grip / std::sqrt(slide2));
+    }
+}
+
+}  // namespace engine

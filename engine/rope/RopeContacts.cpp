@@ -1,0 +1,222 @@
+// Rope against rope: the pairs found at the start of the step, coloured into batches of four
+// that share no particle, and solved in every substep a batch at a time, one pair per lane.
+// Within a batch the lanes are independent, so solving them together is exactly solving them
+// one after the other.
+#include <algorithm>
+#include <bit>
+
+#include "engine/core/Float4.h"
+#include "engine/rope/RopeSolver.h"
+#include "engine/rope/SegmentDistance.h"
+
+namespace engine {
+
+namespace {
+
+constexpr int kLanes = 4;
+// Colours a pair may take; a woven tangle needs fewer than ten.
+constexpr int kColors = 32;
+
+}  // namespace
+
+void RopeSolver::BuildContactBatches() {
+    contactBatches_.clear();
+    const int pairs = static_cast<int>(ropePairs_.size());
+    particleColors_.assign(x_.size(), 0u);
+    pairColor_.resize(static_cast<std::size_t>(pairs));
+    // Counts per colour; the last entry holds the pairs that found none.
+    colorStart_.assign(kColors + 2, 0);
+    for (int i = 0; i < pairs; ++i) {
+        const RopePair& pair = ropePairs_[static_cast<std::size_t>(i)];
+        const auto a =
+            static_cast<std::size_t>(simplices_[static_cast<std::size_t>(pair.segA) * 2]);
+        const auto b =
+            static_cast<std::size_t>(simplices_[static_cast<std::size_t>(pair.segB) * 2]);
+        std::uint32_t* colors = particleColors_.data();
+        const std::uint32_t used = colors[a] | colors[a + 1] | colors[b] | colors[b + 1];
+        const int color = std::countr_one(used);  // kColors when every colour is taken
+        if (color < kColors) {
+            const std::uint32_t bit = 1u << color;
+            colors[a] |= bit;
+            colors[a + 1] |= bit;
+            colors[b] |= bit;
+            colors[b + 1] |= bit;
+        }
+        pairColor_[static_cast<std::size_t>(i)] = color;
+        ++colorStart_[static_cast<std::size_t>(color) + 1];
+    }
+    // Pairs by colour, each colour in the order the pairs were found.
+    for (int c = 0; c <= kColors; ++c) {
+        colorStart_[static_cast<std::size_t>(c) + 1] += colorStart_[static_cast<std::size_t>(c)];
+    }
+    colorOrder_.resize(static_cast<std::size_t>(pairs));
+    {
+        std::int32_t next[kColors + 1];
+        for (int c = 0; c <= kColors; ++c) next[c] = colorStart_[static_cast<std::size_t>(c)];
+        for (int i = 0; i < pairs; ++i) {
+            colorOrder_[static_cast<std::size_t>(next[pairColor_[static_cast<std::size_t>(i)]]++)] =
+                i;
+        }
+    }
+    contactRanges_.assign(1, 0);
+    std::size_t widest = 0;
+    for (int c = 0; c <= kColors; ++c) {
+        const int begin = colorStart_[static_cast<std::size_t>(c)];
+        const int end = colorStart_[static_cast<std::size_t>(c) + 1];
+        const int width = c < kColors ? kLanes : 1;
+        for (int k = begin; k < end; k += width) {
+            ContactBatch batch{};
+            batch.lanes = std::min(width, end - k);
+            for (int l = 0; l < kLanes; ++l) {
+                // Idle lanes repeat the first pair out of reach, and are never written back.
+                const bool idle = l >= batch.lanes;
+                const RopePair& pair = ropePairs_[static_cast<std::size_t>(
+                    colorOrder_[static_cast<std::size_t>(idle ? k : k + l)])];
+                const std::int32_t a = simplices_[static_cast<std::size_t>(pair.segA) * 2];
+                const std::int32_t b = simplices_[static_cast<std::size_t>(pair.segB) * 2];
+                batch.a[l] = a;
+                batch.b[l] = b;
+                batch.reach2[l] = idle ? -1.0f : pair.reach2;
+                batch.radiusSum[l] = pair.radiusSum;
+                batch.friction[l] = pair.friction;
+                batch.wa0[l] = w_[static_cast<std::size_t>(a)];
+                batch.wa1[l] = w_[static_cast<std::size_t>(a) + 1];
+                batch.wb0[l] = w_[static_cast<std::size_t>(b)];
+                batch.wb1[l] = w_[static_cast<std::size_t>(b) + 1];
+            }
+            contactBatches_.push_back(batch);
+            // Pairs without a colour may share particles: each is a range of its own.
+            if (c == kColors) contactRanges_.push_back(static_cast<int>(contactBatches_.size()));
+        }
+        if (c < kColors && begin < end) {
+            widest = std::max(
+                widest, contactBatches_.size() - static_cast<std::size_t>(contactRanges_.back()));
+            contactRanges_.push_back(static_cast<int>(contactBatches_.size()));
+        }
+    }
+    if (contactGeometry_.size() < std::max<std::size_t>(widest, 1)) {
+        contactGeometry_.resize(std::max<std::size_t>(widest, 1));
+    }
+}
+
+// Each pair: the closest points of the two segments (capsules of the ropes' radii); when they
+// overlap, the overlap is removed along the line between them, shared by the four particles by
+// weight, no faster than the depenetration speed for what overlapped already at the start of
+// the substep, with friction against the two points' relative slide.
+void RopeSolver::SolveRopeContacts(float h) {
+    auto* x = reinterpret_cast<float*>(x_.data());
+    const auto* p = reinterpret_cast<const float*>(p_.data());
+    const Float4 zero, one(1.0f), half(0.5f), depen(maxDepenetrationSpeed * h), tiny(1e-12f),
+        tinyDist(1e-9f);
+    // The batches of one colour share no particle, so each is solved in two passes over the
+    // colour: the geometry of every batch first, then the corrections. Two short loops let the
+    // processor overlap neighbouring batches, where one long one would run them one by one.
+    for (std::size_t range = 0; range + 1 < contactRanges_.size(); ++range) {
+        const int begin = contactRanges_[range];
+        const int end = contactRanges_[range + 1];
+        for (int k = begin; k < end; ++k) {
+            const ContactBatch& batch = contactBatches_[static_cast<std::size_t>(k)];
+            ContactGeometry& g = contactGeometry_[static_cast<std::size_t>(k - begin)];
+            const Vec3x4 a0 = Vec3x4::Gather(x + 3 * batch.a[0], x + 3 * batch.a[1],
+                                             x + 3 * batch.a[2], x + 3 * batch.a[3]);
+            const Vec3x4 a1 = Vec3x4::Gather(x + 3 * batch.a[0] + 3, x + 3 * batch.a[1] + 3,
+                                             x + 3 * batch.a[2] + 3, x + 3 * batch.a[3] + 3);
+            const Vec3x4 b0 = Vec3x4::Gather(x + 3 * batch.b[0], x + 3 * batch.b[1],
+                                             x + 3 * batch.b[2], x + 3 * batch.b[3]);
+            const Vec3x4 b1 = Vec3x4::Gather(x + 3 * batch.b[0] + 3, x + 3 * batch.b[1] + 3,
+                                             x + 3 * batch.b[2] + 3, x + 3 * batch.b[3] + 3);
+            const Vec3x4 mid = ((a0 + a1) - (b0 + b1)) * half;
+            g.active = Dot(mid, mid) <= Float4::Load(batch.reach2);
+            if (!AnyLane(g.active)) continue;
+
+            // Closest points: parameters s on a, t on b, in [0, 1].
+            ClosestSegmentParams4(a0, a1, b0, b1, g.s, g.t);
+            const Vec3x4 d1 = a1 - a0, d2 = b1 - b0;
+            const Vec3x4 d = (a0 + d1 * g.s) - (b0 + d2 * g.t);
+            const Float4 dist2 = Dot(d, d);
+            const Float4 rsum = Float4::Load(batch.radiusSum);
+            const Float4 wa0 = (one - g.s) * Float4::Load(batch.wa0);
+            const Float4 wa1 = g.s * Float4::Load(batch.wa1);
+            const Float4 wb0 = (one - g.t) * Float4::Load(batch.wb0);
+            const Float4 wb1 = g.t * Float4::Load(batch.wb1);
+            g.wsum = (one - g.s) * wa0 + g.s * wa1 + (one - g.t) * wb0 + g.t * wb1;
+            g.active = g.active & (dist2 < rsum * rsum) & (g.wsum > tiny);
+            if (!AnyLane(g.active)) continue;
+
+            const Float4 dist = Sqrt(dist2);
+            const Float4 apart = dist > tinyDist;
+            Vec3x4 n = d * (one / Select(apart, dist, one));
+            if (!AllLanes(apart)) {
+                // Centre lines that cross separate across both directions.
+                const Vec3x4 across = Cross(d1, d2);
+                const Float4 length = Sqrt(Dot(across, across));
+                const Float4 ok = length > tiny;
+                const Vec3x4 up{zero, one, zero};
+                n = Select(apart, n, Select(ok, across * (one / Select(ok, length, one)), up));
+            }
+            g.n = n;
+            g.pen = rsum - dist;
+        }
+
+        for (int k = begin; k < end; ++k) {
+            const ContactBatch& batch = contactBatches_[static_cast<std::size_t>(k)];
+            const ContactGeometry& g = contactGeometry_[static_cast<std::size_t>(k - begin)];
+            if (!AnyLane(g.active)) continue;
+            float* xa0[kLanes];
+            float* xa1[kLanes];
+            float* xb0[kLanes];
+            float* xb1[kLanes];
+            for (int l = 0; l < kLanes; ++l) {
+                xa0[l] = x + 3 * batch.a[l];
+                xa1[l] = xa0[l] + 3;
+                xb0[l] = x + 3 * batch.b[l];
+                xb1[l] = xb0[l] + 3;
+            }
+            auto gather = [](float* const* at) {
+                return Vec3x4::Gather(at[0], at[1], at[2], at[3]);
+            };
+            Vec3x4 a0 = gather(xa0), a1 = gather(xa1), b0 = gather(xb0), b1 = gather(xb1);
+            const Float4 s = g.s, t = g.t;
+            const Vec3x4 pa = a0 + (a1 - a0) * s, pb = b0 + (b1 - b0) * t;
+            const Vec3x4 pa0 = Vec3x4::Gather(p + 3 * batch.a[0], p + 3 * batch.a[1],
+                                              p + 3 * batch.a[2], p + 3 * batch.a[3]);
+            const Vec3x4 pa1 = Vec3x4::Gather(p + 3 * batch.a[0] + 3, p + 3 * batch.a[1] + 3,
+                                              p + 3 * batch.a[2] + 3, p + 3 * batch.a[3] + 3);
+            const Vec3x4 pb0 = Vec3x4::Gather(p + 3 * batch.b[0], p + 3 * batch.b[1],
+                                              p + 3 * batch.b[2], p + 3 * batch.b[3]);
+            const Vec3x4 pb1 = Vec3x4::Gather(p + 3 * batch.b[0] + 3, p + 3 * batch.b[1] + 3,
+                                              p + 3 * batch.b[2] + 3, p + 3 * batch.b[3] + 3);
+            const Vec3x4 pap = pa0 + (pa1 - pa0) * s, pbp = pb0 + (pb1 - pb0) * t;
+            const Vec3x4& n = g.n;
+            const Float4 rsum = Float4::Load(batch.radiusSum);
+            const Float4 prevPen = Max(zero, rsum - Dot(pap - pbp, n));
+            const Float4 corr = Min(g.pen, Max(g.pen - prevPen, zero) + depen);
+            const Float4 invW = one / Select(g.active, g.wsum, one);
+            // Friction: stick while the relative slide of the two points in this substep is
+            // within mu times the push, else slide with the slide shortened by that much.
+            const Vec3x4 rel = (pa - pap) - (pb - pbp);
+            const Vec3x4 slide = rel - n * Dot(rel, n);
+            const Float4 slide2 = Dot(slide, slide);
+            const Float4 grip = Float4::Load(batch.friction) * corr;
+            const Float4 stick = slide2 <= grip * grip;
+            const Float4 slideScale =
+                invW * Select(stick, one, grip / Sqrt(Select(stick, one, slide2)));
+            const Vec3x4 move =
+                Select(g.active, n * (corr * invW) - slide * slideScale, Vec3x4{zero, zero, zero});
+            const Float4 wa0 = (one - s) * Float4::Load(batch.wa0);
+            const Float4 wa1 = s * Float4::Load(batch.wa1);
+            const Float4 wb0 = (one - t) * Float4::Load(batch.wb0);
+            const Float4 wb1 = t * Float4::Load(batch.wb1);
+            a0 = a0 + move * wa0;
+            a1 = a1 + move * wa1;
+            b0 = b0 - move * wb0;
+            b1 = b1 - move * wb1;
+            a0.Scatter(xa0, batch.lanes);
+            a1.Scatter(xa1, batch.lanes);
+            b0.Scatter(xb0, batch.lanes);
+            b1.Scatter(xb1, batch.lanes);
+        }
+    }
+}
+
+}  // namespace engine
