@@ -82,6 +82,9 @@ struct alignas(16) Float4 {
     friend Float4 Sqrt(Float4 a) {
         return Float4(_mm_sqrt_ps(a.v));
     }
+    friend Float4 Abs(Float4 a) {
+        return Float4(_mm_andnot_ps(_mm_set1_ps(-0.0f), a.v));
+    }
     // a where the mask is set, else b.
     friend Float4 Select(Float4 mask, Float4 a, Float4 b) {
         return Float4(_mm_or_ps(_mm_and_ps(mask.v, a.v), _mm_andnot_ps(mask.v, b.v)));
@@ -167,6 +170,9 @@ struct alignas(16) Float4 {
     }
     friend Float4 Sqrt(Float4 a) {
         return Float4(std::sqrt(a.f[0]), std::sqrt(a.f[1]), std::sqrt(a.f[2]), std::sqrt(a.f[3]));
+    }
+    friend Float4 Abs(Float4 a) {
+        return Float4(std::abs(a.f[0]), std::abs(a.f[1]), std::abs(a.f[2]), std::abs(a.f[3]));
     }
     friend Float4 Select(Float4 mask, Float4 a, Float4 b) {
         Float4 r;

@@ -4,6 +4,7 @@
 // one after the other.
 #include <algorithm>
 #include <bit>
+#include <cmath>
 
 #include "engine/core/Float4.h"
 #include "engine/rope/RopeSolver.h"
@@ -26,7 +27,16 @@ void RopeSolver::BuildContactBatches() {
     pairColor_.resize(static_cast<std::size_t>(pairs));
     // Counts per colour; the last entry holds the pairs that found none.
     colorStart_.assign(kColors + 2, 0);
+    // Nearest pairs first: they take the first colours, and within a colour the pairs that
+    // touch share batches while those still apart come last, where they are skipped whole.
+    byGap_.resize(static_cast<std::size_t>(pairs));
     for (int i = 0; i < pairs; ++i) {
+        const float gap = ropePairs_[static_cast<std::size_t>(i)].gap;
+        // (A broken state's NaN would break the ordering the sort relies on.)
+        byGap_[static_cast<std::size_t>(i)] = {std::isnan(gap) ? INFINITY : gap, i};
+    }
+    std::sort(byGap_.begin(), byGap_.end());
+    for (const auto& [gap, i] : byGap_) {
         const RopePair& pair = ropePairs_[static_cast<std::size_t>(i)];
         const auto a =
             static_cast<std::size_t>(simplices_[static_cast<std::size_t>(pair.segA) * 2]);
@@ -45,7 +55,7 @@ void RopeSolver::BuildContactBatches() {
         pairColor_[static_cast<std::size_t>(i)] = color;
         ++colorStart_[static_cast<std::size_t>(color) + 1];
     }
-    // Pairs by colour, each colour in the order the pairs were found.
+    // Pairs by colour, each colour nearest first.
     for (int c = 0; c <= kColors; ++c) {
         colorStart_[static_cast<std::size_t>(c) + 1] += colorStart_[static_cast<std::size_t>(c)];
     }
@@ -53,7 +63,7 @@ void RopeSolver::BuildContactBatches() {
     {
         std::int32_t next[kColors + 1];
         for (int c = 0; c <= kColors; ++c) next[c] = colorStart_[static_cast<std::size_t>(c)];
-        for (int i = 0; i < pairs; ++i) {
+        for (const auto& [gap, i] : byGap_) {
             colorOrder_[static_cast<std::size_t>(next[pairColor_[static_cast<std::size_t>(i)]]++)] =
                 i;
         }
@@ -83,6 +93,9 @@ void RopeSolver::BuildContactBatches() {
                 batch.wa1[l] = w_[static_cast<std::size_t>(a) + 1];
                 batch.wb0[l] = w_[static_cast<std::size_t>(b)];
                 batch.wb1[l] = w_[static_cast<std::size_t>(b) + 1];
+                batch.gap[l] = pair.gap;
+                batch.ropeA[l] = particleRope_[static_cast<std::size_t>(a)];
+                batch.ropeB[l] = particleRope_[static_cast<std::size_t>(b)];
             }
             contactBatches_.push_back(batch);
             // Pairs without a colour may share particles: each is a range of its own.
@@ -103,6 +116,23 @@ void RopeSolver::BuildContactBatches() {
 // overlap, the overlap is removed along the line between them, shared by the four particles by
 // weight, no faster than the depenetration speed for what overlapped already at the start of
 // the substep, with friction against the two points' relative slide.
+void RopeSolver::MeasureTravel() {
+    ropeTravel_.resize(ropes_.size());
+    for (const auto& rope : ropes_) {
+        // The largest coordinate change times sqrt(3) bounds the distance moved.
+        const float* x = &x_[static_cast<std::size_t>(rope->first_)].x;
+        const float* x0 = &stepStart_[static_cast<std::size_t>(rope->first_)].x;
+        const int n = 3 * rope->count_;
+        Float4 most;
+        int i = 0;
+        for (; i + 4 <= n; i += 4)
+            most = Max(most, Abs(Float4::Load(x + i) - Float4::Load(x0 + i)));
+        float m = std::max({most.Lane(0), most.Lane(1), most.Lane(2), most.Lane(3)});
+        for (; i < n; ++i) m = std::max(m, std::abs(x[i] - x0[i]));
+        ropeTravel_[static_cast<std::size_t>(rope->index_)] = 1.7320509f * m;
+    }
+}
+
 void RopeSolver::SolveRopeContacts(float h) {
     auto* x = reinterpret_cast<float*>(x_.data());
     const auto* p = reinterpret_cast<const float*>(p_.data());
@@ -111,12 +141,29 @@ void RopeSolver::SolveRopeContacts(float h) {
     // The batches of one colour share no particle, so each is solved in two passes over the
     // colour: the geometry of every batch first, then the corrections. Two short loops let the
     // processor overlap neighbouring batches, where one long one would run them one by one.
+    if (contactBatches_.empty()) return;
+    const float* moved = ropeTravel_.data();
+    // No pair whose gap is wider than twice the farthest any rope has moved can touch yet. A
+    // colour's batches come nearest pair first, so the rest of the colour is skipped from there.
+    const float reachable = 2.0f * *std::max_element(ropeTravel_.begin(), ropeTravel_.end());
     for (std::size_t range = 0; range + 1 < contactRanges_.size(); ++range) {
         const int begin = contactRanges_[range];
-        const int end = contactRanges_[range + 1];
+        int end = contactRanges_[range + 1];
         for (int k = begin; k < end; ++k) {
             const ContactBatch& batch = contactBatches_[static_cast<std::size_t>(k)];
+            if (batch.gap[0] > reachable) {
+                end = k;
+                break;
+            }
             ContactGeometry& g = contactGeometry_[static_cast<std::size_t>(k - begin)];
+            // Two segments that were `gap` apart can touch once their ropes have moved that far
+            // together (every point of a segment moves at most as far as its farther end).
+            const Float4 travel = Float4(moved[batch.ropeA[0]], moved[batch.ropeA[1]],
+                                         moved[batch.ropeA[2]], moved[batch.ropeA[3]]) +
+                                  Float4(moved[batch.ropeB[0]], moved[batch.ropeB[1]],
+                                         moved[batch.ropeB[2]], moved[batch.ropeB[3]]);
+            g.active = Float4::Load(batch.gap) <= travel;
+            if (!AnyLane(g.active)) continue;
             const Vec3x4 a0 = Vec3x4::Gather(x + 3 * batch.a[0], x + 3 * batch.a[1],
                                              x + 3 * batch.a[2], x + 3 * batch.a[3]);
             const Vec3x4 a1 = Vec3x4::Gather(x + 3 * batch.a[0] + 3, x + 3 * batch.a[1] + 3,
@@ -126,7 +173,7 @@ void RopeSolver::SolveRopeContacts(float h) {
             const Vec3x4 b1 = Vec3x4::Gather(x + 3 * batch.b[0] + 3, x + 3 * batch.b[1] + 3,
                                              x + 3 * batch.b[2] + 3, x + 3 * batch.b[3] + 3);
             const Vec3x4 mid = ((a0 + a1) - (b0 + b1)) * half;
-            g.active = Dot(mid, mid) <= Float4::Load(batch.reach2);
+            g.active = g.active & (Dot(mid, mid) <= Float4::Load(batch.reach2));
             if (!AnyLane(g.active)) continue;
 
             // Closest points: parameters s on a, t on b, in [0, 1].

@@ -320,6 +320,7 @@ void RopeSolver::Substep(float h, int index) {
     Integrate(h);
     SolveConstraints(h);
     SolveColliderContacts(h);
+    MeasureTravel();
     SolveRopeContacts(h);
 
     const float invH = 1.0f / h;
@@ -518,9 +519,10 @@ void RopeSolver::DetectContacts(float dt) {
                                     1.1f +
                                 rsum;
             const float mu = 0.5f * (ropes_[ra]->desc_.friction + ropes_[rb]->desc_.friction);
-            ropePairs_.push_back({c.segA, c.segB, reach * reach, rsum, mu});
+            ropePairs_.push_back({c.segA, c.segB, reach * reach, rsum, mu, gap[l] - rsum});
         }
     }
+    stepStart_.assign(x_.begin(), x_.end());
     BuildContactBatches();
 
     // Particles against colliders.

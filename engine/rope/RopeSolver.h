@@ -41,6 +41,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Event.h"
@@ -265,6 +266,7 @@ private:
         float reach2;  // squared bound on the midpoints' distance for a possible contact
         float radiusSum;
         float friction;
+        float gap;  // between the two surfaces at the start of the step
     };
     struct ColliderEntry {
         ColliderId id;
@@ -339,6 +341,8 @@ private:
         std::int32_t a[kChainLanes], b[kChainLanes];  // the first particle of each segment
         float reach2[kChainLanes], radiusSum[kChainLanes], friction[kChainLanes];
         float wa0[kChainLanes], wa1[kChainLanes], wb0[kChainLanes], wb1[kChainLanes];
+        float gap[kChainLanes];
+        std::int32_t ropeA[kChainLanes], ropeB[kChainLanes];
         int lanes;
     };
     // What the first pass over a colour hands to the second, per batch.
@@ -348,6 +352,9 @@ private:
         Float4 pen, wsum, active;
     };
     void BuildContactBatches();
+    // How far each rope's particles may have moved since the start of the step (at most), for
+    // the pairs that cannot touch yet.
+    void MeasureTravel();
     void BuildReport();
 
     PhysicsWorld& world_;
@@ -384,8 +391,11 @@ private:
     std::vector<ContactBatch> contactBatches_;
     std::vector<int> contactRanges_;  // batches [r, r + 1) share no particle
     std::vector<ContactGeometry> contactGeometry_;
+    std::vector<glm::vec3> stepStart_;  // positions when the pairs were found
+    std::vector<float> ropeTravel_;
     std::vector<std::uint32_t> particleColors_;
     std::vector<std::int32_t> pairColor_, colorStart_, colorOrder_;
+    std::vector<std::pair<float, std::int32_t>> byGap_;
     static constexpr int kChunk = 4;
     std::vector<Aabb> segmentBoxes_, chunkBoxes_;
     std::vector<std::int32_t> chunkFirst_, chunkSize_;

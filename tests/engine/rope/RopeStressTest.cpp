@@ -99,7 +99,7 @@ TEST(RopeStress, SameInputsGiveTheSameState) {
     EXPECT_EQ(first.solver.StateHash(), second.solver.StateHash());
     // Pinned: update deliberately (and say why in the commit) whenever the solver's arithmetic
     // changes; an unexplained change means the step is no longer what it was.
-    EXPECT_EQ(first.solver.StateHash(), 10869595256631843068ull);
+    EXPECT_EQ(first.solver.StateHash(), 948270704469815602ull);
 }
 
 }  // namespace
