@@ -95,6 +95,10 @@ struct alignas(16) Float4 {
     friend bool AllLanes(Float4 mask) {
         return _mm_movemask_ps(mask.v) == 0xf;
     }
+    // Bit i set where lane i of the mask is.
+    friend int LaneBits(Float4 mask) {
+        return _mm_movemask_ps(mask.v);
+    }
     // Rows to columns: afterwards a holds the first lanes of a, b, c and d, and so on.
     friend void Transpose(Float4& a, Float4& b, Float4& c, Float4& d) {
         _MM_TRANSPOSE4_PS(a.v, b.v, c.v, d.v);
@@ -184,6 +188,11 @@ struct alignas(16) Float4 {
     }
     friend bool AllLanes(Float4 mask) {
         return (Bits(mask.f[0]) & Bits(mask.f[1]) & Bits(mask.f[2]) & Bits(mask.f[3])) == ~0u;
+    }
+    friend int LaneBits(Float4 mask) {
+        int bits = 0;
+        for (int i = 0; i < 4; ++i) bits |= Bits(mask.f[i]) ? 1 << i : 0;
+        return bits;
     }
     friend void Transpose(Float4& a, Float4& b, Float4& c, Float4& d) {
         Float4* rows[4] = {&a, &b, &c, &d};

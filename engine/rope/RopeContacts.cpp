@@ -15,8 +15,10 @@ namespace engine {
 namespace {
 
 constexpr int kLanes = 4;
-// Colours a pair may take; a woven tangle needs fewer than ten.
+// Colours a pair may take; a woven tangle needs fewer than twenty.
 constexpr int kColors = 32;
+// Bands of the gap at the start of the step, for the order of the pairs.
+constexpr int kGapBands = 64;
 
 }  // namespace
 
@@ -29,14 +31,29 @@ void RopeSolver::BuildContactBatches() {
     colorStart_.assign(kColors + 2, 0);
     // Nearest pairs first: they take the first colours, and within a colour the pairs that
     // touch share batches while those still apart come last, where they are skipped whole.
+    // "Nearest" by bands of the gap (a counting sort; an exact sort costs more than it saves).
+    float farthest = 0.0f;
+    for (const RopePair& pair : ropePairs_) farthest = std::max(farthest, pair.gap);
+    const float band = std::max(farthest, 1e-6f) / static_cast<float>(kGapBands - 2);
+    auto bandOf = [band](float gap) {
+        // Touching pairs in band 0; a broken state's NaN in the last.
+        if (gap <= 0.0f) return 0;
+        return gap < band * static_cast<float>(kGapBands - 2) ? 1 + static_cast<int>(gap / band)
+                                                              : kGapBands - 1;
+    };
+    int bandStart[kGapBands + 1] = {};
+    pairBand_.resize(static_cast<std::size_t>(pairs));
+    for (int i = 0; i < pairs; ++i) {
+        const int b = std::min(bandOf(ropePairs_[static_cast<std::size_t>(i)].gap), kGapBands - 1);
+        pairBand_[static_cast<std::size_t>(i)] = b;
+        ++bandStart[b + 1];
+    }
+    for (int b = 0; b < kGapBands; ++b) bandStart[b + 1] += bandStart[b];
     byGap_.resize(static_cast<std::size_t>(pairs));
     for (int i = 0; i < pairs; ++i) {
-        const float gap = ropePairs_[static_cast<std::size_t>(i)].gap;
-        // (A broken state's NaN would break the ordering the sort relies on.)
-        byGap_[static_cast<std::size_t>(i)] = {std::isnan(gap) ? INFINITY : gap, i};
+        byGap_[static_cast<std::size_t>(bandStart[pairBand_[static_cast<std::size_t>(i)]]++)] = i;
     }
-    std::sort(byGap_.begin(), byGap_.end());
-    for (const auto& [gap, i] : byGap_) {
+    for (const std::int32_t i : byGap_) {
         const RopePair& pair = ropePairs_[static_cast<std::size_t>(i)];
         const auto a =
             static_cast<std::size_t>(simplices_[static_cast<std::size_t>(pair.segA) * 2]);
@@ -63,7 +80,7 @@ void RopeSolver::BuildContactBatches() {
     {
         std::int32_t next[kColors + 1];
         for (int c = 0; c <= kColors; ++c) next[c] = colorStart_[static_cast<std::size_t>(c)];
-        for (const auto& [gap, i] : byGap_) {
+        for (const std::int32_t i : byGap_) {
             colorOrder_[static_cast<std::size_t>(next[pairColor_[static_cast<std::size_t>(i)]]++)] =
                 i;
         }
@@ -94,6 +111,14 @@ void RopeSolver::BuildContactBatches() {
                 batch.wb0[l] = w_[static_cast<std::size_t>(b)];
                 batch.wb1[l] = w_[static_cast<std::size_t>(b) + 1];
                 batch.gap[l] = pair.gap;
+                // The least gap the band of the batch's nearest pair allows: it never decreases
+                // along a colour.
+                if (l == 0) {
+                    const int nearestBand = pairBand_[static_cast<std::size_t>(
+                        colorOrder_[static_cast<std::size_t>(k)])];
+                    batch.nearest =
+                        nearestBand == 0 ? -INFINITY : band * static_cast<float>(nearestBand - 1);
+                }
                 batch.ropeA[l] = particleRope_[static_cast<std::size_t>(a)];
                 batch.ropeB[l] = particleRope_[static_cast<std::size_t>(b)];
             }
@@ -151,7 +176,7 @@ void RopeSolver::SolveRopeContacts(float h) {
         int end = contactRanges_[range + 1];
         for (int k = begin; k < end; ++k) {
             const ContactBatch& batch = contactBatches_[static_cast<std::size_t>(k)];
-            if (batch.gap[0] > reachable) {
+            if (batch.nearest > reachable) {
                 end = k;
                 break;
             }

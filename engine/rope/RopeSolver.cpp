@@ -3,6 +3,7 @@
 #include "engine/rope/RopeSolver.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cmath>
 #include <cstring>
@@ -76,16 +77,30 @@ void SolverRope::RunTensionCheck(float h) {
     const float inv = 1.0f / (h * h);
     const float limit = desc_.tensionLimit;
     const float* lambda = solver_->lambda_.data() + firstSegment_;
+    const int segments = count_ - 1;
     bool canMove = true;
     bool colored = false;
     glm::vec4 color = storedColor_;
-    for (int j = 0; j < count_ - 1; ++j) {
+    // The colour follows the first segment (from the rope's start) above three quarters of
+    // the limit.
+    auto colorFrom = [&](float force) {
+        color.r = force / limit;
+        colored = true;
+    };
+    const Float4 laneInv(inv), laneLimit(limit), laneWarn(0.75f * limit);
+    int j = 0;
+    for (; j + 4 <= segments; j += 4) {
+        const Float4 force = Abs(Float4::Load(lambda + j)) * laneInv;
+        if (AnyLane(force > laneLimit)) canMove = false;
+        if (!colored) {
+            const int warn = LaneBits(force > laneWarn);
+            if (warn != 0) colorFrom(force.Lane(std::countr_zero(static_cast<unsigned>(warn))));
+        }
+    }
+    for (; j < segments; ++j) {
         const float force = std::abs(lambda[j]) * inv;
         if (force > limit) canMove = false;
-        if (!colored && force > 0.75f * limit) {
-            color.r = force / limit;
-            colored = true;
-        }
+        if (!colored && force > 0.75f * limit) colorFrom(force);
     }
     canMove_ = canMove;
     tensionColor_ = color;
@@ -323,9 +338,7 @@ void RopeSolver::Substep(float h, int index) {
     MeasureTravel();
     SolveRopeContacts(h);
 
-    const float invH = 1.0f / h;
-    const std::size_t n = x_.size();
-    for (std::size_t i = 0; i < n; ++i) v_[i] = (x_[i] - p_[i]) * invH;
+    UpdateVelocities(h);
     for (const Weld& wd : welds_) {
         const auto g = static_cast<std::size_t>(wd.particle);
         const glm::quat q = world_.Rotation(wd.body);
@@ -343,36 +356,67 @@ void RopeSolver::EndStep(float dt) {
 }
 
 void RopeSolver::Integrate(float h) {
+    std::copy(x_.begin(), x_.end(), p_.begin());
     const glm::vec3 dv = world_.gravity * h;
-    glm::vec3* x = x_.data();
-    glm::vec3* p = p_.data();
-    glm::vec3* v = v_.data();
+    auto* x = reinterpret_cast<float*>(x_.data());
+    auto* v = reinterpret_cast<float*>(v_.data());
     const float* w = w_.data();
+    const Vec3x4 laneDv{Float4(dv.x), Float4(dv.y), Float4(dv.z)};
+    const Float4 zero, one(1.0f), laneH(h);
     for (const auto& rope : ropes_) {
         const float limit = speedLimit_[static_cast<std::size_t>(rope->index_)];
-        const float limit2 = limit * limit;
         const float keep = std::max(0.0f, 1.0f - rope->desc_.damping * h);
+        const Float4 laneLimit(limit), laneLimit2(limit * limit), laneKeep(keep);
         const int end = rope->first_ + rope->count_;
-        for (int i = rope->first_; i < end; ++i) {
-            p[i] = x[i];
+        int i = rope->first_;
+        // Four particles at a time; pinned ones (no mass) stay where their handle put them.
+        for (; i + 4 <= end; i += 4) {
+            float* xi[4] = {x + 3 * i, x + 3 * i + 3, x + 3 * i + 6, x + 3 * i + 9};
+            float* vi[4] = {v + 3 * i, v + 3 * i + 3, v + 3 * i + 6, v + 3 * i + 9};
+            const Vec3x4 v0 = Vec3x4::Gather(vi[0], vi[1], vi[2], vi[3]);
+            Vec3x4 vn = (v0 + laneDv) * laneKeep;
+            const Float4 s2 = Dot(vn, vn);
+            const Float4 fast = s2 > laneLimit2;
+            if (AnyLane(fast)) vn = vn * Select(fast, laneLimit / Sqrt(Select(fast, s2, one)), one);
+            const Float4 free = Float4::Load(w + i) > zero;
+            const Vec3x4 x0 = Vec3x4::Gather(xi[0], xi[1], xi[2], xi[3]);
+            Select(free, vn, v0).Scatter(vi[0], vi[1], vi[2], vi[3]);
+            Select(free, x0 + vn * laneH, x0).Scatter(xi[0], xi[1], xi[2], xi[3]);
+        }
+        for (; i < end; ++i) {
             if (w[i] == 0.0f) continue;
-            glm::vec3 vi = (v[i] + dv) * keep;
-            const float s2 = glm::dot(vi, vi);
-            if (s2 > limit2) vi *= limit / std::sqrt(s2);
-            v[i] = vi;
-            x[i] += vi * h;
+            glm::vec3& vi = v_[static_cast<std::size_t>(i)];
+            glm::vec3 vn = (vi + dv) * keep;
+            const float s2 = glm::dot(vn, vn);
+            if (s2 > limit * limit) vn *= limit / std::sqrt(s2);
+            vi = vn;
+            x_[static_cast<std::size_t>(i)] += vn * h;
         }
     }
     for (const Weld& wd : welds_) {
         if (wd.bodyGravity) continue;
         // The body's share of the welded mass falls only if the body has gravity.
         const auto g = static_cast<std::size_t>(wd.particle);
-        v[g] -= dv * wd.bodyShare;
-        x[g] -= dv * (wd.bodyShare * h);
+        v_[g] -= dv * wd.bodyShare;
+        x_[g] -= dv * (wd.bodyShare * h);
     }
     for (const Pin& pin : pins_) {
-        x[pin.particle] = world_.GetPose(pin.body).TransformPoint(pin.offset);
+        x_[static_cast<std::size_t>(pin.particle)] =
+            world_.GetPose(pin.body).TransformPoint(pin.offset);
     }
+}
+
+void RopeSolver::UpdateVelocities(float h) {
+    const auto* x = reinterpret_cast<const float*>(x_.data());
+    const auto* p = reinterpret_cast<const float*>(p_.data());
+    auto* v = reinterpret_cast<float*>(v_.data());
+    const int n = 3 * ParticleCount();
+    const float invH = 1.0f / h;
+    const Float4 laneInvH(invH);
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+        ((Float4::Load(x + i) - Float4::Load(p + i)) * laneInvH).Store(v + i);
+    for (; i < n; ++i) v[i] = (x[i] - p[i]) * invH;
 }
 
 void RopeSolver::DetectContacts(float dt) {

@@ -41,7 +41,6 @@
 #include <functional>
 #include <memory>
 #include <span>
-#include <utility>
 #include <vector>
 
 #include "engine/core/Event.h"
@@ -298,6 +297,8 @@ private:
     void RefreshRestLengths(SolverRope& rope);
     void SetUpAttachments();
     void Integrate(float h);
+    // v = (x - p) / h for every particle.
+    void UpdateVelocities(float h);
     // Ropes solved side by side in the lanes of a Float4.
     static constexpr int kChainLanes = 4;
     // The most a substep corrects of a segment's length (see SolveChainGroup).
@@ -342,6 +343,7 @@ private:
         float reach2[kChainLanes], radiusSum[kChainLanes], friction[kChainLanes];
         float wa0[kChainLanes], wa1[kChainLanes], wb0[kChainLanes], wb1[kChainLanes];
         float gap[kChainLanes];
+        float nearest;  // no pair of this batch or a later one of its colour has a smaller gap
         std::int32_t ropeA[kChainLanes], ropeB[kChainLanes];
         int lanes;
     };
@@ -395,7 +397,7 @@ private:
     std::vector<float> ropeTravel_;
     std::vector<std::uint32_t> particleColors_;
     std::vector<std::int32_t> pairColor_, colorStart_, colorOrder_;
-    std::vector<std::pair<float, std::int32_t>> byGap_;
+    std::vector<std::int32_t> pairBand_, byGap_;
     static constexpr int kChunk = 4;
     std::vector<Aabb> segmentBoxes_, chunkBoxes_;
     std::vector<std::int32_t> chunkFirst_, chunkSize_;

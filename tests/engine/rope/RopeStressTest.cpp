@@ -99,7 +99,7 @@ TEST(RopeStress, SameInputsGiveTheSameState) {
     EXPECT_EQ(first.solver.StateHash(), second.solver.StateHash());
     // Pinned: update deliberately (and say why in the commit) whenever the solver's arithmetic
     // changes; an unexplained change means the step is no longer what it was.
-    EXPECT_EQ(first.solver.StateHash(), 948270704469815602ull);
+    EXPECT_EQ(first.solver.StateHash(), 16977214728270867409ull);
 }
 
 }  // namespace
