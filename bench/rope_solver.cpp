@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "bench/RopeBenchScenes.h"
 #include "engine/rope/SpatialHash.h"
@@ -24,6 +25,23 @@ void BM_StageStep(benchmark::State& state) {
     state.counters["contacts"] = static_cast<double>(stage->solver.Contacts().size());
 }
 BENCHMARK(BM_StageStep)->Unit(benchmark::kMicrosecond);
+
+// The same stage while a finger drags one rope's end in circles over the others (2.5 units a
+// second), so that its pairs are solved in every substep instead of waiting until they can
+// touch.
+void BM_StageStepDragging(benchmark::State& state) {
+    auto stage = Weave(1);
+    const engine::BodyId handle = stage->solver.Ropes()[0]->Attachments()[0].body;
+    int step = 0;
+    for (auto _ : state) {
+        const float angle = static_cast<float>(step++) * 0.05f;
+        stage->world.MovePosition(handle, glm::vec3(std::cos(angle), 0.3f, std::sin(angle)));
+        stage->world.Step(engine::PhysicsWorld::kFixedStep);
+    }
+    state.counters["pairs"] = static_cast<double>(stage->solver.RopePairCandidates());
+    state.counters["contacts"] = static_cast<double>(stage->solver.Contacts().size());
+}
+BENCHMARK(BM_StageStepDragging)->Unit(benchmark::kMicrosecond);
 
 // One constraint pass (chain solve and bending); the rate is particle-substeps per second.
 void BM_ConstraintSolve(benchmark::State& state) {

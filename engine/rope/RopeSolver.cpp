@@ -448,6 +448,10 @@ void RopeSolver::DetectContacts(float dt) {
     chunkBoxes_.clear();
     chunkFirst_.clear();
     chunkSize_.clear();
+    for (int axis = 0; axis < 3; ++axis) {
+        chunkLo_[axis].clear();
+        chunkHi_[axis].clear();
+    }
     float cell = 1e-3f;
     for (const auto& rope : ropes_) {
         const float e =
@@ -464,8 +468,19 @@ void RopeSolver::DetectContacts(float dt) {
                 chunkBoxes_.push_back(box);
                 chunkFirst_.push_back(static_cast<std::int32_t>(s));
                 chunkSize_.push_back(0);
+                // A chunk's segment boxes side by side, empty past its last segment.
+                for (std::vector<float>* lo : {&chunkLo_[0], &chunkLo_[1], &chunkLo_[2]})
+                    lo->insert(lo->end(), kChunk, INFINITY);
+                for (std::vector<float>* hi : {&chunkHi_[0], &chunkHi_[1], &chunkHi_[2]})
+                    hi->insert(hi->end(), kChunk, -INFINITY);
             }
             chunkBoxes_.back() = chunkBoxes_.back().Union(box);
+            const std::size_t lane =
+                chunkLo_[0].size() - kChunk + static_cast<std::size_t>(j % kChunk);
+            for (int axis = 0; axis < 3; ++axis) {
+                chunkLo_[axis][lane] = box.min[axis];
+                chunkHi_[axis][lane] = box.max[axis];
+            }
             ++chunkSize_.back();
         }
     }
@@ -510,16 +525,37 @@ void RopeSolver::DetectContacts(float dt) {
             for (std::int32_t j = i + 1; j < n; ++j) consider(f + i, f + j);
         }
     }
+    // Chunk against chunk: each segment of one against the four of the other at once.
+    static_assert(kChunk == 4, "a chunk's segments fill the lanes of a Float4");
     hash_.ForEachPair([&](std::int32_t ca, std::int32_t cb) {
         const std::int32_t fa = chunkFirst_[static_cast<std::size_t>(ca)];
         const std::int32_t fb = chunkFirst_[static_cast<std::size_t>(cb)];
         const std::int32_t na = chunkSize_[static_cast<std::size_t>(ca)];
-        const std::int32_t nb = chunkSize_[static_cast<std::size_t>(cb)];
+        const auto lanesA = static_cast<std::size_t>(ca) * kChunk;
+        const auto lanesB = static_cast<std::size_t>(cb) * kChunk;
+        const Float4 loBx = Float4::Load(&chunkLo_[0][lanesB]),
+                     loBy = Float4::Load(&chunkLo_[1][lanesB]),
+                     loBz = Float4::Load(&chunkLo_[2][lanesB]);
+        const Float4 hiBx = Float4::Load(&chunkHi_[0][lanesB]),
+                     hiBy = Float4::Load(&chunkHi_[1][lanesB]),
+                     hiBz = Float4::Load(&chunkHi_[2][lanesB]);
+        const std::int32_t ra =
+            particleRope_[static_cast<std::size_t>(simplices_[static_cast<std::size_t>(fa) * 2])];
+        const std::int32_t rb =
+            particleRope_[static_cast<std::size_t>(simplices_[static_cast<std::size_t>(fb) * 2])];
+        const int ropeSkip = ra == rb ? skip[static_cast<std::size_t>(ra)] : -1;
         for (std::int32_t i = 0; i < na; ++i) {
-            for (std::int32_t j = 0; j < nb; ++j) {
+            const std::size_t a = lanesA + static_cast<std::size_t>(i);
+            const Float4 overlap =
+                (Float4(chunkLo_[0][a]) <= hiBx) & (loBx <= Float4(chunkHi_[0][a])) &
+                (Float4(chunkLo_[1][a]) <= hiBy) & (loBy <= Float4(chunkHi_[1][a])) &
+                (Float4(chunkLo_[2][a]) <= hiBz) & (loBz <= Float4(chunkHi_[2][a]));
+            for (unsigned bits = static_cast<unsigned>(LaneBits(overlap)); bits != 0;
+                 bits &= bits - 1) {
                 const std::int32_t sa = fa + i;
-                const std::int32_t sb = fb + j;
-                consider(std::min(sa, sb), std::max(sa, sb));
+                const std::int32_t sb = fb + std::countr_zero(bits);
+                if (std::abs(sa - sb) <= ropeSkip) continue;
+                candidates_.push_back({std::min(sa, sb), std::max(sa, sb)});
             }
         }
     });

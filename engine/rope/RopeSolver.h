@@ -401,6 +401,7 @@ private:
     static constexpr int kChunk = 4;
     std::vector<Aabb> segmentBoxes_, chunkBoxes_;
     std::vector<std::int32_t> chunkFirst_, chunkSize_;
+    std::vector<float> chunkLo_[3], chunkHi_[3];  // per axis, kChunk lanes per chunk
     std::vector<float> segmentHalf_;
     SpatialHash hash_;
     std::vector<ParticleContact> contacts_;
