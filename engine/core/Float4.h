@@ -8,6 +8,8 @@
 #if !defined(TW_FLOAT4_SCALAR) && (defined(__SSE2__) || defined(_M_X64))
 #define TW_FLOAT4_SSE 1
 #include <emmintrin.h>
+
+#include <cstring>
 #else
 #include <cmath>
 #endif
@@ -248,9 +250,12 @@ struct Vec3x4 {
 
 #if TW_FLOAT4_SSE
 inline Vec3x4 Vec3x4::Gather(const float* p0, const float* p1, const float* p2, const float* p3) {
-    // x and y as one 8-byte read per point, z on its own, then into rows.
+    // x and y as one 8-byte read per point (through memcpy: the point is only float-aligned),
+    // z on its own, then into rows.
     auto xy = [](const float* p) {
-        return _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(p)));
+        double both;
+        std::memcpy(&both, p, sizeof both);
+        return _mm_castpd_ps(_mm_set_sd(both));
     };
     const __m128 xy01 = _mm_unpacklo_ps(xy(p0), xy(p1));  // x0 x1 y0 y1
     const __m128 xy23 = _mm_unpacklo_ps(xy(p2), xy(p3));  // x2 x3 y2 y3
