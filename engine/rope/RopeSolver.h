@@ -26,6 +26,13 @@
 // only resolve the pairs found. After the step, ParticleContacts reports every rope-rope pair
 // closer than `contactReportDistance`.
 //
+// Speed: the hot loops work on four things at once in the lanes of a Float4 (four ropes in the
+// constraint pass, four pairs in the contacts, four particles elsewhere), each lane computing
+// exactly what scalar code would. Rope-rope pairs are coloured once a step so that the four
+// pairs of a batch share no particle; a pair whose gap at the start of the step is wider than
+// its two ropes have moved since is skipped, and as pairs come nearest first the rest of its
+// colour with it. The step runs with subnormal floats flushed to zero.
+//
 // Tension: the force of a segment is its constraint multiplier divided by the substep squared,
 // |lambda| / h^2. Because a substep makes one pass and the chain solve is exact, in a rope at
 // rest this is the physical tension in the solver's units (mass x length / s^2): a rope holding
@@ -357,6 +364,9 @@ private:
     // How far each rope's particles may have moved since the start of the step (at most), for
     // the pairs that cannot touch yet.
     void MeasureTravel();
+    void MeasureMargins(float dt);
+    void FindRopePairs();
+    void FindColliderPairs();
     void BuildReport();
 
     PhysicsWorld& world_;
