@@ -229,6 +229,40 @@ TEST(RopePhysics, CrossedRopesReportContactsUntilPulledApart) {
     EXPECT_EQ(CountContacts(solver, a, b, 0.01f), 0);
 }
 
+// Forty thin ropes held across one segment of a taut rope, packed closer than their own
+// thickness: far more contacts on the same particles than a batch colouring can keep apart, so
+// many pairs are solved one by one, in every step. The taut rope is still pushed off them all.
+TEST(RopePhysics, ManyRopesHeldAcrossOneSegmentArePushedOffIt) {
+    PhysicsWorld world;
+    world.gravity = glm::vec3(0.0f);
+    RopeSolver solver(world);
+    RopeDesc desc;
+    desc.radius = 0.02f;
+    desc.damping = 2.0f;
+    desc.points = Line({-1, 0, 0}, {1, 0, 0}, 21);
+    SolverRope& taut = solver.AddRope(desc);
+    taut.AddAttachment(0, Anchor(world, {-1, 0, 0}), AttachmentMode::Static);
+    taut.AddAttachment(20, Anchor(world, {1, 0, 0}), AttachmentMode::Static);
+    desc.radius = 0.005f;
+    std::vector<SolverRope*> thin;
+    for (int k = 0; k < 40; ++k) {
+        // Across the segment from x = 0 to 0.1, centre lines through the taut rope's.
+        const float x = 0.01f + 0.002f * static_cast<float>(k);
+        desc.points = Line({x, 0, -0.15f}, {x, 0, 0.15f}, 4);
+        SolverRope& rope = solver.AddRope(desc);
+        rope.AddAttachment(0, Anchor(world, {x, 0, -0.15f}), AttachmentMode::Static);
+        rope.AddAttachment(3, Anchor(world, {x, 0, 0.15f}), AttachmentMode::Static);
+        thin.push_back(&rope);
+    }
+    Steps(world, 100);
+    for (const SolverRope* rope : thin) {
+        for (int i = 0; i < rope->ParticleCount(); ++i) {
+            ASSERT_TRUE(Finite(rope->ParticlePosition(i)));
+        }
+        EXPECT_GT(CentreLineDistance(taut, *rope), 0.9f * 0.025f);
+    }
+}
+
 TEST(RopePhysics, RopeDraggedOntoATautRopeNeverPassesThroughIt) {
     PhysicsWorld world;
     RopeSolver solver(world);
