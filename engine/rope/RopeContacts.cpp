@@ -189,14 +189,8 @@ void RopeSolver::SolveRopeContacts(float h) {
                                          moved[batch.ropeB[2]], moved[batch.ropeB[3]]);
             g.active = Float4::Load(batch.gap) <= travel;
             if (!AnyLane(g.active)) continue;
-            const Vec3x4 a0 = Vec3x4::Gather(x + 3 * batch.a[0], x + 3 * batch.a[1],
-                                             x + 3 * batch.a[2], x + 3 * batch.a[3]);
-            const Vec3x4 a1 = Vec3x4::Gather(x + 3 * batch.a[0] + 3, x + 3 * batch.a[1] + 3,
-                                             x + 3 * batch.a[2] + 3, x + 3 * batch.a[3] + 3);
-            const Vec3x4 b0 = Vec3x4::Gather(x + 3 * batch.b[0], x + 3 * batch.b[1],
-                                             x + 3 * batch.b[2], x + 3 * batch.b[3]);
-            const Vec3x4 b1 = Vec3x4::Gather(x + 3 * batch.b[0] + 3, x + 3 * batch.b[1] + 3,
-                                             x + 3 * batch.b[2] + 3, x + 3 * batch.b[3] + 3);
+            const SegmentPairs4 at = SegmentPairs4::Gather(x, batch.a, batch.b);
+            const Vec3x4 &a0 = at.a0, &a1 = at.a1, &b0 = at.b0, &b1 = at.b1;
             const Vec3x4 mid = ((a0 + a1) - (b0 + b1)) * half;
             g.active = g.active & (Dot(mid, mid) <= Float4::Load(batch.reach2));
             if (!AnyLane(g.active)) continue;
@@ -234,31 +228,12 @@ void RopeSolver::SolveRopeContacts(float h) {
             const ContactBatch& batch = contactBatches_[static_cast<std::size_t>(k)];
             const ContactGeometry& g = contactGeometry_[static_cast<std::size_t>(k - begin)];
             if (!AnyLane(g.active)) continue;
-            float* xa0[kLanes];
-            float* xa1[kLanes];
-            float* xb0[kLanes];
-            float* xb1[kLanes];
-            for (int l = 0; l < kLanes; ++l) {
-                xa0[l] = x + 3 * batch.a[l];
-                xa1[l] = xa0[l] + 3;
-                xb0[l] = x + 3 * batch.b[l];
-                xb1[l] = xb0[l] + 3;
-            }
-            auto gather = [](float* const* at) {
-                return Vec3x4::Gather(at[0], at[1], at[2], at[3]);
-            };
-            Vec3x4 a0 = gather(xa0), a1 = gather(xa1), b0 = gather(xb0), b1 = gather(xb1);
+            SegmentPairs4 now = SegmentPairs4::Gather(x, batch.a, batch.b);
+            const SegmentPairs4 before = SegmentPairs4::Gather(p, batch.a, batch.b);
             const Float4 s = g.s, t = g.t;
-            const Vec3x4 pa = a0 + (a1 - a0) * s, pb = b0 + (b1 - b0) * t;
-            const Vec3x4 pa0 = Vec3x4::Gather(p + 3 * batch.a[0], p + 3 * batch.a[1],
-                                              p + 3 * batch.a[2], p + 3 * batch.a[3]);
-            const Vec3x4 pa1 = Vec3x4::Gather(p + 3 * batch.a[0] + 3, p + 3 * batch.a[1] + 3,
-                                              p + 3 * batch.a[2] + 3, p + 3 * batch.a[3] + 3);
-            const Vec3x4 pb0 = Vec3x4::Gather(p + 3 * batch.b[0], p + 3 * batch.b[1],
-                                              p + 3 * batch.b[2], p + 3 * batch.b[3]);
-            const Vec3x4 pb1 = Vec3x4::Gather(p + 3 * batch.b[0] + 3, p + 3 * batch.b[1] + 3,
-                                              p + 3 * batch.b[2] + 3, p + 3 * batch.b[3] + 3);
-            const Vec3x4 pap = pa0 + (pa1 - pa0) * s, pbp = pb0 + (pb1 - pb0) * t;
+            const Vec3x4 pa = now.a0 + (now.a1 - now.a0) * s, pb = now.b0 + (now.b1 - now.b0) * t;
+            const Vec3x4 pap = before.a0 + (before.a1 - before.a0) * s;
+            const Vec3x4 pbp = before.b0 + (before.b1 - before.b0) * t;
             const Vec3x4& n = g.n;
             const Float4 rsum = Float4::Load(batch.radiusSum);
             const Float4 prevPen = Max(zero, rsum - Dot(pap - pbp, n));
@@ -279,14 +254,11 @@ void RopeSolver::SolveRopeContacts(float h) {
             const Float4 wa1 = s * Float4::Load(batch.wa1);
             const Float4 wb0 = (one - t) * Float4::Load(batch.wb0);
             const Float4 wb1 = t * Float4::Load(batch.wb1);
-            a0 = a0 + move * wa0;
-            a1 = a1 + move * wa1;
-            b0 = b0 - move * wb0;
-            b1 = b1 - move * wb1;
-            a0.Scatter(xa0, batch.lanes);
-            a1.Scatter(xa1, batch.lanes);
-            b0.Scatter(xb0, batch.lanes);
-            b1.Scatter(xb1, batch.lanes);
+            now.a0 = now.a0 + move * wa0;
+            now.a1 = now.a1 + move * wa1;
+            now.b0 = now.b0 - move * wb0;
+            now.b1 = now.b1 - move * wb1;
+            now.Scatter(x, batch.a, batch.b, batch.lanes);
         }
     }
 }

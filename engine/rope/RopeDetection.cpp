@@ -11,6 +11,20 @@
 
 namespace engine {
 
+// Pairs k to k + lanes - 1 of a list of segment pairs (anything with segA and segB), the last
+// repeated to fill four lanes.
+template <class Pair>
+SegmentPairs4 RopeSolver::GatherPairs(const float* points, const std::vector<Pair>& pairs,
+                                      std::size_t k, int lanes) const {
+    std::int32_t a[4], b[4];
+    for (int l = 0; l < 4; ++l) {
+        const Pair& pair = pairs[k + static_cast<std::size_t>(std::min(l, lanes - 1))];
+        a[l] = simplices_[static_cast<std::size_t>(pair.segA) * 2];
+        b[l] = simplices_[static_cast<std::size_t>(pair.segB) * 2];
+    }
+    return SegmentPairs4::Gather(points, a, b);
+}
+
 void RopeSolver::DetectContacts(float dt) {
     MeasureMargins(dt);
     FindRopePairs();
@@ -168,20 +182,10 @@ void RopeSolver::FindRopePairs() {
     const auto* xf = reinterpret_cast<const float*>(x_.data());
     for (std::size_t k = 0; k < candidates_.size(); k += 4) {
         const int lanes = static_cast<int>(std::min<std::size_t>(4, candidates_.size() - k));
-        const float* a[4];
-        const float* b[4];
-        for (int l = 0; l < 4; ++l) {
-            const Candidate& c = candidates_[k + static_cast<std::size_t>(std::min(l, lanes - 1))];
-            a[l] = xf + 3 * simplices_[static_cast<std::size_t>(c.segA) * 2];
-            b[l] = xf + 3 * simplices_[static_cast<std::size_t>(c.segB) * 2];
-        }
-        const Vec3x4 a0 = Vec3x4::Gather(a[0], a[1], a[2], a[3]);
-        const Vec3x4 a1 = Vec3x4::Gather(a[0] + 3, a[1] + 3, a[2] + 3, a[3] + 3);
-        const Vec3x4 b0 = Vec3x4::Gather(b[0], b[1], b[2], b[3]);
-        const Vec3x4 b1 = Vec3x4::Gather(b[0] + 3, b[1] + 3, b[2] + 3, b[3] + 3);
         Float4 s, t;
-        ClosestSegmentParams4(a0, a1, b0, b1, s, t);
-        const Vec3x4 d = (a0 + (a1 - a0) * s) - (b0 + (b1 - b0) * t);
+        Vec3x4 pa, pb;
+        GatherPairs(xf, candidates_, k, lanes).ClosestPoints(s, t, pa, pb);
+        const Vec3x4 d = pa - pb;
         float gap[4];
         Sqrt(Dot(d, d)).Store(gap);
         for (int l = 0; l < lanes; ++l) {
@@ -294,20 +298,9 @@ void RopeSolver::BuildReport() {
     const std::size_t count = ropePairs_.size();
     for (std::size_t k = 0; k < count; k += 4) {
         const int lanes = static_cast<int>(std::min<std::size_t>(4, count - k));
-        const float* a[4];
-        const float* b[4];
-        for (int l = 0; l < 4; ++l) {
-            const RopePair& pair = ropePairs_[k + static_cast<std::size_t>(std::min(l, lanes - 1))];
-            a[l] = xf + 3 * simplices_[static_cast<std::size_t>(pair.segA) * 2];
-            b[l] = xf + 3 * simplices_[static_cast<std::size_t>(pair.segB) * 2];
-        }
-        const Vec3x4 a0 = Vec3x4::Gather(a[0], a[1], a[2], a[3]);
-        const Vec3x4 a1 = Vec3x4::Gather(a[0] + 3, a[1] + 3, a[2] + 3, a[3] + 3);
-        const Vec3x4 b0 = Vec3x4::Gather(b[0], b[1], b[2], b[3]);
-        const Vec3x4 b1 = Vec3x4::Gather(b[0] + 3, b[1] + 3, b[2] + 3, b[3] + 3);
         Float4 s, t;
-        ClosestSegmentParams4(a0, a1, b0, b1, s, t);
-        const Vec3x4 pa = a0 + (a1 - a0) * s, pb = b0 + (b1 - b0) * t;
+        Vec3x4 pa, pb;
+        GatherPairs(xf, ropePairs_, k, lanes).ClosestPoints(s, t, pa, pb);
         const Vec3x4 d = pa - pb;
         const Float4 centre = Sqrt(Dot(d, d));
         float lane[7][4];

@@ -57,6 +57,8 @@
 
 namespace engine {
 
+struct SegmentPairs4;
+
 enum class AttachmentMode {
     // The particle is fixed to the body's frame and never pulls the body.
     Static,
@@ -364,6 +366,9 @@ private:
     // How far each rope's particles may have moved since the start of the step (at most), for
     // the pairs that cannot touch yet.
     void MeasureTravel();
+    template <class Pair>
+    SegmentPairs4 GatherPairs(const float* points, const std::vector<Pair>& pairs, std::size_t k,
+                              int lanes) const;
     void MeasureMargins(float dt);
     void FindRopePairs();
     void FindColliderPairs();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 
 #include <glm/glm.hpp>
 
@@ -77,5 +78,38 @@ TW_FORCE_INLINE void ClosestSegmentParams4(const Vec3x4& p0, const Vec3x4& p1, c
     s = Select(aOk, Select(eOk, s, sLow), zero);
     t = Select(aOk, Select(eOk, t, zero), Select(eOk, clamp01(f * invE), zero));
 }
+
+// Four pairs of segments as rows. Points are stored as consecutive x, y, z floats from `points`
+// on, and a segment's second particle follows its first: a[l] and b[l] are the first
+// particles of lane l's two segments.
+struct SegmentPairs4 {
+    Vec3x4 a0, a1, b0, b1;
+
+    static SegmentPairs4 Gather(const float* points, const std::int32_t* a, const std::int32_t* b) {
+        auto row = [points](const std::int32_t* first, int next) {
+            return Vec3x4::Gather(points + 3 * (first[0] + next), points + 3 * (first[1] + next),
+                                  points + 3 * (first[2] + next), points + 3 * (first[3] + next));
+        };
+        return {row(a, 0), row(a, 1), row(b, 0), row(b, 1)};
+    }
+    // Back to where Gather read them, the first `lanes` lanes only.
+    void Scatter(float* points, const std::int32_t* a, const std::int32_t* b, int lanes) const {
+        auto row = [points, lanes](const Vec3x4& v, const std::int32_t* first, int next) {
+            float* at[4];
+            for (int l = 0; l < 4; ++l) at[l] = points + 3 * (first[l] + next);
+            v.Scatter(at, lanes);
+        };
+        row(a0, a, 0);
+        row(a1, a, 1);
+        row(b0, b, 0);
+        row(b1, b, 1);
+    }
+    // The closest points, pa on segment a and pb on b, and their parameters.
+    void ClosestPoints(Float4& s, Float4& t, Vec3x4& pa, Vec3x4& pb) const {
+        ClosestSegmentParams4(a0, a1, b0, b1, s, t);
+        pa = a0 + (a1 - a0) * s;
+        pb = b0 + (b1 - b0) * t;
+    }
+};
 
 }  // namespace engine

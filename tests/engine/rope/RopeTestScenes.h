@@ -37,6 +37,17 @@ inline engine::BodyId Anchor(engine::PhysicsWorld& world, const glm::vec3& p) {
     return world.CreateBody(d);
 }
 
+// A rope along the line from a to b (n particles), both ends held by anchors.
+inline engine::SolverRope& HeldRope(engine::PhysicsWorld& world, engine::RopeSolver& solver,
+                                    engine::RopeDesc desc, const glm::vec3& a, const glm::vec3& b,
+                                    int n) {
+    desc.points = Line(a, b, n);
+    engine::SolverRope& rope = solver.AddRope(desc);
+    rope.AddAttachment(0, Anchor(world, a), engine::AttachmentMode::Static);
+    rope.AddAttachment(n - 1, Anchor(world, b), engine::AttachmentMode::Static);
+    return rope;
+}
+
 inline bool Finite(const glm::vec3& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }

@@ -198,10 +198,7 @@ TEST(RopePhysics, CrossedRopesReportContactsUntilPulledApart) {
     RopeDesc desc;
     desc.radius = 0.05f;
     desc.damping = 1.0f;
-    desc.points = Line({-1, 0.2f, 0}, {1, 0.2f, 0}, 41);
-    SolverRope& a = solver.AddRope(desc);
-    a.AddAttachment(0, Anchor(world, {-1, 0.2f, 0}), AttachmentMode::Static);
-    a.AddAttachment(40, Anchor(world, {1, 0.2f, 0}), AttachmentMode::Static);
+    SolverRope& a = HeldRope(world, solver, desc, {-1, 0.2f, 0}, {1, 0.2f, 0}, 41);
     // B lies across A, a little above it, and its ends are lower: it drapes over A.
     desc.points = Line({0, 0.32f, -1}, {0, 0.32f, 1}, 41);
     desc.restLength = 2.2f;
@@ -239,20 +236,13 @@ TEST(RopePhysics, ManyRopesHeldAcrossOneSegmentArePushedOffIt) {
     RopeDesc desc;
     desc.radius = 0.02f;
     desc.damping = 2.0f;
-    desc.points = Line({-1, 0, 0}, {1, 0, 0}, 21);
-    SolverRope& taut = solver.AddRope(desc);
-    taut.AddAttachment(0, Anchor(world, {-1, 0, 0}), AttachmentMode::Static);
-    taut.AddAttachment(20, Anchor(world, {1, 0, 0}), AttachmentMode::Static);
+    const SolverRope& taut = HeldRope(world, solver, desc, {-1, 0, 0}, {1, 0, 0}, 21);
     desc.radius = 0.005f;
-    std::vector<SolverRope*> thin;
+    std::vector<const SolverRope*> thin;
     for (int k = 0; k < 40; ++k) {
         // Across the segment from x = 0 to 0.1, centre lines through the taut rope's.
         const float x = 0.01f + 0.002f * static_cast<float>(k);
-        desc.points = Line({x, 0, -0.15f}, {x, 0, 0.15f}, 4);
-        SolverRope& rope = solver.AddRope(desc);
-        rope.AddAttachment(0, Anchor(world, {x, 0, -0.15f}), AttachmentMode::Static);
-        rope.AddAttachment(3, Anchor(world, {x, 0, 0.15f}), AttachmentMode::Static);
-        thin.push_back(&rope);
+        thin.push_back(&HeldRope(world, solver, desc, {x, 0, -0.15f}, {x, 0, 0.15f}, 4));
     }
     Steps(world, 100);
     for (const SolverRope* rope : thin) {
