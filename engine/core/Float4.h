@@ -207,16 +207,6 @@ struct alignas(16) Float4 {
         }
     }
 #endif
-
-    Float4& operator+=(Float4 b) {
-        return *this = *this + b;
-    }
-    Float4& operator-=(Float4 b) {
-        return *this = *this - b;
-    }
-    Float4& operator*=(Float4 b) {
-        return *this = *this * b;
-    }
 };
 
 // Three coordinates of four points, one Float4 each.

@@ -163,14 +163,15 @@ void RopeSolver::SolveRopeContacts(float h) {
     const auto* p = reinterpret_cast<const float*>(p_.data());
     const Float4 zero, one(1.0f), half(0.5f), depen(maxDepenetrationSpeed * h), tiny(1e-12f),
         tinyDist(1e-9f);
-    // The batches of one colour share no particle, so each is solved in two passes over the
-    // colour: the geometry of every batch first, then the corrections. Two short loops let the
-    // processor overlap neighbouring batches, where one long one would run them one by one.
     if (contactBatches_.empty()) return;
+    MeasureTravel();
     const float* moved = ropeTravel_.data();
     // No pair whose gap is wider than twice the farthest any rope has moved can touch yet. A
     // colour's batches come nearest pair first, so the rest of the colour is skipped from there.
     const float reachable = 2.0f * *std::max_element(ropeTravel_.begin(), ropeTravel_.end());
+    // The batches of one colour share no particle, so each is solved in two passes over the
+    // colour: the geometry of every batch first, then the corrections. Two short loops let the
+    // processor overlap neighbouring batches, where one long one would run them one by one.
     for (std::size_t range = 0; range + 1 < contactRanges_.size(); ++range) {
         const int begin = contactRanges_[range];
         int end = contactRanges_[range + 1];

@@ -28,7 +28,6 @@ SegmentPairs4 RopeSolver::GatherPairs(const float* points, const std::vector<Pai
 void RopeSolver::DetectContacts(float dt) {
     MeasureMargins(dt);
     FindRopePairs();
-    stepStart_.assign(x_.begin(), x_.end());
     BuildContactBatches();
     FindColliderPairs();
     BuildColliderBatches();
@@ -57,8 +56,8 @@ void RopeSolver::MeasureMargins(float dt) {
 }
 
 void RopeSolver::FindRopePairs() {
-    // The hash holds chunks of a few consecutive segments of one rope (four
-    // times fewer items, and the segments of a chunk pair are then compared as one small block).
+    // The hash holds chunks of a few consecutive segments of one rope (four times fewer items,
+    // and the segments of a chunk pair are then compared as one small block).
     const std::size_t segCount = rest_.size();
     segmentBoxes_.resize(segCount);
     segmentHalf_.resize(segCount);
@@ -209,6 +208,8 @@ void RopeSolver::FindRopePairs() {
             ropePairs_.push_back({c.segA, c.segB, reach * reach, rsum, mu, gap[l] - rsum});
         }
     }
+    // The gaps hold for these positions: the substeps measure each rope's travel from them.
+    stepStart_.assign(x_.begin(), x_.end());
 }
 
 void RopeSolver::FindColliderPairs() {

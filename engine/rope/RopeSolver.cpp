@@ -333,7 +333,6 @@ void RopeSolver::Substep(float h, int index) {
     Integrate(h);
     SolveConstraints(h);
     SolveColliderContacts(h);
-    MeasureTravel();
     SolveRopeContacts(h);
 
     UpdateVelocities(h);
