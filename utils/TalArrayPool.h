@@ -34,13 +34,7 @@ public:
 
 private:
     static std::vector<std::vector<T>>& Pool() {
-        static std::vector<std::vector<T>> pool;
-        static const bool registered = [] {
-            engine::Runtime::AddStaticReset([] { pool.clear(); });
-            return true;
-        }();
-        (void)registered;
-        return pool;
+        return engine::ResettableStatic<std::vector<std::vector<T>>, TalArrayPool>();
     }
 };
 

@@ -37,13 +37,7 @@ private:
     }
     static void AddListToPool(std::vector<T>&& list) { Pool().push_back(std::move(list)); }
     static std::deque<std::vector<T>>& Pool() {
-        static std::deque<std::vector<T>> pool;
-        static const bool registered = [] {
-            engine::Runtime::AddStaticReset([] { pool.clear(); });
-            return true;
-        }();
-        (void)registered;
-        return pool;
+        return engine::ResettableStatic<std::deque<std::vector<T>>, TalListPool>();
     }
 };
 

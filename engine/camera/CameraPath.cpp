@@ -34,31 +34,36 @@ void CameraPath::Segment(float position, int& index, float& t) const {
     t = p - static_cast<float>(index);
 }
 
-glm::vec3 CameraPath::LocalPosition(float position) const {
-    if (waypoints.empty()) return glm::vec3(0.0f);
-    if (waypoints.size() == 1) return waypoints[0].position;
+// The cubic Bezier of the segment under `position`: its control points and the parameter t.
+void CameraPath::Bezier(float position, glm::vec3 (&p)[4], float& t) const {
     int i;
-    float t;
     Segment(position, i, t);
     const auto& a = waypoints[static_cast<std::size_t>(i)];
     const auto& b = waypoints[static_cast<std::size_t>(i + 1) % waypoints.size()];
-    const glm::vec3 p0 = a.position, p1 = a.position + a.tangent, p2 = b.position - b.tangent,
-                    p3 = b.position;
+    p[0] = a.position;
+    p[1] = a.position + a.tangent;
+    p[2] = b.position - b.tangent;
+    p[3] = b.position;
+}
+
+glm::vec3 CameraPath::LocalPosition(float position) const {
+    if (waypoints.empty()) return glm::vec3(0.0f);
+    if (waypoints.size() == 1) return waypoints[0].position;
+    glm::vec3 p[4];
+    float t;
+    Bezier(position, p, t);
     const float u = 1.0f - t;
-    return u * u * u * p0 + 3.0f * u * u * t * p1 + 3.0f * u * t * t * p2 + t * t * t * p3;
+    return u * u * u * p[0] + 3.0f * u * u * t * p[1] + 3.0f * u * t * t * p[2] + t * t * t * p[3];
 }
 
 glm::vec3 CameraPath::LocalTangent(float position) const {
     if (waypoints.size() < 2) return glm::vec3(0.0f, 0.0f, 1.0f);
-    int i;
+    glm::vec3 p[4];
     float t;
-    Segment(position, i, t);
-    const auto& a = waypoints[static_cast<std::size_t>(i)];
-    const auto& b = waypoints[static_cast<std::size_t>(i + 1) % waypoints.size()];
-    const glm::vec3 p0 = a.position, p1 = a.position + a.tangent, p2 = b.position - b.tangent,
-                    p3 = b.position;
+    Bezier(position, p, t);
     const float u = 1.0f - t;
-    return 3.0f * u * u * (p1 - p0) + 6.0f * u * t * (p2 - p1) + 3.0f * t * t * (p3 - p2);
+    return 3.0f * u * u * (p[1] - p[0]) + 6.0f * u * t * (p[2] - p[1]) +
+           3.0f * t * t * (p[3] - p[2]);
 }
 
 glm::vec3 CameraPath::EvaluatePosition(float position) const {

@@ -42,6 +42,7 @@ public:
 
 private:
     void Segment(float position, int& index, float& t) const;
+    void Bezier(float position, glm::vec3 (&p)[4], float& t) const;
     glm::vec3 LocalPosition(float position) const;
     glm::vec3 LocalTangent(float position) const;
 };

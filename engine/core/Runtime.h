@@ -76,7 +76,8 @@ public:
         std::vector<T*> out;
         for (Component* c : components_) {
             if (!c) continue;
-            if (auto* t = dynamic_cast<T*>(c); t && Searchable(c, includeInactive)) out.push_back(t);
+            if (auto* t = dynamic_cast<T*>(c); t && Searchable(c, includeInactive))
+                out.push_back(t);
         }
         return out;
     }
@@ -192,6 +193,18 @@ public:
 };
 
 // The current runtime's time, for short call sites.
-inline Time& GameTime() { return Runtime::Current().time; }
+inline Time& GameTime() {
+    return Runtime::Current().time;
+}
+
+// A static value of type T, one per Owner, put back to T() with the other static state when a
+// new Runtime starts.
+template <class T, class Owner>
+T& ResettableStatic() {
+    static T value;
+    static const bool registered = (Runtime::AddStaticReset([] { value = T(); }), true);
+    (void)registered;
+    return value;
+}
 
 }  // namespace engine

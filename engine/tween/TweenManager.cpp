@@ -18,6 +18,11 @@ glm::vec3 WithAxis(glm::vec3 v, Kind kind, Kind first, float value) {
     return v;
 }
 
+template <class Kind>
+float AxisOf(const glm::vec3& v, Kind kind, Kind first) {
+    return v[static_cast<int>(kind) - static_cast<int>(first)];
+}
+
 struct LiveManager {
     std::uint64_t serial;
     TweenManager* manager;
@@ -373,37 +378,25 @@ void TweenManager::Startup(Record& r) {
             r.start = glm::vec4(t->Position(), 0.0f);
             break;
         case Kind::PositionX:
-            r.start.x = t->Position().x;
-            break;
         case Kind::PositionY:
-            r.start.x = t->Position().y;
-            break;
         case Kind::PositionZ:
-            r.start.x = t->Position().z;
+            r.start.x = AxisOf(t->Position(), r.kind, Kind::PositionX);
             break;
         case Kind::LocalPosition:
             r.start = glm::vec4(t->LocalPosition(), 0.0f);
             break;
         case Kind::LocalPositionX:
-            r.start.x = t->LocalPosition().x;
-            break;
         case Kind::LocalPositionY:
-            r.start.x = t->LocalPosition().y;
-            break;
         case Kind::LocalPositionZ:
-            r.start.x = t->LocalPosition().z;
+            r.start.x = AxisOf(t->LocalPosition(), r.kind, Kind::LocalPositionX);
             break;
         case Kind::Scale:
             r.start = glm::vec4(t->LocalScale(), 0.0f);
             break;
         case Kind::ScaleX:
-            r.start.x = t->LocalScale().x;
-            break;
         case Kind::ScaleY:
-            r.start.x = t->LocalScale().y;
-            break;
         case Kind::ScaleZ:
-            r.start.x = t->LocalScale().z;
+            r.start.x = AxisOf(t->LocalScale(), r.kind, Kind::ScaleX);
             break;
         case Kind::Rotation:
         case Kind::LocalRotation: {
