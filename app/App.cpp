@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "app/HeadlessGame.h"
 #include "platform/sdl/Windowed.h"

@@ -75,19 +75,18 @@ std::shared_ptr<PlayerData> PlayerDataController::NewPlayerRecord() {
         _newPlayerDataTemplate = engine::Resources::Get().Load<PlayerData>(templatePath_);
     }
     if (!_newPlayerDataTemplate) {
-        engine::Log::Error("PlayerDataController: no new-player record (\"" +
-                                           templatePath_ +
-                                           "\"); starting from an empty record at the first level");
+        engine::Log::Error("PlayerDataController: no new-player record (\"" + templatePath_ +
+                           "\"); starting from an empty record at the first level");
         auto record = EmptyRecord();
         record->SelectedLevelToPlay = LevelId::Level000;
         return record;
     }
     // A copy, so that the template stays as the designer made it for the rest of the run.
     auto record = Copy(*_newPlayerDataTemplate);
-    Repair(*record, "the new-player record " +
-                        (templatePath_.empty()
-                             ? std::string("(\"_newPlayerDataTemplate\")")
-                             : engine::Resources::Get().FileOf(templatePath_).string()));
+    Repair(*record,
+           "the new-player record " +
+               (templatePath_.empty() ? std::string("(\"_newPlayerDataTemplate\")")
+                                      : engine::Resources::Get().FileOf(templatePath_).string()));
     return record;
 }
 
@@ -123,10 +122,9 @@ std::shared_ptr<PlayerData> PlayerDataController::ReadSavedRecord() {
     if (!engine::json::IsBlank(text)) {
         KeepUnreadable(text);
         // A loss of the player's progress is an error of the run, not an info line with colour.
-        engine::Log::Error(
-            "PlayerDataController: the saved player record cannot be read (" + problem +
-            "); its text was kept under \"" + kUnreadableKey +
-            "\" and the game starts from the new-player record");
+        engine::Log::Error("PlayerDataController: the saved player record cannot be read (" +
+                           problem + "); its text was kept under \"" + kUnreadableKey +
+                           "\" and the game starts from the new-player record");
     } else {
         engine::Log::Error(
             "PlayerDataController: the saved player record is missing although \"IsFreshSave\" "

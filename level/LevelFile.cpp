@@ -97,9 +97,10 @@ public:
     int IntegerOf(const json& v, const std::string& key) const {
         if (!v.is_number_integer()) Fail(key, "an integer");
         // Read wide, then bounded, so that no value wraps when it is narrowed to int.
-        const auto wide = v.is_number_unsigned() ? static_cast<std::int64_t>(std::min<std::uint64_t>(
-                                                       v.get<std::uint64_t>(), INT64_MAX))
-                                                 : v.get<std::int64_t>();
+        const auto wide = v.is_number_unsigned()
+                              ? static_cast<std::int64_t>(
+                                    std::min<std::uint64_t>(v.get<std::uint64_t>(), INT64_MAX))
+                              : v.get<std::int64_t>();
         if (wide < -1000000 || wide > 1000000) Fail(key, "an integer from -1000000 to 1000000");
         return static_cast<int>(wide);
     }
@@ -135,7 +136,8 @@ public:
             const json& e = v[static_cast<std::size_t>(i)];
             if (!e.is_number()) Fail(key, "an array of " + std::to_string(N) + " numbers");
             if (!InRange(e)) {
-                Fail(key, "an array of " + std::to_string(N) + " numbers, each from -10000 to 10000");
+                Fail(key,
+                     "an array of " + std::to_string(N) + " numbers, each from -10000 to 10000");
             }
             out[i] = static_cast<float>(e.get<double>());
         }
@@ -458,9 +460,9 @@ engine::Result<LevelData> ParseLevel(const json& j, const std::string& file) {
 
 engine::Result<LevelData> ParseLevelText(const std::string& text, const std::string& file) {
     if (text.size() > kMaxLevelFileBytes) {
-        return engine::Result<LevelData>::Fail(
-            file + ": expected a level file of at most " + std::to_string(kMaxLevelFileBytes) +
-            " bytes, found " + std::to_string(text.size()));
+        return engine::Result<LevelData>::Fail(file + ": expected a level file of at most " +
+                                               std::to_string(kMaxLevelFileBytes) +
+                                               " bytes, found " + std::to_string(text.size()));
     }
     auto j = engine::ParseJsonText(file, text);
     if (!j) return engine::Result<LevelData>::Fail(j.error());
@@ -471,9 +473,9 @@ engine::Result<LevelData> ReadLevelFile(const std::string& path) {
     std::error_code ec;
     const auto size = std::filesystem::file_size(path, ec);
     if (!ec && size > kMaxLevelFileBytes) {
-        return engine::Result<LevelData>::Fail(
-            path + ": expected a level file of at most " + std::to_string(kMaxLevelFileBytes) +
-            " bytes, found " + std::to_string(size));
+        return engine::Result<LevelData>::Fail(path + ": expected a level file of at most " +
+                                               std::to_string(kMaxLevelFileBytes) +
+                                               " bytes, found " + std::to_string(size));
     }
     auto j = engine::ReadJsonFile(path);
     if (!j) return engine::Result<LevelData>::Fail(j.error());

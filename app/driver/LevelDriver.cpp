@@ -426,8 +426,8 @@ const bool kAutoplay = RegisterCommand(
          // One level: play on until that one is won. A level the catalogue lacks is refused
          // before anything is played, as playing on would win (and record) every other level.
          if (!InCatalogue(which)) {
-             return {false, "expected a level of the catalogue (" + CatalogueRange() +
-                                "), found " + which};
+             return {false, "expected a level of the catalogue (" + CatalogueRange() + "), found " +
+                                which};
          }
          for (int guard = 0; guard < 27; ++guard) {
              if (CommandOutcome o = ensurePlaying(); !o.ok) return o;

@@ -18,8 +18,8 @@ void SplitWithin(const std::vector<std::string>& args, std::vector<std::string>&
     within = 60.0;
     withinOk = true;
     if (args.size() >= 2 && args[args.size() - 2] == "within") {
-        withinOk = ParseNumberIn(args.back(), 0.0, kMaxScriptSeconds, false, within) &&
-                   within > 0.0;
+        withinOk =
+            ParseNumberIn(args.back(), 0.0, kMaxScriptSeconds, false, within) && within > 0.0;
         condition.assign(args.begin(), args.end() - 2);
     }
 }
@@ -41,7 +41,8 @@ bool ParseNumber(const std::string& word, double& out) {
 }
 
 bool ParseNumberIn(const std::string& word, double low, double high, bool whole, double& out) {
-    return ParseNumber(word, out) && out >= low && out <= high && (!whole || out == std::floor(out));
+    return ParseNumber(word, out) && out >= low && out <= high &&
+           (!whole || out == std::floor(out));
 }
 
 std::string CheckCommand(const std::string& command, const std::vector<std::string>& args) {

@@ -85,7 +85,8 @@ bool NullNonFiniteNumbers(std::string_view text, std::string& out) {
             continue;
         }
         const bool word = std::isalpha(static_cast<unsigned char>(c)) != 0;
-        const bool number = c == '-' || c == '+' || std::isdigit(static_cast<unsigned char>(c)) != 0;
+        const bool number =
+            c == '-' || c == '+' || std::isdigit(static_cast<unsigned char>(c)) != 0;
         if (!word && !number) {
             out.push_back(c);
             ++i;
@@ -99,7 +100,8 @@ bool NullNonFiniteNumbers(std::string_view text, std::string& out) {
         const std::string token(text.substr(i, end - i));
         const std::string bare = token[0] == '-' || token[0] == '+' ? token.substr(1) : token;
         bool nonFinite = bare == "NaN" || bare == "nan" || bare == "Infinity" || bare == "inf";
-        if (!nonFinite && number && bare.find_first_not_of("0123456789.eE+-") == std::string::npos) {
+        if (!nonFinite && number &&
+            bare.find_first_not_of("0123456789.eE+-") == std::string::npos) {
             nonFinite = !std::isfinite(std::strtod(token.c_str(), nullptr));
         }
         if (nonFinite) {
