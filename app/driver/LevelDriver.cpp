@@ -10,6 +10,7 @@
 #include "engine/core/Runtime.h"
 #include "framework/CustomSceneManager.h"
 #include "gamecycle/LevelManager.h"
+#include "gamecycle/PlayerAids.h"
 #include "level/Autoplayer.h"
 #include "level/LevelAsset.h"
 #include "level/LevelStage.h"
@@ -410,6 +411,214 @@ const bool kAutoplay = RegisterCommand(
              if (played == which) return {};
          }
          return {false, "expected to reach " + which + ", found it never selected"};
+     }});
+
+// --- The level bar's aids: undo, restart, back, hint -------------------------------------------
+
+using Game::LevelSystem::PlayerAids;
+
+const char* HintStateName(PlayerAids::HintState s) {
+    switch (s) {
+        case PlayerAids::HintState::Hidden:
+            return "hidden";
+        case PlayerAids::HintState::Planning:
+            return "planning";
+        case PlayerAids::HintState::Showing:
+            return "showing";
+        case PlayerAids::HintState::NotFound:
+            return "notfound";
+    }
+    return "hidden";
+}
+
+// "a-b c-d ...": the sockets under both handles of every rope of the running stage, in the
+// stage's order; "x" for a collected rope, "?" for a handle on no socket.
+std::string BoardText() {
+    PlayerAids* aids = PlayerAids::Instance();
+    if (!aids) return "none";
+    std::string out;
+    for (const Game::Level::ObservedRope& r : aids->ObserveBoard()) {
+        if (!out.empty()) out += ' ';
+        if (r.collected) {
+            out += 'x';
+            continue;
+        }
+        auto socket = [](int s) { return s < 0 ? std::string("?") : std::to_string(s); };
+        out += socket(r.ends[0]) + "-" + socket(r.ends[1]);
+    }
+    return out;
+}
+
+glm::vec2 ToViewport(glm::vec2 screen) {
+    const auto& size = engine::Runtime::Current().screen;
+    return screen / glm::vec2(static_cast<float>(size.width), static_cast<float>(size.height));
+}
+
+const bool kBoardCondition = RegisterCondition(
+    {"board", "board == \"A-B C-D ...\"", CheckEquals, [](const Args& args) -> ConditionOutcome {
+         const std::string now = BoardText();
+         return {now == args[1], "board " + now};
+     }});
+
+const bool kHintCondition =
+    RegisterCondition({"hint", "hint == hidden|planning|showing|notfound", CheckEquals,
+                       [](const Args& args) -> ConditionOutcome {
+                           PlayerAids* aids = PlayerAids::Instance();
+                           const std::string now =
+                               aids ? HintStateName(aids->GetHintState()) : "none";
+                           return {now == args[1], "hint " + now};
+                       }});
+
+const bool kMovesCondition = RegisterCondition(
+    {"moves", "moves == N", CheckEquals, [](const Args& args) -> ConditionOutcome {
+         PlayerAids* aids = PlayerAids::Instance();
+         const std::string now = aids ? std::to_string(aids->Moves()) : "none";
+         return {now == args[1], "moves " + now};
+     }});
+
+const bool kAidsDump = RegisterDumpSection("aids", [] {
+    PlayerAids* aids = PlayerAids::Instance();
+    if (!aids) return nlohmann::json(nullptr);
+    nlohmann::json undo = nlohmann::json::array();
+    for (const Game::Level::PuzzleMove& m : aids->UndoMoves()) {
+        undo.push_back(
+            {{"rope", m.rope}, {"handle", m.end + 1}, {"from", m.from}, {"to", m.target}});
+    }
+    nlohmann::json hint = {{"state", HintStateName(aids->GetHintState())},
+                           {"expanded", aids->HintExpanded()},
+                           {"frames", aids->HintFrames()}};
+    if (aids->GetHintState() == PlayerAids::HintState::Showing) {
+        const glm::vec2 from = ToViewport(aids->HintFrom()), to = ToViewport(aids->HintTo());
+        hint["from"] = {from.x, from.y};
+        hint["to"] = {to.x, to.y};
+    }
+    if (auto m = aids->HintedMove()) {
+        hint["move"] = {
+            {"rope", m->rope}, {"handle", m->end + 1}, {"from", m->from}, {"to", m->target}};
+    }
+    return nlohmann::json{{"levelNumber", aids->LevelNumber()},
+                          {"stage", aids->StageNumber()},
+                          {"stages", aids->StageCount()},
+                          {"moves", aids->Moves()},
+                          {"par", aids->Par()},
+                          {"board", BoardText()},
+                          {"undo", undo},
+                          {"canUndo", aids->CanUndo()},
+                          {"canRestart", aids->CanRestart()},
+                          {"canHint", aids->CanHint()},
+                          {"canGoBack", aids->CanGoBack()},
+                          {"hint", hint}};
+});
+
+constexpr const char* kHintButton = "LevelPanel/HintButton";
+
+// A player who only follows the hint: taps the hint button, waits for the hand, presses where
+// the hand starts, carries the finger to where it ends, holds it there a moment and lets go.
+CommandOutcome PlayByHints(DriverContext& context, double limit) {
+    TanglewireLevelBehaviour* level = Level();
+    if (!level) return {false, "expected a level being played, found none"};
+    const std::string name = LevelName();
+    auto victory = [] {
+        TanglewireLevelBehaviour* l = Level();
+        return l && l->Picture() && l->Picture()->VictoryWasRequested();
+    };
+    const double start = engine::GameTime().time;
+    int cables = 0, hints = 0;
+    while (!victory()) {
+        if (engine::GameTime().time - start > limit || context.QuitRequested()) {
+            return {false, "expected " + name + " finished by following hints within " +
+                               std::to_string(static_cast<int>(limit)) + " s"};
+        }
+        PlayerAids* aids = PlayerAids::Instance();
+        if (!aids || !Holds("interactable", {kHintButton})) {
+            context.Frame();
+            continue;
+        }
+        Run(context, "click", {kHintButton});
+        ++hints;
+        WaitFor(
+            context,
+            [] {
+                PlayerAids* a = PlayerAids::Instance();
+                return !a || a->GetHintState() != PlayerAids::HintState::Planning;
+            },
+            20.0);
+        aids = PlayerAids::Instance();
+        if (!aids) continue;
+        if (aids->GetHintState() == PlayerAids::HintState::NotFound)
+            return {false,
+                    "expected a hint in " + name + ", found \"" + PlayerAids::kNotFoundText + "\""};
+        if (aids->GetHintState() != PlayerAids::HintState::Showing) continue;
+        const glm::vec2 from = ToViewport(aids->HintFrom());
+        const glm::vec2 to = ToViewport(aids->HintTo());
+        cables += Level()->IsInPictureState() ? 1 : 0;
+        context.Press(from);
+        context.Frame();
+        for (int i = 1; i <= 6; ++i) {
+            context.Move(glm::mix(from, to, static_cast<float>(i) / 6.0f));
+            context.Frame();
+        }
+        for (int i = 0; i < 45; ++i) {
+            context.Move(to + glm::vec2(0.0f, (i % 2) * 1e-4f));  // a finger is never still
+            context.Frame();
+        }
+        context.Release();
+        context.Frame();
+        WaitFor(
+            context, [] { return false; }, 0.2);
+    }
+    int par = 0, moves = 0;
+    if (PlayerAids* aids = PlayerAids::Instance()) {
+        par = aids->Par();
+        moves = aids->Moves();
+    }
+    char line[200];
+    std::snprintf(line, sizeof line, "%s moves %d par %d cables %d hints %d game %.1f s",
+                  name.c_str(), moves, par, cables, hints, engine::GameTime().time - start);
+    context.Print(line);
+    return {};
+}
+
+const bool kFollowHints = RegisterCommand(
+    {"follow_hints", "follow_hints [all] [SECONDS]",
+     [](const Args& args) -> std::string {
+         std::size_t i = 0;
+         if (i < args.size() && args[i] == "all") ++i;
+         if (i < args.size()) {
+             try {
+                 if (std::stod(args[i]) <= 0) return "expected a positive number of seconds";
+             } catch (...) {
+                 return "expected \"follow_hints [all] [SECONDS]\", found " + args[i];
+             }
+             ++i;
+         }
+         return i == args.size() ? std::string()
+                                 : std::string("expected \"follow_hints [all] [SECONDS]\"");
+     },
+     [](DriverContext& context, const Args& args) -> CommandOutcome {
+         bool all = false;
+         double limit = 600.0;
+         for (const std::string& a : args) {
+             if (a == "all") {
+                 all = true;
+             } else {
+                 limit = std::stod(a);
+             }
+         }
+         if (!all) return PlayByHints(context, limit);
+         for (int played = 0; played < 26; ++played) {
+             if (!Level()) {
+                 WaitFor(
+                     context, [] { return Level() != nullptr || InMainMenu(); }, 20.0);
+                 if (!Level()) {
+                     if (!InMainMenu()) return {false, "expected a level or the main menu"};
+                     if (CommandOutcome o = StartSelected(context); !o.ok) return o;
+                 }
+             }
+             if (CommandOutcome o = PlayByHints(context, limit); !o.ok) return o;
+             if (CommandOutcome o = Continue(context); !o.ok) return o;
+         }
+         return {};
      }});
 
 }  // namespace
