@@ -277,7 +277,7 @@ void PlayerAids::OnUpdate() {
         if (!h) {
             HideHint();
         } else {
-            _hintFrom = ScreenOf(h->GetTransform().Position());
+            _hintFrom = ScreenOf(h->GetTransform().Position() + _hintGrip);
             if (auto* node = _hintNode.Get()) _hintTo = ScreenOf(node->GetTransform().Position());
             if (auto* guide = GuideUIController::Instance()) guide->SetDragPath(_hintFrom, _hintTo);
         }
@@ -381,11 +381,6 @@ void PlayerAids::Back() {
 void PlayerAids::Hint() {
     if (!CanHint()) return;
     HideHint();
-    auto* level = LiveLevel();
-    if (level->IsInPictureState()) {
-        ShowPictureHint();
-        return;
-    }
     _hintState = HintState::Planning;
     _hintSearchStarted = false;
     _hintFrames = 0;
@@ -396,8 +391,23 @@ void PlayerAids::Hint() {
     }
 }
 
+bool PlayerAids::CameraStill() {
+    engine::Camera* camera = MainCamera();
+    if (!camera) return false;
+    const glm::vec3 at = camera->GetTransform().Position();
+    _stillFrames = glm::length(at - _lastCamera) < 1e-4f ? _stillFrames + 1 : 0;
+    _lastCamera = at;
+    return _stillFrames >= kStillFrames;
+}
+
 void PlayerAids::StepHint() {
     if (_hintState != HintState::Planning) return;
+    // The hand points at places on the screen: it waits for the view to hold still.
+    const bool still = CameraStill();
+    if (LiveLevel()->IsInPictureState()) {
+        if (still) ShowPictureHint();
+        return;
+    }
     auto* stage = LiveStage();
     if (!stage || !_planner) {
         HideHint();
@@ -408,7 +418,7 @@ void PlayerAids::StepHint() {
         // the game sees: the stage's first check comes 2 s in, every check waits for rest.
         const double rest = RopeHandle::_stabilizationDuration + kRestBeforePlanning;
         if (Now() - _stageStart < Level::Scripts::LevelStage::kUntangleStartDelay + rest ||
-            !BoardResting(rest)) {
+            !BoardResting(rest) || !still) {
             return;
         }
         const auto board = ObserveBoard();
@@ -428,6 +438,7 @@ void PlayerAids::StepHint() {
         return;
     }
     _hintedMove = _planner->Move();
+    _hintGrip = glm::vec3(0.0f);
     RopeController* rope = stage->Ropes()[static_cast<std::size_t>(_hintedMove->rope)];
     _hintHandle = _hintedMove->end == 0 ? rope->Handle1() : rope->Handle2();
     _hintNode = _sockets[static_cast<std::size_t>(_hintedMove->target)].Get();
@@ -436,22 +447,33 @@ void PlayerAids::StepHint() {
 
 void PlayerAids::ShowPictureHint() {
     Level::Scripts::PictureView* picture = LiveLevel()->Picture();
-    if (!picture || picture->LooseRopes().empty()) return;
-    RopeController* rope = nullptr;
-    // A cable whose end a touch there takes (ends may hang in front of each other).
-    for (RopeController* candidate : picture->LooseRopes()) {
-        const glm::vec2 at = ScreenOf(candidate->Handle2()->GetTransform().Position());
-        const auto& screen = engine::Runtime::Current().screen;
-        const glm::vec2 viewport = at / glm::vec2(screen.width, screen.height);
-        if (Game::RopeSystem::Scripts::TanglewireInputManager::HandleUnder(viewport) ==
-            candidate->Handle2()) {
-            rope = candidate;
-            break;
-        }
+    if (!picture || picture->LooseRopes().empty()) {
+        HideHint();
+        return;
     }
-    if (!rope) rope = picture->LooseRopes().front();
+    // A cable whose end a touch takes, and the spot where it does: hanging ends may hang in front
+    // of each other or of their own first end. The hand points at that spot.
+    const glm::vec3 offsets[] = {{0, 0, 0},           {0.15f, 0, 0},      {-0.15f, 0, 0},
+                                 {0, 0.15f, 0},       {0, -0.15f, 0},     {0.25f, 0.25f, 0},
+                                 {-0.25f, -0.25f, 0}, {0.25f, -0.25f, 0}, {-0.25f, 0.25f, 0}};
+    const auto& screen = engine::Runtime::Current().screen;
+    RopeController* rope = nullptr;
+    for (RopeController* candidate : picture->LooseRopes()) {
+        if (!candidate->Handle1()->ConnectedTargetInPictureMode()) continue;
+        for (const glm::vec3& o : offsets) {
+            const glm::vec2 at = ScreenOf(candidate->Handle2()->GetTransform().Position() + o);
+            const glm::vec2 viewport = at / glm::vec2(screen.width, screen.height);
+            if (Game::RopeSystem::Scripts::TanglewireInputManager::HandleUnder(viewport) ==
+                candidate->Handle2()) {
+                rope = candidate;
+                _hintGrip = o;
+                break;
+            }
+        }
+        if (rope) break;
+    }
+    if (!rope) return;  // no end can be taken just now (arriving, swinging): next frame
     RopeHandleTargetColored* plugged = rope->Handle1()->ConnectedTargetInPictureMode();
-    if (!plugged) return;
     RopeHandleTargetColored* node = nullptr;
     for (RopeHandleTargetColored* n : picture->Handle2Targets()) {
         if (n->ColliderEnabled() &&
@@ -460,7 +482,10 @@ void PlayerAids::ShowPictureHint() {
             break;
         }
     }
-    if (!node) return;
+    if (!node) {
+        HideHint();
+        return;
+    }
     _hintHandle = rope->Handle2();
     _hintNode = node;
     ShowHand();
@@ -468,7 +493,7 @@ void PlayerAids::ShowPictureHint() {
 
 void PlayerAids::ShowHand() {
     _hintState = HintState::Showing;
-    _hintFrom = ScreenOf(_hintHandle->GetTransform().Position());
+    _hintFrom = ScreenOf(_hintHandle->GetTransform().Position() + _hintGrip);
     _hintTo = ScreenOf(_hintNode->GetTransform().Position());
     if (auto* guide = GuideUIController::Instance()) {
         guide->ToggleVisibility(true);

@@ -98,6 +98,7 @@ private:
     void OnCarryEnded(RopeHandle* handle, bool reached);
     void OnHandleSelected(RopeHandle* handle);
     void StepHint();
+    bool CameraStill();
     void ShowPictureHint();
     void ShowHand();
     void HideHint();
@@ -124,11 +125,15 @@ private:
     engine::Ref<RopeHandle> _hintHandle;
     engine::Ref<engine::Component> _hintNode;
     glm::vec2 _hintFrom{0.0f}, _hintTo{0.0f};
+    glm::vec3 _hintGrip{0.0f};  // where on the plug the hand points, from its centre
     std::size_t _hintExpanded = 0;
     int _hintFrames = 0;
     // A hinted move being tried: the finger took the hinted handle.
     std::optional<Level::PuzzleMove> _hintTried;
     glm::vec2 _lastPointer{0.0f};
+    static constexpr int kStillFrames = 3;
+    glm::vec3 _lastCamera{0.0f};
+    int _stillFrames = 0;
 
     bool _restarting = false;
     bool _leaving = false;

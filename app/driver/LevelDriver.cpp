@@ -6,6 +6,8 @@
 #include <sstream>
 
 #include "app/driver/DriverExtensions.h"
+#include "camera/TalCameraManager.h"
+#include "engine/camera/Camera.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Runtime.h"
 #include "framework/CustomSceneManager.h"
@@ -19,6 +21,7 @@
 #include "ropes/RopeController.h"
 #include "ropes/RopeHandle.h"
 #include "ropes/RopeHandleTargetColored.h"
+#include "ropes/TanglewireInputManager.h"
 #include "ui/TalUIManager.h"
 
 namespace tanglewire::driver {
@@ -454,6 +457,28 @@ glm::vec2 ToViewport(glm::vec2 screen) {
     return screen / glm::vec2(static_cast<float>(size.width), static_cast<float>(size.height));
 }
 
+// "not CONDITION": holds when the condition does not (a disabled button, a hidden hint).
+const ConditionDef* FindCondition(const Args& args) {
+    if (args.empty()) return nullptr;
+    for (const ConditionDef& c : Conditions()) {
+        if (c.keyword == args[0]) return &c;
+    }
+    return nullptr;
+}
+
+const bool kNotCondition = RegisterCondition(
+    {"not", "not CONDITION",
+     [](const Args& args) -> std::string {
+         const ConditionDef* inner = FindCondition(args);
+         if (!inner) return "expected \"not CONDITION\" with a known condition";
+         return inner->check ? inner->check(Args(args.begin() + 1, args.end())) : std::string();
+     },
+     [](const Args& args) -> ConditionOutcome {
+         const ConditionDef* inner = FindCondition(args);
+         ConditionOutcome o = inner->evaluate(Args(args.begin() + 1, args.end()));
+         return {!o.holds, o.holds ? "it holds" : o.found};
+     }});
+
 const bool kBoardCondition = RegisterCondition(
     {"board", "board == \"A-B C-D ...\"", CheckEquals, [](const Args& args) -> ConditionOutcome {
          const std::string now = BoardText();
@@ -510,10 +535,70 @@ const bool kAidsDump = RegisterDumpSection("aids", [] {
                           {"hint", hint}};
 });
 
+// Presses the finger on a plug and keeps it there: what the game does while a plug is held.
+const bool kPressPlug = RegisterCommand(
+    {"press_plug", "press_plug ROPE HANDLE",
+     [](const Args& args) -> std::string {
+         if (args.size() != 2) return "expected \"press_plug ROPE HANDLE\"";
+         if (args[1] != "1" && args[1] != "2") return "expected HANDLE 1 or 2, found " + args[1];
+         return {};
+     },
+     [](DriverContext& context, const Args& args) -> CommandOutcome {
+         RopeController* rope = FindRope(args[0]);
+         if (!rope) return {false, "expected a rope " + args[0] + " in the level, found none"};
+         RopeHandle* handle = args[1] == "1" ? rope->Handle1() : rope->Handle2();
+         engine::Camera* camera = TalwickCamera::TalCameraManager::MainCamera();
+         if (!camera) camera = engine::Camera::Main();
+         if (!camera) return {false, "expected a camera, found none"};
+         context.Press(glm::vec2(camera->WorldToViewportPoint(handle->GetTransform().Position())));
+         context.Frame();
+         return {};
+     }});
+
 constexpr const char* kHintButton = "LevelPanel/HintButton";
 
-// A player who only follows the hint: taps the hint button, waits for the hand, presses where
-// the hand starts, carries the finger to where it ends, holds it there a moment and lets go.
+// One hint followed, as a player would: tap the hint button, wait for the hand, press where the
+// hand starts, carry the finger to where it ends, hold it there a moment and let go. `cable` is
+// set when the move was a cable's, in picture mode.
+CommandOutcome FollowOneHint(DriverContext& context, bool* cable) {
+    if (!WaitFor(
+            context, [] { return Holds("interactable", {kHintButton}); }, 20.0)) {
+        return {false, "expected the hint button to be interactable, found it off"};
+    }
+    Run(context, "click", {kHintButton});
+    WaitFor(
+        context,
+        [] {
+            PlayerAids* a = PlayerAids::Instance();
+            return !a || a->GetHintState() != PlayerAids::HintState::Planning;
+        },
+        20.0);
+    PlayerAids* aids = PlayerAids::Instance();
+    if (aids && aids->GetHintState() == PlayerAids::HintState::NotFound)
+        return {false, "expected a hint in " + LevelName() + ", found \"" +
+                           PlayerAids::kNotFoundText + "\""};
+    if (!aids || aids->GetHintState() != PlayerAids::HintState::Showing) return {};
+    const glm::vec2 from = ToViewport(aids->HintFrom());
+    const glm::vec2 to = ToViewport(aids->HintTo());
+    if (cable) *cable = Level() && Level()->IsInPictureState();
+    context.Press(from);
+    context.Frame();
+    for (int i = 1; i <= 6; ++i) {
+        context.Move(glm::mix(from, to, static_cast<float>(i) / 6.0f));
+        context.Frame();
+    }
+    for (int i = 0; i < 45; ++i) {
+        context.Move(to + glm::vec2(0.0f, (i % 2) * 1e-4f));  // a finger is never still
+        context.Frame();
+    }
+    context.Release();
+    context.Frame();
+    WaitFor(
+        context, [] { return false; }, 0.2);
+    return {};
+}
+
+// A player who only follows the hint, until the level is won.
 CommandOutcome PlayByHints(DriverContext& context, double limit) {
     TanglewireLevelBehaviour* level = Level();
     if (!level) return {false, "expected a level being played, found none"};
@@ -529,43 +614,14 @@ CommandOutcome PlayByHints(DriverContext& context, double limit) {
             return {false, "expected " + name + " finished by following hints within " +
                                std::to_string(static_cast<int>(limit)) + " s"};
         }
-        PlayerAids* aids = PlayerAids::Instance();
-        if (!aids || !Holds("interactable", {kHintButton})) {
+        if (!PlayerAids::Instance() || !Holds("interactable", {kHintButton})) {
             context.Frame();
             continue;
         }
-        Run(context, "click", {kHintButton});
+        bool cable = false;
+        if (CommandOutcome o = FollowOneHint(context, &cable); !o.ok) return o;
         ++hints;
-        WaitFor(
-            context,
-            [] {
-                PlayerAids* a = PlayerAids::Instance();
-                return !a || a->GetHintState() != PlayerAids::HintState::Planning;
-            },
-            20.0);
-        aids = PlayerAids::Instance();
-        if (!aids) continue;
-        if (aids->GetHintState() == PlayerAids::HintState::NotFound)
-            return {false,
-                    "expected a hint in " + name + ", found \"" + PlayerAids::kNotFoundText + "\""};
-        if (aids->GetHintState() != PlayerAids::HintState::Showing) continue;
-        const glm::vec2 from = ToViewport(aids->HintFrom());
-        const glm::vec2 to = ToViewport(aids->HintTo());
-        cables += Level()->IsInPictureState() ? 1 : 0;
-        context.Press(from);
-        context.Frame();
-        for (int i = 1; i <= 6; ++i) {
-            context.Move(glm::mix(from, to, static_cast<float>(i) / 6.0f));
-            context.Frame();
-        }
-        for (int i = 0; i < 45; ++i) {
-            context.Move(to + glm::vec2(0.0f, (i % 2) * 1e-4f));  // a finger is never still
-            context.Frame();
-        }
-        context.Release();
-        context.Frame();
-        WaitFor(
-            context, [] { return false; }, 0.2);
+        cables += cable ? 1 : 0;
     }
     int par = 0, moves = 0;
     if (PlayerAids* aids = PlayerAids::Instance()) {
@@ -578,6 +634,13 @@ CommandOutcome PlayByHints(DriverContext& context, double limit) {
     context.Print(line);
     return {};
 }
+
+const bool kFollowHint = RegisterCommand(
+    {"follow_hint", "follow_hint",
+     [](const Args& args) -> std::string { return ExpectArgs(args, 0, "follow_hint"); },
+     [](DriverContext& context, const Args&) -> CommandOutcome {
+         return FollowOneHint(context, nullptr);
+     }});
 
 const bool kFollowHints = RegisterCommand(
     {"follow_hints", "follow_hints [all] [SECONDS]",
