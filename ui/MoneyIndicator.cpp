@@ -71,7 +71,7 @@ void MoneyIndicator::OnCoinEarnedAt(glm::vec3 position) {
     emitter->attractor = Icon ? Icon->Owner().GetComponent<engine::ui::RectTransform>() : nullptr;
     emitter->ParticleFinished.Subscribe([this] {
         UpdateView(false);
-        auto config = UiConfiguration::Load();
+        const UiConfiguration* config = UiConfiguration::Current();
         if (config && UiLinks::Get().playSoundEffect) {
             UiLinks::Get().playSoundEffect(config->CoinTakenSound(), false);
         }

@@ -6,7 +6,9 @@
 #include <sstream>
 
 #include "app/driver/DriverExtensions.h"
+#include "app/driver/ScriptCommands.h"
 #include "camera/TalCameraManager.h"
+#include "data/GameConfiguration.h"
 #include "engine/camera/Camera.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Runtime.h"
@@ -348,6 +350,25 @@ CommandOutcome StartSelected(DriverContext& context) {
     return {};
 }
 
+bool InCatalogue(const std::string& level) {
+    const auto* config = Talwick::TalwickData::GameConfiguration::Instance();
+    if (!config || !config->LevelConfiguration()) return false;
+    for (const auto& spec : config->LevelConfiguration()->AllLevels()) {
+        if (spec.LevelName().HasValue() && spec.LevelName().Value() == level) return true;
+    }
+    return false;
+}
+
+std::string CatalogueRange() {
+    const auto* config = Talwick::TalwickData::GameConfiguration::Instance();
+    if (!config || !config->LevelConfiguration() ||
+        config->LevelConfiguration()->AllLevels().empty()) {
+        return "none loaded";
+    }
+    const auto& all = config->LevelConfiguration()->AllLevels();
+    return all.front().LevelName().Value() + " ... " + all.back().LevelName().Value();
+}
+
 const bool kAutoplay = RegisterCommand(
     {"autoplay", "autoplay [all|selected|LevelNNN] [SECONDS]",
      [](const Args& args) -> std::string {
@@ -357,10 +378,12 @@ const bool kAutoplay = RegisterCommand(
              ++i;
          }
          if (i < args.size()) {
-             try {
-                 if (std::stod(args[i]) <= 0) return "expected a positive number of seconds";
-             } catch (...) {
+             double seconds = 0;
+             if (!ParseNumber(args[i], seconds)) {
                  return "expected \"autoplay [all|LevelNNN] [SECONDS]\", found " + args[i];
+             }
+             if (!(seconds > 0 && seconds <= kMaxScriptSeconds)) {
+                 return "expected a positive number of seconds, at most 10000000";
              }
              ++i;
          }
@@ -374,7 +397,7 @@ const bool kAutoplay = RegisterCommand(
              if (a == "all" || a == "selected" || a.rfind("Level", 0) == 0) {
                  which = a;
              } else {
-                 limit = std::stod(a);
+                 ParseNumber(a, limit);
              }
          }
          const bool hasUi = Talwick::Ui::TalUIManager::Instance() != nullptr;
@@ -404,7 +427,12 @@ const bool kAutoplay = RegisterCommand(
              }
              return {};
          }
-         // One level: play on until that one is won.
+         // One level: play on until that one is won. A level the catalogue lacks is refused
+         // before anything is played, as playing on would win (and record) every other level.
+         if (!InCatalogue(which)) {
+             return {false, "expected a level of the catalogue (" + CatalogueRange() + "), found " +
+                                which};
+         }
          for (int guard = 0; guard < 27; ++guard) {
              if (CommandOutcome o = ensurePlaying(); !o.ok) return o;
              std::string played;
@@ -648,11 +676,11 @@ const bool kFollowHints = RegisterCommand(
          std::size_t i = 0;
          if (i < args.size() && args[i] == "all") ++i;
          if (i < args.size()) {
-             try {
-                 if (std::stod(args[i]) <= 0) return "expected a positive number of seconds";
-             } catch (...) {
+             double seconds = 0;
+             if (!ParseNumber(args[i], seconds))
                  return "expected \"follow_hints [all] [SECONDS]\", found " + args[i];
-             }
+             if (!(seconds > 0 && seconds <= kMaxScriptSeconds))
+                 return "expected a positive number of seconds, at most 10000000";
              ++i;
          }
          return i == args.size() ? std::string()
@@ -665,7 +693,7 @@ const bool kFollowHints = RegisterCommand(
              if (a == "all") {
                  all = true;
              } else {
-                 limit = std::stod(a);
+                 ParseNumber(a, limit);
              }
          }
          if (!all) return PlayByHints(context, limit);
