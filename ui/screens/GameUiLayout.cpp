@@ -19,6 +19,7 @@
 #include "ui/TalUiScaleDownOnClickAnimation.h"
 #include "ui/screens/FrameScreens.h"
 #include "ui/screens/GuideUIController.h"
+#include "ui/screens/LevelBar.h"
 #include "ui/screens/LevelsMenuElement.h"
 #include "ui/screens/MainMenuPanel.h"
 #include "ui/screens/TogglerButtonBase.h"
@@ -401,6 +402,7 @@ void GameUiLayout::Build(Talwick::Ui::TalUIManager& manager) {
     BuildMainMenu(panels);
     SceneObject& levelPanel = Stretched(panels, "LevelPanel");
     levelPanel.AddComponent<LevelPanel>();
+    LevelBar::Build(levelPanel);
 
     SceneObject& popups = Stretched(canvas, "PopupManager");
     SceneObject& blocker = Stretched(popups, "PopupBackgroundBlocker");
