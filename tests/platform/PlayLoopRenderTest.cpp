@@ -27,6 +27,7 @@
 #include "ropes/RopeHandleTargetColored.h"
 #include "tests/platform/GlTestSupport.h"
 #include "ui/TalUIManager.h"
+#include "ui/screens/LevelBar.h"
 
 namespace {
 
@@ -132,12 +133,40 @@ bool Saturated(tw_test::Rgb c) {
     return std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) > 90;
 }
 
-// Share of saturated pixels outside `keep`.
+// The level bar's strips at the top and the bottom of the screen, in pixels: their coloured
+// buttons are no cable.
+std::vector<PixelRect> LevelBarRects() {
+    std::vector<PixelRect> out;
+    const auto& screen = engine::Runtime::Current().screen;
+    for (auto* bar : engine::Runtime::Current().FindAll<Game::UI::LevelBar>(false)) {
+        for (const char* name : {"TopBar", "BottomBar"}) {
+            engine::SceneObject* strip = bar->Owner().Find(name);
+            auto* r = strip ? strip->GetComponent<engine::ui::RectTransform>() : nullptr;
+            if (!r || !strip->ActiveInHierarchy()) continue;
+            const engine::ui::Rect w = r->WorldRect();
+            const float sx = static_cast<float>(kW) / static_cast<float>(screen.width);
+            const float sy = static_cast<float>(kH) / static_cast<float>(screen.height);
+            out.push_back({static_cast<int>(w.min.x * sx), static_cast<int>(kH - w.Max().y * sy),
+                           static_cast<int>(w.Max().x * sx) + 1,
+                           static_cast<int>(kH - w.min.y * sy) + 1});
+        }
+    }
+    return out;
+}
+
+// Share of saturated pixels outside `keep` (and outside the level bar).
 double SaturatedOutside(const std::vector<std::uint8_t>& px, const PixelRect& keep) {
+    const std::vector<PixelRect> bar = LevelBarRects();
+    auto onBar = [&](int x, int y) {
+        for (const PixelRect& r : bar) {
+            if (r.Contains(x, y)) return true;
+        }
+        return false;
+    };
     int n = 0;
     for (int y = 0; y < kH; ++y) {
         for (int x = 0; x < kW; ++x) {
-            if (!keep.Contains(x, y) && Saturated(tw_test::At(px, kW, x, y))) ++n;
+            if (!keep.Contains(x, y) && !onBar(x, y) && Saturated(tw_test::At(px, kW, x, y))) ++n;
         }
     }
     return static_cast<double>(n) / (kW * kH);
