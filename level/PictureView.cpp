@@ -123,6 +123,9 @@ void PictureView::StartFinalAnimation() {
 
 engine::Routine PictureView::PictureViewRoutine() {
     const glm::vec3 base = _followOffset;
+    // The last stage's cables switched the picture camera off; the ending is played to it, or
+    // the player would watch the dark board while the picture lights up.
+    if (auto* cam = _camera.Get()) cam->SetActive(true);
     // Post-processing on for the final animation: the lit cables bloom.
     if (auto* cameras = TalwickCamera::TalCameraManager::Instance())
         cameras->TogglePostProcess(true);

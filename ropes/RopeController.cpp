@@ -186,11 +186,12 @@ void RopeController::Flicker() {
     _enlightTween.Kill();
     SetEmission({0, 0, 0, 1});
     const float duration = engine::Runtime::Current().random.Range(0.05f, 0.15f);
+    // A flash of the cable's full colour: at a 255th of it, as colours in 0..255 would have it,
+    // a flicker in the dark is invisible.
     _enlightTween =
         engine::Tween::Value(0.0f, 1.0f, duration,
                              [this](float x) {
-                                 SetEmission({_color.r * x / 255.0f, _color.g * x / 255.0f,
-                                              _color.b * x / 255.0f, 1.0f});
+                                 SetEmission({_color.r * x, _color.g * x, _color.b * x, 1.0f});
                              })
             .SetEase(engine::Ease::Linear)
             .OnComplete([this] {
