@@ -331,9 +331,8 @@ std::shared_ptr<const engine::ObjectTemplate> GameUiLayout::LevelButtonTemplate(
         button.AddComponent<Talwick::Ui::TalUiScaleDownOnClickAnimation>();
         SceneObject& number = Stretched(button, "Number");
         Text& text = AddText(number, "1", 60.0f, kWhite, true);
-        // A badge on the button's lower right rim, below the number's line.
-        SceneObject& lock = Placed(button, "Lock", {1.0f, 0.0f}, {-12.0f, 12.0f}, {44.0f, 44.0f});
-        RectOf(lock).SetPivot({0.5f, 0.5f});
+        // Under the number, which makes room for it (LevelSelectionElement).
+        SceneObject& lock = Placed(button, "Lock", {0.5f, 0.0f}, {0.0f, 14.0f}, {44.0f, 44.0f});
         AddImage(lock, Icon("lock"), kInk, false);
         auto* e = root.AddComponent<LevelSelectionElement>();
         e->SelfButton = b;
