@@ -19,6 +19,7 @@
 #include "ui/TalUiScaleDownOnClickAnimation.h"
 #include "ui/screens/FrameScreens.h"
 #include "ui/screens/GuideUIController.h"
+#include "ui/screens/LevelBar.h"
 #include "ui/screens/LevelsMenuElement.h"
 #include "ui/screens/MainMenuPanel.h"
 #include "ui/screens/TogglerButtonBase.h"
@@ -190,8 +191,9 @@ void BuildMainMenu(SceneObject& panels) {
 
 // A popup card with a title; the card itself swallows taps so that only the backdrop closes it.
 SceneObject& PopupCard(SceneObject& parent, const std::string& name, glm::vec2 size,
-                       const std::string& title) {
-    SceneObject& o = Placed(parent, name, {0.5f, 0.5f}, {0.0f, 0.0f}, size);
+                       const std::string& title, glm::vec2 anchor = {0.5f, 0.5f},
+                       glm::vec2 position = {0.0f, 0.0f}) {
+    SceneObject& o = Placed(parent, name, anchor, position, size);
     AddImage(o, Rounded(60.0f), kCard);
     SceneObject& t = Placed(o, "Title", {0.5f, 1.0f}, {0.0f, -110.0f}, {size.x - 300.0f, 120.0f});
     AddText(t, title, 72.0f, kInk, true);
@@ -240,16 +242,25 @@ void BuildPopups(SceneObject& popups) {
     ToggleRow<ToggleVibrationEffectsButton>(settings, "VibrationToggle", -160.0f, "Vibration",
                                             "vibrate", "vibrate_off");
 
-    SceneObject& victory = PopupCard(popups, "VictoryPopup", {840.0f, 980.0f}, "Well done!");
+    // The win is shown on the lit picture: the card sits low, under the figure, and the
+    // background is not dimmed.
+    SceneObject& victory = PopupCard(popups, "VictoryPopup", {860.0f, 560.0f}, "Well done!",
+                                     {0.5f, 0.0f}, {0.0f, 90.0f});
+    // Below the badge that sits on the card's top edge.
+    RectOf(*victory.Find("Title")).SetAnchoredPosition({0.0f, -160.0f});
     auto* vp = victory.AddComponent<VictoryPopup>();
     PopupDefaults(*vp);
+    vp->DimBackground = false;
     // A won level is left only through the button.
     vp->SetBackgroundClose(false);
-    SceneObject& badge = Placed(victory, "Badge", {0.5f, 0.5f}, {0.0f, 60.0f}, {300.0f, 300.0f});
+    SceneObject& badge = Placed(victory, "Badge", {0.5f, 1.0f}, {0.0f, 0.0f}, {170.0f, 170.0f});
+    RectOf(badge).SetPivot({0.5f, 0.5f});  // astride the top edge
     AddImage(badge, Circle(), kGold, false);
-    AddImage(Stretched(badge, "Check"), Icon("check"), kWhite, false);
+    SceneObject& check = Stretched(badge, "Check");
+    RectOf(check).SetSizeDelta({-40.0f, -40.0f});
+    AddImage(check, Icon("check"), kWhite, false);
     vp->_startNextLevelButtonAddOn =
-        &AddOnButton(victory, "NextLevelButton", {0.5f, 0.0f}, {0.0f, 170.0f}, {600.0f, 180.0f},
+        &AddOnButton(victory, "NextLevelButton", {0.5f, 0.0f}, {0.0f, 70.0f}, {600.0f, 180.0f},
                      kGreen, "CONTINUE");
 }
 
@@ -367,6 +378,7 @@ void GameUiLayout::Build(Talwick::Ui::TalUIManager& manager) {
     BuildMainMenu(panels);
     SceneObject& levelPanel = Stretched(panels, "LevelPanel");
     levelPanel.AddComponent<LevelPanel>();
+    LevelBar::Build(levelPanel);
 
     SceneObject& popups = Stretched(canvas, "PopupManager");
     SceneObject& blocker = Stretched(popups, "PopupBackgroundBlocker");

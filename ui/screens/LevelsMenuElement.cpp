@@ -68,6 +68,11 @@ void LevelsMenuElement::SelectMaxReachedLevelElement() {
     _levelSelectionElements[static_cast<std::size_t>(m)]->Select();
 }
 
+void LevelsMenuElement::SelectLevelElement(int order) {
+    if (order < 0 || order >= static_cast<int>(_levelSelectionElements.size())) return;
+    _levelSelectionElements[static_cast<std::size_t>(order)]->Select();
+}
+
 void LevelsMenuElement::FocusOnSelectedLevel() {
     if (!_mapScroll || !_currentlySelectedMissionSelectionElement) return;
     const float id = static_cast<float>(_currentlySelectedMissionSelectionElement->LevelId);

@@ -28,6 +28,8 @@ public:
     void InitializeChapterButtons();
     void RefreshElements();
     void SelectMaxReachedLevelElement();
+    // Selects the level of that order, as a tap on its button would.
+    void SelectLevelElement(int order);
     void FocusOnSelectedLevel();
 
     const std::vector<LevelSelectionElement*>& Elements() const { return _levelSelectionElements; }
