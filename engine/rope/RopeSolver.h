@@ -325,7 +325,7 @@ private:
     // units of (w1 + w2) h^2 per segment is stable where 1.25 times it is not, and past a strain
     // of one half (the most a substep corrects) no more is needed; a rope pulled straight but
     // hardly stretched still needs kLeastFloor. Ropes that ask for more compliance get what they
-    // ask (the game's 2e-5, with particles of 0.05, up to a strain of a quarter). A rope that is
+    // ask (with particles of 0.05: 4e-5 always, 2e-5 up to a strain of a quarter). A rope that is
     // not stretched hangs or lies curved, its system is regular, and it gets exactly its own
     // compliance: a floor there only makes it softer than asked, and a nearly taut hanging rope
     // then sags far too much. The least floor fades in from pins 0.98 of the rest length apart.

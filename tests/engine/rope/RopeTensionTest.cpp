@@ -31,8 +31,8 @@ struct StretchedRope {
     }
 };
 
-// Also at the game's compliance, which is below what the solver needs for a rope pulled far
-// past its length: held taut but a few per cent long, a rope gets the compliance it asks for.
+// Also at a compliance below what the solver needs for a rope pulled far past its length (2e-5
+// with particles of 0.05): held taut but a few per cent long, a rope gets what it asks for.
 TEST(RopeTension, StretchedRopeReadsStretchOverCompliance) {
     for (const float compliance : {StretchedRope::kCompliance, 2e-5f}) {
         StretchedRope s(compliance);
