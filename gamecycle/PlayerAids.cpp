@@ -34,8 +34,9 @@ using Game::RopeSystem::Scripts::RopeHandleTargetColored;
 using Game::RopeSystem::Scripts::RopeManager;
 using Game::UI::GuideUIController;
 
-// Searched per frame for the par shown on the bar; the level tool's whole search, spread out.
-constexpr std::size_t kParSlice = 4000;
+// Searched per frame for the par shown on the bar: the level tool's whole search, spread out as
+// the hint's is.
+constexpr std::size_t kParSlice = Level::HintPlanner::kSlice;
 // A handle this close to a socket (across the board) rests on it.
 constexpr float kOnSocket = 0.3f;
 // A hinted drag released this close to the hinted socket (fraction of the screen's height) was
