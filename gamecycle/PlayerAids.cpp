@@ -14,6 +14,7 @@
 #include "engine/input/PointerDevice.h"
 #include "framework/CustomSceneManager.h"
 #include "gamecycle/LevelManager.h"
+#include "gamecycle/ParStars.h"
 #include "level/LevelStage.h"
 #include "level/PictureView.h"
 #include "level/TanglewireLevelBehaviour.h"
@@ -271,6 +272,10 @@ void PlayerAids::OnUpdate() {
         }
     }
     if (_hintState != HintState::Hidden && EndingStarted()) HideHint();
+    if (!_starChecked && level->Picture() && level->Picture()->VictoryWasRequested()) {
+        _starChecked = true;
+        if (_parKnown && _moves <= _par) ParStars::Add(level->Owner().Name());
+    }
     StepHint();
     if (_hintState == HintState::Showing) {
         // The hand follows its plug (a hanging end swings; the camera may still be moving).
