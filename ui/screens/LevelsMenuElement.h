@@ -22,6 +22,9 @@ public:
     engine::SceneObject* _levelButtonsContent = nullptr;
     std::shared_ptr<const engine::ObjectTemplate> _levelSelectionElementPrefab;
     engine::ui::RectTransform* _mapScroll = nullptr;
+    // Optional: the space the map may use and its masked window, sized to whole rows of it.
+    engine::ui::RectTransform* _mapArea = nullptr;
+    engine::ui::RectTransform* _mapWindow = nullptr;
 
     // Builds the buttons; the same as InitializeChapterButtons (the map has no chapters).
     void Initialize() { InitializeChapterButtons(); }
@@ -39,7 +42,10 @@ public:
     float ElementHeight() const { return _levelSelectionElementHeight; }
     bool SelectionPulsing() const { return _selectionTween.IsActive(); }
 
+    void Update() override { FitWindowToRows(); }
     void OnDestroy() override { _selectionTween.Kill(); }
+    // Sizes the window to as many whole rows as the area holds, with a margin above and below.
+    void FitWindowToRows();
 
 private:
     void OnAMissionSelected(LevelSelectionElement* element) { SelectMission(element); }
