@@ -8,3 +8,8 @@
 target_compile_options(tw_options INTERFACE -fexceptions -msimd128 -msse2
   -Wno-deprecated-experimental-coroutine)
 target_link_options(tw_options INTERFACE -fexceptions)
+# Debian's emscripten runs its JavaScript tools under the system's node, which finds their
+# modules (acorn and the like) only through NODE_PATH.
+if(EXISTS /usr/share/nodejs)
+  set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)
+endif()

@@ -169,10 +169,10 @@ void BuildMainMenu(SceneObject& panels) {
     RectOf(map).SetAnchors({0.0f, 0.5f}, {1.0f, 0.5f});
     RectOf(map).SetSizeDelta({0.0f, GameUiLayout::kLevelElementHeight * 5.0f});
     map.AddComponent<engine::ui::RectMask>();
-    // The scroll's origin sits below the window, so that the rows of the map's scroll positions
-    // (multiples of the row height plus 400) begin just inside the window's lower edge.
+    // The scroll's origin, placed so that the rows of the map's scroll positions (multiples of
+    // the row height plus 400) begin just inside the window's lower edge.
     SceneObject& origin = Node(map, "MapOrigin");
-    RectOf(origin).Place({0.5f, 0.0f}, {0.0f, -GameUiLayout::kMapOriginDepth}, {1080.0f, 0.0f});
+    RectOf(origin).Place({0.5f, 0.0f}, {0.0f, GameUiLayout::kMapOriginHeight}, {1080.0f, 0.0f});
     SceneObject& scroll = Node(origin, "MapContent");
     RectOf(scroll).SetAnchors({0.5f, 0.0f}, {0.5f, 0.0f});
     RectOf(scroll).SetPivot({0.5f, 0.0f});
@@ -331,9 +331,8 @@ std::shared_ptr<const engine::ObjectTemplate> GameUiLayout::LevelButtonTemplate(
         button.AddComponent<Talwick::Ui::TalUiScaleDownOnClickAnimation>();
         SceneObject& number = Stretched(button, "Number");
         Text& text = AddText(number, "1", 60.0f, kWhite, true);
-        // A badge on the button's lower right rim, below the number's line.
-        SceneObject& lock = Placed(button, "Lock", {1.0f, 0.0f}, {-12.0f, 12.0f}, {44.0f, 44.0f});
-        RectOf(lock).SetPivot({0.5f, 0.5f});
+        // Under the number, which makes room for it (LevelSelectionElement).
+        SceneObject& lock = Placed(button, "Lock", {0.5f, 0.0f}, {0.0f, 14.0f}, {44.0f, 44.0f});
         AddImage(lock, Icon("lock"), kInk, false);
         auto* e = root.AddComponent<LevelSelectionElement>();
         e->SelfButton = b;

@@ -24,9 +24,11 @@ struct GameUiLayout {
     // The gap between the map window's edges and the rows inside it (route dots sit on the row
     // boundaries and must not be cut either).
     static constexpr float kMapWindowMargin = 20.0f;
-    // How far below the map's window its scroll origin lies: the map scrolls to 400 plus whole
-    // rows, so rows then start a margin inside the window's lower edge (400 - 220 - 20).
-    static constexpr float kMapOriginDepth = 400.0f - kLevelElementHeight - kMapWindowMargin;
+    // How far above the map window's lower edge its scroll origin lies: the map scrolls the
+    // selected level to 400 above the origin, so with this the selected level stands on the
+    // third row, two whole rows of the route below it, and rows start a margin inside the edge.
+    static constexpr float kMapOriginHeight =
+        2.0f * kLevelElementHeight + kMapWindowMargin - 400.0f;
 
     // Builds the tree below the manager's object and sets the manager's references.
     static void Build(Talwick::Ui::TalUIManager& manager);

@@ -13,6 +13,8 @@ namespace Game::UI {
 
 class LevelSelectionElement : public engine::Component {
 public:
+    static constexpr float kLockedNumberRaise = 16.0f;
+
     engine::Event<LevelSelectionElement*> Selected;
 
     engine::ui::Button* SelfButton = nullptr;
