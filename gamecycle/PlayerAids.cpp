@@ -14,6 +14,7 @@
 #include "engine/input/PointerDevice.h"
 #include "framework/CustomSceneManager.h"
 #include "gamecycle/LevelManager.h"
+#include "gamecycle/ParStars.h"
 #include "level/LevelStage.h"
 #include "level/PictureView.h"
 #include "level/TanglewireLevelBehaviour.h"
@@ -34,8 +35,9 @@ using Game::RopeSystem::Scripts::RopeHandleTargetColored;
 using Game::RopeSystem::Scripts::RopeManager;
 using Game::UI::GuideUIController;
 
-// Searched per frame for the par shown on the bar; the level tool's whole search, spread out.
-constexpr std::size_t kParSlice = 4000;
+// Searched per frame for the par shown on the bar: the level tool's whole search, spread out as
+// the hint's is.
+constexpr std::size_t kParSlice = Level::HintPlanner::kSlice;
 // A handle this close to a socket (across the board) rests on it.
 constexpr float kOnSocket = 0.3f;
 // A hinted drag released this close to the hinted socket (fraction of the screen's height) was
@@ -270,6 +272,10 @@ void PlayerAids::OnUpdate() {
         }
     }
     if (_hintState != HintState::Hidden && EndingStarted()) HideHint();
+    if (!_starChecked && level->Picture() && level->Picture()->VictoryWasRequested()) {
+        _starChecked = true;
+        if (_parKnown && _moves <= _par) ParStars::Add(level->Owner().Name());
+    }
     StepHint();
     if (_hintState == HintState::Showing) {
         // The hand follows its plug (a hanging end swings; the camera may still be moving).

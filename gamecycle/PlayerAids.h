@@ -117,6 +117,7 @@ private:
     std::vector<std::unique_ptr<Level::PuzzleSearch>> _parSearches;
     int _par = 0;
     bool _parKnown = false;
+    bool _starChecked = false;
 
     std::unique_ptr<Level::HintPlanner> _planner;
     HintState _hintState = HintState::Hidden;

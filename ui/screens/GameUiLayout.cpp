@@ -22,6 +22,7 @@
 #include "ui/screens/LevelBar.h"
 #include "ui/screens/LevelsMenuElement.h"
 #include "ui/screens/MainMenuPanel.h"
+#include "ui/screens/ParStarBadge.h"
 #include "ui/screens/TogglerButtonBase.h"
 
 namespace Game::UI {
@@ -341,6 +342,15 @@ std::shared_ptr<const engine::ObjectTemplate> GameUiLayout::LevelButtonTemplate(
         e->_levelNumberText = &text;
         e->_lockIcon = &lock;
         e->_selectionMark = &mark;
+        // Won within par: a gold star on a dark disc at the button's corner.
+        SceneObject& star =
+            Placed(button, "ParStar", {1.0f, 1.0f}, {-14.0f, -14.0f}, {72.0f, 72.0f});
+        AddImage(star, Circle(), kInk, false);
+        AddImage(Stretched(star, "Symbol"), Icon("star"), kGold, false);
+        star.SetActive(false);
+        auto* badge = root.AddComponent<ParStarBadge>();
+        badge->_element = e;
+        badge->_star = &star;
     });
     return t;
 }
