@@ -400,7 +400,7 @@ const bool kAutoplay = RegisterCommand(
                  ParseNumber(a, limit);
              }
          }
-         const bool hasUi = Talwick::Ui::TalUIManager::Instance() != nullptr;
+         const bool hasUi = Talwick::TalwickUi::TalUIManager::Instance() != nullptr;
          if (which.empty()) return PlayCurrent(context, limit, nullptr);
          auto ensurePlaying = [&]() -> CommandOutcome {
              if (Level()) return {};
