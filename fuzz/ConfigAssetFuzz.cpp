@@ -51,6 +51,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     engine::Log::Clear();
-    (void)runtime;
+    runtime->Frame(1.0f / 60.0f);
     return 0;
 }

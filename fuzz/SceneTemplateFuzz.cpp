@@ -27,5 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)made.value()->CheckFields();
     if (runtime->ObjectCount() != before) std::abort();
     engine::Log::Clear();
+    // A frame compacts the runtime's tables of destroyed objects, as the game's frames do.
+    runtime->Frame(1.0f / 60.0f);
     return 0;
 }

@@ -17,8 +17,8 @@ template <class Id>
 [[noreturn]] void Stale(const char* kind, Id id) {
     throw std::logic_error(std::string("PhysicsWorld: ") + kind + " id (slot " +
                            (id.IsNone() ? std::string("none") : std::to_string(id.index)) +
-                           ", generation " + std::to_string(id.generation) +
-                           ") names no live " + kind + " (destroyed, or never made)");
+                           ", generation " + std::to_string(id.generation) + ") names no live " +
+                           kind + " (destroyed, or never made)");
 }
 
 // Takes a slot from the free list or appends one; the slot keeps its generation.

@@ -6,9 +6,9 @@
 //   tw_soak [--loads N] [--frames F]     (CTest runs a short soak; TW_SOAK_LOADS overrides N)
 //
 // It fails (status 1) when a level's object count on a later visit differs from its first visit,
-// when the physics slots grow after the first round of levels, or when the resident memory after the last load is more than 4 MB above what
-// it was after the first round of levels. Frame cost is measured and printed, never judged: CPU
-// time depends on the machine.
+// when the physics slots grow after the first round of levels, or when the resident memory after
+// the last load is more than 4 MB above what it was after the first round of levels. Frame cost is
+// measured and printed, never judged: CPU time depends on the machine.
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -103,7 +103,8 @@ int main(int argc, char** argv) {
             return playing && playing->Owner().Name() == level.Value();
         });
         if (!loaded) {
-            std::fprintf(stderr, "tw_soak: load %ld: %s did not load\n", load, level.Value().c_str());
+            std::fprintf(stderr, "tw_soak: load %ld: %s did not load\n", load,
+                         level.Value().c_str());
             return 1;
         }
         const double start = CpuSeconds();
@@ -115,7 +116,8 @@ int main(int argc, char** argv) {
         auto [it, first] = firstVisit.emplace(level.Value(), now);
         // The first visit of every level fixes its object count; the slots grow to the largest
         // level's during the first round (they are reused, not returned) and never after it.
-        const bool grew = now.bodies > firstRoundMax.bodies || now.colliders > firstRoundMax.colliders;
+        const bool grew =
+            now.bodies > firstRoundMax.bodies || now.colliders > firstRoundMax.colliders;
         if (!first && (now.objects != it->second.objects || grew)) {
             std::fprintf(stderr,
                          "tw_soak: load %ld (%s): %zu body slots, %zu collider slots, %zu objects; "
