@@ -8,6 +8,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
+#include "feedback/PlayFeedback.h"
 #include "ropes/RopeController.h"
 #include "ropes/RopeHandle.h"
 #include "ropes/RopeHandleTargetColored.h"
@@ -123,6 +124,9 @@ void PictureView::StartFinalAnimation() {
 
 engine::Routine PictureView::PictureViewRoutine() {
     const glm::vec3 base = _followOffset;
+    // The last stage's cables switched the picture camera off; the ending is played to it, or
+    // the player would watch the dark board while the picture lights up.
+    if (auto* cam = _camera.Get()) cam->SetActive(true);
     // Post-processing on for the final animation: the lit cables bloom.
     if (auto* cameras = TalwickCamera::TalCameraManager::Instance())
         cameras->TogglePostProcess(true);
@@ -149,12 +153,14 @@ engine::Routine PictureView::PictureViewRoutine() {
     for (RopeController* r : _allCollectedRopes) {
         if (engine::IsLive(r)) r->Enlighten();
     }
+    TalwickFeedback::PlayFeedback::Play(TalwickFeedback::PlayFeedback::Moment::PictureLit);
     co_await engine::NextFrame{};
     CompleteLevel();
     _pictureViewRoutine = 0;
 }
 
 void PictureView::CompleteLevel() {
+    TalwickFeedback::PlayFeedback::Play(TalwickFeedback::PlayFeedback::Moment::LevelWon);
     if (auto* ui = Talwick::Ui::TalUIManager::Instance()) ui->OpenPopupWithName("VictoryPopup");
     _victoryRequested = true;
     VictoryRequested.Raise();

@@ -9,6 +9,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/physics/PhysicsService.h"
 #include "engine/render/Material.h"
+#include "feedback/PlayFeedback.h"
 #include "level/LevelStage.h"
 #include "ropes/RopeHandle.h"
 
@@ -132,6 +133,7 @@ void RopeController::OnDestroy() {
 
 void RopeController::Collect() {
     _isCollectionStarted = true;
+    TalwickFeedback::PlayFeedback::Play(TalwickFeedback::PlayFeedback::Moment::RopeCollected);
     if (RecordCollectedRope) RecordCollectedRope(_ropeId);
     _completionSequence.Kill();
     RopeHandle* h1 = Handle1();
@@ -186,11 +188,12 @@ void RopeController::Flicker() {
     _enlightTween.Kill();
     SetEmission({0, 0, 0, 1});
     const float duration = engine::Runtime::Current().random.Range(0.05f, 0.15f);
+    // A flash of the cable's full colour: at a 255th of it, as colours in 0..255 would have it,
+    // a flicker in the dark is invisible.
     _enlightTween =
         engine::Tween::Value(0.0f, 1.0f, duration,
                              [this](float x) {
-                                 SetEmission({_color.r * x / 255.0f, _color.g * x / 255.0f,
-                                              _color.b * x / 255.0f, 1.0f});
+                                 SetEmission({_color.r * x, _color.g * x, _color.b * x, 1.0f});
                              })
             .SetEase(engine::Ease::Linear)
             .OnComplete([this] {

@@ -48,7 +48,7 @@ void MoneyIndicator::ChangeAmountTo(int newAmount, bool isInstant) {
                           isInstant ? 0.0f : 0.3f);
     _moneyChangeTween.SetLink(Owner())
         .OnUpdate([this] { SetAmountText(_amount); })
-        .OnComplete([this, icon] {
+        .OnComplete([icon] {
             if (!icon) return;
             engine::Tween::KillAll(icon);
             icon->SetLocalScale(_iconOriginalScale);

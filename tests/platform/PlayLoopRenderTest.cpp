@@ -27,6 +27,7 @@
 #include "ropes/RopeHandleTargetColored.h"
 #include "tests/platform/GlTestSupport.h"
 #include "ui/TalUIManager.h"
+#include "ui/screens/LevelBar.h"
 
 namespace {
 
@@ -85,7 +86,7 @@ bool PixelOf(glm::vec3 world, glm::ivec2& out) {
 }
 
 // The picture as drawn: the box around its nodes and its cables, grown by `pad` pixels.
-[[maybe_unused]] PixelRect PictureRect(int pad) {
+PixelRect PictureRect(int pad) {
     PixelRect r{kW, kH, 0, 0};
     auto grow = [&](glm::vec3 p) {
         glm::ivec2 px;
@@ -132,16 +133,106 @@ bool Saturated(tw_test::Rgb c) {
     return std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) > 90;
 }
 
-// Share of saturated pixels outside `keep`.
+// The level bar's strips at the top and the bottom of the screen, in pixels: their coloured
+// buttons are no cable.
+std::vector<PixelRect> LevelBarRects() {
+    std::vector<PixelRect> out;
+    const auto& screen = engine::Runtime::Current().screen;
+    for (auto* bar : engine::Runtime::Current().FindAll<Game::UI::LevelBar>(false)) {
+        for (const char* name : {"TopBar", "BottomBar"}) {
+            engine::SceneObject* strip = bar->Owner().Find(name);
+            auto* r = strip ? strip->GetComponent<engine::ui::RectTransform>() : nullptr;
+            if (!r || !strip->ActiveInHierarchy()) continue;
+            const engine::ui::Rect w = r->WorldRect();
+            const float sx = static_cast<float>(kW) / static_cast<float>(screen.width);
+            const float sy = static_cast<float>(kH) / static_cast<float>(screen.height);
+            out.push_back({static_cast<int>(w.min.x * sx), static_cast<int>(kH - w.Max().y * sy),
+                           static_cast<int>(w.Max().x * sx) + 1,
+                           static_cast<int>(kH - w.min.y * sy) + 1});
+        }
+    }
+    return out;
+}
+
+// Share of saturated pixels outside `keep` (and outside the level bar).
 double SaturatedOutside(const std::vector<std::uint8_t>& px, const PixelRect& keep) {
+    const std::vector<PixelRect> bar = LevelBarRects();
+    auto onBar = [&](int x, int y) {
+        for (const PixelRect& r : bar) {
+            if (r.Contains(x, y)) return true;
+        }
+        return false;
+    };
     int n = 0;
     for (int y = 0; y < kH; ++y) {
         for (int x = 0; x < kW; ++x) {
-            if (!keep.Contains(x, y) && Saturated(tw_test::At(px, kW, x, y))) ++n;
+            if (!keep.Contains(x, y) && !onBar(x, y) && Saturated(tw_test::At(px, kW, x, y))) ++n;
         }
     }
     return static_cast<double>(n) / (kW * kH);
 }
+
+// A cable giving light: saturated and bright.
+bool Lit(tw_test::Rgb c) {
+    return Saturated(c) && std::max({c.r, c.g, c.b}) > 200;
+}
+
+// Pixels passing `test` inside `r` and outside `skip`.
+int CountIn(const std::vector<std::uint8_t>& px, const PixelRect& r, const PixelRect& skip,
+            bool (*test)(tw_test::Rgb)) {
+    int n = 0;
+    for (int y = std::max(r.y0, 0); y < std::min(r.y1, kH); ++y) {
+        for (int x = std::max(r.x0, 0); x < std::min(r.x1, kW); ++x) {
+            if (!skip.Contains(x, y) && test(tw_test::At(px, kW, x, y))) ++n;
+        }
+    }
+    return n;
+}
+
+// The victory card as drawn, or nothing while it is not shown.
+bool VictoryCardRect(PixelRect& out) {
+    auto* ui = Talwick::Ui::TalUIManager::Instance();
+    engine::SceneObject* card = ui ? ui->Owner().Find("Canvas/PopupManager/VictoryPopup") : nullptr;
+    if (!card || !card->ActiveInHierarchy()) return false;
+    const engine::ui::Rect r = card->GetComponent<engine::ui::RectTransform>()->WorldRect();
+    out = {static_cast<int>(r.min.x), kH - static_cast<int>(r.Max().y), static_cast<int>(r.Max().x),
+           kH - static_cast<int>(r.min.y)};
+    return true;
+}
+
+// The ending as the player sees it, frame by frame from the last cable plugged in: the
+// cables flicker in the dark, then the whole figure is lit, and the victory card opens beside
+// it, never over it.
+struct EndingWatch {
+    int flickerFrames = 0;  // frames before the figure lights up with some cable flashing
+    int litFrames = 0;      // frames with the figure lit and the card shown beside it
+    int coveredFrames = 0;  // frames with the card over the picture
+    int maxLit = 0;
+    int brightestLit = 0;  // the brightest channel inside the picture once lit
+
+    void Look(const std::vector<std::uint8_t>& px, bool flickering, bool enlightened) {
+        const PixelRect picture = PictureRect(6);
+        PixelRect card;
+        const bool shown = VictoryCardRect(card);
+        if (shown && card.Overlaps(picture)) ++coveredFrames;
+        // What the card hides does not count as seen.
+        const int lit = CountIn(px, picture, shown ? card : PixelRect{}, Lit);
+        if (!enlightened) {
+            if (flickering && lit > 0) ++flickerFrames;
+            return;
+        }
+        maxLit = std::max(maxLit, lit);
+        // Lit means at least half the figure's brightest showing.
+        if (shown && lit > 0 && 2 * lit >= maxLit) ++litFrames;
+        for (int y = std::max(picture.y0, 0); y < std::min(picture.y1, kH); ++y) {
+            for (int x = std::max(picture.x0, 0); x < std::min(picture.x1, kW); ++x) {
+                if (shown && card.Contains(x, y)) continue;
+                const tw_test::Rgb c = tw_test::At(px, kW, x, y);
+                brightestLit = std::max({brightestLit, c.r, c.g, c.b});
+            }
+        }
+    }
+};
 
 // The ScriptRunner with a look at every frame it runs.
 class WatchedRunner : public tanglewire::driver::ScriptRunner {
@@ -225,6 +316,37 @@ protected:
         return worst;
     }
 
+    // From the last cables' moves to two seconds after the victory card opened.
+    EndingWatch WatchEnding(const std::string& lastMoves) {
+        EndingWatch watch;
+        auto look = [&] {
+            TanglewireLevelBehaviour* level = Level();
+            if (!level || !level->Picture()) return;
+            bool enlightened = false;
+            for (RopeController* r : AllRopes()) {
+                // Enlighten lights every cable at once and leaves them lit; a flicker goes out.
+                enlightened =
+                    enlightened || (level->Picture()->FlickerCount() >= 10 &&
+                                    r->Emission().r + r->Emission().g + r->Emission().b > 0.0f);
+            }
+            watch.Look(Draw(), level->Picture()->FlickerCount() > 0, enlightened);
+        };
+        Run(lastMoves + "\nuntil popup == VictoryPopup within 10\nseconds 2\n", look);
+        tw_test::MaybeSave(*view, "victory");
+        return watch;
+    }
+
+    static void ExpectEndingSeen(const EndingWatch& w, const char* level) {
+        std::printf(
+            "%s ending: %d frames of flicker, %d frames lit beside the card, brightest %d, "
+            "%d frames covered\n",
+            level, w.flickerFrames, w.litFrames, w.brightestLit, w.coveredFrames);
+        EXPECT_GE(w.flickerFrames, 3);
+        EXPECT_GE(w.litFrames, 60);  // a second at 60 frames a second
+        EXPECT_GE(w.brightestLit, 240);
+        EXPECT_EQ(w.coveredFrames, 0);
+    }
+
     // Every cable waiting in the picture hangs well below its node, clear of every other
     // node, and is drawn in its colour where it hangs.
     void ExpectCablesHang() {
@@ -264,13 +386,15 @@ protected:
     }
 };
 
-TEST_F(PlayLoopRenderTest, ClearedStagesShowOnlyCablesHangingOnThePicture) {
+TEST_F(PlayLoopRenderTest, AOneStageLevelClearsHangsItsCablesAndEndsOnTheLitPicture) {
     Start("Level000");
     const double worst = WorstClearingFrame("drag Rope02 1 socket:4");
     std::printf("Level000 clearing: worst frame %.2f %% cable pixels off the wall\n",
                 100.0 * worst);
     EXPECT_LE(worst, 0.005);
     ExpectCablesHang();
+    ExpectEndingSeen(WatchEnding("drag Rope01 2 node:0\nseconds 1\ndrag Rope02 2 node:1"),
+                     "Level000");
 }
 
 TEST_F(PlayLoopRenderTest, EveryStageOfATwoStageLevelClearsCleanlyAndItsCablesHang) {
