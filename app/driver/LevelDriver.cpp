@@ -25,6 +25,7 @@
 #include "ropes/RopeHandleTargetColored.h"
 #include "ropes/TanglewireInputManager.h"
 #include "ui/TalUIManager.h"
+#include "ui/screens/GuideUIController.h"
 
 namespace tanglewire::driver {
 namespace {
@@ -521,6 +522,16 @@ const bool kHintCondition =
                                aids ? HintStateName(aids->GetHintState()) : "none";
                            return {now == args[1], "hint " + now};
                        }});
+
+const bool kGuideCondition = RegisterCondition(
+    {"guide", "guide == \"TEXT\"|hidden", CheckEquals, [](const Args& args) -> ConditionOutcome {
+         auto* guide = Game::UI::GuideUIController::Instance();
+         const bool shown =
+             guide && guide->_visualContainer && guide->_visualContainer->ActiveInHierarchy();
+         const std::string now =
+             !shown ? "hidden" : (guide->_tutorialText ? guide->_tutorialText->text : "");
+         return {now == args[1], "guide \"" + now + "\""};
+     }});
 
 const bool kMovesCondition = RegisterCondition(
     {"moves", "moves == N", CheckEquals, [](const Args& args) -> ConditionOutcome {
