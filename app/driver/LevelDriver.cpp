@@ -7,6 +7,7 @@
 
 #include "app/driver/DriverExtensions.h"
 #include "app/driver/ScriptCommands.h"
+#include "app/driver/UiDriver.h"
 #include "camera/TalCameraManager.h"
 #include "data/GameConfiguration.h"
 #include "engine/camera/Camera.h"
@@ -531,6 +532,15 @@ const bool kGuideCondition = RegisterCondition(
          const std::string now =
              !shown ? "hidden" : (guide->_tutorialText ? guide->_tutorialText->text : "");
          return {now == args[1], "guide \"" + now + "\""};
+     }});
+
+const bool kShownCondition = RegisterCondition(
+    {"shown", "shown PATH",
+     [](const Args& args) { return ExpectArgs(args, 1, "shown PATH"); },
+     [](const Args& args) -> ConditionOutcome {
+         engine::SceneObject* o = FindUiElement(args[0]);
+         if (!o) return {false, "no UI element " + args[0]};
+         return {o->ActiveInHierarchy(), args[0] + " hidden"};
      }});
 
 const bool kMovesCondition = RegisterCondition(
