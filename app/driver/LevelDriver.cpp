@@ -526,7 +526,7 @@ const bool kHintCondition =
 
 const bool kGuideCondition = RegisterCondition(
     {"guide", "guide == \"TEXT\"|hidden", CheckEquals, [](const Args& args) -> ConditionOutcome {
-         auto* guide = Game::UI::GuideUIController::Instance();
+         auto* guide = Game::UISystem::Scripts::GuideUIController::Instance();
          const bool shown =
              guide && guide->_visualContainer && guide->_visualContainer->ActiveInHierarchy();
          const std::string now =
