@@ -131,7 +131,7 @@ bool IconCovers(const std::string& n, float x, float y) {
         const bool head = y <= -0.15f && y >= -0.7f + hx * 1.49f;
         return arc || head;
     }
-    if (n == "sym_circle") return r < 0.72f;
+    if (n == "sym_circle") return r < 0.74f && r > 0.4f;  // a ring: apart from the hexagon
     if (n == "sym_triangle")
         return InConvex(x, y, {{-0.8f, -0.62f}, {0.8f, -0.62f}, {0.0f, 0.78f}});
     if (n == "sym_square") return std::abs(x) < 0.6f && std::abs(y) < 0.6f;
