@@ -448,7 +448,7 @@ const bool kAutoplay = RegisterCommand(
                  ParseNumber(a, limit);
              }
          }
-         const bool hasUi = Talwick::Ui::TalUIManager::Instance() != nullptr;
+         const bool hasUi = Talwick::TalwickUi::TalUIManager::Instance() != nullptr;
          if (which.empty()) return PlayCurrent(context, limit, nullptr);
          auto ensurePlaying = [&]() -> CommandOutcome {
              if (Level()) return {};
@@ -572,7 +572,7 @@ const bool kHintCondition =
 
 const bool kGuideCondition = RegisterCondition(
     {"guide", "guide == \"TEXT\"|hidden", CheckEquals, [](const Args& args) -> ConditionOutcome {
-         auto* guide = Game::UI::GuideUIController::Instance();
+         auto* guide = Game::UISystem::Scripts::GuideUIController::Instance();
          const bool shown =
              guide && guide->_visualContainer && guide->_visualContainer->ActiveInHierarchy();
          const std::string now =
