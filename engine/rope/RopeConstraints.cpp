@@ -50,15 +50,15 @@ void RopeSolver::ChainScratch::Reserve(int particles) {
 
 void RopeSolver::BuildChainGroups() {
     const int n = static_cast<int>(ropes_.size());
-    chainGroups_.resize(static_cast<std::size_t>((n + kChainLanes - 1) / kChainLanes));
-    for (std::size_t g = 0; g < chainGroups_.size(); ++g) {
-        ChainGroup& group = chainGroups_[g];
+    chains_.groups.resize(static_cast<std::size_t>((n + kChainLanes - 1) / kChainLanes));
+    for (std::size_t g = 0; g < chains_.groups.size(); ++g) {
+        ChainGroup& group = chains_.groups[g];
         const int first = static_cast<int>(g) * kChainLanes;
         group.lanes = std::min(kChainLanes, n - first);
         group.rows = 0;
         group.common = 1 << 30;
         for (int l = 0; l < group.lanes; ++l) {
-            const SolverRope* rope = ropes_[static_cast<std::size_t>(first + l)].get();
+            const SolverRope* rope = ropes_[first + l].get();
             group.ropes[l] = rope;
             group.rows = std::max(group.rows, rope->count_ - 1);
             group.common = std::min(group.common, rope->count_ - 1);
@@ -69,33 +69,31 @@ void RopeSolver::BuildChainGroups() {
         for (int l = 0; l < group.lanes; ++l) {
             const SolverRope& rope = *group.ropes[l];
             for (int i = 0; i < rope.count_; ++i) {
-                group.w[static_cast<std::size_t>(kLanes * i + l)] =
-                    w_[static_cast<std::size_t>(rope.first_ + i)];
+                group.w[kLanes * i + l] = particles_.w[rope.first_ + i];
             }
             for (int j = 0; j + 1 < rope.count_; ++j) {
-                group.rest[static_cast<std::size_t>(kLanes * j + l)] =
-                    rest_[static_cast<std::size_t>(rope.firstSegment_ + j)];
+                group.rest[kLanes * j + l] = segments_.rest[rope.firstSegment_ + j];
             }
         }
     }
-    chainGroupsDirty_ = false;
+    chains_.dirty = false;
 }
 
 void RopeSolver::SolveConstraints(float h) {
-    if (chainGroupsDirty_) BuildChainGroups();
-    for (const ChainGroup& group : chainGroups_) SolveChainGroup(group, h);
+    if (chains_.dirty) BuildChainGroups();
+    for (const ChainGroup& group : chains_.groups) SolveChainGroup(group, h);
 }
 
 // Segment j joins particles j and j + 1 with unit direction n_j. The distance constraints of a
 // rope, (J W J^T + alpha / h^2) dl = -C, form a tridiagonal system with diagonal
-// w_j + w_{j+1} + alpha / h^2 and off-diagonal -w_{j+1} (n_j . n_{j+1}), so one forward
-// elimination and one back substitution (the Thomas algorithm) solve it exactly in O(n). The
-// elimination is a chain of dependent divisions; four ropes in the lanes share its latency.
+// w_j + particles_.w{j+1} + alpha / h^2 and off-diagonal -particles_.w{j+1} (n_j . n_{j+1}), so one
+// forward elimination and one back substitution (the Thomas algorithm) solve it exactly in O(n).
+// The elimination is a chain of dependent divisions; four ropes in the lanes share its latency.
 //
 // A lane whose rope is shorter than the group's longest runs on past its end over massless
 // copies of its last particle: zero-length segments, which solve to nothing.
 void RopeSolver::SolveChainGroup(const ChainGroup& group, float h) {
-    ChainScratch& s = chain_;
+    ChainScratch& s = chains_.scratch;
     const float invH2 = 1.0f / (h * h);
     const int rows = group.rows;
     const glm::vec3* lanes[kLanes];
@@ -104,7 +102,7 @@ void RopeSolver::SolveChainGroup(const ChainGroup& group, float h) {
     for (int l = 0; l < kLanes; ++l) {
         // Idle lanes read the first rope (and, massless, leave it alone).
         const SolverRope& rope = *group.ropes[l < group.lanes ? l : 0];
-        lanes[l] = x_.data() + rope.first_;
+        lanes[l] = particles_.x.data() + rope.first_;
         last[l] = rope.count_ - 1;
         bend[l] = -1.0f;
         if (l >= group.lanes) continue;
@@ -215,16 +213,16 @@ void RopeSolver::SolveChainGroup(const ChainGroup& group, float h) {
         Transpose(a, b, c, d);
         Float4 columns[kLanes] = {a, b, c, d};
         for (int l = 0; l < group.lanes; ++l) {
-            columns[l].Store(&x_[static_cast<std::size_t>(group.ropes[l]->first_ + i)].x);
+            columns[l].Store(&particles_.x[group.ropes[l]->first_ + i].x);
         }
     }
     for (int l = 0; l < group.lanes; ++l) {
         const SolverRope& rope = *group.ropes[l];
-        glm::vec3* x = x_.data() + rope.first_;
+        glm::vec3* x = particles_.x.data() + rope.first_;
         for (int i = group.common; i < rope.count_; ++i) {
             x[i] = {s.x[kLanes * i + l], s.y[kLanes * i + l], s.z[kLanes * i + l]};
         }
-        float* lambda = lambda_.data() + rope.firstSegment_;
+        float* lambda = segments_.lambda.data() + rope.firstSegment_;
         for (int j = 0; j + 1 < rope.count_; ++j) lambda[j] = s.lambda[kLanes * j + l];
     }
 }

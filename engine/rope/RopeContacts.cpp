@@ -23,17 +23,17 @@ constexpr int kGapBands = 64;
 }  // namespace
 
 void RopeSolver::BuildContactBatches() {
-    contactBatches_.clear();
-    const int pairs = static_cast<int>(ropePairs_.size());
-    particleColors_.assign(x_.size(), 0u);
-    pairColor_.resize(static_cast<std::size_t>(pairs));
+    ropeContacts_.batches.clear();
+    const int pairs = static_cast<int>(ropeContacts_.pairs.size());
+    colouring_.particleColors.assign(particles_.x.size(), 0u);
+    colouring_.pairColor.resize(static_cast<std::size_t>(pairs));
     // Counts per colour; the last entry holds the pairs that found none.
-    colorStart_.assign(kColors + 2, 0);
+    colouring_.colorStart.assign(kColors + 2, 0);
     // Nearest pairs first: they take the first colours, and within a colour the pairs that
     // touch share batches while those still apart come last, where they are skipped whole.
     // "Nearest" by bands of the gap (a counting sort; an exact sort costs more than it saves).
     float farthest = 0.0f;
-    for (const RopePair& pair : ropePairs_) farthest = std::max(farthest, pair.gap);
+    for (const RopePair& pair : ropeContacts_.pairs) farthest = std::max(farthest, pair.gap);
     const float band = std::max(farthest, 1e-6f) / static_cast<float>(kGapBands - 2);
     auto bandOf = [band](float gap) {
         // Touching pairs in band 0; a broken state's NaN in the last.
@@ -42,24 +42,22 @@ void RopeSolver::BuildContactBatches() {
                                                               : kGapBands - 1;
     };
     int bandStart[kGapBands + 1] = {};
-    pairBand_.resize(static_cast<std::size_t>(pairs));
+    colouring_.pairBand.resize(static_cast<std::size_t>(pairs));
     for (int i = 0; i < pairs; ++i) {
-        const int b = std::min(bandOf(ropePairs_[static_cast<std::size_t>(i)].gap), kGapBands - 1);
-        pairBand_[static_cast<std::size_t>(i)] = b;
+        const int b = std::min(bandOf(ropeContacts_.pairs[i].gap), kGapBands - 1);
+        colouring_.pairBand[i] = b;
         ++bandStart[b + 1];
     }
     for (int b = 0; b < kGapBands; ++b) bandStart[b + 1] += bandStart[b];
-    byGap_.resize(static_cast<std::size_t>(pairs));
+    colouring_.byGap.resize(static_cast<std::size_t>(pairs));
     for (int i = 0; i < pairs; ++i) {
-        byGap_[static_cast<std::size_t>(bandStart[pairBand_[static_cast<std::size_t>(i)]]++)] = i;
+        colouring_.byGap[bandStart[colouring_.pairBand[i]]++] = i;
     }
-    for (const std::int32_t i : byGap_) {
-        const RopePair& pair = ropePairs_[static_cast<std::size_t>(i)];
-        const auto a =
-            static_cast<std::size_t>(simplices_[static_cast<std::size_t>(pair.segA) * 2]);
-        const auto b =
-            static_cast<std::size_t>(simplices_[static_cast<std::size_t>(pair.segB) * 2]);
-        std::uint32_t* colors = particleColors_.data();
+    for (const std::int32_t i : colouring_.byGap) {
+        const RopePair& pair = ropeContacts_.pairs[i];
+        const Index a = segments_.First(pair.segA);
+        const Index b = segments_.First(pair.segB);
+        std::uint32_t* colors = colouring_.particleColors.data();
         const std::uint32_t used = colors[a] | colors[a + 1] | colors[b] | colors[b + 1];
         const int color = std::countr_one(used);  // kColors when every colour is taken
         if (color < kColors) {
@@ -69,27 +67,26 @@ void RopeSolver::BuildContactBatches() {
             colors[b] |= bit;
             colors[b + 1] |= bit;
         }
-        pairColor_[static_cast<std::size_t>(i)] = color;
-        ++colorStart_[static_cast<std::size_t>(color) + 1];
+        colouring_.pairColor[i] = color;
+        ++colouring_.colorStart[color + 1];
     }
     // Pairs by colour, each colour nearest first.
     for (int c = 0; c <= kColors; ++c) {
-        colorStart_[static_cast<std::size_t>(c) + 1] += colorStart_[static_cast<std::size_t>(c)];
+        colouring_.colorStart[c + 1] += colouring_.colorStart[c];
     }
-    colorOrder_.resize(static_cast<std::size_t>(pairs));
+    colouring_.colorOrder.resize(static_cast<std::size_t>(pairs));
     {
         std::int32_t next[kColors + 1];
-        for (int c = 0; c <= kColors; ++c) next[c] = colorStart_[static_cast<std::size_t>(c)];
-        for (const std::int32_t i : byGap_) {
-            colorOrder_[static_cast<std::size_t>(next[pairColor_[static_cast<std::size_t>(i)]]++)] =
-                i;
+        for (int c = 0; c <= kColors; ++c) next[c] = colouring_.colorStart[c];
+        for (const std::int32_t i : colouring_.byGap) {
+            colouring_.colorOrder[next[colouring_.pairColor[i]]++] = i;
         }
     }
-    contactRanges_.assign(1, 0);
+    ropeContacts_.ranges.assign(1, 0);
     std::size_t widest = 0;
     for (int c = 0; c <= kColors; ++c) {
-        const int begin = colorStart_[static_cast<std::size_t>(c)];
-        const int end = colorStart_[static_cast<std::size_t>(c) + 1];
+        const int begin = colouring_.colorStart[c];
+        const int end = colouring_.colorStart[c + 1];
         const int width = c < kColors ? kLanes : 1;
         for (int k = begin; k < end; k += width) {
             ContactBatch batch{};
@@ -97,43 +94,42 @@ void RopeSolver::BuildContactBatches() {
             for (int l = 0; l < kLanes; ++l) {
                 // Idle lanes repeat the first pair out of reach, and are never written back.
                 const bool idle = l >= batch.lanes;
-                const RopePair& pair = ropePairs_[static_cast<std::size_t>(
-                    colorOrder_[static_cast<std::size_t>(idle ? k : k + l)])];
-                const std::int32_t a = simplices_[static_cast<std::size_t>(pair.segA) * 2];
-                const std::int32_t b = simplices_[static_cast<std::size_t>(pair.segB) * 2];
+                const RopePair& pair = ropeContacts_.pairs[colouring_.colorOrder[idle ? k : k + l]];
+                const std::int32_t a = segments_.First(pair.segA);
+                const std::int32_t b = segments_.First(pair.segB);
                 batch.a[l] = a;
                 batch.b[l] = b;
                 batch.reach2[l] = idle ? -1.0f : pair.reach2;
                 batch.radiusSum[l] = pair.radiusSum;
                 batch.friction[l] = pair.friction;
-                batch.wa0[l] = w_[static_cast<std::size_t>(a)];
-                batch.wa1[l] = w_[static_cast<std::size_t>(a) + 1];
-                batch.wb0[l] = w_[static_cast<std::size_t>(b)];
-                batch.wb1[l] = w_[static_cast<std::size_t>(b) + 1];
+                batch.wa0[l] = particles_.w[a];
+                batch.wa1[l] = particles_.w[a + 1];
+                batch.wb0[l] = particles_.w[b];
+                batch.wb1[l] = particles_.w[b + 1];
                 batch.gap[l] = pair.gap;
                 // The least gap the band of the batch's nearest pair allows: it never decreases
                 // along a colour.
                 if (l == 0) {
-                    const int nearestBand = pairBand_[static_cast<std::size_t>(
-                        colorOrder_[static_cast<std::size_t>(k)])];
+                    const int nearestBand = colouring_.pairBand[colouring_.colorOrder[k]];
                     batch.nearest =
                         nearestBand == 0 ? -INFINITY : band * static_cast<float>(nearestBand - 1);
                 }
-                batch.ropeA[l] = particleRope_[static_cast<std::size_t>(a)];
-                batch.ropeB[l] = particleRope_[static_cast<std::size_t>(b)];
+                batch.ropeA[l] = sim_.rope[a];
+                batch.ropeB[l] = sim_.rope[b];
             }
-            contactBatches_.push_back(batch);
+            ropeContacts_.batches.push_back(batch);
             // Pairs without a colour may share particles: each is a range of its own.
-            if (c == kColors) contactRanges_.push_back(static_cast<int>(contactBatches_.size()));
+            if (c == kColors)
+                ropeContacts_.ranges.push_back(static_cast<int>(ropeContacts_.batches.size()));
         }
         if (c < kColors && begin < end) {
-            widest = std::max(
-                widest, contactBatches_.size() - static_cast<std::size_t>(contactRanges_.back()));
-            contactRanges_.push_back(static_cast<int>(contactBatches_.size()));
+            widest = std::max(widest, ropeContacts_.batches.size() -
+                                          static_cast<std::size_t>(ropeContacts_.ranges.back()));
+            ropeContacts_.ranges.push_back(static_cast<int>(ropeContacts_.batches.size()));
         }
     }
-    if (contactGeometry_.size() < std::max<std::size_t>(widest, 1)) {
-        contactGeometry_.resize(std::max<std::size_t>(widest, 1));
+    if (ropeContacts_.geometry.size() < std::max<std::size_t>(widest, 1)) {
+        ropeContacts_.geometry.resize(std::max<std::size_t>(widest, 1));
     }
 }
 
@@ -142,11 +138,11 @@ void RopeSolver::BuildContactBatches() {
 // weight, no faster than the depenetration speed for what overlapped already at the start of
 // the substep, with friction against the two points' relative slide.
 void RopeSolver::MeasureTravel() {
-    ropeTravel_.resize(ropes_.size());
+    ropeStep_.travel.resize(ropes_.size());
     for (const auto& rope : ropes_) {
         // The largest coordinate change times sqrt(3) bounds the distance moved.
-        const float* x = &x_[static_cast<std::size_t>(rope->first_)].x;
-        const float* x0 = &stepStart_[static_cast<std::size_t>(rope->first_)].x;
+        const float* x = &particles_.x[rope->first_].x;
+        const float* x0 = &ropeContacts_.stepStart[rope->first_].x;
         const int n = 3 * rope->count_;
         Float4 most;
         int i = 0;
@@ -154,34 +150,35 @@ void RopeSolver::MeasureTravel() {
             most = Max(most, Abs(Float4::Load(x + i) - Float4::Load(x0 + i)));
         float m = std::max({most.Lane(0), most.Lane(1), most.Lane(2), most.Lane(3)});
         for (; i < n; ++i) m = std::max(m, std::abs(x[i] - x0[i]));
-        ropeTravel_[static_cast<std::size_t>(rope->index_)] = 1.7320509f * m;
+        ropeStep_.travel[rope->index_] = 1.7320509f * m;
     }
 }
 
 void RopeSolver::SolveRopeContacts(float h) {
-    auto* x = reinterpret_cast<float*>(x_.data());
-    const auto* p = reinterpret_cast<const float*>(p_.data());
+    auto* x = reinterpret_cast<float*>(particles_.x.data());
+    const auto* p = reinterpret_cast<const float*>(particles_.p.data());
     const Float4 zero, one(1.0f), half(0.5f), depen(maxDepenetrationSpeed * h), tiny(1e-12f),
         tinyDist(1e-9f);
-    if (contactBatches_.empty()) return;
+    if (ropeContacts_.batches.empty()) return;
     MeasureTravel();
-    const float* moved = ropeTravel_.data();
+    const float* moved = ropeStep_.travel.data();
     // No pair whose gap is wider than twice the farthest any rope has moved can touch yet. A
     // colour's batches come nearest pair first, so the rest of the colour is skipped from there.
-    const float reachable = 2.0f * *std::max_element(ropeTravel_.begin(), ropeTravel_.end());
+    const float reachable =
+        2.0f * *std::max_element(ropeStep_.travel.begin(), ropeStep_.travel.end());
     // The batches of one colour share no particle, so each is solved in two passes over the
     // colour: the geometry of every batch first, then the corrections. Two short loops let the
     // processor overlap neighbouring batches, where one long one would run them one by one.
-    for (std::size_t range = 0; range + 1 < contactRanges_.size(); ++range) {
-        const int begin = contactRanges_[range];
-        int end = contactRanges_[range + 1];
+    for (std::size_t range = 0; range + 1 < ropeContacts_.ranges.size(); ++range) {
+        const int begin = ropeContacts_.ranges[range];
+        int end = ropeContacts_.ranges[range + 1];
         for (int k = begin; k < end; ++k) {
-            const ContactBatch& batch = contactBatches_[static_cast<std::size_t>(k)];
+            const ContactBatch& batch = ropeContacts_.batches[k];
             if (batch.nearest > reachable) {
                 end = k;
                 break;
             }
-            ContactGeometry& g = contactGeometry_[static_cast<std::size_t>(k - begin)];
+            ContactGeometry& g = ropeContacts_.geometry[k - begin];
             // Two segments that were `gap` apart can touch once their ropes have moved that far
             // together (every point of a segment moves at most as far as its farther end).
             const Float4 travel = Float4(moved[batch.ropeA[0]], moved[batch.ropeA[1]],
@@ -232,8 +229,8 @@ void RopeSolver::SolveRopeContacts(float h) {
         }
 
         for (int k = begin; k < end; ++k) {
-            const ContactBatch& batch = contactBatches_[static_cast<std::size_t>(k)];
-            const ContactGeometry& g = contactGeometry_[static_cast<std::size_t>(k - begin)];
+            const ContactBatch& batch = ropeContacts_.batches[k];
+            const ContactGeometry& g = ropeContacts_.geometry[k - begin];
             if (!AnyLane(g.active)) continue;
             SegmentPairs4 now = SegmentPairs4::Gather(x, batch.a, batch.b);
             const SegmentPairs4 before = SegmentPairs4::Gather(p, batch.a, batch.b);
