@@ -14,11 +14,11 @@ namespace engine {
 // Pairs k to k + lanes - 1 of a list of segment pairs (anything with segA and segB), the last
 // repeated to fill four lanes.
 template <class Pair>
-SegmentPairs4 RopeSolver::GatherPairs(const float* points, const std::vector<Pair>& pairs,
-                                      std::size_t k, int lanes) const {
-    std::int32_t a[4], b[4];
-    for (int l = 0; l < 4; ++l) {
-        const Pair& pair = pairs[k + static_cast<std::size_t>(std::min(l, lanes - 1))];
+SegmentPairs4 RopeSolver::GatherPairs(const float* points, const Column<Pair>& pairs, Index k,
+                                      Index lanes) const {
+    Index a[4], b[4];
+    for (Index l = 0; l < 4; ++l) {
+        const Pair& pair = pairs[k + std::min(l, lanes - 1)];
         a[l] = segments_.First(pair.segA);
         b[l] = segments_.First(pair.segB);
     }
@@ -56,23 +56,36 @@ void RopeSolver::MeasureMargins(float dt) {
 }
 
 void RopeSolver::FindRopePairs() {
+    BuildSegmentBoxes();
+    float cell = 1e-3f;
+    for (const Aabb& box : broad_.chunkBoxes) {
+        const glm::vec3 size = box.max - box.min;
+        cell = std::max(cell, std::max(size.x, std::max(size.y, size.z)));
+    }
+    broad_.hash.Build(broad_.chunkBoxes, cell);
+    MeasureSelfContactSkips();
+    GatherCandidates();
+    KeepReachablePairs();
+    // The gaps hold for these positions: the substeps measure each rope's travel from them.
+    ropeContacts_.stepStart.assign(particles_.x.begin(), particles_.x.end());
+}
+
+void RopeSolver::BuildSegmentBoxes() {
     // The hash holds chunks of a few consecutive segments of one rope (four times fewer items,
     // and the segments of a chunk pair are then compared as one small block).
-    const std::size_t segCount = segments_.rest.size();
-    broad_.segmentBoxes.resize(segCount);
-    broad_.segmentHalf.resize(segCount);
+    broad_.segmentBoxes.resize(segments_.rest.size());
+    broad_.segmentHalf.resize(segments_.rest.size());
     broad_.chunkBoxes.clear();
     broad_.chunkFirst.clear();
     broad_.chunkSize.clear();
-    for (int axis = 0; axis < 3; ++axis) {
+    for (Index axis = 0; axis < 3; ++axis) {
         broad_.chunkLo[axis].clear();
         broad_.chunkHi[axis].clear();
     }
-    float cell = 1e-3f;
     for (const auto& rope : ropes_) {
         const float e = rope->desc_.radius +
                         std::max(ropeStep_.margin[rope->index_], 0.5f * contactReportDistance);
-        for (int j = 0; j + 1 < rope->count_; ++j) {
+        for (Index j = 0; j + 1 < rope->count_; ++j) {
             const Index s = rope->firstSegment_ + j;
             const glm::vec3 a = particles_.x[rope->first_ + j];
             const glm::vec3 b = particles_.x[rope->first_ + j + 1];
@@ -81,110 +94,110 @@ void RopeSolver::FindRopePairs() {
             broad_.segmentHalf[s] = 0.5f * glm::length(b - a);
             if (j % kChunk == 0) {
                 broad_.chunkBoxes.push_back(box);
-                broad_.chunkFirst.push_back(static_cast<std::int32_t>(s));
+                broad_.chunkFirst.push_back(s);
                 broad_.chunkSize.push_back(0);
                 // A chunk's segment boxes side by side, empty past its last segment.
-                for (std::vector<float>* lo :
-                     {&broad_.chunkLo[0], &broad_.chunkLo[1], &broad_.chunkLo[2]})
-                    lo->insert(lo->end(), kChunk, INFINITY);
-                for (std::vector<float>* hi :
-                     {&broad_.chunkHi[0], &broad_.chunkHi[1], &broad_.chunkHi[2]})
-                    hi->insert(hi->end(), kChunk, -INFINITY);
+                for (Index axis = 0; axis < 3; ++axis) {
+                    broad_.chunkLo[axis].insert(broad_.chunkLo[axis].end(), kChunk, INFINITY);
+                    broad_.chunkHi[axis].insert(broad_.chunkHi[axis].end(), kChunk, -INFINITY);
+                }
             }
             broad_.chunkBoxes.back() = broad_.chunkBoxes.back().Union(box);
-            const std::size_t lane =
-                broad_.chunkLo[0].size() - kChunk + static_cast<std::size_t>(j % kChunk);
-            for (int axis = 0; axis < 3; ++axis) {
+            const Index lane = broad_.chunkLo[0].Count() - kChunk + j % kChunk;
+            for (Index axis = 0; axis < 3; ++axis) {
                 broad_.chunkLo[axis][lane] = box.min[axis];
                 broad_.chunkHi[axis][lane] = box.max[axis];
             }
             ++broad_.chunkSize.back();
         }
     }
-    for (const Aabb& box : broad_.chunkBoxes) {
-        const glm::vec3 size = box.max - box.min;
-        cell = std::max(cell, std::max(size.x, std::max(size.y, size.z)));
-    }
-    broad_.hash.Build(broad_.chunkBoxes, cell);
-    ropeContacts_.pairs.clear();
+}
+
+void RopeSolver::MeasureSelfContactSkips() {
     // Per rope: how many neighbouring segments along the rope never count as contacts (those that
     // touch anyway because the particles are closer than a diameter).
-    std::vector<int>& skip = ropeStep_.skip;
-    skip.resize(ropes_.size());
+    ropeStep_.skip.resize(ropes_.size());
     for (const auto& rope : ropes_) {
         float shortest = 1e9f;
-        for (int j = 0; j + 1 < rope->count_; ++j) {
+        for (Index j = 0; j + 1 < rope->count_; ++j) {
             shortest = std::min(shortest, segments_.rest[rope->firstSegment_ + j]);
         }
         const float ratio = 2.0f * rope->desc_.radius / std::max(shortest, 1e-6f);
-        skip[rope->index_] = rope->desc_.selfCollision
-                                 ? static_cast<int>(std::min(std::ceil(ratio), 1.0e6f)) + 1
-                                 : rope->count_;
+        ropeStep_.skip[rope->index_] =
+            rope->desc_.selfCollision ? static_cast<Index>(std::min(std::ceil(ratio), 1.0e6f)) + 1
+                                      : rope->count_;
     }
+}
+
+void RopeSolver::GatherCandidates() {
+    const Column<Index>& skip = ropeStep_.skip;
     broad_.candidates.clear();
-    auto consider = [&](std::int32_t sa, std::int32_t sb) {
-        const std::int32_t ra = sim_.rope[segments_.First(sa)];
-        const std::int32_t rb = sim_.rope[segments_.First(sb)];
+    auto consider = [&](Index sa, Index sb) {
+        const Index ra = sim_.rope[segments_.First(sa)];
+        const Index rb = sim_.rope[segments_.First(sb)];
         if (ra == rb && std::abs(sa - sb) <= skip[ra]) return;
         if (broad_.segmentBoxes[sa].Overlaps(broad_.segmentBoxes[sb])) {
             broad_.candidates.push_back({sa, sb});
         }
     };
-    const auto chunks = static_cast<std::int32_t>(broad_.chunkBoxes.size());
-    for (std::int32_t c = 0; c < chunks; ++c) {
+    const Index chunks = broad_.chunkBoxes.Count();
+    for (Index c = 0; c < chunks; ++c) {
         // Pairs inside one chunk (only possible when the rope's skip is shorter than a chunk).
-        const std::int32_t f = broad_.chunkFirst[c];
-        const std::int32_t n = broad_.chunkSize[c];
-        for (std::int32_t i = 0; i < n; ++i) {
-            for (std::int32_t j = i + 1; j < n; ++j) consider(f + i, f + j);
+        const Index f = broad_.chunkFirst[c];
+        const Index n = broad_.chunkSize[c];
+        for (Index i = 0; i < n; ++i) {
+            for (Index j = i + 1; j < n; ++j) consider(f + i, f + j);
         }
     }
     // Chunk against chunk: each segment of one against the four of the other at once.
     static_assert(kChunk == 4, "a chunk's segments fill the lanes of a Float4");
-    broad_.hash.ForEachPair([&](std::int32_t ca, std::int32_t cb) {
-        const std::int32_t fa = broad_.chunkFirst[ca];
-        const std::int32_t fb = broad_.chunkFirst[cb];
-        const std::int32_t na = broad_.chunkSize[ca];
-        const auto lanesA = static_cast<std::size_t>(ca) * kChunk;
-        const auto lanesB = static_cast<std::size_t>(cb) * kChunk;
-        const Float4 loBx = Float4::Load(&broad_.chunkLo[0][lanesB]),
-                     loBy = Float4::Load(&broad_.chunkLo[1][lanesB]),
-                     loBz = Float4::Load(&broad_.chunkLo[2][lanesB]);
-        const Float4 hiBx = Float4::Load(&broad_.chunkHi[0][lanesB]),
-                     hiBy = Float4::Load(&broad_.chunkHi[1][lanesB]),
-                     hiBz = Float4::Load(&broad_.chunkHi[2][lanesB]);
-        const std::int32_t ra = sim_.rope[segments_.First(fa)];
-        const std::int32_t rb = sim_.rope[segments_.First(fb)];
-        const int ropeSkip = ra == rb ? skip[ra] : -1;
-        for (std::int32_t i = 0; i < na; ++i) {
-            const std::size_t a = lanesA + static_cast<std::size_t>(i);
-            const Float4 overlap =
-                (Float4(broad_.chunkLo[0][a]) <= hiBx) & (loBx <= Float4(broad_.chunkHi[0][a])) &
-                (Float4(broad_.chunkLo[1][a]) <= hiBy) & (loBy <= Float4(broad_.chunkHi[1][a])) &
-                (Float4(broad_.chunkLo[2][a]) <= hiBz) & (loBz <= Float4(broad_.chunkHi[2][a]));
+    const Column<float>(&lo)[3] = broad_.chunkLo;
+    const Column<float>(&hi)[3] = broad_.chunkHi;
+    broad_.hash.ForEachPair([&](Index ca, Index cb) {
+        const Index fa = broad_.chunkFirst[ca];
+        const Index fb = broad_.chunkFirst[cb];
+        const Index na = broad_.chunkSize[ca];
+        const Index lanesA = ca * kChunk;
+        const Index lanesB = cb * kChunk;
+        const Float4 loBx = Float4::Load(&lo[0][lanesB]), loBy = Float4::Load(&lo[1][lanesB]),
+                     loBz = Float4::Load(&lo[2][lanesB]);
+        const Float4 hiBx = Float4::Load(&hi[0][lanesB]), hiBy = Float4::Load(&hi[1][lanesB]),
+                     hiBz = Float4::Load(&hi[2][lanesB]);
+        const Index ra = sim_.rope[segments_.First(fa)];
+        const Index rb = sim_.rope[segments_.First(fb)];
+        const Index ropeSkip = ra == rb ? skip[ra] : -1;
+        for (Index i = 0; i < na; ++i) {
+            const Index a = lanesA + i;
+            const Float4 overlap = (Float4(lo[0][a]) <= hiBx) & (loBx <= Float4(hi[0][a])) &
+                                   (Float4(lo[1][a]) <= hiBy) & (loBy <= Float4(hi[1][a])) &
+                                   (Float4(lo[2][a]) <= hiBz) & (loBz <= Float4(hi[2][a]));
             for (unsigned bits = static_cast<unsigned>(LaneBits(overlap)); bits != 0;
                  bits &= bits - 1) {
-                const std::int32_t sa = fa + i;
-                const std::int32_t sb = fb + std::countr_zero(bits);
+                const Index sa = fa + i;
+                const Index sb = fb + std::countr_zero(bits);
                 if (std::abs(sa - sb) <= ropeSkip) continue;
                 broad_.candidates.push_back({std::min(sa, sb), std::max(sa, sb)});
             }
         }
     });
+}
 
+void RopeSolver::KeepReachablePairs() {
     // The exact distance of each candidate, four at a time: pairs that cannot come within reach
     // during this step are dropped now.
+    ropeContacts_.pairs.clear();
     const auto* xf = reinterpret_cast<const float*>(particles_.x.data());
-    for (std::size_t k = 0; k < broad_.candidates.size(); k += 4) {
-        const int lanes = static_cast<int>(std::min<std::size_t>(4, broad_.candidates.size() - k));
+    const Index count = broad_.candidates.Count();
+    for (Index k = 0; k < count; k += 4) {
+        const Index lanes = std::min<Index>(4, count - k);
         Float4 s, t;
         Vec3x4 pa, pb;
         GatherPairs(xf, broad_.candidates, k, lanes).ClosestPoints(s, t, pa, pb);
         const Vec3x4 d = pa - pb;
         float gap[4];
         Sqrt(Dot(d, d)).Store(gap);
-        for (int l = 0; l < lanes; ++l) {
-            const Candidate& c = broad_.candidates[k + static_cast<std::size_t>(l)];
+        for (Index l = 0; l < lanes; ++l) {
+            const Candidate& c = broad_.candidates[k + l];
             const Index a0i = segments_.First(c.segA);
             const Index b0i = segments_.First(c.segB);
             const Index ra = sim_.rope[a0i];
@@ -200,8 +213,6 @@ void RopeSolver::FindRopePairs() {
             ropeContacts_.pairs.push_back({c.segA, c.segB, reach * reach, rsum, mu, gap[l] - rsum});
         }
     }
-    // The gaps hold for these positions: the substeps measure each rope's travel from them.
-    ropeContacts_.stepStart.assign(particles_.x.begin(), particles_.x.end());
 }
 
 void RopeSolver::FindColliderPairs() {
@@ -286,9 +297,9 @@ void RopeSolver::FindColliderPairs() {
 void RopeSolver::BuildReport() {
     contacts_.clear();
     const auto* xf = reinterpret_cast<const float*>(particles_.x.data());
-    const std::size_t count = ropeContacts_.pairs.size();
-    for (std::size_t k = 0; k < count; k += 4) {
-        const int lanes = static_cast<int>(std::min<std::size_t>(4, count - k));
+    const Index count = ropeContacts_.pairs.Count();
+    for (Index k = 0; k < count; k += 4) {
+        const Index lanes = std::min<Index>(4, count - k);
         Float4 s, t;
         Vec3x4 pa, pb;
         GatherPairs(xf, ropeContacts_.pairs, k, lanes).ClosestPoints(s, t, pa, pb);
@@ -302,8 +313,8 @@ void RopeSolver::BuildReport() {
         pb.x.Store(lane[4]);
         pb.y.Store(lane[5]);
         pb.z.Store(lane[6]);
-        for (int l = 0; l < lanes; ++l) {
-            const RopePair& pair = ropeContacts_.pairs[k + static_cast<std::size_t>(l)];
+        for (Index l = 0; l < lanes; ++l) {
+            const RopePair& pair = ropeContacts_.pairs[k + l];
             const float dist = lane[0][l] - pair.radiusSum;
             if (dist >= contactReportDistance) continue;
             const glm::vec3 pointA(lane[1][l], lane[2][l], lane[3][l]);

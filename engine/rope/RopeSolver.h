@@ -358,6 +358,11 @@ private:
     // After the rope contacts: no particle left deeper in a plane (the board) than the slop.
     void KeepOutOfPlanes();
     void SolveRopeContacts(float h);
+    // The two passes of SolveRopeContacts over a range of batches that share no particle: the
+    // geometry of each pair (up to the first batch out of reach, whose index it returns), then
+    // the corrections.
+    Index MeasureContacts(Index begin, Index end, float reachable);
+    void CorrectContacts(Index begin, Index end, float h);
     // Rope-rope pairs in batches of four that share no particle, solved side by side. The pairs
     // are coloured once a step (each takes the first colour none of its particles has yet) and
     // each colour is cut into batches; a pair that finds no colour is a batch of its own.
@@ -377,14 +382,28 @@ private:
         Float4 pen, wsum, active;
     };
     void BuildContactBatches();
+    // The pieces of BuildContactBatches: the pairs' gap bands and the pairs in band order (it
+    // returns the width of a band), their colours and colour order, and the batches and ranges.
+    float OrderPairsByGap();
+    void ColourPairs();
+    void CutBatches(float band);
+    ContactBatch MakeBatch(Index first, Index lanes, float band) const;
     // How far each rope's particles may have moved since the start of the step (at most), for
     // the pairs that cannot touch yet.
     void MeasureTravel();
+    // Pairs k to k + lanes - 1 of a list of segment pairs, the last repeated to fill four lanes.
     template <class Pair>
-    SegmentPairs4 GatherPairs(const float* points, const std::vector<Pair>& pairs, std::size_t k,
-                              int lanes) const;
+    SegmentPairs4 GatherPairs(const float* points, const Column<Pair>& pairs, Index k,
+                              Index lanes) const;
     void MeasureMargins(float dt);
+    // Rope-rope pairs of a step: the segment boxes and chunks into the broad phase, how many
+    // neighbours along each rope never count, the candidate pairs whose boxes overlap, and of
+    // those the pairs that can come within reach during the step.
     void FindRopePairs();
+    void BuildSegmentBoxes();
+    void MeasureSelfContactSkips();
+    void GatherCandidates();
+    void KeepReachablePairs();
     void FindColliderPairs();
     void BuildReport();
 
