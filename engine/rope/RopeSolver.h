@@ -342,7 +342,27 @@ private:
         Column<float> w, rest;
     };
     void BuildChainGroups();
+    // What a substep asks of the ropes of a group, lane by lane: where each rope's particles
+    // start and its last one, the rows every lane has, each rope's compliance over h^2, its
+    // floor, its bending (negative: off) and its segment count.
+    struct ChainLanes {
+        const glm::vec3* x[kChainLanes];
+        Index last[kChainLanes];
+        Index common = 0;
+        float alpha[kChainLanes] = {}, floor[kChainLanes] = {}, bend[kChainLanes],
+              segments[kChainLanes] = {};
+        // Particle `row` of every lane (past a rope's end, its last particle).
+        Vec3x4 Load(Index row) const;
+    };
+    // One constraint pass of a group: its lanes, then the chain system's forward elimination
+    // (gathering the particles into the scratch columns) and back substitution, bending, and the
+    // particles and multipliers scattered back.
     void SolveChainGroup(const ChainGroup& group, float h);
+    ChainLanes LanesOf(const ChainGroup& group, float h) const;
+    void EliminateChains(const ChainGroup& group, const ChainLanes& lanes);
+    void SubstituteChains(const ChainGroup& group);
+    void BendChains(const ChainGroup& group, const ChainLanes& lanes);
+    void ScatterChains(const ChainGroup& group);
     void SolveColliderContacts(float h);
     // Particle-collider pairs in batches of up to four pairs of one collider (so of four
     // different particles), in the order they were found; particles pinned for the step are
