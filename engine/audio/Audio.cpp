@@ -103,7 +103,9 @@ AudioMixerGroup* Audio::FindGroup(std::string_view path) {
 }
 
 const std::vector<std::string>& Audio::BuiltInClipNames() {
-    static const std::vector<std::string> names{"ButtonDown", "ButtonUp", "CoinTaken", "PlugIn"};
+    static const std::vector<std::string> names{"ButtonDown",   "ButtonUp",   "CoinTaken",
+                                                "PlugIn",       "PlugBack",   "RopeCollected",
+                                                "CablePlugged", "PictureLit", "Victory"};
     return names;
 }
 
@@ -118,6 +120,16 @@ std::shared_ptr<const AudioClip> Audio::Clip(std::string_view name) {
         clip = synth::CoinChime();
     } else if (name == "PlugIn") {
         clip = synth::PlugInSnap();
+    } else if (name == "PlugBack") {
+        clip = synth::PlugBackKnock();
+    } else if (name == "RopeCollected") {
+        clip = synth::RopeCollectedSwish();
+    } else if (name == "CablePlugged") {
+        clip = synth::CablePluggedChime();
+    } else if (name == "PictureLit") {
+        clip = synth::PictureLitSwell();
+    } else if (name == "Victory") {
+        clip = synth::VictoryFanfare();
     } else {
         return nullptr;
     }

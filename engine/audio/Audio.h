@@ -57,7 +57,8 @@ public:
     // "<mixer>/<group>"; none when either is unknown.
     AudioMixerGroup* FindGroup(std::string_view path);
 
-    // The game's own synthesised clips by name: "ButtonDown", "ButtonUp", "CoinTaken", "PlugIn".
+    // The game's own synthesised clips by name: "ButtonDown", "ButtonUp", "CoinTaken", "PlugIn",
+    // and those of play: "PlugBack", "RopeCollected", "CablePlugged", "PictureLit", "Victory".
     std::shared_ptr<const AudioClip> Clip(std::string_view name);
     static const std::vector<std::string>& BuiltInClipNames();
 

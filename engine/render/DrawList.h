@@ -44,6 +44,7 @@ struct MeshDraw {
     glm::mat4 model{1.0f};
     SurfaceData slots[kMaxMaterialSlots];
     bool castsShadow = true;
+    float lift = 0.0f;  // 0..1: brightened to stand out (the other end of the held rope)
 };
 
 // A rope: a smooth tube through `pointCount` points starting at `firstPoint` of DrawList::points.
@@ -53,6 +54,7 @@ struct TubeDraw {
     float radius = 0.05f;
     SurfaceData surface;
     bool castsShadow = true;
+    float lift = 0.0f;  // 0..1: brightened along its length (the held rope)
 };
 
 struct LightData {

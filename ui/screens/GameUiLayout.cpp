@@ -17,11 +17,13 @@
 #include "ui/MoneyIndicator.h"
 #include "ui/TalUIManager.h"
 #include "ui/TalUiScaleDownOnClickAnimation.h"
+#include "ui/screens/ColorSymbols.h"
 #include "ui/screens/FrameScreens.h"
 #include "ui/screens/GuideUIController.h"
 #include "ui/screens/LevelBar.h"
 #include "ui/screens/LevelsMenuElement.h"
 #include "ui/screens/MainMenuPanel.h"
+#include "ui/screens/ParStarBadge.h"
 #include "ui/screens/TogglerButtonBase.h"
 
 namespace Game::UI {
@@ -245,16 +247,18 @@ void ToggleRow(SceneObject& card, const std::string& name, float y, const std::s
 }
 
 void BuildPopups(SceneObject& popups) {
-    SceneObject& settings = PopupCard(popups, "SettingsPopup", {840.0f, 900.0f}, "Settings");
+    SceneObject& settings = PopupCard(popups, "SettingsPopup", {840.0f, 1120.0f}, "Settings");
     auto* sp = settings.AddComponent<SettingsPopup>();
     PopupDefaults(*sp);
     sp->_closeButton =
         &IconButton(settings, "CloseButton", {1.0f, 1.0f}, {-30.0f, -30.0f},
                     GameUiLayout::kMinTouchTarget, glm::vec4(0.9f, 0.35f, 0.35f, 1.0f), "close");
-    ToggleRow<ToggleSoundEffectsButton>(settings, "SoundToggle", 60.0f, "Sound", "speaker",
+    ToggleRow<ToggleSoundEffectsButton>(settings, "SoundToggle", 170.0f, "Sound", "speaker",
                                         "speaker_off");
-    ToggleRow<ToggleVibrationEffectsButton>(settings, "VibrationToggle", -160.0f, "Vibration",
+    ToggleRow<ToggleVibrationEffectsButton>(settings, "VibrationToggle", -50.0f, "Vibration",
                                             "vibrate", "vibrate_off");
+    ToggleRow<ToggleColorSymbolsButton>(settings, "SymbolsToggle", -270.0f, "Symbols",
+                                        "sym_diamond", "sym_diamond");
 
     // The win is shown on the lit picture: the card sits low, under the figure, and the
     // background is not dimmed.
@@ -341,6 +345,15 @@ std::shared_ptr<const engine::ObjectTemplate> GameUiLayout::LevelButtonTemplate(
         e->_levelNumberText = &text;
         e->_lockIcon = &lock;
         e->_selectionMark = &mark;
+        // Won within par: a gold star on a dark disc at the button's corner.
+        SceneObject& star =
+            Placed(button, "ParStar", {1.0f, 1.0f}, {-14.0f, -14.0f}, {72.0f, 72.0f});
+        AddImage(star, Circle(), kInk, false);
+        AddImage(Stretched(star, "Symbol"), Icon("star"), kGold, false);
+        star.SetActive(false);
+        auto* badge = root.AddComponent<ParStarBadge>();
+        badge->_element = e;
+        badge->_star = &star;
     });
     return t;
 }
@@ -397,6 +410,8 @@ void GameUiLayout::Build(Talwick::Ui::TalUIManager& manager) {
     canvas.SetActive(false);
     canvas.AddComponent<engine::ui::Canvas>();
 
+    // Under every panel and popup, over the 3D scene: the colour symbols on the picture.
+    Stretched(canvas, "ColorSymbols").AddComponent<ColorSymbolOverlay>();
     SceneObject& panels = Stretched(canvas, "Panels");
     BuildMainMenu(panels);
     SceneObject& levelPanel = Stretched(panels, "LevelPanel");

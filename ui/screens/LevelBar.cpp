@@ -23,7 +23,6 @@ using Game::LevelSystem::PlayerAids;
 constexpr glm::vec4 kStrip{0.0f, 0.0f, 0.0f, 0.35f};
 constexpr glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr glm::vec4 kBlue{0.25f, 0.55f, 0.95f, 1.0f};
-constexpr glm::vec4 kGreen{0.28f, 0.78f, 0.42f, 1.0f};
 constexpr glm::vec4 kOrange{0.95f, 0.6f, 0.2f, 1.0f};
 constexpr glm::vec4 kGold{1.0f, 0.8f, 0.2f, 1.0f};
 // A button that cannot act now is drawn faded, so that it reads as off.

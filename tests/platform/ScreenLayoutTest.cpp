@@ -272,6 +272,20 @@ TEST_P(ScreenLayoutTest, EveryScreenFitsFingersAndLabels) {
     uitest::Frames(rt, 40);
     ui->CloseCurrentPanel();
     uitest::Frames(rt, 20);
+
+    // The level bar, with its longest texts.
+    ui->OpenPanelWithName("LevelPanel");
+    uitest::Frames(rt, 20);
+    const std::pair<const char*, const char*> longest[] = {
+        {"Panels/LevelPanel/TopBar/Title", "Level 26"},
+        {"Panels/LevelPanel/TopBar/Stage", "Stage 3/3"},
+        {"Panels/LevelPanel/TopBar/Moves", "88 / 88 par"}};
+    for (const auto& [path, text] : longest)
+        Find(path).GetComponent<engine::ui::Text>()->text = text;
+    CheckEverythingShown("level bar");
+    ui->CloseCurrentPanel();
+    uitest::Frames(rt, 20);
+
     ui->OpenPopupWithName("VictoryPopup");
     uitest::Frames(rt, 40);
     CheckEverythingShown("victory popup");
