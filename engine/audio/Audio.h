@@ -54,6 +54,10 @@ public:
     // A mixer made in code, or loaded from assets/Audio/<name>.json on first ask; none when there
     // is no such file or it cannot be read (the error is logged with the file and the place).
     AudioMixer* FindMixer(std::string_view name);
+    // Fills `mixer` from the text of a mixer file (Audio/<name>.json); the error names the file
+    // and the member, empty when the file was read.
+    static std::string ReadMixerText(const std::string& file, const std::string& text,
+                                     AudioMixer& mixer);
     // "<mixer>/<group>"; none when either is unknown.
     AudioMixerGroup* FindGroup(std::string_view path);
 
