@@ -173,7 +173,6 @@ public:
     Event<const glm::vec4&> ColorUpdated;
     // |lambda| / h^2 of a segment in the latest substep.
     float SegmentForce(int segment) const;
-    // The largest of them: what the driver shows of a rope's tension.
     float MaxSegmentForce() const;
 
     // --- Attachments, in the order they were added ---
