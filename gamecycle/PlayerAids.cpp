@@ -34,7 +34,7 @@ namespace {
 
 using Game::RopeSystem::Scripts::RopeHandleTargetColored;
 using Game::RopeSystem::Scripts::RopeManager;
-using Game::UI::GuideUIController;
+using Game::UISystem::Scripts::GuideUIController;
 
 // Searched per frame for the par shown on the bar: the level tool's whole search, spread out as
 // the hint's is.
@@ -104,12 +104,12 @@ void PlayerAids::OnAllSystemInitialized() {
             input->RopeHandleSelected.Subscribe([this](RopeHandle* h) { OnHandleSelected(h); });
     }
     // The bar is the level panel's content. After a restart the scene flow opens the panel.
-    auto* ui = Talwick::Ui::TalUIManager::Instance();
+    auto* ui = Talwick::TalwickUi::TalUIManager::Instance();
     if (restartOpensPanel_) {
         restartOpensPanel_ = false;
     } else if (ui && LiveLevel() && !ui->CurrentPanel()) {
-        ui->OpenPanelWithParameters(
-            std::make_shared<Game::UI::LevelPanelParameters>(LiveLevel()->Owner().Name()));
+        ui->OpenPanelWithParameters(std::make_shared<Game::UISystem::Scripts::LevelPanelParameters>(
+            LiveLevel()->Owner().Name()));
     }
 }
 
@@ -122,7 +122,7 @@ void PlayerAids::OnShutdown() {
         input->RopeHandleSelected.Unsubscribe(_selectToken);
     HideHint();
     // The level panel goes with the level, so that the next panel asked for opens at once.
-    if (auto* ui = Talwick::Ui::TalUIManager::Instance()) {
+    if (auto* ui = Talwick::TalwickUi::TalUIManager::Instance()) {
         if (ui->CurrentPanel() && ui->CurrentPanel()->ContextKey() == "LevelPanel")
             ui->CloseCurrentPanel();
     }
@@ -393,9 +393,11 @@ void PlayerAids::Back() {
     if (!CanGoBack()) return;
     _leaving = true;
     HideHint();
-    if (_levelNumber > 0) Game::UI::MainMenuPanel::ReturnToLevelOrder = _levelNumber - 1;
+    if (_levelNumber > 0)
+        Game::UISystem::Scripts::MainMenuPanel::ReturnToLevelOrder = _levelNumber - 1;
     Talwick::CustomSceneManager::LoadMainMenuScene();
-    if (auto* ui = Talwick::Ui::TalUIManager::Instance()) ui->OpenPanelWithName("MainMenuPanel");
+    if (auto* ui = Talwick::TalwickUi::TalUIManager::Instance())
+        ui->OpenPanelWithName("MainMenuPanel");
 }
 
 void PlayerAids::Hint() {

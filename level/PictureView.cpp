@@ -161,7 +161,8 @@ engine::Routine PictureView::PictureViewRoutine() {
 
 void PictureView::CompleteLevel() {
     TalwickFeedback::PlayFeedback::Play(TalwickFeedback::PlayFeedback::Moment::LevelWon);
-    if (auto* ui = Talwick::Ui::TalUIManager::Instance()) ui->OpenPopupWithName("VictoryPopup");
+    if (auto* ui = Talwick::TalwickUi::TalUIManager::Instance())
+        ui->OpenPopupWithName("VictoryPopup");
     _victoryRequested = true;
     VictoryRequested.Raise();
 }

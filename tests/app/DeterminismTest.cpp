@@ -21,7 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::uint64_t kPinnedDumpHash = 1660622394561709060ull;
+constexpr std::uint64_t kPinnedDumpHash = 10649804961859832264ull;
 constexpr long kPinnedVictoryFrame = 2910;
 
 std::uint64_t Fnv1a(const std::string& text) {

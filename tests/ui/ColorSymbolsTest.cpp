@@ -9,7 +9,7 @@
 namespace {
 
 using Game::RopeSystem::Scripts::RopeColors;
-using Game::UI::ColorSymbols;
+using Game::UISystem::Scripts::ColorSymbols;
 
 double Difference(const std::string& a, const std::string& b) {
     int differ = 0, covered = 0;

@@ -57,9 +57,9 @@ TEST_P(LevelBarLayoutTest, ButtonsAreBigEnoughAndNoSocketLiesUnderTheBar) {
         rt.GetService<engine::PreferenceStore>().SetFolder(data);
         Talwick::GameBoot::Boot(rt);
         uitest::Frames(rt, 30);  // a first run plays the first level at once
-        auto* bars = rt.FindAll<Game::UI::LevelBar>(false).empty()
+        auto* bars = rt.FindAll<Game::UISystem::Scripts::LevelBar>(false).empty()
                          ? nullptr
-                         : rt.FindAll<Game::UI::LevelBar>(false).front();
+                         : rt.FindAll<Game::UISystem::Scripts::LevelBar>(false).front();
         ASSERT_NE(bars, nullptr);
         engine::SceneObject& bar = bars->Owner();
         const engine::ui::Rect screen{{0.0f, 0.0f},

@@ -17,7 +17,7 @@
 #include "ropes/RopeHandle.h"
 #include "ropes/RopeHandleTargetColored.h"
 
-namespace Game::UI {
+namespace Game::UISystem::Scripts {
 namespace {
 
 using Game::RopeSystem::Scripts::RopeColorConfig;
@@ -123,4 +123,4 @@ void ColorSymbolOverlay::LateUpdate() {
 TW_REGISTER_COMPONENT(ColorSymbolOverlay)
 TW_REGISTER_COMPONENT(ToggleColorSymbolsButton)
 
-}  // namespace Game::UI
+}  // namespace Game::UISystem::Scripts

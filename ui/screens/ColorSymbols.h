@@ -16,7 +16,7 @@ namespace engine {
 class SceneObject;
 }
 
-namespace Game::UI {
+namespace Game::UISystem::Scripts {
 
 struct ColorSymbols {
     static constexpr const char* kKey = "tw_color_symbols";
@@ -48,4 +48,4 @@ public:
     void DoOnClick() override { ColorSymbols::SetEnabled(!ColorSymbols::Enabled()); }
 };
 
-}  // namespace Game::UI
+}  // namespace Game::UISystem::Scripts

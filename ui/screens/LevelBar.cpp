@@ -11,7 +11,7 @@
 #include "gamecycle/PlayerAids.h"
 #include "ui/TalUiScaleDownOnClickAnimation.h"
 
-namespace Game::UI {
+namespace Game::UISystem::Scripts {
 namespace {
 
 using engine::SceneObject;
@@ -83,7 +83,7 @@ engine::ui::Button& RoundButton(SceneObject& parent, const std::string& name, gl
                                                0.0f, glm::vec4(1.0f), icon);
     iconImage->color = kWhite;
     iconImage->raycastTarget = false;
-    o.AddComponent<Talwick::Ui::TalUiScaleDownOnClickAnimation>();
+    o.AddComponent<Talwick::TalwickUi::TalUiScaleDownOnClickAnimation>();
     return *b;
 }
 
@@ -162,4 +162,4 @@ void LevelBar::Refresh() {
 
 TW_REGISTER_COMPONENT(LevelBar)
 
-}  // namespace Game::UI
+}  // namespace Game::UISystem::Scripts

@@ -7,7 +7,7 @@
 #include "gamecycle/ParStars.h"
 #include "ui/screens/LevelSelectionElement.h"
 
-namespace Game::UI {
+namespace Game::UISystem::Scripts {
 
 void ParStarBadge::Update() {
     if (!_element || !_star) return;
@@ -30,4 +30,4 @@ void ParStarBadge::Update() {
 
 TW_REGISTER_COMPONENT(ParStarBadge)
 
-}  // namespace Game::UI
+}  // namespace Game::UISystem::Scripts

@@ -7,7 +7,7 @@ namespace engine {
 class SceneObject;
 }
 
-namespace Game::UI {
+namespace Game::UISystem::Scripts {
 
 class LevelSelectionElement;
 
@@ -24,4 +24,4 @@ private:
     int _shownLevel = -1;
 };
 
-}  // namespace Game::UI
+}  // namespace Game::UISystem::Scripts
