@@ -66,6 +66,12 @@ float SolverRope::SegmentForce(int segment) const {
     return std::abs(solver_->segments_.lambda[firstSegment_ + segment]) / (h * h);
 }
 
+float SolverRope::MaxSegmentForce() const {
+    float best = 0.0f;
+    for (int j = 0; j < SegmentCount(); ++j) best = std::max(best, SegmentForce(j));
+    return best;
+}
+
 void SolverRope::RunTensionCheck(float h) {
     const float inv = 1.0f / (h * h);
     const float limit = desc_.tensionLimit;

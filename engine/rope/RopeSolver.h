@@ -161,6 +161,7 @@ public:
 
     // --- Tension check (every substep while the tearing switch is on) ---
     void SetTearingEnabled(bool on) { desc_.tearingEnabled = on; }
+    float TensionLimit() const { return desc_.tensionLimit; }
     void SetTensionLimit(float limit) { desc_.tensionLimit = limit; }
     // Stores the colour the tension colour starts from and where each substep's tension colour
     // goes (the rope's material); the sink may be empty.
@@ -172,6 +173,7 @@ public:
     Event<const glm::vec4&> ColorUpdated;
     // |lambda| / h^2 of a segment in the latest substep.
     float SegmentForce(int segment) const;
+    float MaxSegmentForce() const;
 
     // --- Attachments, in the order they were added ---
     // The offset is taken from the particle's current position in the body's frame.
