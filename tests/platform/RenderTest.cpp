@@ -252,13 +252,13 @@ TEST(Render, UiButtonAppearsAtItsRectangleWithItsLabel) {
 }
 
 TEST(Render, ShadersAlsoBuildAsGlslEs3) {
-    std::string why;
     platform::sdl::WindowSettings ws;
     ws.offscreen = true;
     ws.preferEs = true;
     ws.width = ws.height = 16;
-    auto window = platform::sdl::GlWindow::Create(ws, &why);
-    if (!window) GTEST_SKIP() << "no OpenGL context: " << why;
+    auto opened = platform::sdl::GlWindow::Create(ws);
+    if (!opened) GTEST_SKIP() << "no OpenGL context: " << opened.error();
+    const std::unique_ptr<platform::sdl::GlWindow> window = opened.take();
     if (!window->IsEs()) GTEST_SKIP() << "no OpenGL ES context here: " << window->Description();
     const std::string header = "#version 300 es\nprecision highp float;\nprecision highp int;\n";
     namespace s = platform::gl::shaders;
@@ -273,10 +273,9 @@ TEST(Render, ShadersAlsoBuildAsGlslEs3) {
         {s::kFullscreenVs, s::kFinalFs},
         {s::kUiVs, s::kUiFs}};
     for (const auto& [vs, fs] : programs) {
-        std::string log;
-        const std::uint32_t id = platform::gl::CompileProgram(header, vs, fs, &log);
-        EXPECT_NE(id, 0u) << log;
-        if (id) glDeleteProgram(id);
+        const engine::Result<std::uint32_t> id = platform::gl::CompileProgram(header, vs, fs);
+        EXPECT_TRUE(id) << id.error();
+        if (id) glDeleteProgram(id.value());
     }
 }
 
