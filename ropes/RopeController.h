@@ -25,7 +25,9 @@ class RopeController : public engine::Component {
 public:
     // Segment compliance of puzzle ropes: stiff enough to lie taut between their handles, soft
     // enough that a rope held down by another builds up tension instead of snapping through.
-    static constexpr float kStretchCompliance = 2.0e-5f;
+    // The levels' tension limits (900) are set for this value: a rope at the full reach reads
+    // about 280, so a carried handle goes back only when its rope is held down.
+    static constexpr float kStretchCompliance = 4.0e-5f;
     static constexpr float kCollapseMoveDuration = 0.3f;
     static constexpr float kCollapseShrinkDuration = 0.2f;
     // A cable's stretching scale in the picture. A node snap is designed to set -0.35, which is

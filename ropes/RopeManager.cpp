@@ -10,6 +10,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/input/PointerDevice.h"
 #include "engine/physics/PhysicsService.h"
+#include "feedback/PlayFeedback.h"
 #include "input/TalInputManager.h"
 #include "level/LevelStage.h"
 #include "level/TanglewireLevelBehaviour.h"
@@ -258,8 +259,10 @@ glm::vec3 RopeManager::InputPosToHandlePosForHang() const {
 }
 
 void RopeManager::SendBack() {
-    if (RopeHandle* handle = _selectedHandle.Get())
+    if (RopeHandle* handle = _selectedHandle.Get()) {
         handle->SnapTo(_selectedHandleInitialPosition, nullptr);
+        TalwickFeedback::PlayFeedback::Play(TalwickFeedback::PlayFeedback::Moment::PlugSentBack);
+    }
     _selectedHandle = nullptr;
 }
 

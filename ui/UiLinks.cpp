@@ -18,7 +18,7 @@
 #include "ui/TalUIManager.h"
 #include "ui/UiSprites.h"
 
-namespace Talwick::Ui {
+namespace Talwick::TalwickUi {
 
 namespace {
 
@@ -157,4 +157,4 @@ UiLinks UiLinks::StandIns() {
     return l;
 }
 
-}  // namespace Talwick::Ui
+}  // namespace Talwick::TalwickUi

@@ -13,7 +13,7 @@
 #include "engine/core/Event.h"
 #include "engine/ui/Sprite.h"
 
-namespace Talwick::Ui {
+namespace Talwick::TalwickUi {
 
 struct UiLinks {
     // PlayerDataController: order of the furthest level the player may play, and the selection
@@ -52,4 +52,4 @@ struct UiLinks {
     static UiLinks StandIns();
 };
 
-}  // namespace Talwick::Ui
+}  // namespace Talwick::TalwickUi

@@ -7,6 +7,7 @@
 
 #include "app/driver/DriverExtensions.h"
 #include "app/driver/ScriptCommands.h"
+#include "app/driver/UiDriver.h"
 #include "camera/TalCameraManager.h"
 #include "data/GameConfiguration.h"
 #include "engine/camera/Camera.h"
@@ -25,6 +26,7 @@
 #include "ropes/RopeHandleTargetColored.h"
 #include "ropes/TanglewireInputManager.h"
 #include "ui/TalUIManager.h"
+#include "ui/screens/GuideUIController.h"
 
 namespace tanglewire::driver {
 namespace {
@@ -437,7 +439,7 @@ const bool kAutoplay = RegisterCommand(
                  ParseNumber(a, limit);
              }
          }
-         const bool hasUi = Talwick::Ui::TalUIManager::Instance() != nullptr;
+         const bool hasUi = Talwick::TalwickUi::TalUIManager::Instance() != nullptr;
          if (which.empty()) return PlayCurrent(context, limit, nullptr);
          auto ensurePlaying = [&]() -> CommandOutcome {
              if (Level()) return {};
@@ -558,6 +560,25 @@ const bool kHintCondition =
                                aids ? HintStateName(aids->GetHintState()) : "none";
                            return {now == args[1], "hint " + now};
                        }});
+
+const bool kGuideCondition = RegisterCondition(
+    {"guide", "guide == \"TEXT\"|hidden", CheckEquals, [](const Args& args) -> ConditionOutcome {
+         auto* guide = Game::UISystem::Scripts::GuideUIController::Instance();
+         const bool shown =
+             guide && guide->_visualContainer && guide->_visualContainer->ActiveInHierarchy();
+         const std::string now =
+             !shown ? "hidden" : (guide->_tutorialText ? guide->_tutorialText->text : "");
+         return {now == args[1], "guide \"" + now + "\""};
+     }});
+
+const bool kShownCondition = RegisterCondition(
+    {"shown", "shown PATH",
+     [](const Args& args) { return ExpectArgs(args, 1, "shown PATH"); },
+     [](const Args& args) -> ConditionOutcome {
+         engine::SceneObject* o = FindUiElement(args[0]);
+         if (!o) return {false, "no UI element " + args[0]};
+         return {o->ActiveInHierarchy(), args[0] + " hidden"};
+     }});
 
 const bool kMovesCondition = RegisterCondition(
     {"moves", "moves == N", CheckEquals, [](const Args& args) -> ConditionOutcome {

@@ -53,7 +53,7 @@ std::vector<engine::SceneObject*> UiObjects() {
 }
 
 std::string CurrentKey(bool panel) {
-    auto* ui = Talwick::Ui::TalUIManager::Instance();
+    auto* ui = Talwick::TalwickUi::TalUIManager::Instance();
     if (!ui) return "none";
     if (panel) return ui->CurrentPanel() ? ui->CurrentPanel()->ContextKey() : "none";
     return ui->CurrentPopup() ? ui->CurrentPopup()->ContextKey() : "none";
@@ -106,7 +106,7 @@ const bool kInteractable = RegisterCondition(
 
 const bool kDump = RegisterDumpSection("ui", [] {
     nlohmann::json out = nlohmann::json::object();
-    auto* ui = Talwick::Ui::TalUIManager::Instance();
+    auto* ui = Talwick::TalwickUi::TalUIManager::Instance();
     out["panel"] = ui && ui->CurrentPanel() ? nlohmann::json(ui->CurrentPanel()->ContextKey())
                                             : nlohmann::json(nullptr);
     out["popup"] = ui && ui->CurrentPopup() ? nlohmann::json(ui->CurrentPopup()->ContextKey())

@@ -218,7 +218,7 @@ void RopeSolver::FindColliderPairs() {
     stamp_.assign(x_.size(), -1);
     for (std::size_t slot = 0; slot < world_.ColliderSlotCount(); ++slot) {
         if (!world_.ColliderSlotLive(slot)) continue;
-        const auto id = static_cast<ColliderId>(slot);
+        const ColliderId id = world_.ColliderIdAt(slot);
         const ColliderDesc& d = world_.Collider(id);
         if (!d.enabled || !d.collidesWithParticles || !Layers::Contains(collisionMask, d.layer)) {
             continue;

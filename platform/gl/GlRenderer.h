@@ -19,7 +19,8 @@ struct RendererOptions {
     bool antiAliasing = true;  // FXAA
     float bloomThreshold = 1.5f;
     float bloomIntensity = 0.55f;
-    int shadowMapSize = 2048;
+    // Fitted around what the camera sees, so a small map is sharp enough.
+    int shadowMapSize = 1024;
     // A font file; empty asks fontconfig for `fontFamily`.
     std::string fontFile;
     std::string fontFamily = "DejaVu Sans";
@@ -30,7 +31,8 @@ struct RendererOptions {
 
 struct FrameStats {
     int drawCalls = 0;
-    int triangles = 0;
+    int triangles = 0;        // every pass
+    int shadowTriangles = 0;  // of those, the shadow map's
     bool bloomed = false;
     // GPU milliseconds per pass when measured: shadow, scene, bloom, final, UI.
     double passMs[5] = {0, 0, 0, 0, 0};

@@ -22,6 +22,36 @@
 
 namespace platform {
 
+namespace {
+
+// The render world's backend in a window: it draws a frame only when it would look different
+// from the one on screen, or when something asked for a fresh one (input, an uncovered or
+// resized window, the console). While nothing moves the loop then neither draws nor swaps, and
+// the software GPU, which is most of the game's cost, sleeps.
+class RedrawWhenChanged final : public engine::render::Renderer {
+public:
+    explicit RedrawWhenChanged(gl::GlRenderer& renderer) : renderer_(renderer) {}
+
+    void Draw(const engine::render::DrawList& list) override {
+        drew_ = false;
+        if (!stale_ && engine::render::LookTheSame(list, shown_)) return;
+        renderer_.Draw(list);
+        shown_ = list;
+        stale_ = false;
+        drew_ = true;
+    }
+    void Invalidate() { stale_ = true; }
+    bool Drew() const { return drew_; }
+
+private:
+    gl::GlRenderer& renderer_;
+    engine::render::DrawList shown_;
+    bool stale_ = true;
+    bool drew_ = false;
+};
+
+}  // namespace
+
 bool ParseWindowSize(const std::string& text, int& width, int& height) {
     const auto x = text.find_first_of("xX");
     if (x == std::string::npos) return false;
@@ -78,7 +108,8 @@ int RunWindowed(engine::Runtime& rt, const WindowedOptions& options, std::string
     auto& world = rt.GetService<engine::render::RenderWorld>();
     auto& feed = rt.GetService<engine::input::PointerFeed>();
     auto& device = rt.GetService<engine::PointerDevice>();
-    world.SetBackend(renderer.get());
+    RedrawWhenChanged gate(*renderer);
+    world.SetBackend(&gate);
     const auto uiDrawing = gl::InstallUiDrawing(rt);
     openal::OpenAlAudioBackend audioBackend(*audio);
     rt.GetService<engine::Audio>().SetBackend(&audioBackend);
@@ -93,6 +124,7 @@ int RunWindowed(engine::Runtime& rt, const WindowedOptions& options, std::string
         window->DrawableSize(dw, dh);
         pointers.SetWindowSize(ww, wh, dw, dh);
         renderer->SetTarget(0, dw, dh);
+        gate.Invalidate();
         rt.screen.width = dw;
         rt.screen.height = dh;
         float ddpi = 0;
@@ -118,6 +150,9 @@ int RunWindowed(engine::Runtime& rt, const WindowedOptions& options, std::string
         feed.events.clear();
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
+            // Whatever happened, the next frame is drawn: input usually changes what is shown,
+            // and a window the system uncovered needs its pixels again.
+            gate.Invalidate();
             if (console && console->HandleEvent(e)) continue;
             switch (e.type) {
                 case SDL_QUIT:
@@ -158,17 +193,27 @@ int RunWindowed(engine::Runtime& rt, const WindowedOptions& options, std::string
         const float dt = static_cast<float>(static_cast<double>(now - last) / freq);
         last = now;
         if (options.onFrame) options.onFrame(ctx);
-        // The render phase inside the frame draws the scene and the UI into the window.
+        const bool consoleShown = console && console->Visible();
+        if (consoleShown) gate.Invalidate();  // it draws over a frame, so it needs a fresh one
+        // The render phase inside the frame draws the scene and the UI into the window, if it
+        // changed.
         rt.Frame(std::min(dt, 0.25f));
-        if (console && console->Visible()) {
+        if (consoleShown) {
             console->Draw(options.consoleOptions ? options.consoleOptions() : EngineDebugOptions());
         }
         haptics.Update();
-        window->Swap();
-        if (!vsync) {
-            // No vertical sync to pace us: sleep the rest of a 60 Hz frame rather than spin.
+        const bool drew = gate.Drew();
+        if (drew) {
+            window->Swap();
+            ++ctx.framesDrawn;
+        }
+        if (!vsync || !drew) {
+            // Nothing paces us (no vertical sync, or nothing was swapped): wait out the rest of
+            // a 60 Hz frame, waking at once for input.
             const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / freq;
-            if (spent < 1.0 / 60.0) SDL_Delay(static_cast<Uint32>((1.0 / 60.0 - spent) * 1000.0));
+            if (spent < 1.0 / 60.0) {
+                SDL_WaitEventTimeout(nullptr, static_cast<int>((1.0 / 60.0 - spent) * 1000.0));
+            }
         }
         if (options.maxFrames >= 0 && ++frames >= options.maxFrames) break;
     }

@@ -32,6 +32,8 @@ struct WindowedContext {
     gl::GlRenderer& renderer;
     openal::AudioDevice& audio;
     sdl::Haptics& haptics;
+    // Frames drawn and shown so far; frames in which nothing changed are neither.
+    int framesDrawn = 0;
 };
 
 struct WindowedOptions {
@@ -48,7 +50,8 @@ struct WindowedOptions {
     int maxFrames = -1;
 };
 
-// Runs frames until the window closes or the runtime asks to quit. Returns 0, or 1 with `error`
+// Runs frames until the window closes or the runtime asks to quit. A frame that would look like
+// the one on screen is not drawn: a still game costs next to nothing. Returns 0, or 1 with `error`
 // when no window could be opened.
 int RunWindowed(engine::Runtime& runtime, const WindowedOptions& options, std::string* error);
 

@@ -1,6 +1,7 @@
 // The engine's object model: lifetimes, callbacks, routines, events, templates and scenes.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/core/ObjectTemplate.h"
+#include "engine/core/Result.h"
 #include "engine/core/Runtime.h"
 
 namespace {
@@ -69,7 +71,26 @@ TEST_F(CoreTest, CallbacksRunInFrameOrderAndDestroyIsDeferred) {
     rt.Frame(kFrame);
     EXPECT_FALSE(ref);
     EXPECT_FALSE(objRef);
+    EXPECT_THROW(*ref, std::logic_error) << "a destroyed object is never read through *";
     EXPECT_EQ(g_calls, (std::vector<std::string>{"r.OnDisable", "r.OnDestroy"}));
+}
+
+TEST(ResultTest, ReadingTheValueOfAFailureThrowsWithItsMessage) {
+    auto failed = engine::Result<int>::Fail("levels/L1.json: line 3: expected a number");
+    try {
+        (void)failed.value();
+        ADD_FAILURE() << "value() of a failure returned";
+    } catch (const std::logic_error& e) {
+        EXPECT_NE(std::string(e.what()).find("levels/L1.json: line 3"), std::string::npos);
+    }
+    EXPECT_THROW(failed.take(), std::logic_error);
+    EXPECT_EQ(engine::Result<int>::Ok(4).value(), 4);
+
+    const engine::Status done = engine::Status::Ok();
+    const engine::Status refused = engine::Status::Fail("no display");
+    EXPECT_TRUE(done);
+    EXPECT_FALSE(refused);
+    EXPECT_EQ(refused.error(), "no display");
 }
 
 TEST_F(CoreTest, ActiveStateDrivesEnableAndSearch) {
@@ -105,7 +126,8 @@ TEST_F(CoreTest, RoutinesWaitInGameTimeAndStopWithTheirOwner) {
     auto* r = o->AddComponent<Recorder>();
     std::vector<std::string> log;
     r->StartRoutine(Outer(log));
-    EXPECT_EQ(log, (std::vector<std::string>{"outer", "start"})) << "runs at once to its first wait";
+    EXPECT_EQ(log, (std::vector<std::string>{"outer", "start"}))
+        << "runs at once to its first wait";
     rt.Frame(kFrame);
     EXPECT_EQ(log.back(), "frame");
     for (int i = 0; i < 29; ++i) rt.Frame(kFrame);

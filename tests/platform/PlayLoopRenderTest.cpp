@@ -138,7 +138,7 @@ bool Saturated(tw_test::Rgb c) {
 std::vector<PixelRect> LevelBarRects() {
     std::vector<PixelRect> out;
     const auto& screen = engine::Runtime::Current().screen;
-    for (auto* bar : engine::Runtime::Current().FindAll<Game::UI::LevelBar>(false)) {
+    for (auto* bar : engine::Runtime::Current().FindAll<Game::UISystem::Scripts::LevelBar>(false)) {
         for (const char* name : {"TopBar", "BottomBar"}) {
             engine::SceneObject* strip = bar->Owner().Find(name);
             auto* r = strip ? strip->GetComponent<engine::ui::RectTransform>() : nullptr;
@@ -191,7 +191,7 @@ int CountIn(const std::vector<std::uint8_t>& px, const PixelRect& r, const Pixel
 
 // The victory card as drawn, or nothing while it is not shown.
 bool VictoryCardRect(PixelRect& out) {
-    auto* ui = Talwick::Ui::TalUIManager::Instance();
+    auto* ui = Talwick::TalwickUi::TalUIManager::Instance();
     engine::SceneObject* card = ui ? ui->Owner().Find("Canvas/PopupManager/VictoryPopup") : nullptr;
     if (!card || !card->ActiveInHierarchy()) return false;
     const engine::ui::Rect r = card->GetComponent<engine::ui::RectTransform>()->WorldRect();

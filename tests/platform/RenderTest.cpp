@@ -265,7 +265,7 @@ TEST(Render, ShadersAlsoBuildAsGlslEs3) {
     const std::pair<const char*, const char*> programs[] = {
         {s::kSurfaceVs, s::kSurfaceFs},
         {s::kDepthVs, s::kDepthFs},
-        {s::kFullscreenVs, s::kSkyFs},
+        {s::kSkyVs, s::kSkyFs},
         {s::kParticleVs, s::kParticleFs},
         {s::kFullscreenVs, s::kBloomPrefilterFs},
         {s::kFullscreenVs, s::kBloomDownFs},

@@ -10,13 +10,13 @@
 #include "ui/TalUIFrameBase.h"
 #include "ui/screens/LevelsMenuElement.h"
 
-namespace Game::UI {
+namespace Game::UISystem::Scripts {
 
-class MainMenuPanel : public Talwick::Ui::TalPanelBase {
+class MainMenuPanel : public Talwick::TalwickUi::TalPanelBase {
 public:
     LevelsMenuElement* _levelsMenuElement = nullptr;
     engine::ui::Button* _settingsButton = nullptr;
-    Talwick::Ui::ButtonAddOn* _playButtonAddOn = nullptr;
+    Talwick::TalwickUi::ButtonAddOn* _playButtonAddOn = nullptr;
 
     std::string ContextKey() const override { return "MainMenuPanel"; }
     void Initialize() override;
@@ -35,4 +35,4 @@ private:
     void OnALevelSelected(int selectedLevelId);
 };
 
-}  // namespace Game::UI
+}  // namespace Game::UISystem::Scripts
