@@ -1,6 +1,7 @@
 // Rope input: the rope manager and the rope-terms input manager.
 #include "ropes/RopeManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -189,18 +190,22 @@ glm::vec3 RopeManager::InputPosToHandlePos() const {
     const engine::Ray ray = camera->ScreenPointToRay(PointerScreenPosition());
     const float along = glm::dot(ray.direction, camera->GetTransform().Forward());
     const glm::vec3 p = ray.origin + ray.direction * (along > 1e-6f ? depth / along : depth);
-    return WithinReach(*handle, p);
+    return WithinReach(*handle, p, true);
 }
 
-glm::vec3 RopeManager::WithinReach(const RopeHandle& handle, const glm::vec3& p) const {
+glm::vec3 RopeManager::WithinReach(const RopeHandle& handle, const glm::vec3& p,
+                                   bool giveToFinger) const {
     RopeHandle* other = handle.CounterPart();
     if (!other) return p;
     const glm::vec3 k = other->GetTransform().Position();
-    if (glm::length(p - k) < _maxRopeLength) return p;
+    const float reach = glm::length(p - k);
+    if (reach < _maxRopeLength) return p;
     const glm::vec3 toP = p - handle.GetTransform().Position();
     const float len = glm::length(toP);
     const glm::vec3 u = len > 0.00001f ? toP / len : glm::vec3(0.0f);
-    return k + _maxRopeLength * u;
+    const float overdraw =
+        giveToFinger ? std::min(kMaxOverdraw, (reach - _maxRopeLength) * kOverdrawGain) : 0.0f;
+    return k + (_maxRopeLength + overdraw) * u;
 }
 
 bool RopeManager::CarryTo(RopeHandle* handle, RopeHandleTarget* target) {
@@ -235,7 +240,7 @@ void RopeManager::StepCarry() {
     }
     glm::vec3 above = target->SnapPosition();
     above.y = _handleYPositionWhenSelected;
-    const glm::vec3 goal = WithinReach(*handle, above);
+    const glm::vec3 goal = WithinReach(*handle, above, false);
     const glm::vec3 at = handle->GetTransform().Position();
     if (glm::length(goal - at) < 1e-3f) {
         handle->SnapTo(target->SnapPosition(), target);

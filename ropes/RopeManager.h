@@ -32,6 +32,13 @@ class RopeManager : public Talwick::GameSystemBase<RopeManager> {
 public:
     static constexpr float _handleYPositionWhenSelected = 1.0f;
     static constexpr float _maxRopeLength = 3.0f;
+    // Past the reach the plug still gives a little to the finger, stretching the rope: a third
+    // of the finger's overshoot, at most 0.75. The stretching rule stops at the reach, so this is
+    // where the rope's tension rises: it reddens from about 0.45 past the reach (0.75 of the
+    // levels' limit of 900) and the tension check sends it back at about 0.7 (see
+    // docs/physics.md for the readings).
+    static constexpr float kOverdrawGain = 0.35f;
+    static constexpr float kMaxOverdraw = 0.75f;
     static constexpr float _handleLerpMultiplier = 10.0f;
 
     // The level the manager works on: LevelManager's game-specific level (set by the level
@@ -76,7 +83,9 @@ private:
     glm::vec3 InputPosToHandlePosForHang() const;
     glm::vec2 PointerScreenPosition() const;
     glm::vec3 StepTowards(const glm::vec3& from, const glm::vec3& to) const;
-    glm::vec3 WithinReach(const RopeHandle& handle, const glm::vec3& p) const;
+    // `p` or, past the reach, the point at the reach towards it; with `giveToFinger`, a little
+    // past the reach (the overdraw) as a finger pulls on.
+    glm::vec3 WithinReach(const RopeHandle& handle, const glm::vec3& p, bool giveToFinger) const;
     void StepCarry();
     void SendBack();
 

@@ -113,6 +113,22 @@ std::string ColorName(const glm::vec4& c) {
     return buf;
 }
 
+// The rope's tension as the last substep read it, against its limit, and the colour its mesh is
+// drawn in (the tension colour while the check runs).
+nlohmann::json Tension(const RopeController& r) {
+    nlohmann::json out = nlohmann::json::object();
+    if (const engine::SolverRope* rope = r.Rope()) {
+        out["force"] = rope->MaxSegmentForce();
+        out["limit"] = rope->TensionLimit();
+        out["canMove"] = rope->CanMove();
+    }
+    if (auto* mesh = r.MeshRenderer(); mesh && mesh->GetMaterial(0)) {
+        const glm::vec4 c = mesh->GetMaterial(0)->Color();
+        out["drawnColor"] = nlohmann::json::array({c.r, c.g, c.b});
+    }
+    return out;
+}
+
 std::string CheckEquals(const Args& args) {
     return args.size() == 2 && args[0] == "==" ? std::string()
                                                : std::string("expected \"KEYWORD == VALUE\"");
@@ -194,6 +210,7 @@ const bool kDump = RegisterDumpSection("level", [] {
                              {"collecting", r->IsCollectionStarted()},
                              {"hanged", r->IsHanged()},
                              {"plugged", Plugged(r)},
+                             {"tension", Tension(*r)},
                              {"handles", handles}});
         }
     }
@@ -293,6 +310,35 @@ const bool kDrag = RegisterCommand(
                             : glm::length(glm::vec2(p.x - aim.x, p.z - aim.z)) < 0.12f;
          });
          for (int i = 0; i < 12; ++i) context.Frame();  // the snap takes 0.1 s
+         return {};
+     }});
+
+// `hold`: as `drag`, but the finger stays down at the target, for looking at a rope held taut.
+const bool kHold = RegisterCommand(
+    {"hold", "hold ROPE HANDLE TARGET",
+     [](const Args& args) -> std::string {
+         if (args.size() != 3) return "expected \"hold ROPE HANDLE TARGET\"";
+         if (args[1] != "1" && args[1] != "2") return "expected HANDLE 1 or 2, found " + args[1];
+         return {};
+     },
+     [](DriverContext& context, const Args& args) -> CommandOutcome {
+         RopeController* rope = FindRope(args[0]);
+         if (!rope) return {false, "expected a rope " + args[0] + " in the level, found none"};
+         RopeHandle* handle = args[1] == "1" ? rope->Handle1() : rope->Handle2();
+         glm::vec3 target;
+         std::string error;
+         if (!ResolveTarget(args[2], rope, target, error)) return {false, error};
+         engine::Camera* camera = TalwickCamera::TalCameraManager::MainCamera();
+         if (!camera) camera = engine::Camera::Main();
+         if (!camera) return {false, "expected a camera, found none"};
+         const glm::vec2 a(camera->WorldToViewportPoint(handle->GetTransform().Position()));
+         const glm::vec2 b(camera->WorldToViewportPoint(target));
+         context.Press(a);
+         context.Frame();
+         for (int i = 1; i <= 6; ++i) {
+             context.Move(glm::mix(a, b, static_cast<float>(i) / 6.0f));
+             context.Frame();
+         }
          return {};
      }});
 

@@ -21,7 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::uint64_t kPinnedDumpHash = 1817669078935822540ull;
+constexpr std::uint64_t kPinnedDumpHash = 10649804961859832264ull;
 constexpr long kPinnedVictoryFrame = 2910;
 
 std::uint64_t Fnv1a(const std::string& text) {

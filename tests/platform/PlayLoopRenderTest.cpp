@@ -1,7 +1,8 @@
 // The core loop as the player sees it: the real game played through the driver's finger and
 // drawn offscreen with the real renderer after every frame that matters. A moment that is right
 // in the state and wrong on screen fails here: cables stretched across the scene when a stage
-// clears, cables that do not hang, a win that never shows the lit picture.
+// clears, cables that do not hang, a win that never shows the lit picture, a rope pulled taut
+// that never reddens.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -347,6 +348,36 @@ protected:
         EXPECT_EQ(w.coveredFrames, 0);
     }
 
+    // Pulled on past its reach, the rope is drawn red before the plug is sent back.
+    void ExpectReddensPulledPastItsReach(const std::string& rope, const std::string& farPoint) {
+        float reddest = 0.0f;
+        int redPixels = 0;
+        Run("hold " + rope + " 2 " + farPoint + "\nframes 60\nrelease\nframes 30\n", [&] {
+            RopeController* r = nullptr;
+            for (RopeController* c : AllRopes()) {
+                if (c->RopeId() == rope) r = c;
+            }
+            if (!r) return;
+            const float red = r->MeshRenderer()->GetMaterial(0)->Color().r;
+            if (red < 0.75f) return;
+            const auto px = Draw();
+            int n = 0;
+            for (int y = 0; y < kH; ++y) {
+                for (int x = 0; x < kW; ++x) {
+                    const tw_test::Rgb c = tw_test::At(px, kW, x, y);
+                    if (c.r > 140 && c.g < 70 && c.b < 70) ++n;
+                }
+            }
+            if (n > redPixels) tw_test::MaybeSave(*view, "rope_reddening");
+            redPixels = std::max(redPixels, n);
+            reddest = std::max(reddest, red);
+        });
+        std::printf("%s pulled past its reach: drawn red %.2f, %d red pixels\n", rope.c_str(),
+                    reddest, redPixels);
+        EXPECT_GE(reddest, 0.75f);
+        EXPECT_GE(redPixels, 30);
+    }
+
     // Every cable waiting in the picture hangs well below its node, clear of every other
     // node, and is drawn in its colour where it hangs.
     void ExpectCablesHang() {
@@ -386,8 +417,9 @@ protected:
     }
 };
 
-TEST_F(PlayLoopRenderTest, AOneStageLevelClearsHangsItsCablesAndEndsOnTheLitPicture) {
+TEST_F(PlayLoopRenderTest, AOneStageLevelFromATautRopeToTheLitPicture) {
     Start("Level000");
+    ExpectReddensPulledPastItsReach("Rope01", "4.5,1,-0.65");
     const double worst = WorstClearingFrame("drag Rope02 1 socket:4");
     std::printf("Level000 clearing: worst frame %.2f %% cable pixels off the wall\n",
                 100.0 * worst);
