@@ -95,11 +95,12 @@ void BM_Level021(benchmark::State& state) {
     o.width = kWidth;
     o.height = kHeight;
     o.renderer.measurePasses = state.range(1) != 0;
-    auto view = platform::OffscreenView::Create(o, &error);
-    if (!view) {
-        state.SkipWithError(error.c_str());
+    auto opened = platform::OffscreenView::Create(o);
+    if (!opened) {
+        state.SkipWithError(opened.error().c_str());
         return;
     }
+    const std::unique_ptr<platform::OffscreenView> view = opened.take();
     engine::Runtime& rt = level.game->Runtime();
     level.SetBloom(bloom);
     view->Draw(rt);
@@ -157,18 +158,19 @@ void BM_FirstFrame(benchmark::State& state) {
         ws.width = 16;
         ws.height = 16;
         ws.resizable = false;
-        auto window = platform::sdl::GlWindow::Create(ws, &error);
+        auto window = platform::sdl::GlWindow::Create(ws);
         if (!window) {
-            state.SkipWithError(error.c_str());
+            state.SkipWithError(window.error().c_str());
             return;
         }
         glFinish();
         const auto start = std::chrono::steady_clock::now();
-        auto renderer = platform::gl::GlRenderer::Create({}, &error);
-        if (!renderer) {
-            state.SkipWithError(error.c_str());
+        auto created = platform::gl::GlRenderer::Create({});
+        if (!created) {
+            state.SkipWithError(created.error().c_str());
             return;
         }
+        std::unique_ptr<platform::gl::GlRenderer> renderer = created.take();
         GLuint color = 0, fbo = 0;
         glGenTextures(1, &color);
         glBindTexture(GL_TEXTURE_2D, color);

@@ -1,6 +1,7 @@
 // The driver's view of the level: conditions and dump entries for the level, its stage, picture
 // mode and every rope; the `drag` command (press, move, release on a rope end) and `autoplay`
 // (the autoplayer finishes the current level through the finger).
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <sstream>
@@ -118,8 +119,11 @@ std::string ColorName(const glm::vec4& c) {
 nlohmann::json Tension(const RopeController& r) {
     nlohmann::json out = nlohmann::json::object();
     if (const engine::SolverRope* rope = r.Rope()) {
-        out["force"] = rope->MaxSegmentForce();
-        out["limit"] = rope->TensionLimit();
+        float force = 0.0f;
+        for (int j = 0; j + 1 < rope->ParticleCount(); ++j)
+            force = std::max(force, rope->SegmentForce(j));
+        out["force"] = force;
+        out["limit"] = r.Settings().tensionLimit;
         out["canMove"] = rope->CanMove();
     }
     if (auto* mesh = r.MeshRenderer(); mesh && mesh->GetMaterial(0)) {

@@ -36,7 +36,7 @@ constexpr GLuint kEmissionAttrib = 7;
 constexpr GLuint kLookAttrib = 8;
 constexpr GLuint kInstanceAttribCount = 7;
 
-GLuint CompileStage(GLenum stage, const std::string& header, const char* body, std::string* log) {
+engine::Result<GLuint> CompileStage(GLenum stage, const std::string& header, const char* body) {
     GLuint s = glCreateShader(stage);
     const char* sources[2] = {header.c_str(), body};
     glShaderSource(s, 2, sources, nullptr);
@@ -48,12 +48,11 @@ GLuint CompileStage(GLenum stage, const std::string& header, const char* body, s
         glGetShaderiv(s, GL_INFO_LOG_LENGTH, &len);
         std::string text(static_cast<std::size_t>(std::max(len, 1)), '\0');
         glGetShaderInfoLog(s, len, nullptr, text.data());
-        if (log)
-            *log = (stage == GL_VERTEX_SHADER ? "vertex shader: " : "fragment shader: ") + text;
         glDeleteShader(s);
-        return 0;
+        return engine::Result<GLuint>::Fail(
+            (stage == GL_VERTEX_SHADER ? "vertex shader: " : "fragment shader: ") + text);
     }
-    return s;
+    return engine::Result<GLuint>::Ok(s);
 }
 
 struct Program {
@@ -184,15 +183,18 @@ void SetupVertexLayout() {
 
 }  // namespace
 
-std::uint32_t CompileProgram(const std::string& header, const char* vs, const char* fs,
-                             std::string* log) {
-    GLuint v = CompileStage(GL_VERTEX_SHADER, header, vs, log);
-    if (!v) return 0;
-    GLuint f = CompileStage(GL_FRAGMENT_SHADER, header, fs, log);
-    if (!f) {
-        glDeleteShader(v);
-        return 0;
+engine::Result<std::uint32_t> CompileProgram(const std::string& header, const char* vs,
+                                             const char* fs) {
+    using R = engine::Result<std::uint32_t>;
+    const engine::Result<GLuint> vertex = CompileStage(GL_VERTEX_SHADER, header, vs);
+    if (!vertex) return R::Fail(vertex.error());
+    const engine::Result<GLuint> fragment = CompileStage(GL_FRAGMENT_SHADER, header, fs);
+    if (!fragment) {
+        glDeleteShader(vertex.value());
+        return R::Fail(fragment.error());
     }
+    const GLuint v = vertex.value();
+    const GLuint f = fragment.value();
     GLuint p = glCreateProgram();
     glAttachShader(p, v);
     glAttachShader(p, f);
@@ -206,11 +208,10 @@ std::uint32_t CompileProgram(const std::string& header, const char* vs, const ch
         glGetProgramiv(p, GL_INFO_LOG_LENGTH, &len);
         std::string text(static_cast<std::size_t>(std::max(len, 1)), '\0');
         glGetProgramInfoLog(p, len, nullptr, text.data());
-        if (log) *log = "link: " + text;
         glDeleteProgram(p);
-        return 0;
+        return R::Fail("link: " + text);
     }
-    return p;
+    return R::Ok(p);
 }
 
 bool WritePng(const std::string& path, int width, int height,
@@ -278,8 +279,8 @@ struct GlRenderer::Impl {
     }
 
     ~Impl();
-    bool Init(std::string* error);
-    bool Build(Program& p, const char* vs, const char* fs, std::string* error);
+    engine::Status Init();
+    engine::Status Build(Program& p, const char* vs, const char* fs);
     void EnsureTargets();
     void DestroyTarget(Target& t);
     void MakeTarget(Target& t, int w, int h, bool withDepth, bool floating);
@@ -343,21 +344,20 @@ GlRenderer::Impl::~Impl() {
     if (queries[0]) glDeleteQueries(5, queries);
 }
 
-bool GlRenderer::Impl::Build(Program& p, const char* vs, const char* fs, std::string* error) {
-    std::string log;
-    p.id = CompileProgram(header, vs, fs, &log);
-    if (!p.id && error) *error = log;
-    return p.id != 0;
+engine::Status GlRenderer::Impl::Build(Program& p, const char* vs, const char* fs) {
+    const engine::Result<std::uint32_t> id = CompileProgram(header, vs, fs);
+    if (!id) return engine::Status::Fail(id.error());
+    p.id = id.value();
+    return engine::Status::Ok();
 }
 
-bool GlRenderer::Impl::Init(std::string* error) {
+engine::Status GlRenderer::Impl::Init() {
     es = !IsDesktopGl();
     const int version = GlVersion();
     if ((!es && version < 33) || (es && version < 30)) {
-        if (error)
-            *error = "OpenGL 3.3 or OpenGL ES 3.0 is needed; this context offers " +
-                     std::to_string(version / 10) + "." + std::to_string(version % 10);
-        return false;
+        return engine::Status::Fail("OpenGL 3.3 or OpenGL ES 3.0 is needed; this context offers " +
+                                    std::to_string(version / 10) + "." +
+                                    std::to_string(version % 10));
     }
     timing = options.measurePasses && !es;
     if (timing) glGenQueries(5, queries);
@@ -365,16 +365,21 @@ bool GlRenderer::Impl::Init(std::string* error) {
                 : "#version 330 core\n";
 
     namespace s = shaders;
-    if (!Build(surface, s::kSurfaceVs, s::kSurfaceFs, error) ||
-        !Build(depth, s::kDepthVs, s::kDepthFs, error) ||
-        !Build(sky, s::kSkyVs, s::kSkyFs, error) ||
-        !Build(particle, s::kParticleVs, s::kParticleFs, error) ||
-        !Build(prefilter, s::kFullscreenVs, s::kBloomPrefilterFs, error) ||
-        !Build(down, s::kFullscreenVs, s::kBloomDownFs, error) ||
-        !Build(up, s::kFullscreenVs, s::kBloomUpFs, error) ||
-        !Build(final, s::kFullscreenVs, s::kFinalFs, error) ||
-        !Build(ui, s::kUiVs, s::kUiFs, error)) {
-        return false;
+    const struct {
+        Program& program;
+        const char* vs;
+        const char* fs;
+    } programs[] = {{surface, s::kSurfaceVs, s::kSurfaceFs},
+                    {depth, s::kDepthVs, s::kDepthFs},
+                    {sky, s::kSkyVs, s::kSkyFs},
+                    {particle, s::kParticleVs, s::kParticleFs},
+                    {prefilter, s::kFullscreenVs, s::kBloomPrefilterFs},
+                    {down, s::kFullscreenVs, s::kBloomDownFs},
+                    {up, s::kFullscreenVs, s::kBloomUpFs},
+                    {final, s::kFullscreenVs, s::kFinalFs},
+                    {ui, s::kUiVs, s::kUiFs}};
+    for (const auto& p : programs) {
+        if (engine::Status built = Build(p.program, p.vs, p.fs); !built) return built;
     }
 
     glGenBuffers(1, &instanceVbo);
@@ -471,25 +476,32 @@ bool GlRenderer::Impl::Init(std::string* error) {
     const bool shadowOk = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (!shadowOk) {
-        if (error) *error = "the shadow map framebuffer is not supported";
-        return false;
+        return engine::Status::Fail("the shadow map framebuffer is not supported");
     }
 
     std::string path =
         options.fontFile.empty() ? FindFontFile(options.fontFamily) : options.fontFile;
-    std::string fontError;
-    if (!path.empty()) font = Font::Load(path, &fontError);
+    std::string fontError = "fontconfig found no '" + options.fontFamily + "'";
+    if (!path.empty()) {
+        engine::Result<std::unique_ptr<Font>> loaded = Font::Load(path);
+        if (loaded) {
+            font = loaded.take();
+        } else {
+            fontError = loaded.error();
+        }
+    }
     if (!font) {
-        engine::Log::Warning(
-            "renderer: no font for UI text (" +
-            (path.empty() ? "fontconfig found no '" + options.fontFamily + "'" : fontError) +
-            "); texts are not drawn");
+        engine::Log::Warning("renderer: no font for UI text (" + fontError +
+                             "); texts are not drawn");
     }
     if (font) {
+        // Without a bold face the bold texts are drawn in the regular one.
         const std::string boldPath = FindFontFile(options.boldFontFamily);
-        if (!boldPath.empty() && boldPath != path) boldFont = Font::Load(boldPath, nullptr);
+        if (!boldPath.empty() && boldPath != path) {
+            if (auto bold = Font::Load(boldPath)) boldFont = bold.take();
+        }
     }
-    return true;
+    return engine::Status::Ok();
 }
 
 void GlRenderer::Impl::DestroyTarget(Target& t) {
@@ -584,9 +596,10 @@ void GlRenderer::Impl::CollectBatches(const DrawList& list, const Frustum& view,
                (static_cast<std::uint32_t>(shape) << 16) |
                (static_cast<std::uint32_t>(detail) << 8) | static_cast<std::uint32_t>(slot);
     };
-    auto instance = [](const glm::mat4& model, const SurfaceData& s, float lift, float rope) {
+    auto instance = [](const glm::mat4& model, const SurfaceData& s, float lift, float ropeRadius) {
         return Instance{model, glm::vec4(Linear(glm::vec3(s.baseColor)), s.baseColor.a),
-                        glm::vec4(Linear(s.emission), s.smoothness), glm::vec4(lift, rope, 0, 0)};
+                        glm::vec4(Linear(s.emission), s.smoothness),
+                        glm::vec4(lift, ropeRadius > 0.0f ? 1.0f : 0.0f, ropeRadius, 0)};
     };
     // Every shape is unit sized and centred: its bounding sphere follows from the matrix.
     auto radiusOf = [](const glm::mat4& m) {
@@ -625,8 +638,8 @@ void GlRenderer::Impl::CollectBatches(const DrawList& list, const Frustum& view,
             const glm::mat4 model =
                 glm::scale(glm::translate(glm::mat4(1.0f), end), glm::vec3(t.radius * 2.0f));
             const int detail = detailOf(Shape::Sphere, end, t.radius * 2.0f);
-            sorting.push_back(
-                {key(Shape::Sphere, detail, 0, false), instance(model, t.surface, t.lift, 1)});
+            sorting.push_back({key(Shape::Sphere, detail, 0, false),
+                               instance(model, t.surface, t.lift, t.radius)});
         }
     }
     // Opaque copies grouped by shape; see-through ones after, in the order they came.
@@ -703,7 +716,7 @@ void GlRenderer::Impl::DrawTubes(const DrawList& list, bool lit, bool shadow) {
             glVertexAttrib4f(kBaseAttrib, base.r, base.g, base.b, t.surface.baseColor.a);
             glVertexAttrib4f(kEmissionAttrib, emission.r, emission.g, emission.b,
                              t.surface.smoothness);
-            glVertexAttrib4f(kLookAttrib, t.lift, 1.0f, 0.0f, 0.0f);
+            glVertexAttrib4f(kLookAttrib, t.lift, 1.0f, t.radius, 0.0f);
         }
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(tubeRanges[i].count), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(tubeRanges[i].first * sizeof(std::uint32_t)));
@@ -1103,11 +1116,12 @@ void GlRenderer::Impl::UiPass(const DrawList& list) {
 GlRenderer::GlRenderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 GlRenderer::~GlRenderer() = default;
 
-std::unique_ptr<GlRenderer> GlRenderer::Create(const RendererOptions& options, std::string* error) {
+engine::Result<std::unique_ptr<GlRenderer>> GlRenderer::Create(const RendererOptions& options) {
+    using R = engine::Result<std::unique_ptr<GlRenderer>>;
     auto impl = std::make_unique<Impl>();
     impl->options = options;
-    if (!impl->Init(error)) return nullptr;
-    return std::unique_ptr<GlRenderer>(new GlRenderer(std::move(impl)));
+    if (engine::Status init = impl->Init(); !init) return R::Fail(init.error());
+    return R::Ok(std::unique_ptr<GlRenderer>(new GlRenderer(std::move(impl))));
 }
 
 void GlRenderer::SetTarget(std::uint32_t framebuffer, int width, int height) {
@@ -1189,9 +1203,10 @@ void GlRenderer::Draw(const DrawList& list) {
     glActiveTexture(GL_TEXTURE2);
     glBindTexture(GL_TEXTURE_2D, r.shadowTexture);
     glUniform1i(s["uShadowMap"], 2);
-    // A rope looks for what lies over it within a few radii, and counts it when it stands at
-    // least a radius above (a crossing rope, a plug), not the board it rests on.
-    glUniform2f(s["uRopeOcclusion"], 0.09f * r.shadowUvPerUnit, 0.05f * r.shadowDepthPerUnit);
+    // Shapes cast their shadow from their coarsest copy, up to about 2 cm inside the one drawn.
+    glUniform1f(s["uShadowBias"], 0.02f * r.shadowDepthPerUnit);
+    // Ropes read the map as a height field for what lies over them (see ropeOcclusion).
+    glUniform2f(s["uShadowScale"], r.shadowUvPerUnit, r.shadowDepthPerUnit);
     glActiveTexture(GL_TEXTURE0);
     // Ropes and small things first: the board behind them then fails the depth test instead of
     // being shaded and painted over.

@@ -48,11 +48,7 @@ class DesktopFrontend final : public engine::Frontend {
 public:
     const char* Name() const override { return "desktop"; }
 
-    engine::Status CanOpenWindow() override {
-        std::string why;
-        if (DisplayAvailable(&why)) return engine::Status::Ok();
-        return engine::Status::Fail(why);
-    }
+    engine::Status CanOpenWindow() override { return DisplayAvailable(); }
 
     engine::Status RunWindow(engine::Runtime& runtime,
                              const engine::WindowRequest& request) override {
@@ -63,9 +59,7 @@ public:
         }
         windowed.window.fullscreen = request.fullscreen;
         if (request.maxFrames >= 0) windowed.maxFrames = static_cast<int>(request.maxFrames);
-        std::string error;
-        if (RunWindowed(runtime, windowed, &error) != 0) return engine::Status::Fail(error);
-        return engine::Status::Ok();
+        return RunWindowed(runtime, windowed);
     }
 
     engine::Result<std::unique_ptr<engine::OffscreenCanvas>> OpenOffscreen(int width,
@@ -74,10 +68,9 @@ public:
         OffscreenOptions options;
         options.width = width;
         options.height = height;
-        std::string error;
-        std::unique_ptr<OffscreenView> view = OffscreenView::Create(options, &error);
-        if (!view) return R::Fail(error);
-        return R::Ok(std::make_unique<OffscreenCanvas>(std::move(view)));
+        auto view = OffscreenView::Create(options);
+        if (!view) return R::Fail(view.error());
+        return R::Ok(std::make_unique<OffscreenCanvas>(view.take()));
     }
 };
 

@@ -68,22 +68,19 @@ bool ParseWindowSize(const std::string& text, int& width, int& height) {
     return true;
 }
 
-bool DisplayAvailable(std::string* why) {
+engine::Status DisplayAvailable() {
     const char* forced = std::getenv("SDL_VIDEODRIVER");
     if (forced && (std::string(forced) == "offscreen" || std::string(forced) == "dummy")) {
-        if (why) *why = std::string("SDL_VIDEODRIVER is '") + forced + "'";
-        return false;
+        return engine::Status::Fail(std::string("SDL_VIDEODRIVER is '") + forced + "'");
     }
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
-        if (why) *why = "neither DISPLAY nor WAYLAND_DISPLAY is set";
-        return false;
+        return engine::Status::Fail("neither DISPLAY nor WAYLAND_DISPLAY is set");
     }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        if (why) *why = std::string("SDL cannot start video: ") + SDL_GetError();
-        return false;
+        return engine::Status::Fail(std::string("SDL cannot start video: ") + SDL_GetError());
     }
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return true;
+    return engine::Status::Ok();
 }
 
 std::vector<sdl::ConsoleOption> EngineDebugOptions() {
@@ -94,11 +91,13 @@ std::vector<sdl::ConsoleOption> EngineDebugOptions() {
     return out;
 }
 
-int RunWindowed(engine::Runtime& rt, const WindowedOptions& options, std::string* error) {
-    auto window = sdl::GlWindow::Create(options.window, error);
-    if (!window) return 1;
-    auto renderer = gl::GlRenderer::Create(options.renderer, error);
-    if (!renderer) return 1;
+engine::Status RunWindowed(engine::Runtime& rt, const WindowedOptions& options) {
+    auto openedWindow = sdl::GlWindow::Create(options.window);
+    if (!openedWindow) return engine::Status::Fail(openedWindow.error());
+    const std::unique_ptr<sdl::GlWindow> window = openedWindow.take();
+    auto createdRenderer = gl::GlRenderer::Create(options.renderer);
+    if (!createdRenderer) return engine::Status::Fail(createdRenderer.error());
+    const std::unique_ptr<gl::GlRenderer> renderer = createdRenderer.take();
     engine::Log::Info("window: " + window->Description());
     auto audio = openal::AudioDevice::OpenDefault();
     sdl::Haptics haptics;
@@ -222,7 +221,7 @@ int RunWindowed(engine::Runtime& rt, const WindowedOptions& options, std::string
     rt.GetService<engine::Audio>().SetBackend(nullptr);
     rt.GetService<engine::Haptics>().SetBackend(nullptr);
     console.reset();
-    return 0;
+    return engine::Status::Ok();
 }
 
 }  // namespace platform

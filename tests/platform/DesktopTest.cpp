@@ -174,9 +174,8 @@ TEST(Window, RunsFramesOffscreenWithTheRendererInstalled) {
     o.maxFrames = 3;
     int frames = 0;
     o.onFrame = [&](platform::WindowedContext&) { ++frames; };
-    std::string error;
-    const int rc = platform::RunWindowed(rt, o, &error);
-    if (rc != 0) GTEST_SKIP() << "no OpenGL context: " << error;
+    const engine::Status run = platform::RunWindowed(rt, o);
+    if (!run) GTEST_SKIP() << "no OpenGL context: " << run.error();
     EXPECT_EQ(frames, 3);
     EXPECT_EQ(rt.time.frameCount, 3);
     EXPECT_GT(rt.screen.width, 0);
@@ -211,8 +210,7 @@ TEST(Window, StillGameStopsDrawingSleepsAndWakesOnInput) {
     rope->SetPoints(std::vector<glm::vec3>{{-2, 0.3f, 0}, {0, 0.3f, 0.5f}, {2, 0.3f, 0}});
 
     platform::WindowedOptions o;
-    std::string why;
-    o.window.offscreen = !platform::DisplayAvailable(&why);
+    o.window.offscreen = !platform::DisplayAvailable();
     o.window.width = 180;
     o.window.height = 320;
     o.renderer.shadowMapSize = 256;
@@ -258,9 +256,8 @@ TEST(Window, StillGameStopsDrawingSleepsAndWakesOnInput) {
             }
         }
     };
-    std::string error;
-    const int rc = platform::RunWindowed(rt, o, &error);
-    if (rc != 0) GTEST_SKIP() << "no window: " << error;
+    const engine::Status run = platform::RunWindowed(rt, o);
+    if (!run) GTEST_SKIP() << "no window: " << run.error();
     ASSERT_GE(phase, 2);
     EXPECT_EQ(drawnIdle, 0) << "frames drawn while nothing moved";
     EXPECT_LT(idleCpu, 0.05 * idleSeconds) << "CPU seconds in " << idleSeconds << " s of idle";

@@ -98,10 +98,14 @@ struct ScreenLayoutTest : ::testing::TestWithParam<Screen> {
 
     void SetUp() override {
         engine::Log::SetEcho(false);
-        std::string error;
-        regular = platform::gl::Font::Load(platform::gl::FindFontFile("DejaVu Sans"), &error);
-        bold = platform::gl::Font::Load(platform::gl::FindFontFile("DejaVu Sans:bold"), &error);
-        if (!regular || !bold) GTEST_SKIP() << "no font to measure with: " << error;
+        auto loadedRegular = platform::gl::Font::Load(platform::gl::FindFontFile("DejaVu Sans"));
+        auto loadedBold = platform::gl::Font::Load(platform::gl::FindFontFile("DejaVu Sans:bold"));
+        if (!loadedRegular || !loadedBold) {
+            GTEST_SKIP() << "no font to measure with: " << loadedRegular.error()
+                         << loadedBold.error();
+        }
+        regular = loadedRegular.take();
+        bold = loadedBold.take();
         UiLinks& l = UiLinks::Get();
         l.maxReachedLevelId = [this] { return maxReached; };
         l.setSelectedLevelToPlay = [](const std::string&) {};
