@@ -219,6 +219,26 @@ bool RopeManager::CarryTo(RopeHandle* handle, RopeHandleTarget* target) {
 
 void RopeManager::OnUpdate() {
     if (IsCarrying()) StepCarry();
+    LiftHeldRope();
+}
+
+void RopeManager::LiftHeldRope() {
+    // While a plug is in hand its whole rope is drawn brighter, and so is the plug at the other
+    // end: with every rope black, that is how a player sees which end belongs to which rope.
+    RopeHandle* held = _selectedHandle.Get();
+    if (held == _liftedHandle.Get()) return;
+    auto lift = [](RopeHandle* handle, float amount) {
+        if (!handle) return;
+        if (RopeController* rope = handle->OwnerRope()) {
+            if (auto* tube = rope->MeshRenderer()) tube->lift = amount;
+        }
+        if (RopeHandle* other = handle->CounterPart()) {
+            if (auto* plug = other->MeshRenderer()) plug->lift = amount;
+        }
+    };
+    lift(_liftedHandle.Get(), 0.0f);
+    lift(held, 1.0f);
+    _liftedHandle = held;
 }
 
 void RopeManager::StepCarry() {

@@ -92,6 +92,8 @@ private:
     engine::LayerMask _hangLayer = engine::Layers::MaskOf(10);
     glm::vec3 _selectedHandleInitialPosition{0.0f};
     engine::Ref<RopeHandle> _selectedHandle;
+    engine::Ref<RopeHandle> _liftedHandle;  // whose rope is drawn brighter
+    void LiftHeldRope();
     std::array<engine::RaycastHit, 8> _raycastHitBuffer{};
     engine::EventToken _selected = 0, _moved = 0, _ended = 0;
     engine::Ref<RopeHandle> _carried;

@@ -596,9 +596,10 @@ void GlRenderer::Impl::CollectBatches(const DrawList& list, const Frustum& view,
                (static_cast<std::uint32_t>(shape) << 16) |
                (static_cast<std::uint32_t>(detail) << 8) | static_cast<std::uint32_t>(slot);
     };
-    auto instance = [](const glm::mat4& model, const SurfaceData& s, float lift, float rope) {
+    auto instance = [](const glm::mat4& model, const SurfaceData& s, float lift, float ropeRadius) {
         return Instance{model, glm::vec4(Linear(glm::vec3(s.baseColor)), s.baseColor.a),
-                        glm::vec4(Linear(s.emission), s.smoothness), glm::vec4(lift, rope, 0, 0)};
+                        glm::vec4(Linear(s.emission), s.smoothness),
+                        glm::vec4(lift, ropeRadius > 0.0f ? 1.0f : 0.0f, ropeRadius, 0)};
     };
     // Every shape is unit sized and centred: its bounding sphere follows from the matrix.
     auto radiusOf = [](const glm::mat4& m) {
@@ -637,8 +638,8 @@ void GlRenderer::Impl::CollectBatches(const DrawList& list, const Frustum& view,
             const glm::mat4 model =
                 glm::scale(glm::translate(glm::mat4(1.0f), end), glm::vec3(t.radius * 2.0f));
             const int detail = detailOf(Shape::Sphere, end, t.radius * 2.0f);
-            sorting.push_back(
-                {key(Shape::Sphere, detail, 0, false), instance(model, t.surface, t.lift, 1)});
+            sorting.push_back({key(Shape::Sphere, detail, 0, false),
+                               instance(model, t.surface, t.lift, t.radius)});
         }
     }
     // Opaque copies grouped by shape; see-through ones after, in the order they came.
@@ -715,7 +716,7 @@ void GlRenderer::Impl::DrawTubes(const DrawList& list, bool lit, bool shadow) {
             glVertexAttrib4f(kBaseAttrib, base.r, base.g, base.b, t.surface.baseColor.a);
             glVertexAttrib4f(kEmissionAttrib, emission.r, emission.g, emission.b,
                              t.surface.smoothness);
-            glVertexAttrib4f(kLookAttrib, t.lift, 1.0f, 0.0f, 0.0f);
+            glVertexAttrib4f(kLookAttrib, t.lift, 1.0f, t.radius, 0.0f);
         }
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(tubeRanges[i].count), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(tubeRanges[i].first * sizeof(std::uint32_t)));
@@ -1202,9 +1203,10 @@ void GlRenderer::Draw(const DrawList& list) {
     glActiveTexture(GL_TEXTURE2);
     glBindTexture(GL_TEXTURE_2D, r.shadowTexture);
     glUniform1i(s["uShadowMap"], 2);
-    // A rope looks for what lies over it within a few radii, and counts it when it stands at
-    // least a radius above (a crossing rope, a plug), not the board it rests on.
-    glUniform2f(s["uRopeOcclusion"], 0.09f * r.shadowUvPerUnit, 0.05f * r.shadowDepthPerUnit);
+    // Shapes cast their shadow from their coarsest copy, up to about 2 cm inside the one drawn.
+    glUniform1f(s["uShadowBias"], 0.02f * r.shadowDepthPerUnit);
+    // Ropes read the map as a height field for what lies over them (see ropeOcclusion).
+    glUniform2f(s["uShadowScale"], r.shadowUvPerUnit, r.shadowDepthPerUnit);
     glActiveTexture(GL_TEXTURE0);
     // Ropes and small things first: the board behind them then fails the depth test instead of
     // being shaded and painted over.

@@ -18,7 +18,7 @@ layout(location = 4) in vec4 aModel2;
 layout(location = 5) in vec4 aModel3;
 layout(location = 6) in vec4 aBase;      // linear rgb, alpha
 layout(location = 7) in vec4 aEmission;  // linear rgb, smoothness
-layout(location = 8) in vec4 aLook;      // x: lift (the held rope), y: 1 on ropes
+layout(location = 8) in vec4 aLook;      // x: lift (the held rope), y: 1 on ropes, z: its radius
 uniform mat4 uViewProj;
 uniform mat4 uShadowMatrix;
 out vec3 vWorld;
@@ -57,7 +57,8 @@ uniform vec4 uLightDir[4];    // xyz travel direction, w = range
 uniform vec3 uLightColor[4];  // colour x intensity
 uniform int uShadowLight;     // index of the shadowed light, -1 for none
 uniform mediump sampler2DShadow uShadowMap;
-uniform vec2 uRopeOcclusion;  // x: reach in shadow-map uv, y: height in shadow-map depth
+uniform float uShadowBias;    // in map depth: casters are coarser than what they shade
+uniform vec2 uShadowScale;    // shadow-map uv and depth per world unit
 uniform int uBlended;         // see-through pass: alpha is the opacity, not the glow
 layout(location = 0) out vec4 fragColor;
 // The scene is kept in 8 bits a channel, already tone-mapped for the screen: a software GPU
@@ -100,22 +101,27 @@ float shadowFactor(vec3 p) {
     // One filtered tap: it blends the four nearest depths, so the edge is soft over a texel of
     // the map (the map is fitted to the screen, a texel is a few pixels). More taps cost more
     // than everything else a pixel of the board does.
-    return texture(uShadowMap, vec3(p.xy, p.z - 0.0015));
+    return texture(uShadowMap, vec3(p.xy, p.z - uShadowBias));
 }
 
 // How much of the sky above a rope point is taken by what lies over it (another rope at a
-// crossing, a plug): the light's depth map seen as a height field, asked around the point
-// whether something stands clearly above it.
-float ropeOcclusion(vec3 p) {
+// crossing, a plug): the light's depth map seen as a height field, asked within a few radii
+// whether something stands a radius or more above the point. The board it rests on never does.
+float ropeOcclusion(vec3 p, float radius) {
     if (!inShadowMap(p)) return 1.0;
-    float r = uRopeOcclusion.x;
-    float z = p.z - uRopeOcclusion.y;
-    float open = texture(uShadowMap, vec3(p.xy, z)) * 2.0 +
-                 texture(uShadowMap, vec3(p.xy + vec2(r, 0.0), z)) +
-                 texture(uShadowMap, vec3(p.xy - vec2(r, 0.0), z)) +
-                 texture(uShadowMap, vec3(p.xy + vec2(0.0, r), z)) +
-                 texture(uShadowMap, vec3(p.xy - vec2(0.0, r), z));
-    return open / 6.0;
+    float z = p.z - radius * uShadowScale.y;
+    float a = 1.5 * radius * uShadowScale.x, b = 3.0 * radius * uShadowScale.x;
+    float open = texture(uShadowMap, vec3(p.xy, z)) +
+                 texture(uShadowMap, vec3(p.xy + vec2(a, a), z)) +
+                 texture(uShadowMap, vec3(p.xy + vec2(-a, a), z)) +
+                 texture(uShadowMap, vec3(p.xy + vec2(a, -a), z)) +
+                 texture(uShadowMap, vec3(p.xy + vec2(-a, -a), z)) +
+                 texture(uShadowMap, vec3(p.xy + vec2(b, 0.0), z)) +
+                 texture(uShadowMap, vec3(p.xy + vec2(-b, 0.0), z)) +
+                 texture(uShadowMap, vec3(p.xy + vec2(0.0, b), z)) +
+                 texture(uShadowMap, vec3(p.xy + vec2(0.0, -b), z));
+    open /= 9.0;
+    return open * open;
 }
 
 // pow(x, n) near its peak, where a highlight lives: exp(n ln x) with ln x ~ x - 1 there. One
@@ -132,7 +138,7 @@ void main() {
     float smoothness = vEmission.a;
     vec3 sp = vShadow.xyz / vShadow.w;
     float occlusion = 1.0;
-    if (rope && uShadowLight >= 0) occlusion = mix(0.25, 1.0, ropeOcclusion(sp));
+    if (rope && uShadowLight >= 0) occlusion = mix(0.05, 1.0, ropeOcclusion(sp, vLook.z));
     // Hemisphere ambient: the sky's tint from above, a darker bounce from below.
     float up = n.y * 0.5 + 0.5;
     vec3 ambient = uAmbient * mix(uSkyBottom * 0.6 + 0.4, uSkyTop * 0.4 + 0.6, up);
@@ -168,6 +174,9 @@ void main() {
     float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.15;
     color += base * rim * uSkyTop * occlusion;
     color += vEmission.rgb * 2.0;
+    // A lifted prop (the plug at the far end of the held rope) lights up in a cool white, so
+    // the eye finds where the rope in hand ends.
+    if (!rope) color += vec3(0.45, 0.55, 0.75) * lift;
     fragColor = encodeScene(color);
     if (uBlended != 0) fragColor.a = vBase.a;
 }
