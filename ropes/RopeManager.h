@@ -1,8 +1,9 @@
 // Carrying a rope end under the finger. In the puzzle the selected handle moves over the drag
-// plane at height 1.0, never further than the reach (Game::Level::kRopeReach) from its rope's other
-// end, and is sent back as soon as a rope of the stage is over-stretched; at release it lands on a
-// socket within the reach of the other end or goes back where it was picked up. In picture mode a hanging cable end is carried
-// over the hang surface and plugged into a node of its colour.
+// plane at height 1.0, never further than the reach (Game::Level::kRopeReach) from its rope's
+// other end, and is sent back as soon as a rope of the stage is over-stretched; at release it
+// lands on a socket within the reach of the other end or goes back where it was picked up. In
+// picture mode a hanging cable end is carried over the hang surface and plugged into a node of
+// its colour.
 #pragma once
 
 #include <array>
