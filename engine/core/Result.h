@@ -30,6 +30,8 @@ public:
         return r;
     }
 
+    // Lower case after the standard library's optional and expected, which these stand beside.
+    // NOLINTBEGIN(readability-identifier-naming)
     bool ok() const { return value_.has_value(); }
     explicit operator bool() const { return ok(); }
     const T& value() const {
@@ -45,6 +47,7 @@ public:
         return std::move(*value_);
     }
     const std::string& error() const { return error_; }
+    // NOLINTEND(readability-identifier-naming)
 
 private:
     Result() = default;
@@ -64,9 +67,11 @@ public:
         return s;
     }
 
+    // NOLINTBEGIN(readability-identifier-naming): as Result's
     bool ok() const { return !failed_; }
     explicit operator bool() const { return ok(); }
     const std::string& error() const { return error_; }
+    // NOLINTEND(readability-identifier-naming)
 
 private:
     Status() = default;
