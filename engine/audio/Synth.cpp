@@ -67,8 +67,10 @@ void Fade(AudioClip& clip, float inSeconds, float outSeconds) {
     const std::size_t n = clip.samples.size();
     const auto in = std::min(n, static_cast<std::size_t>(inSeconds * kRate));
     const auto out = std::min(n, static_cast<std::size_t>(outSeconds * kRate));
-    for (std::size_t i = 0; i < in; ++i) clip.samples[i] *= static_cast<float>(i) / in;
-    for (std::size_t i = 0; i < out; ++i) clip.samples[n - 1 - i] *= static_cast<float>(i) / out;
+    for (std::size_t i = 0; i < in; ++i)
+        clip.samples[i] *= static_cast<float>(i) / static_cast<float>(in);
+    for (std::size_t i = 0; i < out; ++i)
+        clip.samples[n - 1 - i] *= static_cast<float>(i) / static_cast<float>(out);
 }
 
 AudioClip Finish(AudioClip clip) {
