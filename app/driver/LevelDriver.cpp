@@ -92,6 +92,16 @@ nlohmann::json Vec(glm::vec3 v) {
     return nlohmann::json::array({v.x, v.y, v.z});
 }
 
+// Where a point is on the screen now, as the finger would press it: viewport 0..1 from the
+// bottom left (null without a camera). Lets a tool outside the game aim at a rope end.
+nlohmann::json ViewportOf(glm::vec3 world) {
+    engine::Camera* camera = TalwickCamera::TalCameraManager::MainCamera();
+    if (!camera) camera = engine::Camera::Main();
+    if (!camera) return nullptr;
+    const glm::vec3 v = camera->WorldToViewportPoint(world);
+    return nlohmann::json::array({v.x, v.y});
+}
+
 std::string ColorName(const glm::vec4& c) {
     for (int i = 0; i < RopeColorConfig::kCount; i += 2) {
         auto key = static_cast<Game::RopeSystem::Scripts::RopeColors>(i);
@@ -193,6 +203,7 @@ const bool kDump = RegisterDumpSection("level", [] {
             nlohmann::json handles = nlohmann::json::array();
             for (RopeHandle* h : {r->Handle1(), r->Handle2()}) {
                 handles.push_back({{"position", Vec(h->GetTransform().Position())},
+                                   {"viewport", ViewportOf(h->GetTransform().Position())},
                                    {"settled", h->IsSettled()},
                                    {"stabilized", h->IsSettledAndStabilized()}});
             }
@@ -208,6 +219,32 @@ const bool kDump = RegisterDumpSection("level", [] {
         }
     }
     out["ropes"] = ropes;
+    // The targets of a drag (the drag command's socket:N and node:N) where they are now.
+    nlohmann::json sockets = nlohmann::json::array();
+    if (level->CurrentStage()) {
+        engine::SceneObject& stage = level->CurrentStage()->Owner();
+        for (int n = 0;; ++n) {
+            char name[32];
+            std::snprintf(name, sizeof name, "Socket%02d", n);
+            engine::SceneObject* socket = stage.Find(name);
+            if (!socket) break;
+            const glm::vec3 p = socket->GetTransform().Position();
+            sockets.push_back({{"index", n}, {"position", Vec(p)}, {"viewport", ViewportOf(p)}});
+        }
+    }
+    out["sockets"] = sockets;
+    nlohmann::json nodes = nlohmann::json::array();
+    if (level->Picture()) {
+        const auto targets = level->Picture()->Handle2Targets();
+        for (std::size_t n = 0; n < targets.size(); ++n) {
+            const glm::vec3 p = targets[n]->GetTransform().Position();
+            nodes.push_back({{"index", n},
+                             {"color", ColorName(targets[n]->Color())},
+                             {"position", Vec(p)},
+                             {"viewport", ViewportOf(p)}});
+        }
+    }
+    out["nodes"] = nodes;
     return out;
 });
 

@@ -116,8 +116,11 @@ const bool kDump = RegisterDumpSection("ui", [] {
     nlohmann::json tree = nlohmann::json::array();
     for (engine::SceneObject* o : UiObjects()) {
         nlohmann::json e = {{"path", o->Path()}, {"active", o->ActiveInHierarchy()}};
-        if (auto* b = o->GetComponent<engine::ui::Button>())
+        if (auto* b = o->GetComponent<engine::ui::Button>()) {
             e["interactable"] = b->IsInteractable();
+            const glm::vec2 c = ViewportCenterOf(*o);
+            e["viewport"] = {c.x, c.y};
+        }
         if (auto* t = o->GetComponent<engine::ui::Text>()) e["text"] = t->text;
         tree.push_back(std::move(e));
     }

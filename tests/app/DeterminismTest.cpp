@@ -21,7 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::uint64_t kPinnedDumpHash = 10649804961859832264ull;
+constexpr std::uint64_t kPinnedDumpHash = 17967451554294524184ull;
 constexpr long kPinnedVictoryFrame = 2910;
 
 std::uint64_t Fnv1a(const std::string& text) {
