@@ -646,7 +646,8 @@ const bool kAidsDump = RegisterDumpSection("aids", [] {
     }
     nlohmann::json hint = {{"state", HintStateName(aids->GetHintState())},
                            {"expanded", aids->HintExpanded()},
-                           {"frames", aids->HintFrames()}};
+                           {"frames", aids->HintFrames()},
+                           {"budget", aids->HintBudget()}};
     if (aids->GetHintState() == PlayerAids::HintState::Showing) {
         const glm::vec2 from = ToViewport(aids->HintFrom()), to = ToViewport(aids->HintTo());
         hint["from"] = {from.x, from.y};
@@ -775,6 +776,23 @@ const bool kFollowHint = RegisterCommand(
      [](const Args& args) -> std::string { return ExpectArgs(args, 0, "follow_hint"); },
      [](DriverContext& context, const Args&) -> CommandOutcome {
          return FollowOneHint(context, nullptr);
+     }});
+
+const bool kHintBudget = RegisterCommand(
+    {"hint_budget", "hint_budget N",
+     [](const Args& args) -> std::string {
+         double n = 0;
+         if (args.size() != 1 || !ParseNumberIn(args[0], 0.0, kMaxScriptCount, true, n))
+             return "expected \"hint_budget N\" with a whole number N from 0 to 1000000000";
+         return {};
+     },
+     [](DriverContext&, const Args& args) -> CommandOutcome {
+         PlayerAids* aids = PlayerAids::Instance();
+         if (!aids) return {false, "expected a level being played, found none"};
+         double n = 0;
+         ParseNumber(args[0], n);
+         aids->SetHintBudget(static_cast<std::size_t>(n));
+         return {};
      }});
 
 const bool kFollowHints = RegisterCommand(
