@@ -646,8 +646,7 @@ const bool kAidsDump = RegisterDumpSection("aids", [] {
     }
     nlohmann::json hint = {{"state", HintStateName(aids->GetHintState())},
                            {"expanded", aids->HintExpanded()},
-                           {"frames", aids->HintFrames()},
-                           {"budget", aids->HintBudget()}};
+                           {"frames", aids->HintFrames()}};
     if (aids->GetHintState() == PlayerAids::HintState::Showing) {
         const glm::vec2 from = ToViewport(aids->HintFrom()), to = ToViewport(aids->HintTo());
         hint["from"] = {from.x, from.y};
