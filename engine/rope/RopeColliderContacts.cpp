@@ -31,14 +31,14 @@ void RopeSolver::BuildColliderBatches() {
             colliders_.batches.back().collider = pair.collider;
         }
         ColliderBatch& batch = colliders_.batches.back();
-        const int l = batch.lanes++;
+        const Index l = batch.lanes++;
         batch.particle[l] = pair.particle;
         batch.friction[l] = pair.friction;
         batch.radius[l] = sim_.radius[pair.particle];
     }
     // Idle lanes repeat the first particle; they are never written back.
     for (ColliderBatch& batch : colliders_.batches) {
-        for (int l = batch.lanes; l < kLanes; ++l) {
+        for (Index l = batch.lanes; l < kLanes; ++l) {
             batch.particle[l] = batch.particle[0];
             batch.friction[l] = 0.0f;
             batch.radius[l] = 0.0f;
@@ -55,14 +55,14 @@ void RopeSolver::SolveColliderContacts(float h) {
         const ColliderEntry& c = colliders_.colliders[batch.collider];
         const bool plane = c.shape.type == ShapeType::Plane;
         if (c.moving || !(plane || c.shape.type == ShapeType::Sphere)) {
-            for (int l = 0; l < batch.lanes; ++l) {
+            for (Index l = 0; l < batch.lanes; ++l) {
                 SolveColliderPair(batch.particle[l], c, batch.friction[l], depen);
             }
             continue;
         }
         // A resting plane or sphere, four particles at a time.
         float* at[kLanes];
-        for (int l = 0; l < kLanes; ++l) at[l] = x + 3 * batch.particle[l];
+        for (Index l = 0; l < kLanes; ++l) at[l] = x + 3 * batch.particle[l];
         Vec3x4 xi = Vec3x4::Gather(at[0], at[1], at[2], at[3]);
         const Vec3x4 origin{Float4(c.now.position.x), Float4(c.now.position.y),
                             Float4(c.now.position.z)};
@@ -108,7 +108,7 @@ void RopeSolver::KeepOutOfPlanes() {
         const ColliderEntry& c = colliders_.colliders[batch.collider];
         if (c.shape.type != ShapeType::Plane) continue;
         float* at[kLanes];
-        for (int l = 0; l < kLanes; ++l) at[l] = x + 3 * batch.particle[l];
+        for (Index l = 0; l < kLanes; ++l) at[l] = x + 3 * batch.particle[l];
         const Vec3x4 xi = Vec3x4::Gather(at[0], at[1], at[2], at[3]);
         const Vec3x4 origin{Float4(c.now.position.x), Float4(c.now.position.y),
                             Float4(c.now.position.z)};
@@ -119,7 +119,7 @@ void RopeSolver::KeepOutOfPlanes() {
     }
 }
 
-void RopeSolver::SolveColliderPair(int particle, const ColliderEntry& c, float friction,
+void RopeSolver::SolveColliderPair(Index particle, const ColliderEntry& c, float friction,
                                    float depen) {
     const Index i = particle;
     const float r = sim_.radius[i];

@@ -63,15 +63,15 @@ Vec3x4 RopeSolver::ChainLanes::Load(Index row) const {
 }
 
 void RopeSolver::BuildChainGroups() {
-    const int n = static_cast<int>(ropes_.size());
+    const Index n = static_cast<Index>(ropes_.size());
     chains_.groups.resize(static_cast<std::size_t>((n + kChainLanes - 1) / kChainLanes));
-    for (std::size_t g = 0; g < chains_.groups.size(); ++g) {
+    for (Index g = 0; g < chains_.groups.Count(); ++g) {
         ChainGroup& group = chains_.groups[g];
-        const int first = static_cast<int>(g) * kChainLanes;
+        const Index first = g * kChainLanes;
         group.lanes = std::min(kChainLanes, n - first);
         group.rows = 0;
         group.common = 1 << 30;
-        for (int l = 0; l < group.lanes; ++l) {
+        for (Index l = 0; l < group.lanes; ++l) {
             const SolverRope* rope = ropes_[first + l].get();
             group.ropes[l] = rope;
             group.rows = std::max(group.rows, rope->count_ - 1);
@@ -80,12 +80,12 @@ void RopeSolver::BuildChainGroups() {
         // Idle lanes have no mass, so they solve to nothing.
         group.w.assign(static_cast<std::size_t>(group.rows + 1) * kLanes, 0.0f);
         group.rest.assign(static_cast<std::size_t>(group.rows) * kLanes, 0.0f);
-        for (int l = 0; l < group.lanes; ++l) {
+        for (Index l = 0; l < group.lanes; ++l) {
             const SolverRope& rope = *group.ropes[l];
-            for (int i = 0; i < rope.count_; ++i) {
+            for (Index i = 0; i < rope.count_; ++i) {
                 group.w[kLanes * i + l] = particles_.w[rope.first_ + i];
             }
-            for (int j = 0; j + 1 < rope.count_; ++j) {
+            for (Index j = 0; j + 1 < rope.count_; ++j) {
                 group.rest[kLanes * j + l] = segments_.rest[rope.firstSegment_ + j];
             }
         }

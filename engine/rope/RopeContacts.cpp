@@ -39,7 +39,7 @@ float RopeSolver::OrderPairsByGap() {
     auto bandOf = [band](float gap) {
         // Touching pairs in band 0; a broken state's NaN in the last.
         if (gap <= 0.0f) return 0;
-        return gap < band * static_cast<float>(kGapBands - 2) ? 1 + static_cast<int>(gap / band)
+        return gap < band * static_cast<float>(kGapBands - 2) ? 1 + static_cast<Index>(gap / band)
                                                               : kGapBands - 1;
     };
     Index bandStart[kGapBands + 1] = {};
@@ -151,9 +151,9 @@ void RopeSolver::MeasureTravel() {
         // The largest coordinate change times sqrt(3) bounds the distance moved.
         const float* x = &particles_.x[rope->first_].x;
         const float* x0 = &ropeContacts_.stepStart[rope->first_].x;
-        const int n = 3 * rope->count_;
+        const Index n = 3 * rope->count_;
         Float4 most;
-        int i = 0;
+        Index i = 0;
         for (; i + 4 <= n; i += 4)
             most = Max(most, Abs(Float4::Load(x + i) - Float4::Load(x0 + i)));
         float m = std::max({most.Lane(0), most.Lane(1), most.Lane(2), most.Lane(3)});

@@ -40,7 +40,7 @@ void RopeSolver::MeasureMargins(float dt) {
     ropeStep_.margin.resize(ropes_.size());
     for (const auto& rope : ropes_) {
         float fastest = 0.0f;
-        for (int k = 0; k < rope->count_; ++k) {
+        for (Index k = 0; k < rope->count_; ++k) {
             const glm::vec3& v = particles_.v[rope->first_ + k];
             fastest = std::max(fastest, glm::dot(v, v));
         }
@@ -240,7 +240,7 @@ void RopeSolver::FindColliderPairs() {
                     continue;
                 }
                 const float e = rope->desc_.radius + ropeStep_.margin[rope->index_];
-                for (int k = 0; k < rope->count_; ++k) {
+                for (Index k = 0; k < rope->count_; ++k) {
                     const Index i = rope->first_ + k;
                     if (glm::dot(particles_.x[i] - now.position, n0) < e ||
                         glm::dot(particles_.x[i] - end.position, n1) < e) {
@@ -281,7 +281,7 @@ void RopeSolver::FindColliderPairs() {
                 for (const auto& rope : ropes_) {
                     const Aabb box =
                         swept.Expanded(rope->desc_.radius + ropeStep_.margin[rope->index_]);
-                    for (int k = 0; k < rope->count_; ++k) {
+                    for (Index k = 0; k < rope->count_; ++k) {
                         const auto i = static_cast<std::int32_t>(rope->first_ + k);
                         if (box.Contains(particles_.x[i])) take(i);
                     }

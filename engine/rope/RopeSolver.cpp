@@ -137,10 +137,10 @@ SolverRope& RopeSolver::AddRope(const RopeDesc& desc) {
 
     auto rope = std::unique_ptr<SolverRope>(new SolverRope(*this, desc));
     SolverRope& r = *rope;
-    r.index_ = static_cast<int>(ropes_.size());
+    r.index_ = static_cast<Index>(ropes_.size());
     r.first_ = ParticleCount();
-    r.count_ = static_cast<int>(desc.points.size());
-    r.firstSegment_ = static_cast<int>(segments_.rest.size());
+    r.count_ = static_cast<Index>(desc.points.size());
+    r.firstSegment_ = static_cast<Index>(segments_.rest.size());
 
     float polyline = 0.0f;
     r.blueprintRest_.resize(static_cast<std::size_t>(r.count_ - 1));
@@ -155,7 +155,7 @@ SolverRope& RopeSolver::AddRope(const RopeDesc& desc) {
     r.blueprintLength_ = total;
 
     const float w = 1.0f / desc.particleMass;
-    for (int i = 0; i < r.count_; ++i) {
+    for (Index i = 0; i < r.count_; ++i) {
         const glm::vec3 p = desc.points[i];
         particles_.x.push_back(p);
         particles_.p.push_back(p);
@@ -165,7 +165,7 @@ SolverRope& RopeSolver::AddRope(const RopeDesc& desc) {
         sim_.radius.push_back(desc.radius);
         sim_.rope.push_back(r.index_);
     }
-    for (int j = 0; j + 1 < r.count_; ++j) {
+    for (Index j = 0; j + 1 < r.count_; ++j) {
         segments_.rest.push_back(r.blueprintRest_[j]);
         segments_.lambda.push_back(0.0f);
         segments_.simplices.push_back(r.first_ + j);
@@ -201,9 +201,9 @@ void RopeSolver::RemoveRope(SolverRope& rope) {
     ropes_.erase(it);
     // Renumber what followed.
     segments_.simplices.clear();
-    for (std::size_t i = 0; i < ropes_.size(); ++i) {
+    for (Index i = 0; i < static_cast<Index>(ropes_.size()); ++i) {
         SolverRope& r = *ropes_[i];
-        r.index_ = static_cast<int>(i);
+        r.index_ = i;
         if (i == 0) {
             r.first_ = 0;
             r.firstSegment_ = 0;
@@ -212,8 +212,8 @@ void RopeSolver::RemoveRope(SolverRope& rope) {
             r.first_ = prev.first_ + prev.count_;
             r.firstSegment_ = prev.firstSegment_ + prev.count_ - 1;
         }
-        for (int k = 0; k < r.count_; ++k) sim_.rope[r.first_ + k] = r.index_;
-        for (int j = 0; j + 1 < r.count_; ++j) {
+        for (Index k = 0; k < r.count_; ++k) sim_.rope[r.first_ + k] = r.index_;
+        for (Index j = 0; j + 1 < r.count_; ++j) {
             segments_.simplices.push_back(r.first_ + j);
             segments_.simplices.push_back(r.first_ + j + 1);
         }
@@ -237,7 +237,7 @@ SolverRope* RopeSolver::ParticleActor(int particle) const {
 
 void RopeSolver::RefreshRestLengths(SolverRope& rope) {
     const float scale = std::max(rope.stretchingScale_, 0.0f);
-    for (int j = 0; j + 1 < rope.count_; ++j) {
+    for (Index j = 0; j + 1 < rope.count_; ++j) {
         segments_.rest[rope.firstSegment_ + j] = rope.blueprintRest_[j] * scale;
     }
     rope.restDirty_ = false;
@@ -266,10 +266,10 @@ void RopeSolver::SetUpAttachments() {
     attached_.pins.clear();
     attached_.welds.clear();
     for (const auto& rope : ropes_) {
-        const std::size_t pinsBefore = attached_.pins.size();
+        const Index pinsBefore = static_cast<Index>(attached_.pins.size());
         for (const SolverRope::Attachment& a : rope->attachments_) {
             if (!world_.IsBody(a.body)) continue;
-            const int gi = rope->first_ + a.particle;
+            const Index gi = rope->first_ + a.particle;
             const Index g = gi;
             const bool taken = std::any_of(attached_.welds.begin(), attached_.welds.end(),
                                            [&](const Weld& wd) { return wd.body == a.body; });
@@ -294,11 +294,11 @@ void RopeSolver::SetUpAttachments() {
     }
 }
 
-float RopeSolver::HeldChainFloor(const SolverRope& rope, std::size_t firstPin) const {
+float RopeSolver::HeldChainFloor(const SolverRope& rope, Index firstPin) const {
     // The rope's pins in order along it.
-    thread_local std::vector<std::pair<int, glm::vec3>> along;
+    thread_local std::vector<std::pair<Index, glm::vec3>> along;
     along.clear();
-    for (std::size_t k = firstPin; k < attached_.pins.size(); ++k) {
+    for (Index k = firstPin; k < attached_.pins.Count(); ++k) {
         const Pin& pin = attached_.pins[k];
         along.emplace_back(pin.particle, world_.GetPose(pin.body).TransformPoint(pin.offset));
     }
@@ -309,7 +309,7 @@ float RopeSolver::HeldChainFloor(const SolverRope& rope, std::size_t firstPin) c
     for (std::size_t k = 0; k + 1 < along.size(); ++k) {
         // Between two pins: the rest length, the length along the particles, and the distance.
         float rest = 0.0f, length = 0.0f;
-        for (int i = along[k].first; i < along[k + 1].first; ++i) {
+        for (Index i = along[k].first; i < along[k + 1].first; ++i) {
             const Index p = i;
             rest += segments_.rest[rope.firstSegment_ + i - rope.first_];
             length += glm::length(particles_.x[p + 1] - particles_.x[p]);
@@ -387,8 +387,8 @@ void RopeSolver::Integrate(float h) {
         const float limit = ropeStep_.speedLimit[rope->index_];
         const float keep = std::max(0.0f, 1.0f - rope->desc_.damping * h);
         const Float4 laneLimit(limit), laneLimit2(limit * limit), laneKeep(keep);
-        const int end = rope->first_ + rope->count_;
-        int i = rope->first_;
+        const Index end = rope->first_ + rope->count_;
+        Index i = rope->first_;
         // Four particles at a time; pinned ones (no mass) stay where their handle put them.
         for (; i + 4 <= end; i += 4) {
             float* xi[4] = {x + 3 * i, x + 3 * i + 3, x + 3 * i + 6, x + 3 * i + 9};
@@ -437,10 +437,10 @@ void RopeSolver::UpdateVelocities(float h) {
         // limit here. A rope whose largest coordinate change stays under limit / sqrt(3) cannot
         // have a particle over it, which is nearly always, and costs nothing extra to know.
         const float limit = ropeStep_.motionLimit[rope->index_] * h;
-        const int begin = 3 * rope->first_;
-        const int end = begin + 3 * rope->count_;
+        const Index begin = 3 * rope->first_;
+        const Index end = begin + 3 * rope->count_;
         Float4 most;
-        int i = begin;
+        Index i = begin;
         for (; i + 4 <= end; i += 4) {
             const Float4 d = Float4::Load(x + i) - Float4::Load(p + i);
             most = Max(most, Abs(d));
@@ -457,7 +457,7 @@ void RopeSolver::UpdateVelocities(float h) {
 }
 
 void RopeSolver::ClampTravel(const SolverRope& rope, float limit, float invH) {
-    for (int k = rope.first_; k < rope.first_ + rope.count_; ++k) {
+    for (Index k = rope.first_; k < rope.first_ + rope.count_; ++k) {
         const Index i = k;
         // Pinned particles go where their handle takes them.
         if (particles_.w[i] == 0.0f) continue;

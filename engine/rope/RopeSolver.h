@@ -188,10 +188,10 @@ private:
 
     RopeSolver* solver_;
     RopeDesc desc_;
-    int index_ = 0;
-    int first_ = 0;
-    int count_ = 0;
-    int firstSegment_ = 0;
+    RopeIndex index_ = 0;
+    RopeIndex first_ = 0;  // its particles, in the solver's arrays
+    RopeIndex count_ = 0;
+    RopeIndex firstSegment_ = 0;
     float blueprintLength_ = 0.0f;
     float stretchingScale_ = 1.0f;
     bool restDirty_ = true;
@@ -332,7 +332,7 @@ private:
     static constexpr float kLeastFloor = 0.25f;
     static constexpr float kTautBand = 0.02f;
     // A rope's floor, in units of (w1 + w2) h^2, from its pins and particles at the step's start.
-    float HeldChainFloor(const SolverRope& rope, std::size_t firstPin) const;
+    float HeldChainFloor(const SolverRope& rope, Index firstPin) const;
     // Up to four ropes whose constraints are solved side by side, one per lane. The columns of
     // inverse masses and rest lengths (entry (row, lane) at [4 * row + lane]) change at most once
     // a step, so they are gathered then rather than in every substep.
@@ -376,7 +376,7 @@ private:
         Index lanes;
     };
     void BuildColliderBatches();
-    void SolveColliderPair(int particle, const ColliderEntry& c, float friction, float depen);
+    void SolveColliderPair(Index particle, const ColliderEntry& c, float friction, float depen);
     // After the rope contacts: no particle left deeper in a plane (the board) than the slop.
     void KeepOutOfPlanes();
     void SolveRopeContacts(float h);

@@ -224,6 +224,15 @@ TEST_F(CoreTest, MalformedTemplatesNameTheFileAndPlace) {
                      "t.json: /components/0/fields/speed: expected a whole number, found a string");
     }
     EXPECT_EQ(rt.ObjectCount(), 0u);
+    // So does a bad value on the root itself, which fails before the root is handed back; its
+    // message names the file and the place, and the unawoken check fails the same way.
+    auto bad = engine::ParseJsonText("t.json", R"({"name": "a", "position": [0, 6]})");
+    auto rootless = engine::ObjectTemplate::FromJson(bad.take(), "t.json");
+    ASSERT_TRUE(rootless);
+    EXPECT_THROW(rootless.value()->Instantiate(), engine::FieldError);
+    EXPECT_EQ(rt.ObjectCount(), 0u);
+    EXPECT_NE(rootless.value()->CheckFields().find("t.json: /position"), std::string::npos);
+    EXPECT_EQ(rt.ObjectCount(), 0u);
 }
 
 TEST_F(CoreTest, AsyncSceneLoadsCompleteInALaterFrame) {
