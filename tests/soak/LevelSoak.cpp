@@ -3,12 +3,12 @@
 // plays a second of each. What one load leaves behind would grow the world's slots, the scene
 // objects and the memory; a level seen again must cost what it cost the first time.
 //
-//   tw_soak [--loads N] [--frames F]     (CTest runs a short soak; TW_SOAK_LOADS overrides N)
+//   tw_soak [--loads N] [--frames F]     (CTest runs 60 loads; TW_SOAK_LOADS overrides N)
 //
-// It fails (status 1) when a level's object count on a later visit differs from its first visit,
-// when the physics slots grow after the first round of levels, or when the resident memory after
-// the last load is more than 4 MB above what it was after the first round of levels. Frame cost is
-// measured and printed, never judged: CPU time depends on the machine.
+// It fails (status 1) when a level's object count after the first two rounds of levels exceeds
+// what it was in them, when the physics slots grow after the first round, or when the resident
+// memory after the last load is more than 4 MB above what it was after the first round of levels.
+// Frame cost is measured and printed, never judged: CPU time depends on the machine.
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -53,7 +53,7 @@ struct Footprint {
 }  // namespace
 
 int main(int argc, char** argv) {
-    long loads = 30, frames = 60;
+    long loads = 60, frames = 60;
     if (const char* env = std::getenv("TW_SOAK_LOADS"); env && *env) loads = std::atol(env);
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string key = argv[i];
@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
     };
     using Talwick::TalwickData::LevelId;
     const auto& levels = LevelId::All();
-    std::map<std::string, Footprint> firstVisit;
+    std::map<std::string, Footprint> objectsSeen;
     Footprint firstRoundMax;
     double rssAfterFirstRound = 0.0, firstRoundCost = 0.0, lastRoundCost = 0.0;
     int failures = 0;
@@ -113,18 +113,22 @@ int main(int argc, char** argv) {
 
         engine::PhysicsWorld& world = rt.GetService<engine::PhysicsService>().World();
         const Footprint now{world.BodySlotCount(), world.ColliderSlotCount(), rt.ObjectCount()};
-        auto [it, first] = firstVisit.emplace(level.Value(), now);
-        // The first visit of every level fixes its object count; the slots grow to the largest
-        // level's during the first round (they are reused, not returned) and never after it.
+        // The first two rounds fix each level's object count (pools of effects warm up over the
+        // first round: a pooled object made in one level stays for the next); the slots grow to
+        // the largest level's during the first round (they are reused, not returned). After
+        // that nothing may grow.
+        const bool warming = load < 2 * static_cast<long>(levels.size());
+        Footprint& seen = objectsSeen[level.Value()];
+        if (warming) seen.objects = std::max(seen.objects, now.objects);
         const bool grew =
             now.bodies > firstRoundMax.bodies || now.colliders > firstRoundMax.colliders;
-        if (!first && (now.objects != it->second.objects || grew)) {
+        if (!warming && (now.objects > seen.objects || grew)) {
             std::fprintf(stderr,
                          "tw_soak: load %ld (%s): %zu body slots, %zu collider slots, %zu objects; "
-                         "at most %zu and %zu slots after the first round, %zu objects on its "
-                         "first visit\n",
+                         "at most %zu and %zu slots after the first round, %zu objects in the "
+                         "first two rounds\n",
                          load, level.Value().c_str(), now.bodies, now.colliders, now.objects,
-                         firstRoundMax.bodies, firstRoundMax.colliders, it->second.objects);
+                         firstRoundMax.bodies, firstRoundMax.colliders, seen.objects);
             ++failures;
         }
         const bool firstRound = load < static_cast<long>(levels.size());
