@@ -622,8 +622,7 @@ const bool kGuideCondition = RegisterCondition(
      }});
 
 const bool kShownCondition = RegisterCondition(
-    {"shown", "shown PATH",
-     [](const Args& args) { return ExpectArgs(args, 1, "shown PATH"); },
+    {"shown", "shown PATH", [](const Args& args) { return ExpectArgs(args, 1, "shown PATH"); },
      [](const Args& args) -> ConditionOutcome {
          engine::SceneObject* o = FindUiElement(args[0]);
          if (!o) return {false, "no UI element " + args[0]};
@@ -776,6 +775,23 @@ const bool kFollowHint = RegisterCommand(
      [](const Args& args) -> std::string { return ExpectArgs(args, 0, "follow_hint"); },
      [](DriverContext& context, const Args&) -> CommandOutcome {
          return FollowOneHint(context, nullptr);
+     }});
+
+const bool kHintBudget = RegisterCommand(
+    {"hint_budget", "hint_budget N",
+     [](const Args& args) -> std::string {
+         double n = 0;
+         if (args.size() != 1 || !ParseNumberIn(args[0], 0.0, kMaxScriptCount, true, n))
+             return "expected \"hint_budget N\" with a whole number N from 0 to 1000000000";
+         return {};
+     },
+     [](DriverContext&, const Args& args) -> CommandOutcome {
+         PlayerAids* aids = PlayerAids::Instance();
+         if (!aids) return {false, "expected a level being played, found none"};
+         double n = 0;
+         ParseNumber(args[0], n);
+         aids->SetHintBudget(static_cast<std::size_t>(n));
+         return {};
      }});
 
 const bool kFollowHints = RegisterCommand(
