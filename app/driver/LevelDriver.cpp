@@ -11,6 +11,7 @@
 #include "framework/CustomSceneManager.h"
 #include "gamecycle/LevelManager.h"
 #include "level/Autoplayer.h"
+#include "level/EndlessLevels.h"
 #include "level/LevelAsset.h"
 #include "level/LevelStage.h"
 #include "level/PictureView.h"
@@ -275,6 +276,7 @@ bool WaitFor(DriverContext& context, const std::function<bool()>& done, double s
 
 constexpr const char* kContinue = "VictoryPopup/NextLevelButton";
 constexpr const char* kPlay = "MainMenuPanel/PlayButton";
+constexpr const char* kEndless = "MainMenuPanel/EndlessButton";
 
 bool InMainMenu() {
     return Talwick::CustomSceneManager::CurrentSceneName() ==
@@ -288,10 +290,19 @@ CommandOutcome PlayCurrent(DriverContext& context, double limit, std::string* pl
     if (!level) return {false, "expected a level being played, found none"};
     const std::string name = LevelName();
     if (played) *played = name;
-    auto asset = engine::Resources::Get().TryLoad<Game::Level::LevelAsset>("Levels/" + name);
-    if (!asset || !asset.value()) return {false, "expected the level file of " + name};
+    // An endless level is made again from its number: the same number gives the same level.
+    Game::Level::LevelData data;
+    if (const int endless = Game::Level::EndlessNumber(name); endless > 0) {
+        auto made = Game::Level::MakeEndlessLevel(endless);
+        if (!made) return {false, made.error()};
+        data = made.value();
+    } else {
+        auto asset = engine::Resources::Get().TryLoad<Game::Level::LevelAsset>("Levels/" + name);
+        if (!asset || !asset.value()) return {false, "expected the level file of " + name};
+        data = asset.value()->data;
+    }
     ContextFinger finger(context);
-    Game::Level::Autoplayer player(*level, asset.value()->data, finger, [] {
+    Game::Level::Autoplayer player(*level, data, finger, [] {
         TanglewireLevelBehaviour* l = Level();
         return l && l->Picture() && l->Picture()->VictoryWasRequested();
     });
@@ -344,10 +355,45 @@ CommandOutcome StartSelected(DriverContext& context) {
     return {};
 }
 
+// From the main menu into the next endless level, through the menu's endless button.
+CommandOutcome StartEndless(DriverContext& context) {
+    if (!WaitFor(
+            context, [] { return InMainMenu() && Holds("interactable", {kEndless}); }, 20.0)) {
+        return {false, "expected the main menu's endless button (it opens once Level025 is won)"};
+    }
+    for (int attempt = 0;
+         attempt < 5 && !Talwick::CustomSceneManager::IsChangingScene() && !Level(); ++attempt) {
+        WaitFor(
+            context, [] { return false; }, 0.5);
+        if (Holds("interactable", {kEndless})) Run(context, "click", {kEndless});
+        WaitFor(
+            context,
+            [] { return Talwick::CustomSceneManager::IsChangingScene() || Level() != nullptr; },
+            2.0);
+    }
+    if (!WaitFor(
+            context,
+            [] { return Level() != nullptr && !Talwick::CustomSceneManager::IsChangingScene(); },
+            20.0)) {
+        return {false, "expected an endless level after the endless button, found none"};
+    }
+    return {};
+}
+
 const bool kAutoplay = RegisterCommand(
-    {"autoplay", "autoplay [all|selected|LevelNNN] [SECONDS]",
+    {"autoplay", "autoplay [all|selected|LevelNNN|endless N] [SECONDS]",
      [](const Args& args) -> std::string {
          std::size_t i = 0;
+         if (i < args.size() && args[i] == "endless") {
+             ++i;
+             try {
+                 if (i >= args.size() || std::stoi(args[i]) <= 0)
+                     return "expected \"autoplay endless N\" with N of 1 or more";
+             } catch (...) {
+                 return "expected \"autoplay endless N\", found " + args[i];
+             }
+             ++i;
+         }
          if (i < args.size() && (args[i] == "all" || args[i] == "selected" ||
                                  (args[i].rfind("Level", 0) == 0 && args[i].size() == 8))) {
              ++i;
@@ -366,8 +412,13 @@ const bool kAutoplay = RegisterCommand(
      [](DriverContext& context, const Args& args) -> CommandOutcome {
          std::string which;
          double limit = 600.0;
-         for (const std::string& a : args) {
-             if (a == "all" || a == "selected" || a.rfind("Level", 0) == 0) {
+         int endless = 0;
+         for (std::size_t k = 0; k < args.size(); ++k) {
+             const std::string& a = args[k];
+             if (a == "endless") {
+                 which = a;
+                 endless = std::stoi(args[++k]);
+             } else if (a == "all" || a == "selected" || a.rfind("Level", 0) == 0) {
                  which = a;
              } else {
                  limit = std::stod(a);
@@ -389,6 +440,18 @@ const bool kAutoplay = RegisterCommand(
              if (CommandOutcome o = ensurePlaying(); !o.ok) return o;
              if (CommandOutcome o = PlayCurrent(context, limit, nullptr); !o.ok) return o;
              return hasUi ? Continue(context) : CommandOutcome{};
+         }
+         if (which == "endless") {
+             // The next N endless levels, each started from the main menu's endless button.
+             if (!hasUi) return {false, "expected the main menu for endless levels"};
+             for (int played = 0; played < endless; ++played) {
+                 if (!Level()) {
+                     if (CommandOutcome o = StartEndless(context); !o.ok) return o;
+                 }
+                 if (CommandOutcome o = PlayCurrent(context, limit, nullptr); !o.ok) return o;
+                 if (CommandOutcome o = Continue(context); !o.ok) return o;
+             }
+             return {};
          }
          if (which == "all") {
              // Every level once, in the catalogue's order: the main menu always offers the next.

@@ -15,6 +15,8 @@ public:
     LevelsMenuElement* _levelsMenuElement = nullptr;
     engine::ui::Button* _settingsButton = nullptr;
     Talwick::Ui::ButtonAddOn* _playButtonAddOn = nullptr;
+    // Shown once the campaign is done: plays the next endless level.
+    Talwick::Ui::ButtonAddOn* _endlessButtonAddOn = nullptr;
 
     std::string ContextKey() const override { return "MainMenuPanel"; }
     void Initialize() override;
@@ -25,6 +27,7 @@ protected:
 private:
     void SubscribeElements();
     void OnPlayButtonClicked();
+    void OnEndlessButtonClicked();
     void OnSettingsButtonClicked();
     void OnALevelSelected(int selectedLevelId);
 };
