@@ -1,11 +1,13 @@
 #include "app/App.h"
 
 #include <CLI/CLI.hpp>
+#include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "app/HeadlessGame.h"
 #include "platform/sdl/Windowed.h"
@@ -38,6 +40,23 @@ bool ParseScreen(const std::string& text, int& w, int& h) {
     }
 }
 
+// Digits only, checked on the text before it is converted: a sign or an exponent would otherwise
+// wrap around (a seed of -1) or overflow the integer it is read into.
+CLI::Validator WholeNumber(std::uint64_t max) {
+    return CLI::Validator(
+        [max](std::string& text) -> std::string {
+            std::uint64_t value = 0;
+            const char* end = text.data() + text.size();
+            const auto [stop, ec] = std::from_chars(text.data(), end, value);
+            const bool ok = !text.empty() && text[0] != '-' && text[0] != '+' &&
+                            ec == std::errc() && stop == end && value <= max;
+            return ok ? std::string()
+                      : "expected a whole number from 0 to " + std::to_string(max) + ", found " +
+                            text;
+        },
+        "WHOLE NUMBER");
+}
+
 }  // namespace
 
 int RunApp(int argc, char** argv) {
@@ -52,13 +71,15 @@ int RunApp(int argc, char** argv) {
                    "Folder of the player's data (preferences, analytics)")
         ->capture_default_str();
     app.add_option("--assets", options.assetsDir, "Folder of the game's assets");
-    app.add_option("--seed", options.seed, "Seed of all randomness")->capture_default_str();
+    app.add_option("--seed", options.seed, "Seed of all randomness")
+        ->check(WholeNumber(UINT64_MAX))
+        ->capture_default_str();
     app.add_option("--screen", screen, "Screen size in pixels, WxH")->capture_default_str();
     app.add_option("--fps", options.fps, "Frames per second of the fixed frame time")
         ->check(CLI::Range(1, 1000))
         ->capture_default_str();
     app.add_option("--frames", options.frames, "Run this many frames, then quit")
-        ->check(CLI::NonNegativeNumber);
+        ->check(WholeNumber(100000000));
     app.add_option("--script", options.script, "Play a driver script (see docs/scripting.md)");
     app.add_option("--dump", options.dump, "Write the state as JSON to this file at the end");
     app.add_flag("--render", options.render,

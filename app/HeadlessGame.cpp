@@ -42,6 +42,12 @@ bool HeadlessGame::Boot(std::string& error) {
         error = config.error();
         return false;
     }
+    if (config.value()) {
+        if (std::string fields = config.value()->CheckSystemFields(); !fields.empty()) {
+            error = fields;
+            return false;
+        }
+    }
     if (!options_.dataDir.empty()) {
         engine::PreferenceStore& store = runtime_->GetService<engine::PreferenceStore>();
         store.SetFolder(options_.dataDir);
@@ -133,7 +139,9 @@ bool HeadlessGame::WriteDump(const std::string& path, std::string& error) const 
         error = path + ": cannot be written";
         return false;
     }
-    out << StateDump().dump(2) << "\n";
+    // Log lines quote what the player's files held, which need not be UTF-8: such bytes are
+    // written as U+FFFD rather than ending the dump.
+    out << StateDump().dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
     return static_cast<bool>(out);
 }
 

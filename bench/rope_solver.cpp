@@ -1,7 +1,7 @@
-// Speed of the rope solver: a whole physics step of the game's largest stage (12 ropes of 61
-// particles, 20 substeps, contacts included), the constraint pass alone per particle-substep,
-// contact detection alone, and how a step and the broad phase grow from 1 000 to 20 000
-// particles.
+// Speed of the rope solver: a whole physics step (20 substeps, contacts included) of a dense
+// weave of 12 ropes of 61 particles and of the largest level's rope set (Level021, 8 ropes of 24)
+// while a handle is dragged, the constraint pass alone per particle-substep, contact detection
+// alone, and how a step and the broad phase grow from 1 000 to 20 000 particles.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -14,8 +14,8 @@ namespace {
 
 using ropebench::Weave;
 
-// The largest stage: 12 ropes x 61 particles = 732 particles.
-void BM_StageStep(benchmark::State& state) {
+// The weave: 12 ropes x 61 particles = 732 particles, 880 crossings and near misses.
+void BM_WeaveStep(benchmark::State& state) {
     auto stage = Weave(1);
     for (auto _ : state) {
         stage->world.Step(engine::PhysicsWorld::kFixedStep);
@@ -24,12 +24,12 @@ void BM_StageStep(benchmark::State& state) {
     state.counters["pairs"] = static_cast<double>(stage->solver.RopePairCandidates());
     state.counters["contacts"] = static_cast<double>(stage->solver.Contacts().size());
 }
-BENCHMARK(BM_StageStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WeaveStep)->Unit(benchmark::kMicrosecond);
 
-// The same stage while a finger drags one rope's end in circles over the others (2.5 units a
+// The same weave while a finger drags one rope's end in circles over the others (2.5 units a
 // second), so that its pairs are solved in every substep instead of waiting until they can
 // touch.
-void BM_StageStepDragging(benchmark::State& state) {
+void BM_WeaveStepDragging(benchmark::State& state) {
     auto stage = Weave(1);
     const engine::BodyId handle = stage->solver.Ropes()[0]->Attachments()[0].body;
     int step = 0;
@@ -41,7 +41,33 @@ void BM_StageStepDragging(benchmark::State& state) {
     state.counters["pairs"] = static_cast<double>(stage->solver.RopePairCandidates());
     state.counters["contacts"] = static_cast<double>(stage->solver.Contacts().size());
 }
-BENCHMARK(BM_StageStepDragging)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WeaveStepDragging)->Unit(benchmark::kMicrosecond);
+
+// The largest level's stage as the game runs it while a finger carries one handle in circles on
+// the drag plane (2.5 units a second) over the others: its rope set, the stretching rule every
+// step, and the step.
+void BM_Level021StepDragging(benchmark::State& state) {
+    auto set = ropebench::LevelRopes("Level021");
+    for (int i = 0; i < 100; ++i) {
+        ropebench::FollowStretching(set->solver);
+        set->world.Step();
+    }
+    const engine::BodyId handle = set->handles[0];
+    const glm::vec3 centre = set->world.Position(handle);
+    int step = 0;
+    for (auto _ : state) {
+        const float angle = static_cast<float>(step++) * 0.1f;
+        set->world.MovePosition(
+            handle, glm::vec3(centre.x + 0.5f * std::cos(angle), ropebench::RopeSet::kDragHeight,
+                              centre.z + 0.5f * std::sin(angle)));
+        ropebench::FollowStretching(set->solver);
+        set->world.Step(engine::PhysicsWorld::kFixedStep);
+    }
+    state.counters["particles"] = set->solver.ParticleCount();
+    state.counters["pairs"] = static_cast<double>(set->solver.RopePairCandidates());
+    state.counters["contacts"] = static_cast<double>(set->solver.Contacts().size());
+}
+BENCHMARK(BM_Level021StepDragging)->Unit(benchmark::kMicrosecond);
 
 // One constraint pass (chain solve and bending); the rate is particle-substeps per second.
 void BM_ConstraintSolve(benchmark::State& state) {

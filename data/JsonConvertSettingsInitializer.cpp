@@ -1,6 +1,7 @@
 // The game's JSON defaults.
 #include "data/JsonConvertSettingsInitializer.h"
 
+#include "camera/WaypointConverter.h"
 #include "data/ResourceContainerConverter.h"
 #include "engine/json/CamelCase.h"
 #include "engine/json/GlmConverters.h"
@@ -24,7 +25,12 @@ engine::json::Settings JsonConvertSettingsInitializer::CreateSettings() {
     s.converters.push_back(std::make_shared<ResourceContainerConverter>());
     s.converters.push_back(std::make_shared<engine::json::Vector3Converter>());
     s.converters.push_back(std::make_shared<engine::json::QuaternionConverter>());
-    if (WaypointSlot()) s.converters.push_back(WaypointSlot());
+    // The camera paths' waypoint lists, unless a test put another converter in its place.
+    if (WaypointSlot()) {
+        s.converters.push_back(WaypointSlot());
+    } else {
+        s.converters.push_back(std::make_shared<TalwickCamera::WaypointListConverter>());
+    }
     return s;
 }
 

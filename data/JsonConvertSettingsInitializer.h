@@ -19,8 +19,8 @@ public:
     // A fresh settings object as the defaults build it.
     static engine::json::Settings CreateSettings();
 
-    // The camera system's converter for path waypoints takes the fourth place; set it before the
-    // defaults are installed (or install them again afterwards).
+    // The camera paths' waypoint converter takes the fourth place; this replaces it (tests), set
+    // before the defaults are installed (or install them again afterwards).
     static void SetWaypointConverter(std::shared_ptr<const engine::json::Converter> converter);
 
 private:

@@ -3,12 +3,14 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <variant>
 
 #include "data/GameConfiguration.h"
 #include "data/JsonConvertSettingsInitializer.h"
 #include "data/TalPlayerDataManager.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
+#include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "framework/BootLinks.h"
 #include "framework/TalLogger.h"
@@ -23,6 +25,16 @@ const bool kLoader = [] {
 std::shared_ptr<PlayerData> Copy(const PlayerData& record) {
     // Through the saved form: the copy is exactly what a save and a restart would give.
     return engine::json::DeserializeShared<PlayerData>(engine::json::SerializeObject(record));
+}
+
+// What the game needs of any record it adopts, saved or new: a record without a backpack gets an
+// empty one, as the rest of the game holds on to it from the first frame.
+void Repair(PlayerData& record, const std::string& whose) {
+    if (!record.Backpack) {
+        engine::Log::Warning("PlayerDataController: " + whose +
+                             " has no backpack; it gets an empty one");
+        record.Backpack = std::make_shared<PlayerInventory>();
+    }
 }
 }  // namespace
 
@@ -63,15 +75,19 @@ std::shared_ptr<PlayerData> PlayerDataController::NewPlayerRecord() {
         _newPlayerDataTemplate = engine::Resources::Get().Load<PlayerData>(templatePath_);
     }
     if (!_newPlayerDataTemplate) {
-        TalwickLogger::TalLogger::LogError("PlayerDataController: no new-player record (\"" +
-                                           templatePath_ +
-                                           "\"); starting from an empty record at the first level");
+        engine::Log::Error("PlayerDataController: no new-player record (\"" + templatePath_ +
+                           "\"); starting from an empty record at the first level");
         auto record = EmptyRecord();
         record->SelectedLevelToPlay = LevelId::Level000;
         return record;
     }
     // A copy, so that the template stays as the designer made it for the rest of the run.
-    return Copy(*_newPlayerDataTemplate);
+    auto record = Copy(*_newPlayerDataTemplate);
+    Repair(*record,
+           "the new-player record " +
+               (templatePath_.empty() ? std::string("(\"_newPlayerDataTemplate\")")
+                                      : engine::Resources::Get().FileOf(templatePath_).string()));
+    return record;
 }
 
 void PlayerDataController::KeepUnreadable(const std::string& text) {
@@ -96,12 +112,7 @@ std::shared_ptr<PlayerData> PlayerDataController::ReadSavedRecord() {
     std::string problem;
     try {
         if (auto record = engine::json::DeserializeShared<PlayerData>(text)) {
-            if (!record->Backpack) {
-                TalwickLogger::TalLogger::LogWarning(
-                    "PlayerDataController: the saved player record has no backpack; it gets an "
-                    "empty one");
-                record->Backpack = std::make_shared<PlayerInventory>();
-            }
+            Repair(*record, "the saved player record");
             return record;
         }
         problem = engine::json::IsBlank(text) ? "it is missing or empty" : "it holds no record";
@@ -110,28 +121,54 @@ std::shared_ptr<PlayerData> PlayerDataController::ReadSavedRecord() {
     }
     if (!engine::json::IsBlank(text)) {
         KeepUnreadable(text);
-        TalwickLogger::TalLogger::LogError(
-            "PlayerDataController: the saved player record cannot be read (" + problem +
-            "); its text was kept under \"" + kUnreadableKey +
-            "\" and the game starts from the new-player record");
+        // A loss of the player's progress is an error of the run, not an info line with colour.
+        engine::Log::Error("PlayerDataController: the saved player record cannot be read (" +
+                           problem + "); its text was kept under \"" + kUnreadableKey +
+                           "\" and the game starts from the new-player record");
     } else {
-        TalwickLogger::TalLogger::LogError(
+        engine::Log::Error(
             "PlayerDataController: the saved player record is missing although \"IsFreshSave\" "
             "is false; the game starts from the new-player record");
     }
     return nullptr;
 }
 
+bool PlayerDataController::FreshFlagReadable() {
+    const auto& entries = TalPlayerDataManager::Store().All();
+    const auto flag = entries.find(_freshSaveKey);
+    return flag != entries.end() && std::holds_alternative<std::int32_t>(flag->second);
+}
+
 void PlayerDataController::OnInitialize() {
     JsonConvertSettingsInitializer::EnsureDefaultSettings();
-    if (TalPlayerDataManager::GetBooleanPlayerPref(_freshSaveKey, true)) {
-        _playerData = NewPlayerRecord();
-        TalPlayerDataManager::SetBooleanPlayerPref(_freshSaveKey, false);
-        Save();
-    } else if (auto record = ReadSavedRecord()) {
-        _playerData = std::move(record);
+    const bool fresh = TalPlayerDataManager::GetBooleanPlayerPref(_freshSaveKey, true);
+    std::shared_ptr<PlayerData> saved;
+    if (!fresh) {
+        saved = ReadSavedRecord();
+    } else if (!FreshFlagReadable() &&
+               !engine::json::IsBlank(TalPlayerDataManager::GetStringPlayerPref(_playerDataKey))) {
+        // The flag is missing or not an integer (a hand edit, a foreign tool) although a record
+        // was saved: a readable record is worth more than the flag, so it is kept.
+        saved = ReadSavedRecord();
+        if (saved) {
+            engine::Log::Warning(std::string("PlayerDataController: \"") + _freshSaveKey +
+                                 "\" cannot be read; the saved player record is kept");
+        }
+    }
+    if (fresh) TalPlayerDataManager::SetBooleanPlayerPref(_freshSaveKey, false);
+    if (saved) {
+        _playerData = std::move(saved);
     } else {
         _playerData = NewPlayerRecord();
+        Save();
+    }
+    if (!_playerData->SelectedLevelToPlay) {
+        // Nothing selected (a hand edit, or a record of "{}"): the game scene would have no level
+        // to end and the player would be stuck; the next level by the progress is selected.
+        const LevelId next = NextLevelToPlay();
+        engine::Log::Warning("PlayerDataController: the player record selects no level; " +
+                             next.Value() + " is selected");
+        _playerData->SelectedLevelToPlay = next;
         Save();
     }
     RegisterForResourceContainerUpdate();
@@ -182,6 +219,16 @@ void PlayerDataController::RemoveCollectedRope(const RopeId& ropeId) {
     Save();
 }
 
+LevelId PlayerDataController::NextLevelToPlay() const {
+    const GameConfiguration* config = GameConfiguration::Instance();
+    if (!config || !config->LevelConfiguration()) return LevelId::Level000;
+    try {
+        return config->LevelConfiguration()->GetLevelIdFromLevelOrder(GetMaxReachedLevelOrder());
+    } catch (const std::exception&) {
+        return LevelId::Level000;
+    }
+}
+
 int PlayerDataController::GetMaxReachedLevelOrder() const {
     const GameConfiguration* config = GameConfiguration::Instance();
     if (!config || !config->LevelConfiguration()) {
@@ -190,7 +237,24 @@ int PlayerDataController::GetMaxReachedLevelOrder() const {
     const auto& levels = *config->LevelConfiguration();
     int best = -1;
     for (const auto& progress : _playerData->LevelProgresses) {
-        const int order = levels.GetSpecificationOfLevel(progress.LevelName).LevelOrder();
+        const auto& all = levels.AllLevels();
+        const auto known = std::find_if(all.begin(), all.end(), [&](const LevelSpecification& l) {
+            return progress.LevelName && l.LevelName() == *progress.LevelName;
+        });
+        if (known == all.end()) {
+            // A level dropped from the catalogue, or a hand edit: the entry stays in the record
+            // (a later build may know the level again) but counts for nothing here.
+            if (!unknownProgressLogged_) {
+                unknownProgressLogged_ = true;
+                engine::Log::Warning(
+                    "PlayerDataController: the player record has progress for a level not in the "
+                    "catalogue (\"" +
+                    (progress.LevelName ? progress.LevelName->Value() : std::string("null")) +
+                    "\"); the entry is kept and ignored");
+            }
+            continue;
+        }
+        const int order = known->LevelOrder();
         if (order >= best) best = order;
     }
     const int count = static_cast<int>(levels.AllLevels().size());

@@ -68,15 +68,20 @@ private:
     void RegisterForResourceContainerUpdate();
     void OnResourceContainerUpdated() { Save(); }
     int GetMaxReachedLevelOrder() const;
+    // The level after the furthest one completed, by the catalogue; Level000 without one.
+    LevelId NextLevelToPlay() const;
     std::shared_ptr<PlayerData> NewPlayerRecord();
     std::shared_ptr<PlayerData> ReadSavedRecord();
     void KeepUnreadable(const std::string& text);
+    // Whether "IsFreshSave" holds an integer, as the game writes it.
+    static bool FreshFlagReadable();
     static std::shared_ptr<PlayerData> EmptyRecord();
 
     std::shared_ptr<const PlayerData> _newPlayerDataTemplate;
     std::string templatePath_ = kTemplatePath;
     std::shared_ptr<PlayerData> _playerData = EmptyRecord();
     engine::EventToken backpackSubscription_ = 0;
+    mutable bool unknownProgressLogged_ = false;
 };
 
 }  // namespace Talwick::TalwickData

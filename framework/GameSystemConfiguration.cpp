@@ -111,4 +111,14 @@ const bool kLoader = [] {
 }();
 }  // namespace
 
+std::string GameSystemConfiguration::CheckSystemFields() const {
+    for (const Templates* list : {&_alwaysOnSystems, &_mainSceneSystems, &_gameSceneSystems}) {
+        for (const auto& t : *list) {
+            if (!t) continue;
+            if (std::string error = t->CheckFields(); !error.empty()) return error;
+        }
+    }
+    return {};
+}
+
 }  // namespace Talwick

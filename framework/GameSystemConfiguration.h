@@ -32,6 +32,12 @@ public:
     static engine::Result<std::shared_ptr<GameSystemConfiguration>> Parse(const std::string& file,
                                                                           const std::string& text);
 
+    // Builds every system of the three lists once, unawoken, and takes it down again, so that a
+    // designer field of the wrong kind is one start-up error naming its place rather than a
+    // failure thrown out of the frame that loads the scene. Needs a current runtime; empty when
+    // every system can be made.
+    std::string CheckSystemFields() const;
+
 private:
     Templates _mainSceneSystems;
     Templates _gameSceneSystems;

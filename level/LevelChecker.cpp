@@ -3,7 +3,10 @@
 #include "level/LevelChecker.h"
 
 #include <cmath>
+#include <cstdio>
 #include <map>
+
+#include "ropes/RopeManager.h"
 
 namespace Game::Level {
 namespace {
@@ -56,6 +59,11 @@ std::vector<std::pair<int, int>> CrowdedNodes(const PictureData& picture) {
     return out;
 }
 
+namespace {
+// Room between a resting handle (0.25 over the board) and the carrying height.
+constexpr float kHandleClearance = 0.5f;
+}  // namespace
+
 LevelReport CheckLevel(const LevelData& level, const std::string& expectedName,
                        const CheckOptions& options) {
     LevelReport report;
@@ -79,6 +87,30 @@ LevelReport CheckLevel(const LevelData& level, const std::string& expectedName,
         StageReport sr;
         sr.ropes = static_cast<int>(stage.ropes.size());
         sr.sockets = static_cast<int>(stage.sockets.size());
+
+        // The physics behind the puzzle: a carried handle is held at a fixed height above the
+        // world's origin, so a board at or above it would take the handle through its own
+        // surface; and a socket off the board has nothing under its rope's end.
+        const float carry = RopeSystem::Scripts::RopeManager::_handleYPositionWhenSelected;
+        if (stage.boardPosition.y > carry - kHandleClearance) {
+            char buf[96];
+            std::snprintf(buf, sizeof buf,
+                          "a board below the height handles are carried at (%.1f), at most %.1f, "
+                          "found %.2f",
+                          static_cast<double>(carry), static_cast<double>(carry - kHandleClearance),
+                          static_cast<double>(stage.boardPosition.y));
+            problem(at + "/board/position", buf);
+        }
+        if (!(stage.boardSize.x > 0.0f && stage.boardSize.y > 0.0f)) {
+            problem(at + "/board/size", "a board of positive size");
+        }
+        for (std::size_t s = 0; s < stage.sockets.size(); ++s) {
+            const glm::vec2 p = stage.sockets[s];
+            if (std::abs(p.x) > stage.boardSize.x / 2 || std::abs(p.y) > stage.boardSize.y / 2) {
+                problem(at + "/sockets/" + std::to_string(s),
+                        "a socket on the board (within half its size of its centre)");
+            }
+        }
 
         for (int s = 0; s < board.SocketCount(); ++s) {
             bool reachable = false;

@@ -2,7 +2,10 @@
 // it is, so that a wrong value is reported with its JSON pointer.
 #include "level/LevelFile.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <filesystem>
 #include <set>
 #include <stdexcept>
 
@@ -18,6 +21,17 @@ using RopeSystem::Scripts::RopeColors;
 struct ParseError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+
+// Every number of a level is a world coordinate, a size, a colour or a setting: none is
+// meaningful beyond this, and a bound keeps ±inf (a float overflow) and its NaNs out of the solver.
+constexpr double kMaxMagnitude = 10000.0;
+const char* const kNumberRange = "a number from -10000 to 10000";
+
+bool InRange(const json& v) {
+    if (!v.is_number()) return false;
+    const double d = v.get<double>();
+    return std::isfinite(d) && std::abs(d) <= kMaxMagnitude;
+}
 
 class Reader {
 public:
@@ -65,7 +79,8 @@ public:
             return fallback;
         }
         if (!At(key).is_number()) Fail(key, "a number");
-        return At(key).get<float>();
+        if (!InRange(At(key))) Fail(key, kNumberRange);
+        return static_cast<float>(At(key).get<double>());
     }
     float Positive(const std::string& key, float fallback) const {
         float v = Number(key, fallback);
@@ -77,8 +92,17 @@ public:
             if (required) Fail(key, "an integer (the field is required)");
             return fallback;
         }
-        if (!At(key).is_number_integer()) Fail(key, "an integer");
-        return At(key).get<int>();
+        return IntegerOf(At(key), key);
+    }
+    int IntegerOf(const json& v, const std::string& key) const {
+        if (!v.is_number_integer()) Fail(key, "an integer");
+        // Read wide, then bounded, so that no value wraps when it is narrowed to int.
+        const auto wide = v.is_number_unsigned()
+                              ? static_cast<std::int64_t>(
+                                    std::min<std::uint64_t>(v.get<std::uint64_t>(), INT64_MAX))
+                              : v.get<std::int64_t>();
+        if (wide < -1000000 || wide > 1000000) Fail(key, "an integer from -1000000 to 1000000");
+        return static_cast<int>(wide);
     }
     bool Bool(const std::string& key, bool fallback) const {
         if (!Has(key)) return fallback;
@@ -109,10 +133,13 @@ public:
             Fail(key, "an array of " + std::to_string(N) + " numbers");
         glm::vec<N, float> out(0.0f);
         for (int i = 0; i < N; ++i) {
-            if (!v[static_cast<std::size_t>(i)].is_number()) {
-                Fail(key, "an array of " + std::to_string(N) + " numbers");
+            const json& e = v[static_cast<std::size_t>(i)];
+            if (!e.is_number()) Fail(key, "an array of " + std::to_string(N) + " numbers");
+            if (!InRange(e)) {
+                Fail(key,
+                     "an array of " + std::to_string(N) + " numbers, each from -10000 to 10000");
             }
-            out[i] = v[static_cast<std::size_t>(i)].get<float>();
+            out[i] = static_cast<float>(e.get<double>());
         }
         return out;
     }
@@ -142,8 +169,8 @@ public:
         if (v.is_array() && (v.size() == 3 || v.size() == 4)) {
             glm::vec4 c(1.0f);
             for (std::size_t i = 0; i < v.size(); ++i) {
-                if (!v[i].is_number()) Fail(key, expected);
-                c[static_cast<int>(i)] = v[i].get<float>();
+                if (!InRange(v[i])) Fail(key, expected);
+                c[static_cast<int>(i)] = static_cast<float>(v[i].get<double>());
             }
             return c;
         }
@@ -202,6 +229,10 @@ StageData ReadStage(const Reader& r) {
 
     std::vector<Reader> sockets = r.Items("sockets");
     if (sockets.size() < 2) r.Fail("sockets", "at least two sockets");
+    if (sockets.size() > kMaxSocketsPerStage) {
+        r.Fail("sockets", "at most " + std::to_string(kMaxSocketsPerStage) + " sockets, found " +
+                              std::to_string(sockets.size()));
+    }
     for (std::size_t i = 0; i < sockets.size(); ++i) {
         s.sockets.push_back(sockets[i].VectorOf<2>(sockets[i].Self(), ""));
         for (std::size_t k = 0; k < i; ++k) {
@@ -214,6 +245,10 @@ StageData ReadStage(const Reader& r) {
 
     std::vector<Reader> ropes = r.Items("ropes");
     if (ropes.empty()) r.Fail("ropes", "at least one rope");
+    if (ropes.size() > kMaxRopesPerStage) {
+        r.Fail("ropes", "at most " + std::to_string(kMaxRopesPerStage) + " ropes, found " +
+                            std::to_string(ropes.size()));
+    }
     std::set<int> used;
     std::set<std::string> ids;
     for (const Reader& rr : ropes) {
@@ -227,7 +262,7 @@ StageData ReadStage(const Reader& r) {
             rr.Fail("ends", "two socket indices [handle1, handle2]");
         }
         for (int e = 0; e < 2; ++e) {
-            int v = rr.At("ends")[static_cast<std::size_t>(e)].get<int>();
+            const int v = rr.IntegerOf(rr.At("ends")[static_cast<std::size_t>(e)], "ends");
             if (v < 0 || v >= static_cast<int>(s.sockets.size())) {
                 rr.Fail("ends", "socket indices from 0 to " + std::to_string(s.sockets.size() - 1) +
                                     ", found " + std::to_string(v));
@@ -248,7 +283,13 @@ StageData ReadStage(const Reader& r) {
 
 std::vector<NodeData> ReadNodes(const Reader& r, const std::string& key) {
     std::vector<NodeData> out;
-    for (const Reader& n : r.Items(key)) {
+    const std::vector<Reader> nodes = r.Items(key);
+    constexpr std::size_t kMaxNodes = kMaxStages * kMaxRopesPerStage;
+    if (nodes.size() > kMaxNodes) {
+        r.Fail(key, "at most " + std::to_string(kMaxNodes) + " nodes (one per rope), found " +
+                        std::to_string(nodes.size()));
+    }
+    for (const Reader& n : nodes) {
         NodeData node;
         node.color = n.RopeColor("color");
         node.position = n.Vector<2>("at", node.position, true);
@@ -283,6 +324,10 @@ LevelData Read(const json& j, const std::string& file) {
 
     std::vector<Reader> stages = r.Items("stages");
     if (stages.empty()) r.Fail("stages", "at least one stage");
+    if (stages.size() > kMaxStages) {
+        r.Fail("stages", "at most " + std::to_string(kMaxStages) + " stages, found " +
+                             std::to_string(stages.size()));
+    }
     for (const Reader& s : stages) level.stages.push_back(ReadStage(s));
 
     Reader pic = r.Child("picture");
@@ -414,12 +459,24 @@ engine::Result<LevelData> ParseLevel(const json& j, const std::string& file) {
 }
 
 engine::Result<LevelData> ParseLevelText(const std::string& text, const std::string& file) {
+    if (text.size() > kMaxLevelFileBytes) {
+        return engine::Result<LevelData>::Fail(file + ": expected a level file of at most " +
+                                               std::to_string(kMaxLevelFileBytes) +
+                                               " bytes, found " + std::to_string(text.size()));
+    }
     auto j = engine::ParseJsonText(file, text);
     if (!j) return engine::Result<LevelData>::Fail(j.error());
     return ParseLevel(j.value(), file);
 }
 
 engine::Result<LevelData> ReadLevelFile(const std::string& path) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (!ec && size > kMaxLevelFileBytes) {
+        return engine::Result<LevelData>::Fail(path + ": expected a level file of at most " +
+                                               std::to_string(kMaxLevelFileBytes) +
+                                               " bytes, found " + std::to_string(size));
+    }
     auto j = engine::ReadJsonFile(path);
     if (!j) return engine::Result<LevelData>::Fail(j.error());
     return ParseLevel(j.value(), path);

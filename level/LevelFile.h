@@ -13,6 +13,14 @@
 
 namespace Game::Level {
 
+// What one level may hold. A file beyond them is refused by name: the shipped levels use a
+// fraction of each, and a level past them would take seconds a frame and hundreds of megabytes.
+inline constexpr std::size_t kMaxLevelFileBytes = 1 << 20;
+inline constexpr std::size_t kMaxStages = 16;
+inline constexpr std::size_t kMaxRopesPerStage = 10;  // the rope ids Rope01 ... Rope10
+inline constexpr std::size_t kMaxSocketsPerStage = 64;
+// Particles per rope are bounded by the rope settings (4 to 200).
+
 engine::Result<LevelData> ParseLevel(const nlohmann::json& json, const std::string& file);
 // Parses the text of a file (syntax errors with line and column).
 engine::Result<LevelData> ParseLevelText(const std::string& text, const std::string& file);

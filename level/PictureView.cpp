@@ -63,14 +63,17 @@ void PictureView::SetFollowOffset(const glm::vec3& offset) {
 }
 
 void PictureView::AddRope(RopeController* rope) {
+    RopeHandleTargetColored* node =
+        _handle1TargetIndex < static_cast<int>(_handle1Targets.size())
+            ? _handle1Targets[static_cast<std::size_t>(_handle1TargetIndex)].Get()
+            : nullptr;  // content rule broken
+    // The cable appears where it hangs, already in its node's colour.
+    if (node) rope->HangFrom(node->GetTransform().Position(), node->Color());
     rope->RestoreForHanging();
     _looseRopes.push_back(rope);
     _allCollectedRopes.push_back(rope);
     rope->OnConnectedToPictureView.Subscribe(this, &PictureView::OnARopeConnected);
-    if (_handle1TargetIndex >= static_cast<int>(_handle1Targets.size()))
-        return;  // content rule broken
-    RopeHandleTargetColored* node =
-        _handle1Targets[static_cast<std::size_t>(_handle1TargetIndex)].Get();
+    if (_handle1TargetIndex >= static_cast<int>(_handle1Targets.size())) return;
     if (node) {
         rope->Handle1()->SnapTo(node->GetTransform().Position(), node);
         rope->Handle1()->ChangeBaseColorTo(node->Color());
@@ -120,6 +123,9 @@ void PictureView::StartFinalAnimation() {
 
 engine::Routine PictureView::PictureViewRoutine() {
     const glm::vec3 base = _followOffset;
+    // The last stage's cables switched the picture camera off; the ending is played to it, or
+    // the player would watch the dark board while the picture lights up.
+    if (auto* cam = _camera.Get()) cam->SetActive(true);
     // Post-processing on for the final animation: the lit cables bloom.
     if (auto* cameras = TalwickCamera::TalCameraManager::Instance())
         cameras->TogglePostProcess(true);

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <queue>
+#include <tuple>
 #include <unordered_map>
 
 namespace Game::Level {
@@ -98,6 +100,11 @@ bool PuzzleBoard::Touching(const PuzzleRope& a, const PuzzleRope& b) const {
            rules_.touchClearance;
 }
 
+float PuzzleBoard::Gap(const PuzzleRope& a, const PuzzleRope& b) const {
+    auto p = [&](int s) { return sockets_[static_cast<std::size_t>(s)]; };
+    return SegmentSegment(p(a.ends[0]), p(a.ends[1]), p(b.ends[0]), p(b.ends[1]));
+}
+
 bool PuzzleBoard::Crossing(const PuzzleRope& a, const PuzzleRope& b) const {
     auto p = [&](int s) { return sockets_[static_cast<std::size_t>(s)]; };
     return ProperlyCross(p(a.ends[0]), p(a.ends[1]), p(b.ends[0]), p(b.ends[1]));
@@ -167,7 +174,7 @@ std::vector<PuzzleMove> PuzzleState::LegalMoves(const PuzzleBoard& board) const 
         for (int e = 0; e < 2; ++e) {
             for (int t = 0; t < board.SocketCount(); ++t) {
                 if (RopeAt(t) >= 0) continue;
-                if (board.InReach(t, r.ends[1 - e])) out.push_back({i, e, t});
+                if (board.InReach(t, r.ends[1 - e])) out.push_back({i, e, t, r.ends[e]});
             }
         }
     }
@@ -249,63 +256,120 @@ struct Node {
     int g;
 };
 
-// Best-first search with f = g + weight * h; weight 1 is A* and proves the fewest moves.
-SolveResult Search(const PuzzleBoard& board, const PuzzleState& start, int weight,
-                   const SolveOptions& options) {
-    const std::size_t maxExpanded = options.maxExpanded;
-    SolveResult result;
-    std::vector<Node> nodes;
-    nodes.push_back({start, -1, {}, 0});
-    nodes[0].state.CollectFree(board);
-    using Entry = std::tuple<int, int, int>;  // f, -g (deeper first on ties), node
-    std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
-    std::unordered_map<std::string, int> best;
-    best[nodes[0].state.Key()] = 0;
-    open.emplace(weight * Heuristic(board, nodes[0].state), 0, 0);
-    while (!open.empty()) {
-        auto [f, negG, index] = open.top();
-        open.pop();
-        (void)f;
-        const int g = -negG;
-        if (best[nodes[static_cast<std::size_t>(index)].state.Key()] < g) continue;
-        if (nodes[static_cast<std::size_t>(index)].state.Solved()) {
-            for (int i = index; nodes[static_cast<std::size_t>(i)].parent >= 0;
-                 i = nodes[static_cast<std::size_t>(i)].parent) {
-                result.moves.push_back(nodes[static_cast<std::size_t>(i)].move);
-            }
-            std::reverse(result.moves.begin(), result.moves.end());
-            result.solved = true;
-            result.optimal = weight == 1;
-            return result;
-        }
-        if (++result.expanded > maxExpanded) return result;
-        const PuzzleState here = nodes[static_cast<std::size_t>(index)].state;
-        for (const PuzzleMove& m : here.LegalMoves(board)) {
-            if (options.forbidden && options.forbidden(here, m)) continue;
-            PuzzleState next = here;
-            next.Play(board, m);
-            std::string key = next.Key();
-            auto it = best.find(key);
-            if (it != best.end() && it->second <= g + 1) continue;
-            best[key] = g + 1;
-            int h = Heuristic(board, next);
-            nodes.push_back({std::move(next), index, m, g + 1});
-            open.emplace(g + 1 + weight * h, -(g + 1), static_cast<int>(nodes.size() - 1));
-        }
-    }
-    return result;
-}
-
 }  // namespace
 
+// One best-first pass with f = g + weight * h; weight 1 is A* and proves the fewest moves. Its
+// open list and its table of best depths live across slices.
+struct PuzzleSearch::Pass {
+    using Entry = std::tuple<int, int, int>;  // f, -g (deeper first on ties), node
+
+    int weight = 1;
+    std::vector<Node> nodes;
+    std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
+    std::unordered_map<std::string, int> best;
+    SolveResult result;
+    bool finished = false;
+
+    Pass(const PuzzleBoard& board, const PuzzleState& start, int w) : weight(w) {
+        nodes.push_back({start, -1, {}, 0});
+        nodes[0].state.CollectFree(board);
+        best[nodes[0].state.Key()] = 0;
+        open.emplace(weight * Heuristic(board, nodes[0].state), 0, 0);
+    }
+
+    // Runs until the pass has its answer or `slice` more situations were expanded.
+    void Run(const PuzzleBoard& board, const SolveOptions& options, std::size_t slice) {
+        const std::size_t stopAt = result.expanded + slice;
+        while (!open.empty()) {
+            if (result.expanded >= stopAt) return;
+            auto [f, negG, index] = open.top();
+            (void)f;
+            const int g = -negG;
+            const Node& node = nodes[static_cast<std::size_t>(index)];
+            if (best[node.state.Key()] < g) {
+                open.pop();
+                continue;
+            }
+            if (node.state.Solved()) {
+                for (int i = index; nodes[static_cast<std::size_t>(i)].parent >= 0;
+                     i = nodes[static_cast<std::size_t>(i)].parent) {
+                    result.moves.push_back(nodes[static_cast<std::size_t>(i)].move);
+                }
+                std::reverse(result.moves.begin(), result.moves.end());
+                result.solved = true;
+                result.optimal = weight == 1;
+                finished = true;
+                return;
+            }
+            open.pop();
+            if (++result.expanded > options.maxExpanded) {
+                finished = true;
+                return;
+            }
+            const PuzzleState here = node.state;
+            for (const PuzzleMove& m : here.LegalMoves(board)) {
+                if (options.forbidden && options.forbidden(here, m)) continue;
+                PuzzleState next = here;
+                next.Play(board, m);
+                std::string key = next.Key();
+                auto it = best.find(key);
+                if (it != best.end() && it->second <= g + 1) continue;
+                best[key] = g + 1;
+                int h = Heuristic(board, next);
+                nodes.push_back({std::move(next), index, m, g + 1});
+                open.emplace(g + 1 + weight * h, -(g + 1), static_cast<int>(nodes.size() - 1));
+            }
+        }
+        finished = true;
+    }
+};
+
+PuzzleSearch::PuzzleSearch(PuzzleBoard board, PuzzleState start, SolveOptions options)
+    : board_(std::move(board)), start_(std::move(start)), options_(std::move(options)) {
+    StartPass(1);
+}
+
+PuzzleSearch::~PuzzleSearch() = default;
+PuzzleSearch::PuzzleSearch(PuzzleSearch&&) noexcept = default;
+PuzzleSearch& PuzzleSearch::operator=(PuzzleSearch&&) noexcept = default;
+
+void PuzzleSearch::StartPass(int weight) {
+    pass_ = std::make_unique<Pass>(board_, start_, weight);
+}
+
+std::size_t PuzzleSearch::Expanded() const {
+    return exactExpanded_ + (pass_ ? pass_->result.expanded : 0);
+}
+
+bool PuzzleSearch::Step(std::size_t expansions) {
+    if (done_) return true;
+    pass_->Run(board_, options_, expansions);
+    if (!pass_->finished) return false;
+    if (!greedy_) {
+        SolveResult exact = pass_->result;
+        // Solved, or every reachable situation seen (no solution): the exact pass answers.
+        if (exact.solved || exact.expanded <= options_.maxExpanded) {
+            result_ = std::move(exact);
+            done_ = true;
+            return true;
+        }
+        // Too big to prove the fewest moves: a greedy pass finds some plan.
+        exactExpanded_ = exact.expanded;
+        greedy_ = true;
+        StartPass(4);
+        return false;
+    }
+    result_ = pass_->result;
+    result_.expanded += exactExpanded_;
+    done_ = true;
+    return true;
+}
+
 SolveResult Solve(const PuzzleBoard& board, const PuzzleState& start, SolveOptions options) {
-    SolveResult exact = Search(board, start, 1, options);
-    if (exact.solved) return exact;
-    bool exhausted = exact.expanded <= options.maxExpanded;
-    if (exhausted) return exact;  // every reachable situation was seen: no solution
-    SolveResult greedy = Search(board, start, 4, options);
-    greedy.expanded += exact.expanded;
-    return greedy;
+    PuzzleSearch search(board, start, std::move(options));
+    while (!search.Step(std::numeric_limits<std::size_t>::max() / 4)) {
+    }
+    return search.Result();
 }
 
 std::string Describe(const PuzzleMove& move) {

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,10 +36,13 @@ struct PuzzleRope {
     bool collected = false;
 };
 
+// One drop on the board. `from` is where the handle rested before (-1 when unknown); the game
+// keeps its players' moves in this form too, so that a move can be taken back.
 struct PuzzleMove {
     int rope = 0;
     int end = 0;     // 0: Handle1, 1: Handle2
     int target = 0;  // socket
+    int from = -1;   // socket
     bool operator==(const PuzzleMove&) const = default;
 };
 
@@ -58,6 +62,8 @@ public:
     float ReachDistance(int socket, int otherEnd) const;
 
     bool Touching(const PuzzleRope& a, const PuzzleRope& b) const;
+    // The distance between the two ropes' lines (0 where they cross).
+    float Gap(const PuzzleRope& a, const PuzzleRope& b) const;
     // Ropes lying on these sockets touch whatever the lines say: what the autoplayer learns when
     // the physics keeps two ropes together that the model had apart.
     void AddTouchOverride(const PuzzleRope& a, const PuzzleRope& b);
@@ -126,6 +132,38 @@ struct SolveResult {
 
 // Plans from `start` (ropes free at the start are collected first, as the game does).
 SolveResult Solve(const PuzzleBoard& board, const PuzzleState& start, SolveOptions options = {});
+
+// The same search as `Solve`, run a slice at a time, so that a caller with a frame to keep (the
+// in-game hint) can spread it over frames or stop it at a budget. `Solve` is this run to the end;
+// both give the same plan. The search copies the board and the start: they may change meanwhile.
+class PuzzleSearch {
+public:
+    PuzzleSearch(PuzzleBoard board, PuzzleState start, SolveOptions options = {});
+    ~PuzzleSearch();
+    PuzzleSearch(PuzzleSearch&&) noexcept;
+    PuzzleSearch& operator=(PuzzleSearch&&) noexcept;
+
+    // Expands at most `expansions` more situations; true once the search has its answer.
+    bool Step(std::size_t expansions);
+    bool Done() const { return done_; }
+    // The answer so far (complete once Done()).
+    const SolveResult& Result() const { return result_; }
+    // Situations expanded so far, over both passes.
+    std::size_t Expanded() const;
+
+private:
+    struct Pass;
+    void StartPass(int weight);
+
+    PuzzleBoard board_;
+    PuzzleState start_;
+    SolveOptions options_;
+    std::unique_ptr<Pass> pass_;
+    std::size_t exactExpanded_ = 0;
+    bool greedy_ = false;
+    bool done_ = false;
+    SolveResult result_;
+};
 
 std::string Describe(const PuzzleMove& move);
 

@@ -186,11 +186,12 @@ void RopeController::Flicker() {
     _enlightTween.Kill();
     SetEmission({0, 0, 0, 1});
     const float duration = engine::Runtime::Current().random.Range(0.05f, 0.15f);
+    // A flash of the cable's full colour: at a 255th of it, as colours in 0..255 would have it,
+    // a flicker in the dark is invisible.
     _enlightTween =
         engine::Tween::Value(0.0f, 1.0f, duration,
                              [this](float x) {
-                                 SetEmission({_color.r * x / 255.0f, _color.g * x / 255.0f,
-                                              _color.b * x / 255.0f, 1.0f});
+                                 SetEmission({_color.r * x, _color.g * x, _color.b * x, 1.0f});
                              })
             .SetEase(engine::Ease::Linear)
             .OnComplete([this] {
@@ -199,21 +200,46 @@ void RopeController::Flicker() {
             .SetLink(*this);
 }
 
+void RopeController::HangFrom(const glm::vec3& point, const glm::vec4& color) {
+    if (auto* h1 = Handle1()) h1->PlaceAt(point);
+    // Also replaces the last tension colour the rope's material was given on the board.
+    SetRopeBaseColor(color);
+}
+
 void RopeController::RestoreForHanging() {
     if (_rope) _rope->SetChangeColorEnabled(false);
     RopeHandle* h1 = Handle1();
     RopeHandle* h2 = Handle2();
     if (h2) h2->GetTransform().SetLocalScale(glm::vec3(1.0f));
-    if (auto* r = _ropeMeshRenderer.Get()) r->SetEnabled(true);
     if (_rope) _rope->SetTearingEnabled(false);
     _isHanged = true;
-    if (_rope) _rope->UpdateStretchingScaleExactValue(0.1f);
+    if (_rope) _rope->UpdateStretchingScaleExactValue(kHangingStretchingScale);
     if (h2) {
         h2->DismantleAsDynamic();
-        if (h1) h2->PlaceAt(h1->GetTransform().Position() + glm::vec3(0.0f, -2.0f, 0.0f));
+        if (h1) LayOutHanging(*h1, *h2);
         h2->OnConnectedToPictureView.Subscribe(this,
                                                &RopeController::DoOnHandle2ConnectorToPictureView);
     }
+    // Shown only once it hangs where it is drawn.
+    if (auto* r = _ropeMeshRenderer.Get()) r->SetEnabled(true);
+}
+
+void RopeController::LayOutHanging(RopeHandle& h1, RopeHandle& h2) {
+    // The loose end goes its rest length straight below the first and the particles in a line
+    // between them, at rest: left where the collapse put them, the rope would be yanked across
+    // the scene in one step and could fling its loose end away.
+    const glm::vec3 top = h1.GetTransform().Position();
+    const float drop = _rope ? std::max(_rope->EffectiveRestLength(), 0.05f) : 2.0f;
+    const glm::vec3 bottom = top + glm::vec3(0.0f, -drop, 0.0f);
+    h2.PlaceAt(bottom);
+    if (!_rope) return;
+    const int n = _rope->ParticleCount();
+    for (int i = 0; i < n; ++i) {
+        const float t = n > 1 ? static_cast<float>(i) / static_cast<float>(n - 1) : 0.0f;
+        _rope->SetParticlePosition(i, glm::mix(top, bottom, t));
+    }
+    _points.clear();
+    LateUpdate();
 }
 
 void RopeController::DoOnHandle2ConnectorToPictureView() {

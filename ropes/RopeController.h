@@ -25,9 +25,19 @@ class RopeController : public engine::Component {
 public:
     // Segment compliance of puzzle ropes: stiff enough to lie taut between their handles, soft
     // enough that a rope held down by another builds up tension instead of snapping through.
-    static constexpr float kStretchCompliance = 2.0e-5f;
+    // The levels' tension limits (900) are set for this value: a rope at the full reach reads
+    // about 280, so a carried handle goes back only when its rope is held down.
+    static constexpr float kStretchCompliance = 4.0e-5f;
     static constexpr float kCollapseMoveDuration = 0.3f;
     static constexpr float kCollapseShrinkDuration = 0.2f;
+    // A cable's stretching scale in the picture. A node snap is designed to set -0.35, which is
+    // taken by its magnitude, as the stretching rule takes the magnitude of its scale: the
+    // solver reads a negative scale as rest length zero, which pulls the loose end up against
+    // its node where it can hardly be grabbed. At 0.35 a cable of the usual 3.6 units hangs
+    // about 1.3 units below its node. A cable gets this length as soon as it hangs (rather than
+    // a tenth of its length until its first end lands): laid out at the length it keeps, it
+    // hangs still instead of dropping and bouncing on its end.
+    static constexpr float kHangingStretchingScale = 0.35f;
 
     // Where a collected rope is recorded: the player record (set by the player data system).
     static inline std::function<void(const std::string& ropeId)> RecordCollectedRope;
@@ -43,6 +53,9 @@ public:
     void Collect();
     void Enlighten();
     void Flicker();
+    // Before RestoreForHanging: the first end goes straight to where the cable will hang, in
+    // that colour, so that no frame shows the rope stretched from the board to the picture.
+    void HangFrom(const glm::vec3& point, const glm::vec4& color);
     void RestoreForHanging();
     void SetEmission(const glm::vec4& color);
 
@@ -71,6 +84,7 @@ private:
     void OnRopeColorUpdated(const glm::vec4& newColor);
     void DoOnHandle2ConnectorToPictureView();
     void BuildRope();
+    void LayOutHanging(RopeHandle& h1, RopeHandle& h2);
 
     engine::SolverRope* _rope = nullptr;
     engine::RopeSolver* _solver = nullptr;

@@ -107,7 +107,8 @@ void RopeHandle::SnapTo(const glm::vec3& snapPosition, RopeHandleTarget* target)
                          if (auto* colored = dynamic_cast<RopeHandleTargetColored*>(t)) {
                              _connectedTargetInPictureMode = colored;
                              if (owner && owner->Rope())
-                                 owner->Rope()->UpdateStretchingScaleExactValue(-0.35f);
+                                 owner->Rope()->UpdateStretchingScaleExactValue(
+                                     RopeController::kHangingStretchingScale);
                          }
                          int a = AttachmentOfThisHandle();
                          if (a < 0) return;
@@ -122,7 +123,11 @@ void RopeHandle::MoveTo(const glm::vec3& position) {
 
 void RopeHandle::PlaceAt(const glm::vec3& position) {
     GetTransform().SetPosition(position);
-    if (auto* w = World()) w->SetPose(_body, {position, GetTransform().Rotation()});
+    if (auto* w = World()) {
+        w->SetPose(_body, {position, GetTransform().Rotation()});
+        // Placed means at rest there: a dynamic end keeps no speed from where it was.
+        w->SetVelocity(_body, glm::vec3(0.0f));
+    }
 }
 
 void RopeHandle::MoveToForHang(const glm::vec3& position) {

@@ -133,6 +133,7 @@ bool RopeManager::IsInPictureState() const {
 }
 
 void RopeManager::OnRopeHandleSelected(RopeHandle* handle) {
+    if (IsCarrying()) return;  // the game's own carry has the board
     _selectedHandleInitialPosition = handle->GetTransform().Position();
     _selectedHandle = handle;
     if (IsInPictureState()) {
@@ -187,14 +188,60 @@ glm::vec3 RopeManager::InputPosToHandlePos() const {
     const engine::Ray ray = camera->ScreenPointToRay(PointerScreenPosition());
     const float along = glm::dot(ray.direction, camera->GetTransform().Forward());
     const glm::vec3 p = ray.origin + ray.direction * (along > 1e-6f ? depth / along : depth);
-    RopeHandle* other = handle->CounterPart();
+    return WithinReach(*handle, p);
+}
+
+glm::vec3 RopeManager::WithinReach(const RopeHandle& handle, const glm::vec3& p) const {
+    RopeHandle* other = handle.CounterPart();
     if (!other) return p;
     const glm::vec3 k = other->GetTransform().Position();
     if (glm::length(p - k) < _maxRopeLength) return p;
-    const glm::vec3 toP = p - handle->GetTransform().Position();
+    const glm::vec3 toP = p - handle.GetTransform().Position();
     const float len = glm::length(toP);
     const glm::vec3 u = len > 0.00001f ? toP / len : glm::vec3(0.0f);
     return k + _maxRopeLength * u;
+}
+
+bool RopeManager::CarryTo(RopeHandle* handle, RopeHandleTarget* target) {
+    if (!handle || !target || HasSelectedHandle() || IsCarrying()) return false;
+    _carried = handle;
+    _carryTarget = target;
+    _carryStart = handle->GetTransform().Position();
+    handle->SetIsSettled(false);
+    return true;
+}
+
+void RopeManager::OnUpdate() {
+    if (IsCarrying()) StepCarry();
+}
+
+void RopeManager::StepCarry() {
+    RopeHandle* handle = _carried.Get();
+    RopeHandleTarget* target = _carryTarget.Get();
+    if (!handle) {
+        _carried = nullptr;
+        return;
+    }
+    auto finish = [this, handle](bool reached) {
+        _carried = nullptr;
+        _carryTarget = nullptr;
+        CarryEnded.Raise(handle, reached);
+    };
+    if (!target || !DoCanMoveCheck()) {
+        handle->SnapTo(_carryStart, nullptr);
+        finish(false);
+        return;
+    }
+    glm::vec3 above = target->SnapPosition();
+    above.y = _handleYPositionWhenSelected;
+    const glm::vec3 goal = WithinReach(*handle, above);
+    const glm::vec3 at = handle->GetTransform().Position();
+    if (glm::length(goal - at) < 1e-3f) {
+        handle->SnapTo(target->SnapPosition(), target);
+        finish(true);
+        return;
+    }
+    handle->MoveTo(StepTowards(at, goal));
 }
 
 glm::vec3 RopeManager::InputPosToHandlePosForHang() const {
@@ -266,6 +313,7 @@ void RopeManager::DropAlong(const engine::Ray& ray) {
                 _maxRopeLength) {
             handle->SnapTo(target->SnapPosition(), target);
             _selectedHandle = nullptr;
+            HandleDropped.Raise(handle, target);
             return;
         }
     }

@@ -26,6 +26,7 @@ namespace Game::RopeSystem::Scripts {
 
 class RopeController;
 class RopeHandle;
+class RopeHandleTarget;
 
 class RopeManager : public Talwick::GameSystemBase<RopeManager> {
 public:
@@ -50,9 +51,22 @@ public:
     // The drop along a given ray.
     void DropAlong(const engine::Ray& ray);
 
+    // Carries a resting handle to `target` the way a finger would: over the drag plane at the
+    // drag speed, within reach of the other end, then the drop's snap. It takes a move back. No
+    // touch takes a handle while it runs; an over-stretched rope sends the handle back, as a
+    // drag's does. False when a handle is held or carried already.
+    bool CarryTo(RopeHandle* handle, RopeHandleTarget* target);
+    bool IsCarrying() const { return _carried.Get() != nullptr; }
+
+    // A handle released over a socket that accepts it: the handle, the socket it now snaps to.
+    engine::Event<RopeHandle*, RopeHandleTarget*> HandleDropped;
+    // A carry ended: the handle, and whether it reached its socket (false: sent back).
+    engine::Event<RopeHandle*, bool> CarryEnded;
+
 protected:
     void OnInitialize() override;
     void OnShutdown() override;
+    void OnUpdate() override;
 
 private:
     std::vector<RopeController*> RopeControllers() const;
@@ -62,6 +76,8 @@ private:
     glm::vec3 InputPosToHandlePosForHang() const;
     glm::vec2 PointerScreenPosition() const;
     glm::vec3 StepTowards(const glm::vec3& from, const glm::vec3& to) const;
+    glm::vec3 WithinReach(const RopeHandle& handle, const glm::vec3& p) const;
+    void StepCarry();
     void SendBack();
 
     engine::LayerMask _hangLayer = engine::Layers::MaskOf(10);
@@ -69,6 +85,9 @@ private:
     engine::Ref<RopeHandle> _selectedHandle;
     std::array<engine::RaycastHit, 8> _raycastHitBuffer{};
     engine::EventToken _selected = 0, _moved = 0, _ended = 0;
+    engine::Ref<RopeHandle> _carried;
+    engine::Ref<RopeHandleTarget> _carryTarget;
+    glm::vec3 _carryStart{0.0f};
 };
 
 }  // namespace Game::RopeSystem::Scripts

@@ -9,9 +9,9 @@ namespace Talwick::Ui {
 
 namespace {
 void PlayClip(const std::string& (UiConfiguration::*clip)() const) {
-    auto config = UiConfiguration::Load();
+    const UiConfiguration* config = UiConfiguration::Current();
     auto& play = UiLinks::Get().playSoundEffect;
-    if (config && play) play((config.get()->*clip)(), false);
+    if (config && play) play((config->*clip)(), false);
 }
 }  // namespace
 

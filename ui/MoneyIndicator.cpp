@@ -48,7 +48,7 @@ void MoneyIndicator::ChangeAmountTo(int newAmount, bool isInstant) {
                           isInstant ? 0.0f : 0.3f);
     _moneyChangeTween.SetLink(Owner())
         .OnUpdate([this] { SetAmountText(_amount); })
-        .OnComplete([this, icon] {
+        .OnComplete([icon] {
             if (!icon) return;
             engine::Tween::KillAll(icon);
             icon->SetLocalScale(_iconOriginalScale);
@@ -71,7 +71,7 @@ void MoneyIndicator::OnCoinEarnedAt(glm::vec3 position) {
     emitter->attractor = Icon ? Icon->Owner().GetComponent<engine::ui::RectTransform>() : nullptr;
     emitter->ParticleFinished.Subscribe([this] {
         UpdateView(false);
-        auto config = UiConfiguration::Load();
+        const UiConfiguration* config = UiConfiguration::Current();
         if (config && UiLinks::Get().playSoundEffect) {
             UiLinks::Get().playSoundEffect(config->CoinTakenSound(), false);
         }

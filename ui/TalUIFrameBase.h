@@ -61,6 +61,9 @@ public:
     bool UseBackgroundClose() const { return _useBackgroundClose; }
     bool UsePopupQueue() const { return _usePopupQueue; }
     bool BlockBackground = true;
+    // Whether the background blocker also dims what is behind the popup; a popup that sits
+    // beside something the player should still see (the lit picture) blocks taps only.
+    bool DimBackground = true;
     virtual std::string ContextKey() const = 0;
 
     void SetBackgroundClose(bool on) { _useBackgroundClose = on; }

@@ -5,6 +5,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/ui/Graphic.h"
 #include "framework/BootLinks.h"
 #include "framework/TalLogger.h"
 #include "ui/FloatingUiObjectsController.h"
@@ -27,6 +28,8 @@ void TalUIManager::OnInitialize() {
     for (TalPopupBase* p : _popups) p->Owner().SetActive(false);
 
     if (popupBackgroundBlocker) {
+        if (auto* image = popupBackgroundBlocker->Owner().GetComponent<engine::ui::Image>())
+            _blockerDimColor = image->color;
         popupBackgroundBlocker->onClick.Subscribe(this,
                                                   &TalUIManager::OnPopupBackgroundBlockerClicked);
     }
@@ -181,6 +184,10 @@ void TalUIManager::SetCurrentPopup(TalPopupBase* popup) {
             // Its anchors stretch it over the new parent.
             if (auto* r = blocker->GetComponent<engine::ui::RectTransform>()) r->SyncTree();
             blocker->SetAsFirstSibling();
+            if (auto* image = blocker->GetComponent<engine::ui::Image>()) {
+                image->color = popup->DimBackground ? _blockerDimColor
+                                                    : glm::vec4(glm::vec3(_blockerDimColor), 0.0f);
+            }
             blocker->SetActive(true);
         }
         popup->Owner().SetAsLastSibling();

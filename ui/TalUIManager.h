@@ -92,6 +92,7 @@ private:
     std::vector<TalPopupBase*> _popups;
     std::vector<TalPopupBase*> _openedPopups;
     TalPopupBase* _currentPopup = nullptr;
+    glm::vec4 _blockerDimColor{0.0f};
     std::deque<std::function<void()>> _popupOpenRequestQueue;
 };
 

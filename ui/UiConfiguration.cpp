@@ -3,6 +3,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "data/GameConfiguration.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Resources.h"
 
 namespace Talwick::Ui {
@@ -17,8 +19,9 @@ const bool kLoaderRegistered = [] {
 engine::Result<std::shared_ptr<UiConfiguration>> UiConfiguration::Parse(const std::string& file,
                                                                         const std::string& text) {
     using R = engine::Result<std::shared_ptr<UiConfiguration>>;
-    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-    if (j.is_discarded()) return R::Fail(file + ": not valid JSON");
+    auto parsed = engine::ParseJsonText(file, text);
+    if (!parsed) return R::Fail(parsed.error());
+    const nlohmann::json& j = parsed.value();
     if (!j.is_object()) return R::Fail(file + ": expected an object with the three clip names");
     auto config = std::make_shared<UiConfiguration>();
     const std::pair<const char*, std::string*> keys[] = {
@@ -36,6 +39,13 @@ engine::Result<std::shared_ptr<UiConfiguration>> UiConfiguration::Parse(const st
 std::shared_ptr<const UiConfiguration> UiConfiguration::Load() {
     (void)kLoaderRegistered;
     return engine::Resources::Get().Load<UiConfiguration>(kResourcePath);
+}
+
+const UiConfiguration* UiConfiguration::Current() {
+    if (const auto* game = TalwickData::GameConfiguration::Instance()) {
+        if (const UiConfiguration* configured = game->UiConfiguration()) return configured;
+    }
+    return Load().get();
 }
 
 }  // namespace Talwick::Ui

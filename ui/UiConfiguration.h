@@ -28,6 +28,9 @@ public:
                                                                   const std::string& text);
     // The shipped asset; none (logged) when missing or malformed.
     static std::shared_ptr<const UiConfiguration> Load();
+    // The one the game configuration names ("_uiConfiguration"), else the shipped asset: a
+    // designer who points the game at another configuration gets it everywhere.
+    static const UiConfiguration* Current();
 
 private:
     std::string _buttonDownSound;

@@ -35,9 +35,9 @@ const std::vector<nlohmann::json>& AnalyticsEvents() {
 // "== N" or ">= N" with a whole number N.
 std::string CheckCount(const Args& args) {
     double n = 0;
-    if (args.size() != 2 || (args[0] != "==" && args[0] != ">=") || !ParseNumber(args[1], n) ||
-        n < 0 || n != std::floor(n)) {
-        return "expected \"== N\" or \">= N\" with a whole number N";
+    if (args.size() != 2 || (args[0] != "==" && args[0] != ">=") ||
+        !ParseNumberIn(args[1], 0.0, kMaxScriptCount, true, n)) {
+        return "expected \"== N\" or \">= N\" with a whole number N from 0 to 1000000000";
     }
     return {};
 }

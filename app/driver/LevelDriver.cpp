@@ -6,10 +6,15 @@
 #include <sstream>
 
 #include "app/driver/DriverExtensions.h"
+#include "app/driver/ScriptCommands.h"
+#include "camera/TalCameraManager.h"
+#include "data/GameConfiguration.h"
+#include "engine/camera/Camera.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Runtime.h"
 #include "framework/CustomSceneManager.h"
 #include "gamecycle/LevelManager.h"
+#include "gamecycle/PlayerAids.h"
 #include "level/Autoplayer.h"
 #include "level/EndlessLevels.h"
 #include "level/LevelAsset.h"
@@ -19,6 +24,7 @@
 #include "ropes/RopeController.h"
 #include "ropes/RopeHandle.h"
 #include "ropes/RopeHandleTargetColored.h"
+#include "ropes/TanglewireInputManager.h"
 #include "ui/TalUIManager.h"
 
 namespace tanglewire::driver {
@@ -380,6 +386,25 @@ CommandOutcome StartEndless(DriverContext& context) {
     return {};
 }
 
+bool InCatalogue(const std::string& level) {
+    const auto* config = Talwick::TalwickData::GameConfiguration::Instance();
+    if (!config || !config->LevelConfiguration()) return false;
+    for (const auto& spec : config->LevelConfiguration()->AllLevels()) {
+        if (spec.LevelName().HasValue() && spec.LevelName().Value() == level) return true;
+    }
+    return false;
+}
+
+std::string CatalogueRange() {
+    const auto* config = Talwick::TalwickData::GameConfiguration::Instance();
+    if (!config || !config->LevelConfiguration() ||
+        config->LevelConfiguration()->AllLevels().empty()) {
+        return "none loaded";
+    }
+    const auto& all = config->LevelConfiguration()->AllLevels();
+    return all.front().LevelName().Value() + " ... " + all.back().LevelName().Value();
+}
+
 const bool kAutoplay = RegisterCommand(
     {"autoplay", "autoplay [all|selected|LevelNNN|endless N] [SECONDS]",
      [](const Args& args) -> std::string {
@@ -399,10 +424,12 @@ const bool kAutoplay = RegisterCommand(
              ++i;
          }
          if (i < args.size()) {
-             try {
-                 if (std::stod(args[i]) <= 0) return "expected a positive number of seconds";
-             } catch (...) {
+             double seconds = 0;
+             if (!ParseNumber(args[i], seconds)) {
                  return "expected \"autoplay [all|LevelNNN] [SECONDS]\", found " + args[i];
+             }
+             if (!(seconds > 0 && seconds <= kMaxScriptSeconds)) {
+                 return "expected a positive number of seconds, at most 10000000";
              }
              ++i;
          }
@@ -421,7 +448,7 @@ const bool kAutoplay = RegisterCommand(
              } else if (a == "all" || a == "selected" || a.rfind("Level", 0) == 0) {
                  which = a;
              } else {
-                 limit = std::stod(a);
+                 ParseNumber(a, limit);
              }
          }
          const bool hasUi = Talwick::Ui::TalUIManager::Instance() != nullptr;
@@ -463,7 +490,12 @@ const bool kAutoplay = RegisterCommand(
              }
              return {};
          }
-         // One level: play on until that one is won.
+         // One level: play on until that one is won. A level the catalogue lacks is refused
+         // before anything is played, as playing on would win (and record) every other level.
+         if (!InCatalogue(which)) {
+             return {false, "expected a level of the catalogue (" + CatalogueRange() + "), found " +
+                                which};
+         }
          for (int guard = 0; guard < 27; ++guard) {
              if (CommandOutcome o = ensurePlaying(); !o.ok) return o;
              std::string played;
@@ -473,6 +505,274 @@ const bool kAutoplay = RegisterCommand(
              if (played == which) return {};
          }
          return {false, "expected to reach " + which + ", found it never selected"};
+     }});
+
+// --- The level bar's aids: undo, restart, back, hint -------------------------------------------
+
+using Game::LevelSystem::PlayerAids;
+
+const char* HintStateName(PlayerAids::HintState s) {
+    switch (s) {
+        case PlayerAids::HintState::Hidden:
+            return "hidden";
+        case PlayerAids::HintState::Planning:
+            return "planning";
+        case PlayerAids::HintState::Showing:
+            return "showing";
+        case PlayerAids::HintState::NotFound:
+            return "notfound";
+    }
+    return "hidden";
+}
+
+// "a-b c-d ...": the sockets under both handles of every rope of the running stage, in the
+// stage's order; "x" for a collected rope, "?" for a handle on no socket.
+std::string BoardText() {
+    PlayerAids* aids = PlayerAids::Instance();
+    if (!aids) return "none";
+    std::string out;
+    for (const Game::Level::ObservedRope& r : aids->ObserveBoard()) {
+        if (!out.empty()) out += ' ';
+        if (r.collected) {
+            out += 'x';
+            continue;
+        }
+        auto socket = [](int s) { return s < 0 ? std::string("?") : std::to_string(s); };
+        out += socket(r.ends[0]) + "-" + socket(r.ends[1]);
+    }
+    return out;
+}
+
+glm::vec2 ToViewport(glm::vec2 screen) {
+    const auto& size = engine::Runtime::Current().screen;
+    return screen / glm::vec2(static_cast<float>(size.width), static_cast<float>(size.height));
+}
+
+// "not CONDITION": holds when the condition does not (a disabled button, a hidden hint).
+const ConditionDef* FindCondition(const Args& args) {
+    if (args.empty()) return nullptr;
+    for (const ConditionDef& c : Conditions()) {
+        if (c.keyword == args[0]) return &c;
+    }
+    return nullptr;
+}
+
+const bool kNotCondition = RegisterCondition(
+    {"not", "not CONDITION",
+     [](const Args& args) -> std::string {
+         const ConditionDef* inner = FindCondition(args);
+         if (!inner) return "expected \"not CONDITION\" with a known condition";
+         return inner->check ? inner->check(Args(args.begin() + 1, args.end())) : std::string();
+     },
+     [](const Args& args) -> ConditionOutcome {
+         const ConditionDef* inner = FindCondition(args);
+         ConditionOutcome o = inner->evaluate(Args(args.begin() + 1, args.end()));
+         return {!o.holds, o.holds ? "it holds" : o.found};
+     }});
+
+const bool kBoardCondition = RegisterCondition(
+    {"board", "board == \"A-B C-D ...\"", CheckEquals, [](const Args& args) -> ConditionOutcome {
+         const std::string now = BoardText();
+         return {now == args[1], "board " + now};
+     }});
+
+const bool kHintCondition =
+    RegisterCondition({"hint", "hint == hidden|planning|showing|notfound", CheckEquals,
+                       [](const Args& args) -> ConditionOutcome {
+                           PlayerAids* aids = PlayerAids::Instance();
+                           const std::string now =
+                               aids ? HintStateName(aids->GetHintState()) : "none";
+                           return {now == args[1], "hint " + now};
+                       }});
+
+const bool kMovesCondition = RegisterCondition(
+    {"moves", "moves == N", CheckEquals, [](const Args& args) -> ConditionOutcome {
+         PlayerAids* aids = PlayerAids::Instance();
+         const std::string now = aids ? std::to_string(aids->Moves()) : "none";
+         return {now == args[1], "moves " + now};
+     }});
+
+const bool kAidsDump = RegisterDumpSection("aids", [] {
+    PlayerAids* aids = PlayerAids::Instance();
+    if (!aids) return nlohmann::json(nullptr);
+    nlohmann::json undo = nlohmann::json::array();
+    for (const Game::Level::PuzzleMove& m : aids->UndoMoves()) {
+        undo.push_back(
+            {{"rope", m.rope}, {"handle", m.end + 1}, {"from", m.from}, {"to", m.target}});
+    }
+    nlohmann::json hint = {{"state", HintStateName(aids->GetHintState())},
+                           {"expanded", aids->HintExpanded()},
+                           {"frames", aids->HintFrames()}};
+    if (aids->GetHintState() == PlayerAids::HintState::Showing) {
+        const glm::vec2 from = ToViewport(aids->HintFrom()), to = ToViewport(aids->HintTo());
+        hint["from"] = {from.x, from.y};
+        hint["to"] = {to.x, to.y};
+    }
+    if (auto m = aids->HintedMove()) {
+        hint["move"] = {
+            {"rope", m->rope}, {"handle", m->end + 1}, {"from", m->from}, {"to", m->target}};
+    }
+    return nlohmann::json{{"levelNumber", aids->LevelNumber()},
+                          {"stage", aids->StageNumber()},
+                          {"stages", aids->StageCount()},
+                          {"moves", aids->Moves()},
+                          {"par", aids->Par()},
+                          {"board", BoardText()},
+                          {"undo", undo},
+                          {"canUndo", aids->CanUndo()},
+                          {"canRestart", aids->CanRestart()},
+                          {"canHint", aids->CanHint()},
+                          {"canGoBack", aids->CanGoBack()},
+                          {"hint", hint}};
+});
+
+// Presses the finger on a plug and keeps it there: what the game does while a plug is held.
+const bool kPressPlug = RegisterCommand(
+    {"press_plug", "press_plug ROPE HANDLE",
+     [](const Args& args) -> std::string {
+         if (args.size() != 2) return "expected \"press_plug ROPE HANDLE\"";
+         if (args[1] != "1" && args[1] != "2") return "expected HANDLE 1 or 2, found " + args[1];
+         return {};
+     },
+     [](DriverContext& context, const Args& args) -> CommandOutcome {
+         RopeController* rope = FindRope(args[0]);
+         if (!rope) return {false, "expected a rope " + args[0] + " in the level, found none"};
+         RopeHandle* handle = args[1] == "1" ? rope->Handle1() : rope->Handle2();
+         engine::Camera* camera = TalwickCamera::TalCameraManager::MainCamera();
+         if (!camera) camera = engine::Camera::Main();
+         if (!camera) return {false, "expected a camera, found none"};
+         context.Press(glm::vec2(camera->WorldToViewportPoint(handle->GetTransform().Position())));
+         context.Frame();
+         return {};
+     }});
+
+constexpr const char* kHintButton = "LevelPanel/HintButton";
+
+// One hint followed, as a player would: tap the hint button, wait for the hand, press where the
+// hand starts, carry the finger to where it ends, hold it there a moment and let go. `cable` is
+// set when the move was a cable's, in picture mode.
+CommandOutcome FollowOneHint(DriverContext& context, bool* cable) {
+    if (!WaitFor(
+            context, [] { return Holds("interactable", {kHintButton}); }, 20.0)) {
+        return {false, "expected the hint button to be interactable, found it off"};
+    }
+    Run(context, "click", {kHintButton});
+    WaitFor(
+        context,
+        [] {
+            PlayerAids* a = PlayerAids::Instance();
+            return !a || a->GetHintState() != PlayerAids::HintState::Planning;
+        },
+        20.0);
+    PlayerAids* aids = PlayerAids::Instance();
+    if (aids && aids->GetHintState() == PlayerAids::HintState::NotFound)
+        return {false, "expected a hint in " + LevelName() + ", found \"" +
+                           PlayerAids::kNotFoundText + "\""};
+    if (!aids || aids->GetHintState() != PlayerAids::HintState::Showing) return {};
+    const glm::vec2 from = ToViewport(aids->HintFrom());
+    const glm::vec2 to = ToViewport(aids->HintTo());
+    if (cable) *cable = Level() && Level()->IsInPictureState();
+    context.Press(from);
+    context.Frame();
+    for (int i = 1; i <= 6; ++i) {
+        context.Move(glm::mix(from, to, static_cast<float>(i) / 6.0f));
+        context.Frame();
+    }
+    for (int i = 0; i < 45; ++i) {
+        context.Move(to + glm::vec2(0.0f, (i % 2) * 1e-4f));  // a finger is never still
+        context.Frame();
+    }
+    context.Release();
+    context.Frame();
+    WaitFor(
+        context, [] { return false; }, 0.2);
+    return {};
+}
+
+// A player who only follows the hint, until the level is won.
+CommandOutcome PlayByHints(DriverContext& context, double limit) {
+    TanglewireLevelBehaviour* level = Level();
+    if (!level) return {false, "expected a level being played, found none"};
+    const std::string name = LevelName();
+    auto victory = [] {
+        TanglewireLevelBehaviour* l = Level();
+        return l && l->Picture() && l->Picture()->VictoryWasRequested();
+    };
+    const double start = engine::GameTime().time;
+    int cables = 0, hints = 0;
+    while (!victory()) {
+        if (engine::GameTime().time - start > limit || context.QuitRequested()) {
+            return {false, "expected " + name + " finished by following hints within " +
+                               std::to_string(static_cast<int>(limit)) + " s"};
+        }
+        if (!PlayerAids::Instance() || !Holds("interactable", {kHintButton})) {
+            context.Frame();
+            continue;
+        }
+        bool cable = false;
+        if (CommandOutcome o = FollowOneHint(context, &cable); !o.ok) return o;
+        ++hints;
+        cables += cable ? 1 : 0;
+    }
+    int par = 0, moves = 0;
+    if (PlayerAids* aids = PlayerAids::Instance()) {
+        par = aids->Par();
+        moves = aids->Moves();
+    }
+    char line[200];
+    std::snprintf(line, sizeof line, "%s moves %d par %d cables %d hints %d game %.1f s",
+                  name.c_str(), moves, par, cables, hints, engine::GameTime().time - start);
+    context.Print(line);
+    return {};
+}
+
+const bool kFollowHint = RegisterCommand(
+    {"follow_hint", "follow_hint",
+     [](const Args& args) -> std::string { return ExpectArgs(args, 0, "follow_hint"); },
+     [](DriverContext& context, const Args&) -> CommandOutcome {
+         return FollowOneHint(context, nullptr);
+     }});
+
+const bool kFollowHints = RegisterCommand(
+    {"follow_hints", "follow_hints [all] [SECONDS]",
+     [](const Args& args) -> std::string {
+         std::size_t i = 0;
+         if (i < args.size() && args[i] == "all") ++i;
+         if (i < args.size()) {
+             double seconds = 0;
+             if (!ParseNumber(args[i], seconds))
+                 return "expected \"follow_hints [all] [SECONDS]\", found " + args[i];
+             if (!(seconds > 0 && seconds <= kMaxScriptSeconds))
+                 return "expected a positive number of seconds, at most 10000000";
+             ++i;
+         }
+         return i == args.size() ? std::string()
+                                 : std::string("expected \"follow_hints [all] [SECONDS]\"");
+     },
+     [](DriverContext& context, const Args& args) -> CommandOutcome {
+         bool all = false;
+         double limit = 600.0;
+         for (const std::string& a : args) {
+             if (a == "all") {
+                 all = true;
+             } else {
+                 ParseNumber(a, limit);
+             }
+         }
+         if (!all) return PlayByHints(context, limit);
+         for (int played = 0; played < 26; ++played) {
+             if (!Level()) {
+                 WaitFor(
+                     context, [] { return Level() != nullptr || InMainMenu(); }, 20.0);
+                 if (!Level()) {
+                     if (!InMainMenu()) return {false, "expected a level or the main menu"};
+                     if (CommandOutcome o = StartSelected(context); !o.ok) return o;
+                 }
+             }
+             if (CommandOutcome o = PlayByHints(context, limit); !o.ok) return o;
+             if (CommandOutcome o = Continue(context); !o.ok) return o;
+         }
+         return {};
      }});
 
 }  // namespace

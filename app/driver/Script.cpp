@@ -1,5 +1,6 @@
 #include "app/driver/Script.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -84,6 +85,11 @@ engine::Result<Script> ParseScript(const std::string& file, const std::string& t
 }
 
 engine::Result<Script> ReadScript(const std::string& path) {
+    // A folder opens as a stream that reads nothing, which would pass for an empty script.
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        return engine::Result<Script>::Fail(path + ": is a folder, expected a script file");
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) return engine::Result<Script>::Fail(path + ": cannot be read (missing or no access)");
     std::stringstream ss;

@@ -18,7 +18,8 @@ void SplitWithin(const std::vector<std::string>& args, std::vector<std::string>&
     within = 60.0;
     withinOk = true;
     if (args.size() >= 2 && args[args.size() - 2] == "within") {
-        withinOk = ParseNumber(args.back(), within) && within > 0.0;
+        withinOk =
+            ParseNumberIn(args.back(), 0.0, kMaxScriptSeconds, false, within) && within > 0.0;
         condition.assign(args.begin(), args.end() - 2);
     }
 }
@@ -39,18 +40,23 @@ bool ParseNumber(const std::string& word, double& out) {
     return end == word.c_str() + word.size() && std::isfinite(out);
 }
 
+bool ParseNumberIn(const std::string& word, double low, double high, bool whole, double& out) {
+    return ParseNumber(word, out) && out >= low && out <= high &&
+           (!whole || out == std::floor(out));
+}
+
 std::string CheckCommand(const std::string& command, const std::vector<std::string>& args) {
     double n = 0;
     glm::vec2 p;
     if (command == "frames") {
-        if (args.size() != 1 || !ParseNumber(args[0], n) || n < 0 || n != std::floor(n)) {
-            return "expected \"frames N\" with a whole number N >= 0";
+        if (args.size() != 1 || !ParseNumberIn(args[0], 0.0, kMaxScriptFrames, true, n)) {
+            return "expected \"frames N\" with a whole number N from 0 to 100000000";
         }
         return {};
     }
     if (command == "seconds") {
-        if (args.size() != 1 || !ParseNumber(args[0], n) || n < 0) {
-            return "expected \"seconds S\" with a number S >= 0";
+        if (args.size() != 1 || !ParseNumberIn(args[0], 0.0, kMaxScriptSeconds, false, n)) {
+            return "expected \"seconds S\" with a number S from 0 to 10000000";
         }
         return {};
     }
@@ -60,7 +66,9 @@ std::string CheckCommand(const std::string& command, const std::vector<std::stri
             double within = 0;
             bool ok = true;
             SplitWithin(args, condition, within, ok);
-            if (!ok) return "expected \"within S\" with a number of seconds S > 0";
+            if (!ok) {
+                return "expected \"within S\" with a number of seconds S > 0, at most 10000000";
+            }
         }
         return CheckCondition(condition);
     }

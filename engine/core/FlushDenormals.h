@@ -3,9 +3,12 @@
 // on their way to zero: a settled stage would step at a third of its speed. Inside this scope
 // such numbers read and compute as zero. The mode is the thread's, so the scope restores the
 // caller's on leaving; results stay the same run to run because every step runs inside it.
+// WebAssembly has no such mode (its floats always keep subnormals), so there the scope does
+// nothing.
 #pragma once
 
-#if defined(__SSE2__) || defined(_M_X64)
+#if (defined(__SSE2__) || defined(_M_X64)) && !defined(__EMSCRIPTEN__)
+#define TW_FLUSH_DENORMALS 1
 #include <xmmintrin.h>
 #endif
 
@@ -13,12 +16,14 @@ namespace engine {
 
 class FlushDenormalsScope {
 public:
-#if defined(__SSE2__) || defined(_M_X64)
+#if TW_FLUSH_DENORMALS
     FlushDenormalsScope() : saved_(_mm_getcsr()) {
         // Flush-to-zero (results) and denormals-are-zero (operands).
         _mm_setcsr(saved_ | 0x8040u);
     }
-    ~FlushDenormalsScope() { _mm_setcsr(saved_); }
+    ~FlushDenormalsScope() {
+        _mm_setcsr(saved_);
+    }
 
 private:
     unsigned saved_;

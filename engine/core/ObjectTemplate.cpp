@@ -225,4 +225,20 @@ SceneObject* ObjectTemplate::Instantiate(SceneObject* parent) const {
     return root;
 }
 
+std::string ObjectTemplate::CheckFields() const {
+    Runtime& rt = Runtime::Current();
+    TemplateBuilder b(rt);
+    SceneObject* root = nullptr;
+    std::string error;
+    try {
+        root = b.BuildTemplate(*this, nullptr, nullptr);
+        b.LoadFields();
+    } catch (const std::exception& e) {
+        error = e.what();
+    }
+    // Never awoken, so no component sees a creation or destruction callback.
+    if (root) rt.DestroyImmediate(root);
+    return error;
+}
+
 }  // namespace engine

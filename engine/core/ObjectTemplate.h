@@ -42,6 +42,11 @@ public:
     // fields that do not fit throw FieldError; nothing of the copy is left behind then.
     SceneObject* Instantiate(SceneObject* parent = nullptr) const;
 
+    // Builds a copy without waking it and takes it down again, reading the designer fields as
+    // Instantiate does: a file can then be refused at start-up instead of failing in the middle
+    // of a frame. Empty when the copy could be made, otherwise the message of what did not fit.
+    std::string CheckFields() const;
+
     // The copy's first component of class T on its root, or null.
     template <class T>
     T* InstantiateComponent(SceneObject* parent = nullptr) const;

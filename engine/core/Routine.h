@@ -4,11 +4,11 @@
 // (scaled by the time scale), in unscaled seconds, one frame, a condition, or another routine.
 #pragma once
 
-#include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <utility>
+#include "engine/core/Coroutine.h"
 
 namespace engine {
 
@@ -32,27 +32,27 @@ public:
         double until = 0.0;
         std::int64_t frame = 0;
         std::function<bool()> condition;
-        std::coroutine_handle<promise_type> child;
+        coro::coroutine_handle<promise_type> child;
         std::exception_ptr exception;
 
         ~promise_type() {
             if (child) child.destroy();
         }
         Routine get_return_object() {
-            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+            return Routine(coro::coroutine_handle<promise_type>::from_promise(*this));
         }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { exception = std::current_exception(); }
 
-        std::suspend_always await_transform(WaitForSeconds w);
-        std::suspend_always await_transform(WaitForSecondsRealtime w);
-        std::suspend_always await_transform(NextFrame);
-        std::suspend_always await_transform(WaitUntil w);
-        std::suspend_always await_transform(Routine&& nested);
+        coro::suspend_always await_transform(WaitForSeconds w);
+        coro::suspend_always await_transform(WaitForSecondsRealtime w);
+        coro::suspend_always await_transform(NextFrame);
+        coro::suspend_always await_transform(WaitUntil w);
+        coro::suspend_always await_transform(Routine&& nested);
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     Routine() = default;
     explicit Routine(Handle h) : handle_(h) {}

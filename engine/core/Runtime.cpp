@@ -32,32 +32,32 @@ void Guarded(F&& f) {
 
 // --- Routine waits -------------------------------------------------------------------------------
 
-std::suspend_always Routine::promise_type::await_transform(WaitForSeconds w) {
+coro::suspend_always Routine::promise_type::await_transform(WaitForSeconds w) {
     const Time& t = Runtime::Current().time;
     wait = Wait::Seconds;
     until = t.time + w.seconds;
     frame = t.frameCount;
     return {};
 }
-std::suspend_always Routine::promise_type::await_transform(WaitForSecondsRealtime w) {
+coro::suspend_always Routine::promise_type::await_transform(WaitForSecondsRealtime w) {
     const Time& t = Runtime::Current().time;
     wait = Wait::RealSeconds;
     until = t.unscaledTime + w.seconds;
     frame = t.frameCount;
     return {};
 }
-std::suspend_always Routine::promise_type::await_transform(NextFrame) {
+coro::suspend_always Routine::promise_type::await_transform(NextFrame) {
     wait = Wait::Frame;
     frame = Runtime::Current().time.frameCount;
     return {};
 }
-std::suspend_always Routine::promise_type::await_transform(WaitUntil w) {
+coro::suspend_always Routine::promise_type::await_transform(WaitUntil w) {
     wait = Wait::Until;
     condition = std::move(w.condition);
     frame = Runtime::Current().time.frameCount;
     return {};
 }
-std::suspend_always Routine::promise_type::await_transform(Routine&& nested) {
+coro::suspend_always Routine::promise_type::await_transform(Routine&& nested) {
     if (child) child.destroy();
     child = nested.Release();
     wait = child ? Wait::Child : Wait::None;
@@ -98,7 +98,9 @@ Runtime& Runtime::Current() {
     return *g_current;
 }
 
-bool Runtime::HasCurrent() { return g_current != nullptr; }
+bool Runtime::HasCurrent() {
+    return g_current != nullptr;
+}
 
 void Runtime::AddStaticReset(std::function<void()> reset) {
     StaticResets().push_back(std::move(reset));
@@ -250,8 +252,8 @@ std::vector<SceneObject*> Runtime::RootObjects(const Scene* scene) const {
 }
 
 std::size_t Runtime::ObjectCount() const {
-    return static_cast<std::size_t>(
-        std::count_if(objects_.begin(), objects_.end(), [](const auto& o) { return o != nullptr; }));
+    return static_cast<std::size_t>(std::count_if(objects_.begin(), objects_.end(),
+                                                  [](const auto& o) { return o != nullptr; }));
 }
 
 void Runtime::Awaken(SceneObject* root) {
@@ -409,19 +411,24 @@ void Runtime::StopRoutines(const Component* owner) {
 }
 
 std::size_t Runtime::RunningRoutineCount() const {
-    return static_cast<std::size_t>(std::count_if(
-        routines_.begin(), routines_.end(), [](const auto& r) { return !r->stopped; }));
+    return static_cast<std::size_t>(std::count_if(routines_.begin(), routines_.end(),
+                                                  [](const auto& r) { return !r->stopped; }));
 }
 
 bool Runtime::RoutineReady(const Routine::promise_type& p) const {
     switch (p.wait) {
-        case Routine::Wait::None: return true;
-        case Routine::Wait::Frame: return time.frameCount > p.frame;
-        case Routine::Wait::Seconds: return time.frameCount > p.frame && time.time >= p.until;
+        case Routine::Wait::None:
+            return true;
+        case Routine::Wait::Frame:
+            return time.frameCount > p.frame;
+        case Routine::Wait::Seconds:
+            return time.frameCount > p.frame && time.time >= p.until;
         case Routine::Wait::RealSeconds:
             return time.frameCount > p.frame && time.unscaledTime >= p.until;
-        case Routine::Wait::Until: return time.frameCount > p.frame && p.condition && p.condition();
-        case Routine::Wait::Child: return false;
+        case Routine::Wait::Until:
+            return time.frameCount > p.frame && p.condition && p.condition();
+        case Routine::Wait::Child:
+            return false;
     }
     return false;
 }

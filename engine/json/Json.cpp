@@ -1,6 +1,9 @@
 // Default settings of the JSON reader and writer, and the number rules shared by every record.
 #include "engine/json/Json.h"
 
+#include <charconv>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 namespace engine::json {
@@ -21,6 +24,39 @@ std::string Describe(const Value& v) {
     }
     return v.type_name();
 }
+#if defined(__cpp_lib_to_chars) || !defined(_LIBCPP_VERSION)
+std::string ShortestFloatText(float f) {
+    char buf[32];
+    auto res = std::to_chars(buf, buf + sizeof buf, f);
+    return std::string(buf, res.ptr);
+}
+#else
+// Standard libraries without a floating-point std::to_chars (the WebAssembly toolchain's) get
+// the same text from printf, so that a record saved in the browser and on the desktop holds the
+// same numbers: the fewest significant digits that read back as the float (printf rounds the
+// exact value, which is the choice std::to_chars makes among equally short texts), except that
+// an integral float whose plain digits are no longer than its exponent form is written with all
+// its digits, as std::to_chars writes it.
+std::string ShortestFloatText(float f) {
+    char buf[64];
+    int digits = 1;
+    for (; digits < 9; ++digits) {
+        std::snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(f));
+        if (std::strtof(buf, nullptr) == f) break;
+    }
+    if (digits == 9) std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(f));
+    const double a = std::fabs(static_cast<double>(f));
+    if (a >= 1.0 && a < 1e30 && std::floor(a) == a) {
+        char fixed[64];
+        const int length = std::snprintf(fixed, sizeof fixed, "%.0f", static_cast<double>(f));
+        const int exponent = static_cast<int>(std::floor(std::log10(a)));
+        const int scientific =
+            (f < 0 ? 1 : 0) + digits + (digits > 1 ? 1 : 0) + 2 + (exponent >= 100 ? 3 : 2);
+        if (length <= scientific) return fixed;
+    }
+    return buf;
+}
+#endif
 }  // namespace
 
 const Converter* Settings::Find(std::type_index type) const {
@@ -47,10 +83,7 @@ Value Serializer::FloatValue(double value, bool single) {
     if (std::isinf(value)) return Value(value > 0 ? "Infinity" : "-Infinity");
     if (!single) return Value(value);
     // The shortest text that reads back as the same float, as a double that prints as that text.
-    char buf[32];
-    auto res = std::to_chars(buf, buf + sizeof buf, static_cast<float>(value));
-    *res.ptr = '\0';
-    return Value(std::strtod(buf, nullptr));
+    return Value(std::strtod(ShortestFloatText(static_cast<float>(value)).c_str(), nullptr));
 }
 
 double Serializer::ReadFloat(const Value& json, const std::string& path) {

@@ -35,20 +35,45 @@ public:
     bool start_array(std::size_t) { return Open(Value::array()); }
     bool end_array() { return Close(); }
 
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& ex) {
+    bool parse_error(std::size_t position, const std::string& token,
+                     const nlohmann::detail::exception& ex) {
+        // A number overflow is reported after the whole token was read: point at its start.
+        if (ex.id == 406 && position >= token.size()) position = position - token.size() + 1;
         std::string what = ex.what();
         // Drop the library's "[json.exception.parse_error.101] " prefix; keep "parse error at
         // line..".
         if (auto p = what.find("] "); p != std::string::npos && what.rfind("[json.", 0) == 0) {
             what = what.substr(p + 2);
         }
+        // A number beyond double range comes as out_of_range without a place; give it the
+        // same "at line, column" a syntax error has.
+        if (what.find(" at line ") == std::string::npos && position > 0) {
+            auto [line, column] = LineAndColumn(position - 1);
+            what = "parse error at line " + std::to_string(line) + ", column " +
+                   std::to_string(column) + ": " + what;
+        }
         error_ = what;
         return false;
     }
 
+    std::string_view text;
+
     const std::string& Error() const { return error_; }
 
 private:
+    std::pair<int, int> LineAndColumn(std::size_t offset) const {
+        int line = 1, column = 1;
+        for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
+            if (text[i] == '\n') {
+                ++line;
+                column = 1;
+            } else {
+                ++column;
+            }
+        }
+        return {line, column};
+    }
+
     bool Fail(std::string message) {
         error_ = std::move(message);
         return false;
@@ -104,6 +129,7 @@ bool IsBlank(std::string_view text) {
 Value Parse(std::string_view text) {
     Value root;
     TreeBuilder builder(root);
+    builder.text = text;
     const bool ok = Value::sax_parse(text.begin(), text.end(), &builder);
     if (!ok) {
         throw JsonError(builder.Error().empty() ? std::string("unreadable JSON") : builder.Error());

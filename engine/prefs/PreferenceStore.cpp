@@ -5,9 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fstream>
@@ -64,6 +67,54 @@ std::optional<PreferenceStore::Entry> ReadEntry(const json::Value& v) {
     return std::nullopt;
 }
 
+// Hand-edited or foreign files may hold NaN, Infinity or a number beyond double range, which
+// JSON has no value for, so the parse of the whole file fails at that token. Outside strings such
+// tokens become null: the entry holding one is then unreadable like any other bad entry and the
+// file's other entries are still loaded. Returns false when there was nothing to replace.
+bool NullNonFiniteNumbers(std::string_view text, std::string& out) {
+    out.clear();
+    out.reserve(text.size());
+    bool replaced = false;
+    for (std::size_t i = 0; i < text.size();) {
+        const char c = text[i];
+        if (c == '"') {
+            const std::size_t start = i++;
+            while (i < text.size() && text[i] != '"') i += text[i] == '\\' ? 2 : 1;
+            i = std::min(i + 1, text.size());
+            out.append(text.substr(start, i - start));
+            continue;
+        }
+        const bool word = std::isalpha(static_cast<unsigned char>(c)) != 0;
+        const bool number =
+            c == '-' || c == '+' || std::isdigit(static_cast<unsigned char>(c)) != 0;
+        if (!word && !number) {
+            out.push_back(c);
+            ++i;
+            continue;
+        }
+        std::size_t end = i + 1;
+        while (end < text.size() && (std::isalnum(static_cast<unsigned char>(text[end])) != 0 ||
+                                     text[end] == '.' || text[end] == '+' || text[end] == '-')) {
+            ++end;
+        }
+        const std::string token(text.substr(i, end - i));
+        const std::string bare = token[0] == '-' || token[0] == '+' ? token.substr(1) : token;
+        bool nonFinite = bare == "NaN" || bare == "nan" || bare == "Infinity" || bare == "inf";
+        if (!nonFinite && number &&
+            bare.find_first_not_of("0123456789.eE+-") == std::string::npos) {
+            nonFinite = !std::isfinite(std::strtod(token.c_str(), nullptr));
+        }
+        if (nonFinite) {
+            out += "null";
+            replaced = true;
+        } else {
+            out += token;
+        }
+        i = end;
+    }
+    return replaced;
+}
+
 }  // namespace
 
 PreferenceStore::PreferenceStore(Runtime& runtime) : runtime_(runtime) {
@@ -83,8 +134,19 @@ PreferenceStore::Parsed PreferenceStore::Parse(std::string_view text) {
     try {
         root = json::Parse(text);
     } catch (const json::JsonError& e) {
-        out.error = e.what();
-        return out;
+        std::string lenient;
+        bool read = false;
+        if (NullNonFiniteNumbers(text, lenient)) {
+            try {
+                root = json::Parse(lenient);
+                read = true;
+            } catch (const json::JsonError&) {
+            }
+        }
+        if (!read) {
+            out.error = e.what();
+            return out;
+        }
     }
     if (!root.is_object()) {
         out.error = "expected one JSON object of keys, found " + std::string(root.type_name());
@@ -139,6 +201,13 @@ void PreferenceStore::Load() {
     // A temporary file left by a write that never finished; prefs.json itself is whole.
     std::filesystem::remove(folder_ / kTempName, ec);
     if (!std::filesystem::exists(file_, ec)) return;
+    if (std::filesystem::is_directory(file_, ec)) {
+        // Nothing to parse and nothing to move aside; writing would fail on every flush.
+        Log::Error("Preferences: " + file_.string() +
+                   " is a folder, not a file; changes are kept in memory only");
+        writeBlocked_ = true;
+        return;
+    }
 
     std::ifstream in(file_, std::ios::binary);
     std::stringstream buf;

@@ -12,6 +12,12 @@ namespace {
 
 constexpr int kLanes = 4;
 
+// An overlap that was there before the substep is pushed out gently (the depenetration speed),
+// but never deeper than this share of the particle's radius: the rope contacts come after the
+// colliders in a substep, so ropes lying on ropes push the lower ones a little into the board
+// every substep, and at the depenetration speed alone they would sink by a radius while dragged.
+constexpr float kColliderSlop = 0.05f;
+
 }  // namespace
 
 void RopeSolver::BuildColliderBatches() {
@@ -44,7 +50,7 @@ void RopeSolver::SolveColliderContacts(float h) {
     const float depen = maxDepenetrationSpeed * h;
     auto* x = reinterpret_cast<float*>(x_.data());
     const auto* p = reinterpret_cast<const float*>(p_.data());
-    const Float4 zero, one(1.0f), laneDepen(depen), tiny(1e-12f);
+    const Float4 zero, one(1.0f), laneDepen(depen), laneSlop(kColliderSlop), tiny(1e-12f);
     for (const ColliderBatch& batch : colliderBatches_) {
         const ColliderEntry& c = colliders_[static_cast<std::size_t>(batch.collider)];
         const bool plane = c.shape.type == ShapeType::Plane;
@@ -84,7 +90,7 @@ void RopeSolver::SolveColliderContacts(float h) {
                                 p + 3 * batch.particle[2], p + 3 * batch.particle[3]);
         const Float4 normalMove = Dot(rel, n);
         const Float4 prevPen = Max(zero, pen + normalMove);
-        const Float4 corr = Min(pen, Max(pen - prevPen, zero) + laneDepen);
+        const Float4 corr = Max(Min(pen, Max(pen - prevPen, zero) + laneDepen), pen - laneSlop * r);
         const Vec3x4 slide = rel - n * normalMove;
         const Float4 slide2 = Dot(slide, slide);
         const Float4 grip = Float4::Load(batch.friction) * corr;
@@ -92,6 +98,24 @@ void RopeSolver::SolveColliderContacts(float h) {
         const Float4 slideScale = Select(stick, one, grip / Sqrt(Select(stick, one, slide2)));
         xi = Select(active, (xi + n * corr) - slide * slideScale, xi);
         xi.Scatter(at, batch.lanes);
+    }
+}
+
+void RopeSolver::KeepOutOfPlanes() {
+    auto* x = reinterpret_cast<float*>(x_.data());
+    const Float4 zero, floor(1.0f - kColliderSlop);
+    for (const ColliderBatch& batch : colliderBatches_) {
+        const ColliderEntry& c = colliders_[static_cast<std::size_t>(batch.collider)];
+        if (c.shape.type != ShapeType::Plane) continue;
+        float* at[kLanes];
+        for (int l = 0; l < kLanes; ++l) at[l] = x + 3 * batch.particle[l];
+        const Vec3x4 xi = Vec3x4::Gather(at[0], at[1], at[2], at[3]);
+        const Vec3x4 origin{Float4(c.now.position.x), Float4(c.now.position.y),
+                            Float4(c.now.position.z)};
+        const Vec3x4 n{Float4(c.normal.x), Float4(c.normal.y), Float4(c.normal.z)};
+        const Float4 push = Float4::Load(batch.radius) * floor - Dot(xi - origin, n);
+        if (!AnyLane(push > zero)) continue;
+        (xi + n * Max(push, zero)).Scatter(at, batch.lanes);
     }
 }
 
@@ -125,7 +149,8 @@ void RopeSolver::SolveColliderPair(int particle, const ColliderEntry& c, float f
     }
     const float normalMove = glm::dot(rel, n);
     const float prevPen = std::max(0.0f, pen + normalMove);
-    const float corr = std::min(pen, std::max(pen - prevPen, 0.0f) + depen);
+    const float corr =
+        std::max(std::min(pen, std::max(pen - prevPen, 0.0f) + depen), pen - kColliderSlop * r);
     x_[i] += n * corr;
     // Friction against the surface's motion: stick while the slide is within mu times the
     // push, else slide with the slide shortened by that much.

@@ -109,7 +109,7 @@ void RopeSolver::SolveChainGroup(const ChainGroup& group, float h) {
         bend[l] = -1.0f;
         if (l >= group.lanes) continue;
         alpha[l] = rope.desc_.stretchCompliance * invH2;
-        floor[l] = rope.heldAtBothEnds_ ? kHeldChainComplianceFloor : 0.0f;
+        floor[l] = rope.heldFloor_;
         // A negative compliance switches bending off.
         if (rope.desc_.bendCompliance >= 0.0f) bend[l] = rope.desc_.bendCompliance * invH2;
         segments[l] = static_cast<float>(rope.count_ - 1);

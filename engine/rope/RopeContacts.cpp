@@ -206,8 +206,14 @@ void RopeSolver::SolveRopeContacts(float h) {
             const Float4 wa1 = g.s * Float4::Load(batch.wa1);
             const Float4 wb0 = (one - g.t) * Float4::Load(batch.wb0);
             const Float4 wb1 = g.t * Float4::Load(batch.wb1);
-            g.wsum = (one - g.s) * wa0 + g.s * wa1 + (one - g.t) * wb0 + g.t * wb1;
-            g.active = g.active & (dist2 < rsum * rsum) & (g.wsum > tiny);
+            const Float4 wsum = (one - g.s) * wa0 + g.s * wa1 + (one - g.t) * wb0 + g.t * wb1;
+            g.active = g.active & (dist2 < rsum * rsum) & (wsum > tiny);
+            // Near a pinned particle the contact point barely moves with the free one (its
+            // weight in the sum goes with the square of its lever): pushing the point out in
+            // full would move that particle by pen / lever, without bound. No particle is moved
+            // further than the correction itself; what the free side cannot take stays for the
+            // next substeps.
+            g.wsum = Max(wsum, Max(Max(wa0, wa1), Max(wb0, wb1)));
             if (!AnyLane(g.active)) continue;
 
             const Float4 dist = Sqrt(dist2);

@@ -44,7 +44,13 @@ float SolverRope::EffectiveRestLength() const {
 }
 
 void SolverRope::UpdateStretchingScale(float distance) {
-    UpdateStretchingScaleExactValue(std::abs(((distance - 0.2f) / 2.8f) * 0.7995f + 0.0005f));
+    // The rule runs from 0.0005 at 0.2 to 0.8 at 3.0, the reach of a rope's handle. Past the
+    // reach it stays at 0.8: followed every frame, a longer blueprint's rope would otherwise be
+    // given a rest length above its current length once pulled long enough, sag longer, be
+    // lengthened again, and grow without bound.
+    constexpr float kReach = 0.2f + 2.8f;
+    const float d = std::min(distance, kReach);
+    UpdateStretchingScaleExactValue(std::abs(((d - 0.2f) / 2.8f) * 0.7995f + 0.0005f));
 }
 
 void SolverRope::UpdateStretchingScaleExactValue(float value) {
@@ -300,8 +306,38 @@ void RopeSolver::SetUpAttachments() {
                 w_[g] = 0.0f;
             }
         }
-        rope->heldAtBothEnds_ = pins_.size() - pinsBefore >= 2;
+        rope->heldFloor_ = HeldChainFloor(*rope, pinsBefore);
     }
+}
+
+float RopeSolver::HeldChainFloor(const SolverRope& rope, std::size_t firstPin) const {
+    // The rope's pins in order along it.
+    thread_local std::vector<std::pair<int, glm::vec3>> along;
+    along.clear();
+    for (std::size_t k = firstPin; k < pins_.size(); ++k) {
+        const Pin& pin = pins_[k];
+        along.emplace_back(pin.particle, world_.GetPose(pin.body).TransformPoint(pin.offset));
+    }
+    if (along.size() < 2) return 0.0f;
+    std::sort(along.begin(), along.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    float most = 0.0f;
+    for (std::size_t k = 0; k + 1 < along.size(); ++k) {
+        // Between two pins: the rest length, the length along the particles, and the distance.
+        float rest = 0.0f, length = 0.0f;
+        for (int i = along[k].first; i < along[k + 1].first; ++i) {
+            const auto p = static_cast<std::size_t>(i);
+            rest += rest_[static_cast<std::size_t>(rope.firstSegment_ + i - rope.first_)];
+            length += glm::length(x_[p + 1] - x_[p]);
+        }
+        const float apart = glm::length(along[k + 1].second - along[k].second);
+        if (!(rest > 0.0f)) return 1.0f;
+        const float strain = length / rest - 1.0f;
+        const float straight = (apart / rest - (1.0f - kTautBand)) / kTautBand;
+        most = std::max({most, std::clamp(2.0f * strain, 0.0f, 1.0f),
+                         kLeastFloor * std::clamp(straight, 0.0f, 1.0f)});
+    }
+    return most;
 }
 
 void RopeSolver::BeginStep(float dt, int substeps) {
@@ -315,9 +351,11 @@ void RopeSolver::BeginStep(float dt, int substeps) {
     // Nothing may outrun the broad phase's margin within the step, nor cross more than half a
     // radius in one substep (which is what lets a thin rope tunnel through another).
     speedLimit_.resize(ropes_.size());
+    motionLimit_.resize(ropes_.size());
     for (const auto& rope : ropes_) {
         const auto r = static_cast<std::size_t>(rope->index_);
-        speedLimit_[r] = std::min({maxSpeed, ropeMargin_[r] / dt, 0.5f * rope->desc_.radius / h});
+        motionLimit_[r] = std::min(maxSpeed, 0.5f * rope->desc_.radius / h);
+        speedLimit_[r] = std::min(motionLimit_[r], ropeMargin_[r] / dt);
     }
 }
 
@@ -334,6 +372,7 @@ void RopeSolver::Substep(float h, int index) {
     SolveConstraints(h);
     SolveColliderContacts(h);
     SolveRopeContacts(h);
+    KeepOutOfPlanes();
 
     UpdateVelocities(h);
     for (const Weld& wd : welds_) {
@@ -404,16 +443,48 @@ void RopeSolver::Integrate(float h) {
 }
 
 void RopeSolver::UpdateVelocities(float h) {
-    const auto* x = reinterpret_cast<const float*>(x_.data());
+    auto* x = reinterpret_cast<float*>(x_.data());
     const auto* p = reinterpret_cast<const float*>(p_.data());
     auto* v = reinterpret_cast<float*>(v_.data());
-    const int n = 3 * ParticleCount();
     const float invH = 1.0f / h;
     const Float4 laneInvH(invH);
-    int i = 0;
-    for (; i + 4 <= n; i += 4)
-        ((Float4::Load(x + i) - Float4::Load(p + i)) * laneInvH).Store(v + i);
-    for (; i < n; ++i) v[i] = (x[i] - p[i]) * invH;
+    for (const auto& rope : ropes_) {
+        // Integration keeps to the speed limit, but the corrections after it do not (a contact
+        // or a fast pin can push a particle any distance): the substep's travel is cut to the
+        // limit here. A rope whose largest coordinate change stays under limit / sqrt(3) cannot
+        // have a particle over it, which is nearly always, and costs nothing extra to know.
+        const float limit = motionLimit_[static_cast<std::size_t>(rope->index_)] * h;
+        const int begin = 3 * rope->first_;
+        const int end = begin + 3 * rope->count_;
+        Float4 most;
+        int i = begin;
+        for (; i + 4 <= end; i += 4) {
+            const Float4 d = Float4::Load(x + i) - Float4::Load(p + i);
+            most = Max(most, Abs(d));
+            (d * laneInvH).Store(v + i);
+        }
+        float m = std::max({most.Lane(0), most.Lane(1), most.Lane(2), most.Lane(3)});
+        for (; i < end; ++i) {
+            const float d = x[i] - p[i];
+            m = std::max(m, std::abs(d));
+            v[i] = d * invH;
+        }
+        if (m * 1.7320509f > limit) ClampTravel(*rope, limit, invH);
+    }
+}
+
+void RopeSolver::ClampTravel(const SolverRope& rope, float limit, float invH) {
+    for (int k = rope.first_; k < rope.first_ + rope.count_; ++k) {
+        const auto i = static_cast<std::size_t>(k);
+        // Pinned particles go where their handle takes them.
+        if (w_[i] == 0.0f) continue;
+        const glm::vec3 d = x_[i] - p_[i];
+        const float len2 = glm::dot(d, d);
+        if (!(len2 > limit * limit)) continue;
+        const glm::vec3 cut = d * (limit / std::sqrt(len2));
+        x_[i] = p_[i] + cut;
+        v_[i] = cut * invH;
+    }
 }
 
 }  // namespace engine

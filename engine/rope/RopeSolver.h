@@ -133,7 +133,8 @@ public:
     float EffectiveRestLength() const;
 
     // The multiplier of every segment's rest length. UpdateStretchingScale maps a distance
-    // (the rope's current length) to |((d - 0.2) / 2.8) * 0.7995 + 0.0005|; the exact variant
+    // (the rope's current length) to |((d - 0.2) / 2.8) * 0.7995 + 0.0005|, with d at most 3.0
+    // (the handle's reach; past it the scale stays 0.8, see the .cpp); the exact variant
     // takes the value as given. Both take effect at the next step. A negative scale is kept as
     // the value but the constraints use rest lengths of zero: a rope cannot be shorter than
     // nothing, and a negative rest length would fling its particles through each other.
@@ -191,7 +192,7 @@ private:
     float blueprintLength_ = 0.0f;
     float stretchingScale_ = 1.0f;
     bool restDirty_ = true;
-    bool heldAtBothEnds_ = false;
+    float heldFloor_ = 0.0f;  // see RopeSolver::HeldChainFloor
     bool canMove_ = false;
     bool changeColorEnabled_ = true;
     glm::vec4 storedColor_{0.0f};
@@ -221,7 +222,8 @@ public:
     // How fast an overlap that already existed may be pushed apart (units per second), so that
     // ropes laid into each other by a designer separate instead of popping.
     float maxDepenetrationSpeed = 1.0f;
-    // No particle moves faster than this (units per second).
+    // No particle moves faster than this (units per second), nor more than half its radius in a
+    // substep; pinned particles move with their handle.
     float maxSpeed = 40.0f;
     // Rope-rope pairs closer than this (surface distance) are reported after each step.
     float contactReportDistance = 0.05f;
@@ -306,19 +308,31 @@ private:
     void RefreshRestLengths(SolverRope& rope);
     void SetUpAttachments();
     void Integrate(float h);
-    // v = (x - p) / h for every particle.
+    // v = (x - p) / h for every particle, no free particle faster than its rope's motion limit.
     void UpdateVelocities(float h);
+    void ClampTravel(const SolverRope& rope, float limit, float invH);
     // Ropes solved side by side in the lanes of a Float4.
     static constexpr int kChainLanes = 4;
     // The most a substep corrects of a segment's length (see SolveChainGroup).
     static constexpr float kMaxChainStrain = 0.5f;
-    // A rope pinned at two or more particles can be asked for a length its pins do not allow (a
-    // taut rope whose rest length is shorter than the distance between its handles). Without
-    // compliance that system is singular: every straight rope is a solution of any tension, and
-    // the nearly straight ones jitter. A least compliance of (w1 + w2) h^2 per segment keeps it
-    // solvable (half of that still jitters); ropes with more compliance are not affected. The
-    // price: a rope held at both ends stretches under its own weight by a few per cent.
-    static constexpr float kHeldChainComplianceFloor = 1.0f;
+    // A rope pinned at two particles and stretched (pulled straight between its pins, or taut
+    // over other ropes) is asked for a length it cannot have. Without compliance that system is
+    // singular for a straight rope (every straight rope is a solution of any tension) and badly
+    // conditioned for a nearly straight one: one substep's linear solve throws the particles
+    // across the line and back, or fights the contacts that hold the rope out, a jitter that
+    // grows. How much compliance keeps it still grows with the stretch asked for: measured on
+    // ropes of 8 to 61 particles pulled 1 % to 100x past their rest length, twice the strain in
+    // units of (w1 + w2) h^2 per segment is stable where 1.25 times it is not, and past a strain
+    // of one half (the most a substep corrects) no more is needed; a rope pulled straight but
+    // hardly stretched still needs kLeastFloor. Ropes that ask for more compliance get what they
+    // ask (with particles of 0.05: 4e-5 always, 2e-5 up to a strain of a quarter). A rope that is
+    // not stretched hangs or lies curved, its system is regular, and it gets exactly its own
+    // compliance: a floor there only makes it softer than asked, and a nearly taut hanging rope
+    // then sags far too much. The least floor fades in from pins 0.98 of the rest length apart.
+    static constexpr float kLeastFloor = 0.25f;
+    static constexpr float kTautBand = 0.02f;
+    // A rope's floor, in units of (w1 + w2) h^2, from its pins and particles at the step's start.
+    float HeldChainFloor(const SolverRope& rope, std::size_t firstPin) const;
     // Up to four ropes whose constraints are solved side by side, one per lane. The columns of
     // inverse masses and rest lengths (entry (row, lane) at [4 * row + lane]) change at most once
     // a step, so they are gathered then rather than in every substep.
@@ -343,6 +357,8 @@ private:
     };
     void BuildColliderBatches();
     void SolveColliderPair(int particle, const ColliderEntry& c, float friction, float depen);
+    // After the rope contacts: no particle left deeper in a plane (the board) than the slop.
+    void KeepOutOfPlanes();
     void SolveRopeContacts(float h);
     // Rope-rope pairs in batches of four that share no particle, solved side by side. The pairs
     // are coloured once a step (each takes the first colour none of its particles has yet) and
@@ -421,7 +437,9 @@ private:
     SpatialHash hash_;
     std::vector<ParticleContact> contacts_;
     float margin_ = 0.0f;
-    std::vector<float> ropeMargin_, speedLimit_;
+    // Per rope: the speed integration keeps to (within the broad phase's margin too), and the
+    // speed no correction may exceed (maxSpeed, half a radius per substep).
+    std::vector<float> ropeMargin_, speedLimit_, motionLimit_;
     float substepH_ = 0.001f;
     std::vector<int> skip_;
     std::vector<std::int32_t> stamp_;

@@ -9,8 +9,12 @@ namespace engine {
 
 std::int32_t SpatialHash::CellOf(float v) const {
     const float c = std::floor(v * inverseCell_);
-    // Far-away boxes share the outermost cells rather than overflowing the key.
-    return static_cast<std::int32_t>(std::clamp(c, -1.0e6f, 1.0e6f));
+    // Far-away boxes share the outermost cells rather than overflowing the key. A NaN (from a
+    // broken state) fails every comparison, so it is sent to the lowest cell explicitly: clamped,
+    // it would come through as NaN, and a NaN turned into an integer is undefined.
+    if (!(c > -1.0e6f)) return -1000000;
+    if (c > 1.0e6f) return 1000000;
+    return static_cast<std::int32_t>(c);
 }
 
 void SpatialHash::Build(const std::vector<Aabb>& boxes, float cellSize) {

@@ -90,6 +90,29 @@ bool IconCovers(const std::string& n, float x, float y) {
                 std::hypot(std::max(std::abs(x - 0.02f) - 0.3f, 0.0f),
                            std::max(std::abs(y + 0.37f) - 0.27f, 0.0f)) < 0.18f);
     }
+    if (n == "back") {
+        return SegmentDistance(x, y, 0.65f, 0.0f, -0.55f, 0.0f) < 0.13f ||
+               SegmentDistance(x, y, -0.6f, 0.0f, -0.1f, 0.5f) < 0.13f ||
+               SegmentDistance(x, y, -0.6f, 0.0f, -0.1f, -0.5f) < 0.13f;
+    }
+    if (n == "restart") {
+        // A ring open at the top right, its arrow head where it opens.
+        const bool gap = x > 0.0f && y > 0.2f * x;
+        const bool head =
+            x >= 0.2f && y <= 0.85f - 0.5f * (x - 0.2f) && y >= 0.2f + 0.58f * (x - 0.2f);
+        return (Ring(x, y, 0.0f, 0.0f, 0.42f, 0.68f) && !gap) || head;
+    }
+    if (n == "undo") {
+        // The upper half of a ring, ending in an arrow head on the left that points down.
+        const bool arc = Ring(x, y, 0.15f, -0.2f, 0.37f, 0.63f) && y > -0.2f;
+        const float hx = std::abs(x + 0.35f);
+        const bool head = y <= -0.15f && y >= -0.7f + hx * 1.49f;
+        return arc || head;
+    }
+    if (n == "hint") {
+        return std::hypot(x, y - 0.22f) < 0.5f || Box(x, y, -0.22f, -0.54f, 0.22f, -0.3f) ||
+               Box(x, y, -0.14f, -0.75f, 0.14f, -0.6f);
+    }
     return false;
 }
 

@@ -1,6 +1,9 @@
 #include "platform/gl/Font.h"
 
+// The browser has no font configuration: the web build packs its font files and names them.
+#ifndef __EMSCRIPTEN__
 #include <fontconfig/fontconfig.h>
+#endif
 #include <stb_rect_pack.h>
 #include <stb_truetype.h>
 
@@ -14,6 +17,10 @@ struct Font::Info {
 };
 
 std::string FindFontFile(const std::string& family) {
+#ifdef __EMSCRIPTEN__
+    (void)family;
+    return {};
+#else
     FcConfig* config = FcInitLoadConfigAndFonts();
     if (!config) return {};
     std::string path;
@@ -33,6 +40,7 @@ std::string FindFontFile(const std::string& family) {
     }
     FcConfigDestroy(config);
     return path;
+#endif
 }
 
 std::unique_ptr<Font> Font::Load(const std::string& path, std::string* error) {

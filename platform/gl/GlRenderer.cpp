@@ -1,7 +1,7 @@
 #include "platform/gl/GlRenderer.h"
 
-#include <epoxy/gl.h>
 #include <stb_image_write.h>
+#include "platform/gl/GlApi.h"
 
 #include <algorithm>
 #include <array>
@@ -263,8 +263,8 @@ bool GlRenderer::Impl::Build(Program& p, const char* vs, const char* fs, std::st
 }
 
 bool GlRenderer::Impl::Init(std::string* error) {
-    es = !epoxy_is_desktop_gl();
-    const int version = epoxy_gl_version();
+    es = !IsDesktopGl();
+    const int version = GlVersion();
     if ((!es && version < 33) || (es && version < 30)) {
         if (error)
             *error = "OpenGL 3.3 or OpenGL ES 3.0 is needed; this context offers " +

@@ -133,6 +133,34 @@ const std::map<std::string, std::function<float(glm::vec2)>>& Shapes() {
          [](glm::vec2 p) { return Union(Cut(Phone(p), Slash(p) - 0.08f), Slash(p)); }},
         {"hand", Hand},
         {"lock", Lock},
+        {"back",
+         [](glm::vec2 p) {
+             return Union(Segment(p, {0.65f, 0.0f}, {-0.55f, 0.0f}, 0.13f),
+                          Union(Segment(p, {-0.6f, 0.0f}, {-0.1f, 0.5f}, 0.13f),
+                                Segment(p, {-0.6f, 0.0f}, {-0.1f, -0.5f}, 0.13f)));
+         }},
+        {"restart",
+         [](glm::vec2 p) {
+             // A ring open at the top right, its arrow head where it opens.
+             const float arc =
+                 Cut(Ring(p, {0.0f, 0.0f}, 0.55f, 0.13f),
+                     Convex(p, {{0.0f, 0.0f}, {1.0f, 0.2f}, {1.0f, 1.0f}, {0.2f, 1.0f}}));
+             return Union(arc, Convex(p, {{0.2f, 0.85f}, {0.2f, 0.2f}, {0.8f, 0.55f}}));
+         }},
+        {"undo",
+         [](glm::vec2 p) {
+             // The upper half of a ring, ending in an arrow head on the left that points down.
+             const float arc =
+                 Cut(Ring(p, {0.15f, -0.2f}, 0.5f, 0.13f), Box(p, {0.15f, -0.75f}, {0.8f, 0.55f}));
+             return Union(arc, Convex(p, {{-0.72f, -0.15f}, {-0.35f, -0.7f}, {0.02f, -0.15f}}));
+         }},
+        {"hint",
+         [](glm::vec2 p) {
+             // A light bulb: the glass and its screw base.
+             return Union(Circle(p, {0.0f, 0.22f}, 0.5f),
+                          Union(Box(p, {0.0f, -0.42f}, {0.22f, 0.12f}, 0.04f),
+                                Box(p, {0.0f, -0.68f}, {0.14f, 0.07f}, 0.04f)));
+         }},
     };
     return shapes;
 }

@@ -2,7 +2,11 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+// Browsers' OpenAL (emscripten's, over Web Audio) has no loopback device and no extension header.
+#if __has_include(<AL/alext.h>)
 #include <AL/alext.h>
+#define TW_OPENAL_LOOPBACK 1
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -50,6 +54,11 @@ std::unique_ptr<AudioDevice> AudioDevice::OpenDefault() {
 }
 
 std::unique_ptr<AudioDevice> AudioDevice::OpenLoopback(int sampleRate, std::string* error) {
+#if !TW_OPENAL_LOOPBACK
+    (void)sampleRate;
+    if (error) *error = "this OpenAL has no ALC_SOFT_loopback";
+    return nullptr;
+#else
     if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) {
         if (error) *error = "this OpenAL has no ALC_SOFT_loopback";
         return nullptr;
@@ -88,6 +97,7 @@ std::unique_ptr<AudioDevice> AudioDevice::OpenLoopback(int sampleRate, std::stri
     a->name_ = "loopback";
     a->MakeCurrent();
     return a;
+#endif
 }
 
 AudioDevice::~AudioDevice() {
@@ -234,9 +244,13 @@ void AudioDevice::SetMasterVolumeDb(float db) {
 
 void AudioDevice::Render(float* out, int frames) {
     if (!loopback_ || !MakeCurrent() || frames <= 0) return;
+#if TW_OPENAL_LOOPBACK
     static LPALCRENDERSAMPLESSOFT render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(
         alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
     if (render) render(Dev(device_), out, frames);
+#else
+    (void)out;
+#endif
 }
 
 }  // namespace platform::openal

@@ -152,8 +152,17 @@ TEST_F(PlayerDataControllerTest, MaxReachedLevelIsOnePastTheFurthestCompletedAtM
     EXPECT_EQ(controller_->MaxReachedLevelId(), 4);
     controller_->SetLevelProgress(LevelId::Level025);
     EXPECT_EQ(controller_->MaxReachedLevelId(), 25);
+    // A level the catalogue does not know stays in the record but counts for nothing; it is
+    // logged once, not at every look-up.
     controller_->SetLevelProgress(LevelId("Level999"));
-    EXPECT_THROW(controller_->MaxReachedLevelId(), std::invalid_argument);
+    EXPECT_EQ(controller_->MaxReachedLevelId(), 25);
+    EXPECT_EQ(controller_->MaxReachedLevelId(), 25);
+    EXPECT_TRUE(controller_->TryGetProgressOfLevel(LevelId("Level999")));
+    int logged = 0;
+    for (const engine::LogLine& line : engine::Log::Lines()) {
+        logged += line.text.find("not in the catalogue (\"Level999\")") != std::string::npos;
+    }
+    EXPECT_EQ(logged, 1);
 }
 
 TEST_F(PlayerDataControllerTest, AnUnreadableRecordIsKeptAsideAndTheGameStartsFresh) {

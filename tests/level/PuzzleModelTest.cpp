@@ -103,4 +103,46 @@ TEST(PuzzleModel, ATangleWithNowhereToGoHasNoSolution) {
     EXPECT_TRUE(r.moves.empty());
 }
 
+TEST(PuzzleModel, ASlicedSearchPlansLikeTheWholeOneAndStopsAtItsBudget) {
+    // The stacked row again, planned from a board that is already one move in (the in-game hint
+    // plans from whatever the player has made of the stage).
+    PuzzleBoard b({{0, 0},
+                   {1.2f, 0},
+                   {2.4f, 0},
+                   {0, 2},
+                   {1.2f, 2},
+                   {2.4f, 2},
+                   {0, -1.5f},
+                   {2.4f, -1.5f},
+                   {1.2f, -1.5f}});
+    PuzzleState s({Rope(0, 5, 0), Rope(2, 3, 1), Rope(1, 4, 2)});
+    s.ApplyMove(s.LegalMoves(b).back());
+    const SolveResult whole = Solve(b, s);
+    ASSERT_TRUE(whole.solved);
+
+    PuzzleSearch sliced(b, s);
+    int slices = 0;
+    while (!sliced.Step(1)) ++slices;
+    EXPECT_GT(slices, 0);
+    EXPECT_EQ(sliced.Result().moves, whole.moves);
+    EXPECT_EQ(sliced.Result().expanded, whole.expanded);
+    // Moves carry where the handle rested, so that they can be taken back.
+    PuzzleState replay = s;
+    replay.CollectFree(b);
+    for (const PuzzleMove& m : whole.moves) {
+        const PuzzleRope& r = replay.Ropes()[static_cast<std::size_t>(m.rope)];
+        EXPECT_EQ(m.from, r.ends[m.end]);
+        replay.Play(b, m);
+    }
+
+    // A budget too small to prove anything ends unsolved instead of running on.
+    SolveOptions tight;
+    tight.maxExpanded = 1;
+    PuzzleSearch capped(b, PuzzleState({Rope(0, 5, 0), Rope(2, 3, 1), Rope(1, 4, 2)}), tight);
+    std::size_t steps = 0;
+    while (!capped.Step(1) && steps < 100) ++steps;
+    EXPECT_TRUE(capped.Done());
+    EXPECT_LE(capped.Expanded(), 4u);
+}
+
 }  // namespace

@@ -57,7 +57,9 @@ TEST_F(GameFlowTest, FirstRunPlaysAtOnceLaterRunsStartInTheMenuAndSettingsPersis
         ASSERT_NE(TalUIManager::Instance(), nullptr);
         uitest::Frames(first.rt, 30);
         EXPECT_EQ(first.Scene(), "GameScene");
-        EXPECT_EQ(TalUIManager::Instance()->CurrentPanel(), nullptr);
+        // While a level is played the level panel shows the level bar.
+        ASSERT_NE(TalUIManager::Instance()->CurrentPanel(), nullptr);
+        EXPECT_EQ(TalUIManager::Instance()->CurrentPanel()->ContextKey(), "LevelPanel");
         // What winning the first level records.
         PlayerDataController::Instance()->SetLevelProgress(LevelId::Level000);
         uitest::Frames(first.rt, 2);
@@ -85,7 +87,8 @@ TEST_F(GameFlowTest, FirstRunPlaysAtOnceLaterRunsStartInTheMenuAndSettingsPersis
         uitest::Tap(later.rt, later.Ui("Panels/MainMenuPanel/PlayButton"));
         uitest::Frames(later.rt, 30);
         EXPECT_EQ(later.Scene(), "GameScene");
-        EXPECT_EQ(ui->CurrentPanel(), nullptr);
+        ASSERT_NE(ui->CurrentPanel(), nullptr);
+        EXPECT_EQ(ui->CurrentPanel()->ContextKey(), "LevelPanel");
     }
     {
         GameRun again(data);

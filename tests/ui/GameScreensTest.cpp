@@ -19,6 +19,7 @@
 #include "ui/MoneyIndicator.h"
 #include "ui/TalUIManager.h"
 #include "ui/UiLinks.h"
+#include "ui/screens/GameUiLayout.h"
 #include "ui/screens/GuideUIController.h"
 #include "ui/screens/MainMenuPanel.h"
 
@@ -303,7 +304,8 @@ TEST_F(ScreensFixture, EveryButtonIsAFingerSizedTarget) {
     ASSERT_GT(buttons.size(), 30u);
     for (engine::ui::Button* b : buttons) {
         glm::vec2 size = b->Owner().GetComponent<engine::ui::RectTransform>()->Size();
-        EXPECT_GE(std::min(size.x, size.y), 130.0f) << b->Owner().Path();
+        EXPECT_GE(std::min(size.x, size.y), Game::UI::GameUiLayout::kMinTouchTarget)
+            << b->Owner().Path();
     }
 }
 

@@ -39,6 +39,11 @@ void MainMenuPanel::DoBeforeOpening() {
     if (!_levelsMenuElement) return;
     _levelsMenuElement->RefreshElements();
     _levelsMenuElement->SelectMaxReachedLevelElement();
+    // Back from a level through the level bar: that level stays the selected one.
+    if (ReturnToLevelOrder) {
+        _levelsMenuElement->SelectLevelElement(*ReturnToLevelOrder);
+        ReturnToLevelOrder.reset();
+    }
     _levelsMenuElement->FocusOnSelectedLevel();
 }
 

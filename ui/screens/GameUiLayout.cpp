@@ -19,6 +19,7 @@
 #include "ui/TalUiScaleDownOnClickAnimation.h"
 #include "ui/screens/FrameScreens.h"
 #include "ui/screens/GuideUIController.h"
+#include "ui/screens/LevelBar.h"
 #include "ui/screens/LevelsMenuElement.h"
 #include "ui/screens/MainMenuPanel.h"
 #include "ui/screens/TogglerButtonBase.h"
@@ -136,12 +137,12 @@ engine::ui::Button& IconButton(SceneObject& parent, const std::string& name, glm
 
 Talwick::Ui::MoneyIndicator& CoinIndicator(SceneObject& parent) {
     SceneObject& o =
-        Placed(parent, "CoinIndicator", {0.0f, 1.0f}, {40.0f, -60.0f}, {300.0f, 110.0f});
-    RectOf(o).SetPivot({0.0f, 1.0f});
+        Placed(parent, "CoinIndicator", {0.0f, 1.0f}, {40.0f, -65.0f}, {270.0f, 110.0f});
     AddImage(o, Rounded(55.0f), glm::vec4(0.0f, 0.0f, 0.0f, 0.35f), false);
-    SceneObject& icon = Placed(o, "Icon", {0.0f, 0.5f}, {55.0f, 0.0f}, {90.0f, 90.0f});
+    // Placed by their left edges: the coin at the pill's round end, the amount after it.
+    SceneObject& icon = Placed(o, "Icon", {0.0f, 0.5f}, {12.0f, 0.0f}, {86.0f, 86.0f});
     auto& iconImage = AddImage(icon, Icon("coin"), kGold, false);
-    SceneObject& amount = Placed(o, "Amount", {0.0f, 0.5f}, {200.0f, 0.0f}, {180.0f, 90.0f});
+    SceneObject& amount = Placed(o, "Amount", {0.0f, 0.5f}, {106.0f, 0.0f}, {150.0f, 90.0f});
     auto& text = AddText(amount, "0", 56.0f, kWhite, true);
     auto* m = o.AddComponent<Talwick::Ui::MoneyIndicator>();
     m->Icon = &iconImage;
@@ -158,16 +159,27 @@ void BuildMainMenu(SceneObject& panels) {
     panel->OpeningAnimationType = Talwick::Ui::AnimationTypes::FadeInOut;
     panel->openingAnimationDuration = 0.25f;
 
-    // The map's window: between the header and the play button.
-    SceneObject& map = Stretched(root, "LevelMap");
-    RectOf(map).SetSizeDelta({0.0f, -(330.0f + 240.0f)});
-    RectOf(map).SetAnchoredPosition({0.0f, (330.0f - 240.0f) * 0.5f});
+    // The map's area lies between the header and the play button; its window (the mask) is a
+    // whole number of rows tall, so that no button is ever cut by its edges (LevelsMenuElement
+    // sizes it to the screen).
+    SceneObject& area = Stretched(root, "LevelMapArea");
+    RectOf(area).SetSizeDelta({0.0f, -(330.0f + 240.0f)});
+    RectOf(area).SetAnchoredPosition({0.0f, (330.0f - 240.0f) * 0.5f});
+    SceneObject& map = Node(area, "LevelMap");
+    RectOf(map).SetAnchors({0.0f, 0.5f}, {1.0f, 0.5f});
+    RectOf(map).SetSizeDelta({0.0f, GameUiLayout::kLevelElementHeight * 5.0f});
     map.AddComponent<engine::ui::RectMask>();
-    SceneObject& scroll = Node(map, "MapContent");
+    // The scroll's origin, placed so that the rows of the map's scroll positions (multiples of
+    // the row height plus 400) begin just inside the window's lower edge.
+    SceneObject& origin = Node(map, "MapOrigin");
+    RectOf(origin).Place({0.5f, 0.0f}, {0.0f, GameUiLayout::kMapOriginHeight}, {1080.0f, 0.0f});
+    SceneObject& scroll = Node(origin, "MapContent");
     RectOf(scroll).SetAnchors({0.5f, 0.0f}, {0.5f, 0.0f});
     RectOf(scroll).SetPivot({0.5f, 0.0f});
     RectOf(scroll).SetSizeDelta({1080.0f, GameUiLayout::kLevelElementHeight});
     auto* levels = map.AddComponent<LevelsMenuElement>();
+    levels->_mapArea = &RectOf(area);
+    levels->_mapWindow = &RectOf(map);
     levels->_levelButtonsContent = &scroll;
     levels->_mapScroll = &RectOf(scroll);
     levels->_levelSelectionElementPrefab = GameUiLayout::LevelButtonTemplate();
@@ -178,10 +190,11 @@ void BuildMainMenu(SceneObject& panels) {
     RectOf(header).SetPivot({0.5f, 1.0f});
     RectOf(header).SetSizeDelta({0.0f, 240.0f});
     AddImage(header, nullptr, glm::vec4(0.0f, 0.0f, 0.0f, 0.25f), false);
+    // Centred; its text keeps clear of the coin pill (to 310) and the settings button (from 890).
     SceneObject& title = Placed(header, "Title", {0.5f, 0.5f}, {0.0f, -20.0f}, {520.0f, 120.0f});
-    AddText(title, "Tanglewire", 76.0f, kWhite, true);
+    AddText(title, "Tanglewire", 68.0f, kWhite, true);
     CoinIndicator(header);
-    panel->_settingsButton = &IconButton(header, "SettingsButton", {1.0f, 1.0f}, {-115.0f, -115.0f},
+    panel->_settingsButton = &IconButton(header, "SettingsButton", {1.0f, 1.0f}, {-40.0f, -45.0f},
                                          150.0f, kBlue, "gear");
 
     panel->_playButtonAddOn = &AddOnButton(root, "PlayButton", {0.5f, 0.0f}, {0.0f, 150.0f},
@@ -192,8 +205,9 @@ void BuildMainMenu(SceneObject& panels) {
 
 // A popup card with a title; the card itself swallows taps so that only the backdrop closes it.
 SceneObject& PopupCard(SceneObject& parent, const std::string& name, glm::vec2 size,
-                       const std::string& title) {
-    SceneObject& o = Placed(parent, name, {0.5f, 0.5f}, {0.0f, 0.0f}, size);
+                       const std::string& title, glm::vec2 anchor = {0.5f, 0.5f},
+                       glm::vec2 position = {0.0f, 0.0f}) {
+    SceneObject& o = Placed(parent, name, anchor, position, size);
     AddImage(o, Rounded(60.0f), kCard);
     SceneObject& t = Placed(o, "Title", {0.5f, 1.0f}, {0.0f, -110.0f}, {size.x - 300.0f, 120.0f});
     AddText(t, title, 72.0f, kInk, true);
@@ -217,12 +231,13 @@ void ToggleRow(SceneObject& card, const std::string& name, float y, const std::s
     AddImage(row, Rounded(85.0f), glm::vec4(0.9f, 0.89f, 0.86f, 1.0f));
     auto* b = row.AddComponent<engine::ui::Button>();
     row.AddComponent<Talwick::Ui::TalUiScaleDownOnClickAnimation>();
-    SceneObject& l = Placed(row, "Label", {0.0f, 0.5f}, {230.0f, 0.0f}, {340.0f, 100.0f});
+    // Left edges: the label from the row's round end; the icon keeps to the right end.
+    SceneObject& l = Placed(row, "Label", {0.0f, 0.5f}, {70.0f, 0.0f}, {380.0f, 100.0f});
     AddText(l, label, 60.0f, kInk, true).align = engine::ui::TextAlign::Left;
-    SceneObject& on = Placed(row, "EnabledIcon", {1.0f, 0.5f}, {-95.0f, 0.0f}, {130.0f, 130.0f});
+    SceneObject& on = Placed(row, "EnabledIcon", {1.0f, 0.5f}, {-20.0f, 0.0f}, {130.0f, 130.0f});
     AddImage(on, Circle(), kGreen, false);
     AddImage(Stretched(on, "Symbol"), Icon(onIcon), kWhite, false);
-    SceneObject& off = Placed(row, "DisabledIcon", {1.0f, 0.5f}, {-95.0f, 0.0f}, {130.0f, 130.0f});
+    SceneObject& off = Placed(row, "DisabledIcon", {1.0f, 0.5f}, {-20.0f, 0.0f}, {130.0f, 130.0f});
     AddImage(off, Circle(), glm::vec4(0.6f, 0.6f, 0.64f, 1.0f), false);
     AddImage(Stretched(off, "Symbol"), Icon(offIcon), kWhite, false);
     auto* t = row.AddComponent<Toggle>();
@@ -235,23 +250,33 @@ void BuildPopups(SceneObject& popups) {
     SceneObject& settings = PopupCard(popups, "SettingsPopup", {840.0f, 900.0f}, "Settings");
     auto* sp = settings.AddComponent<SettingsPopup>();
     PopupDefaults(*sp);
-    sp->_closeButton = &IconButton(settings, "CloseButton", {1.0f, 1.0f}, {-100.0f, -100.0f},
-                                   140.0f, glm::vec4(0.9f, 0.35f, 0.35f, 1.0f), "close");
+    sp->_closeButton =
+        &IconButton(settings, "CloseButton", {1.0f, 1.0f}, {-30.0f, -30.0f},
+                    GameUiLayout::kMinTouchTarget, glm::vec4(0.9f, 0.35f, 0.35f, 1.0f), "close");
     ToggleRow<ToggleSoundEffectsButton>(settings, "SoundToggle", 60.0f, "Sound", "speaker",
                                         "speaker_off");
     ToggleRow<ToggleVibrationEffectsButton>(settings, "VibrationToggle", -160.0f, "Vibration",
                                             "vibrate", "vibrate_off");
 
-    SceneObject& victory = PopupCard(popups, "VictoryPopup", {840.0f, 980.0f}, "Well done!");
+    // The win is shown on the lit picture: the card sits low, under the figure, and the
+    // background is not dimmed.
+    SceneObject& victory = PopupCard(popups, "VictoryPopup", {860.0f, 560.0f}, "Well done!",
+                                     {0.5f, 0.0f}, {0.0f, 90.0f});
+    // Below the badge that sits on the card's top edge.
+    RectOf(*victory.Find("Title")).SetAnchoredPosition({0.0f, -160.0f});
     auto* vp = victory.AddComponent<VictoryPopup>();
     PopupDefaults(*vp);
+    vp->DimBackground = false;
     // A won level is left only through the button.
     vp->SetBackgroundClose(false);
-    SceneObject& badge = Placed(victory, "Badge", {0.5f, 0.5f}, {0.0f, 60.0f}, {300.0f, 300.0f});
+    SceneObject& badge = Placed(victory, "Badge", {0.5f, 1.0f}, {0.0f, 0.0f}, {170.0f, 170.0f});
+    RectOf(badge).SetPivot({0.5f, 0.5f});  // astride the top edge
     AddImage(badge, Circle(), kGold, false);
-    AddImage(Stretched(badge, "Check"), Icon("check"), kWhite, false);
+    SceneObject& check = Stretched(badge, "Check");
+    RectOf(check).SetSizeDelta({-40.0f, -40.0f});
+    AddImage(check, Icon("check"), kWhite, false);
     vp->_startNextLevelButtonAddOn =
-        &AddOnButton(victory, "NextLevelButton", {0.5f, 0.0f}, {0.0f, 170.0f}, {600.0f, 180.0f},
+        &AddOnButton(victory, "NextLevelButton", {0.5f, 0.0f}, {0.0f, 70.0f}, {600.0f, 180.0f},
                      kGreen, "CONTINUE");
 }
 
@@ -295,13 +320,21 @@ std::shared_ptr<const engine::ObjectTemplate> GameUiLayout::LevelButtonTemplate(
                 rb->_moreDotImages.push_back(&img);
             }
         }
+        // The selected level's ring, behind its button: it stays while the pulse comes and goes.
+        SceneObject& mark = Placed(root, "SelectedMark", {0.5f, 0.5f}, {0, 0}, {204.0f, 204.0f});
+        AddImage(mark, Circle(), glm::vec4(1.0f, 1.0f, 1.0f, 0.9f), false);
+        SceneObject& markInner = Stretched(mark, "Inner");
+        RectOf(markInner).SetSizeDelta({-20.0f, -20.0f});
+        AddImage(markInner, Circle(), kBackdrop, false);
+        mark.SetActive(false);
         SceneObject& button = Placed(root, "Button", {0.5f, 0.5f}, {0, 0}, {160.0f, 160.0f});
         Image& bg = AddImage(button, nullptr, kWhite);
         auto* b = button.AddComponent<engine::ui::Button>();
         button.AddComponent<Talwick::Ui::TalUiScaleDownOnClickAnimation>();
         SceneObject& number = Stretched(button, "Number");
-        Text& text = AddText(number, "1", 64.0f, kWhite, true);
-        SceneObject& lock = Placed(button, "Lock", {1.0f, 0.0f}, {-22.0f, 22.0f}, {56.0f, 56.0f});
+        Text& text = AddText(number, "1", 60.0f, kWhite, true);
+        // Under the number, which makes room for it (LevelSelectionElement).
+        SceneObject& lock = Placed(button, "Lock", {0.5f, 0.0f}, {0.0f, 14.0f}, {44.0f, 44.0f});
         AddImage(lock, Icon("lock"), kInk, false);
         auto* e = root.AddComponent<LevelSelectionElement>();
         e->SelfButton = b;
@@ -309,6 +342,7 @@ std::shared_ptr<const engine::ObjectTemplate> GameUiLayout::LevelButtonTemplate(
         e->_backgroundImage = &bg;
         e->_levelNumberText = &text;
         e->_lockIcon = &lock;
+        e->_selectionMark = &mark;
     });
     return t;
 }
@@ -369,6 +403,7 @@ void GameUiLayout::Build(Talwick::Ui::TalUIManager& manager) {
     BuildMainMenu(panels);
     SceneObject& levelPanel = Stretched(panels, "LevelPanel");
     levelPanel.AddComponent<LevelPanel>();
+    LevelBar::Build(levelPanel);
 
     SceneObject& popups = Stretched(canvas, "PopupManager");
     SceneObject& blocker = Stretched(popups, "PopupBackgroundBlocker");

@@ -2,7 +2,9 @@
 // map, the level panel, the settings and victory popups, the background blocker, the floating
 // objects, the guide and the crossfade overlay, all below the UI manager's object. The art is the
 // game's own: rounded rectangles, circles and simple icons described as sprites. Every touch
-// target is at least 130 units on the reference canvas (48 dp on a phone).
+// target is at least 150 units on the reference canvas: the canvas is never drawn smaller than a
+// third of a dp per unit on the screens we support, so that is 50 dp, above the 48 dp a finger
+// needs.
 #pragma once
 
 #include <memory>
@@ -16,8 +18,17 @@ class TalUIManager;
 namespace Game::UI {
 
 struct GameUiLayout {
-    static constexpr float kMinTouchTarget = 130.0f;
+    static constexpr float kMinTouchTargetDp = 48.0f;
+    static constexpr float kMinTouchTarget = 150.0f;
     static constexpr float kLevelElementHeight = 220.0f;
+    // The gap between the map window's edges and the rows inside it (route dots sit on the row
+    // boundaries and must not be cut either).
+    static constexpr float kMapWindowMargin = 20.0f;
+    // How far above the map window's lower edge its scroll origin lies: the map scrolls the
+    // selected level to 400 above the origin, so with this the selected level stands on the
+    // third row, two whole rows of the route below it, and rows start a margin inside the edge.
+    static constexpr float kMapOriginHeight =
+        2.0f * kLevelElementHeight + kMapWindowMargin - 400.0f;
 
     // Builds the tree below the manager's object and sets the manager's references.
     static void Build(Talwick::Ui::TalUIManager& manager);

@@ -10,7 +10,10 @@ namespace Game::UI {
 
 void GuideUIController::ToggleVisibility(bool show) {
     if (_visualContainer) _visualContainer->SetActive(show);
-    if (!show) _handScaleTween.Kill();
+    if (!show) {
+        _handScaleTween.Kill();
+        _dragTween.Kill();
+    }
 }
 
 void GuideUIController::MoveHandTo(glm::vec3 screenPos, HandAnimationType animationType) {
@@ -20,6 +23,39 @@ void GuideUIController::MoveHandTo(glm::vec3 screenPos, HandAnimationType animat
 
 void GuideUIController::MoveHandToRestartButton(HandAnimationType animationType) {
     if (_restartButton) MoveHandTo(_restartButton->Position(), animationType);
+}
+
+void GuideUIController::MoveHandAlong(glm::vec2 from, glm::vec2 to) {
+    StopDrag();
+    SetDragPath(from, to);
+    PlaceHandOnPath(0.0f);
+    // The glide runs past its end to hold the hand still at the socket for the pause.
+    const float total = kDragGlide + kDragPause;
+    _dragTween = engine::Tween::Value(0.0f, total, total,
+                                      [this](float t) { PlaceHandOnPath(t / kDragGlide); });
+    _dragTween.SetEase(engine::Ease::Linear).SetLoops(-1, engine::LoopType::Restart);
+}
+
+void GuideUIController::SetDragPath(glm::vec2 from, glm::vec2 to) {
+    _dragFrom = from;
+    _dragTo = to;
+}
+
+void GuideUIController::StopDrag() {
+    _dragTween.Kill();
+}
+
+void GuideUIController::PlaceHandOnPath(float t) {
+    if (!_tutorialHand) return;
+    const float k = glm::clamp(t, 0.0f, 1.0f);
+    // Ease in and out, as a finger starts and stops.
+    const float s = k * k * (3.0f - 2.0f * k);
+    const glm::vec2 p = glm::mix(_dragFrom, _dragTo, s);
+    _tutorialHand->SetPosition(glm::vec3(p, 0.0f));
+}
+
+void GuideUIController::ShowHand(bool show) {
+    if (_tutorialHand) _tutorialHand->Owner().SetActive(show);
 }
 
 void GuideUIController::SetText(const std::string& text) {

@@ -1,5 +1,6 @@
-// The tutorial guide: a pointing hand that can move to a screen point and pulse there, and a line
-// of text. Nothing in the game drives it yet; it is ready for a tutorial.
+// The tutorial guide: a pointing hand that can move to a screen point and pulse there, or show a
+// drag by gliding from one point to another again and again, and a line of text. The hint and the
+// first-level guide drive it.
 #pragma once
 
 #include <string>
@@ -29,13 +30,34 @@ public:
     // Throws std::out_of_range for a value outside HandAnimationType.
     void DoHandAnimation(HandAnimationType animationType);
 
+    // The drag animation: the hand glides from `from` to `to` (screen pixels), pauses, and starts
+    // over, until stopped. SetDragPath moves the ends of a running glide without restarting it.
+    void MoveHandAlong(glm::vec2 from, glm::vec2 to);
+    void SetDragPath(glm::vec2 from, glm::vec2 to);
+    void StopDrag();
+    bool IsDragging() const { return _dragTween.IsActive(); }
+    glm::vec2 DragFrom() const { return _dragFrom; }
+    glm::vec2 DragTo() const { return _dragTo; }
+    // Shows or hides the hand alone (the text stays).
+    void ShowHand(bool show);
+
     bool HandAnimActive() const { return _handAnimActive; }
     bool HandTweenRunning() const { return _handScaleTween.IsActive(); }
 
-    void OnDestroy() override { _handScaleTween.Kill(); }
+    void OnDestroy() override {
+        _handScaleTween.Kill();
+        _dragTween.Kill();
+    }
+
+    static constexpr float kDragGlide = 0.9f;  // seconds from the plug to the socket
+    static constexpr float kDragPause = 0.5f;  // at the socket, before starting over
 
 private:
+    void PlaceHandOnPath(float t);
+
     engine::Tween _handScaleTween;
+    engine::Tween _dragTween;
+    glm::vec2 _dragFrom{0.0f}, _dragTo{0.0f};
     bool _handAnimActive = false;
 };
 

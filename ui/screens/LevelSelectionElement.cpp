@@ -54,6 +54,11 @@ void LevelSelectionElement::UpdateView(bool isPlayable, bool isCompleted) {
     }
     if (_levelNumberText) _levelNumberText->text = std::to_string(LevelId + 1);
     if (_lockIcon) _lockIcon->SetActive(!isPlayable);
+    // A locked level's number moves up to make room for the lock below it.
+    if (_levelNumberText) {
+        if (auto* r = _levelNumberText->Owner().GetComponent<engine::ui::RectTransform>())
+            r->SetAnchoredPosition({0.0f, isPlayable || !_lockIcon ? 0.0f : kLockedNumberRaise});
+    }
 }
 
 }  // namespace Game::UI

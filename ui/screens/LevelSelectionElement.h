@@ -13,6 +13,8 @@ namespace Game::UI {
 
 class LevelSelectionElement : public engine::Component {
 public:
+    static constexpr float kLockedNumberRaise = 16.0f;
+
     engine::Event<LevelSelectionElement*> Selected;
 
     engine::ui::Button* SelfButton = nullptr;
@@ -21,6 +23,8 @@ public:
     engine::ui::Text* _levelNumberText = nullptr;
     // Optional: shown on locked levels only.
     engine::SceneObject* _lockIcon = nullptr;
+    // Optional: shown while this level is the selected one.
+    engine::SceneObject* _selectionMark = nullptr;
 
     // The level's order in the catalogue (0-based).
     int LevelId = 0;
@@ -29,6 +33,9 @@ public:
     void UpdateView(bool isPlayable, bool isCompleted, bool isLastLevel);
     void UpdateView(bool isPlayable, bool isCompleted);
     void Select() { Selected.Raise(this); }
+    void ShowSelected(bool selected) {
+        if (_selectionMark) _selectionMark->SetActive(selected);
+    }
 
 private:
     void OnSelfButtonClicked() { Selected.Raise(this); }

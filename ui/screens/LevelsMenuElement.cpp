@@ -1,7 +1,10 @@
 // The level map; see LevelsMenuElement.h.
 #include "ui/screens/LevelsMenuElement.h"
 
+#include <algorithm>
 #include <cmath>
+
+#include "ui/screens/GameUiLayout.h"
 
 #include "engine/core/SceneObject.h"
 #include "ui/UiLinks.h"
@@ -68,10 +71,25 @@ void LevelsMenuElement::SelectMaxReachedLevelElement() {
     _levelSelectionElements[static_cast<std::size_t>(m)]->Select();
 }
 
+void LevelsMenuElement::SelectLevelElement(int order) {
+    if (order < 0 || order >= static_cast<int>(_levelSelectionElements.size())) return;
+    _levelSelectionElements[static_cast<std::size_t>(order)]->Select();
+}
+
 void LevelsMenuElement::FocusOnSelectedLevel() {
+    FitWindowToRows();
     if (!_mapScroll || !_currentlySelectedMissionSelectionElement) return;
     const float id = static_cast<float>(_currentlySelectedMissionSelectionElement->LevelId);
     _mapScroll->SetAnchoredPosition({0.0f, 400.0f - _levelSelectionElementHeight * id});
+}
+
+void LevelsMenuElement::FitWindowToRows() {
+    if (!_mapArea || !_mapWindow || _levelSelectionElementHeight <= 0.0f) return;
+    const float margin = GameUiLayout::kMapWindowMargin;
+    const float rows = std::max(
+        1.0f, std::floor((_mapArea->Size().y - 2.0f * margin) / _levelSelectionElementHeight));
+    const float height = rows * _levelSelectionElementHeight + 2.0f * margin;
+    if (_mapWindow->SizeDelta().y != height) _mapWindow->SetSizeDelta({0.0f, height});
 }
 
 void LevelsMenuElement::SelectMission(LevelSelectionElement* element) {
@@ -89,8 +107,10 @@ void LevelsMenuElement::PlaySelectionTween(LevelSelectionElement* element) {
     };
     if (engine::Transform* previous = buttonTransform(_currentlySelectedMissionSelectionElement)) {
         previous->SetLocalScale(glm::vec3(1.0f));
+        _currentlySelectedMissionSelectionElement->ShowSelected(false);
     }
     _currentlySelectedMissionSelectionElement = element;
+    element->ShowSelected(true);
     _selectionTween.Kill();
     engine::Transform* t = buttonTransform(element);
     t->SetLocalScale(glm::vec3(1.0f));

@@ -22,12 +22,17 @@ public:
     engine::SceneObject* _levelButtonsContent = nullptr;
     std::shared_ptr<const engine::ObjectTemplate> _levelSelectionElementPrefab;
     engine::ui::RectTransform* _mapScroll = nullptr;
+    // Optional: the space the map may use and its masked window, sized to whole rows of it.
+    engine::ui::RectTransform* _mapArea = nullptr;
+    engine::ui::RectTransform* _mapWindow = nullptr;
 
     // Builds the buttons; the same as InitializeChapterButtons (the map has no chapters).
     void Initialize() { InitializeChapterButtons(); }
     void InitializeChapterButtons();
     void RefreshElements();
     void SelectMaxReachedLevelElement();
+    // Selects the level of that order, as a tap on its button would.
+    void SelectLevelElement(int order);
     void FocusOnSelectedLevel();
 
     const std::vector<LevelSelectionElement*>& Elements() const { return _levelSelectionElements; }
@@ -37,7 +42,10 @@ public:
     float ElementHeight() const { return _levelSelectionElementHeight; }
     bool SelectionPulsing() const { return _selectionTween.IsActive(); }
 
+    void Update() override { FitWindowToRows(); }
     void OnDestroy() override { _selectionTween.Kill(); }
+    // Sizes the window to as many whole rows as the area holds, with a margin above and below.
+    void FitWindowToRows();
 
 private:
     void OnAMissionSelected(LevelSelectionElement* element) { SelectMission(element); }

@@ -3,6 +3,8 @@
 // player may play.
 #pragma once
 
+#include <optional>
+
 #include "engine/ui/Button.h"
 #include "ui/ButtonAddOn.h"
 #include "ui/TalUIFrameBase.h"
@@ -20,6 +22,10 @@ public:
 
     std::string ContextKey() const override { return "MainMenuPanel"; }
     void Initialize() override;
+
+    // Set when the player leaves a level through the level bar's back button: the next opening
+    // selects that level (by order) after the furthest reached one, so the map shows it selected.
+    static inline std::optional<int> ReturnToLevelOrder;
 
 protected:
     void DoBeforeOpening() override;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/core/Random.h"
+#include "engine/rope/SpatialHash.h"
 #include "tests/engine/rope/RopeTestScenes.h"
 
 using namespace engine;
@@ -99,7 +100,23 @@ TEST(RopeStress, SameInputsGiveTheSameState) {
     EXPECT_EQ(first.solver.StateHash(), second.solver.StateHash());
     // Pinned: update deliberately (and say why in the commit) whenever the solver's arithmetic
     // changes; an unexplained change means the step is no longer what it was.
-    EXPECT_EQ(first.solver.StateHash(), 16977214728270867409ull);
+    EXPECT_EQ(first.solver.StateHash(), 4292925262682890458ull);
+}
+
+// A broken state's NaN box takes a cell of its own (the lowest) instead of becoming an index;
+// the finite boxes still find each other.
+TEST(RopeStress, NanBoxesInTheBroadPhaseLeaveTheOthersAlone) {
+    const float nan = std::nanf("");
+    const std::vector<Aabb> boxes{{glm::vec3(0.0f), glm::vec3(1.0f)},
+                                  {glm::vec3(nan), glm::vec3(nan)},
+                                  {glm::vec3(0.5f), glm::vec3(1.5f)},
+                                  {glm::vec3(-1e30f), glm::vec3(nan)}};
+    SpatialHash hash;
+    hash.Build(boxes, 1.0f);
+    std::vector<std::pair<int, int>> pairs;
+    hash.ForEachPair([&](std::int32_t a, std::int32_t b) { pairs.emplace_back(a, b); });
+    ASSERT_EQ(pairs.size(), 1u);
+    EXPECT_EQ(std::minmax(pairs[0].first, pairs[0].second), std::minmax(0, 2));
 }
 
 }  // namespace

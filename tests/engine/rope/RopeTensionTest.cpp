@@ -18,12 +18,12 @@ struct StretchedRope {
     static constexpr float kCompliance = 1e-4f;
     static constexpr float kForce = (0.1f / 60.0f) / kCompliance;
 
-    StretchedRope() {
+    explicit StretchedRope(float compliance = kCompliance) {
         world.gravity = glm::vec3(0.0f);
         RopeDesc desc;
         desc.points = Line({-1.5f, 0, 0}, {1.5f, 0, 0}, 61);
         desc.restLength = 2.9f;
-        desc.stretchCompliance = kCompliance;
+        desc.stretchCompliance = compliance;
         desc.damping = 2.0f;
         rope = &solver.AddRope(desc);
         rope->AddAttachment(0, Anchor(world, {-1.5f, 0, 0}), AttachmentMode::Static);
@@ -31,12 +31,17 @@ struct StretchedRope {
     }
 };
 
+// Also at a compliance below what the solver needs for a rope pulled far past its length (2e-5
+// with particles of 0.05): held taut but a few per cent long, a rope gets what it asks for.
 TEST(RopeTension, StretchedRopeReadsStretchOverCompliance) {
-    StretchedRope s;
-    s.rope->SetTearingEnabled(true);
-    for (int i = 0; i < 100; ++i) s.world.Step();
-    for (int j = 0; j < 60; ++j)
-        EXPECT_NEAR(s.rope->SegmentForce(j), StretchedRope::kForce, 0.01f * StretchedRope::kForce);
+    for (const float compliance : {StretchedRope::kCompliance, 2e-5f}) {
+        StretchedRope s(compliance);
+        s.rope->SetTearingEnabled(true);
+        for (int i = 0; i < 100; ++i) s.world.Step();
+        const float force = (0.1f / 60.0f) / compliance;
+        for (int j = 0; j < 60; ++j)
+            EXPECT_NEAR(s.rope->SegmentForce(j), force, 0.01f * force) << compliance;
+    }
 }
 
 struct LimitCase {
@@ -101,7 +106,9 @@ TEST(RopeTension, StretchingScaleRules) {
         float scale;
     };
     for (const Case c :
-         {Case{0.2f, 0.0005f}, Case{3.0f, 0.8f}, Case{0.0f, 0.0566071f}, Case{1.6f, 0.40025f}}) {
+         {Case{0.2f, 0.0005f}, Case{3.0f, 0.8f}, Case{0.0f, 0.0566071f}, Case{1.6f, 0.40025f},
+          // Past the reach the scale stays at the reach's.
+          Case{9.2f, 0.8f}, Case{1e6f, 0.8f}}) {
         rope.UpdateStretchingScale(c.distance);
         EXPECT_NEAR(rope.StretchingScale(), c.scale, 1e-5f) << c.distance;
     }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 
 #include "engine/rope/SegmentDistance.h"
@@ -76,6 +77,71 @@ TEST(RopePhysics, HangingRopeSettlesToTheCatenary) {
     const double a = CatenaryParameter(span, length);
     const double sag = a * (std::cosh(span / (2.0 * a)) - 1.0);
     EXPECT_NEAR(-lowest, sag, 0.01 * sag) << "length " << length;
+}
+
+// The sag of a chain of `links` equal rigid links of total length `length` between fixed points
+// `span` apart, with equal masses at its inner joints: each link's slope is V / H, with V falling
+// by one joint's weight per link and H the horizontal tension, found by shooting on H until the
+// links span the distance (a larger H flattens the chain and widens it).
+double DiscreteChainSag(double span, double length, int links) {
+    const double l = length / links;
+    auto shape = [&](double h, double& width, double& sag) {
+        width = 0.0;
+        sag = 0.0;
+        double depth = 0.0;
+        for (int k = 0; k < links; ++k) {
+            // Weights in units of one joint's: the ends carry half of the inner joints each.
+            const double v = 0.5 * (links - 1) - k;
+            const double c = 1.0 / std::sqrt(1.0 + (v / h) * (v / h));
+            width += l * c;
+            depth += l * (v / h) * c;
+            sag = std::max(sag, depth);
+        }
+    };
+    double lo = 1e-9, hi = 1e9, width = 0.0, sag = 0.0;
+    for (int i = 0; i < 300; ++i) {
+        const double mid = std::sqrt(lo * hi);
+        shape(mid, width, sag);
+        (width < span ? lo : hi) = mid;
+    }
+    shape(std::sqrt(lo * hi), width, sag);
+    return sag;
+}
+
+struct SagCase {
+    float slack;  // length over span
+    int particles;
+};
+
+// A rope held at both ends settles to the discrete chain's sag, also when nearly taut and finely
+// divided (the case where a solver that is softer than asked sags most).
+TEST(RopePhysics, HeldRopeSagsAsTheDiscreteChain) {
+    const float span = 2.0f;
+    for (const SagCase c :
+         {SagCase{1.05f, 61}, SagCase{1.05f, 41}, SagCase{1.05f, 21}, SagCase{1.2f, 61},
+          SagCase{1.2f, 21}, SagCase{1.5f, 61}, SagCase{1.5f, 21}}) {
+        PhysicsWorld world;
+        RopeSolver solver(world);
+        const float length = c.slack * span;
+        RopeDesc desc;
+        desc.points = Bent({-1, 0, 0}, {0, -std::sqrt(0.25f * length * length - 1.0f), 0},
+                           {1, 0, 0}, c.particles);
+        desc.restLength = length;
+        desc.bendCompliance = -1.0f;
+        desc.damping = 2.0f;
+        SolverRope& rope = solver.AddRope(desc);
+        rope.AddAttachment(0, Anchor(world, {-1, 0, 0}), AttachmentMode::Static);
+        rope.AddAttachment(c.particles - 1, Anchor(world, {1, 0, 0}), AttachmentMode::Static);
+        Steps(world, 800);
+        ASSERT_LT(MaxSpeed(solver), 2e-3f) << c.slack << " " << c.particles;
+        float lowest = 0.0f;
+        for (int i = 0; i < rope.ParticleCount(); ++i)
+            lowest = std::min(lowest, rope.ParticlePosition(i).y);
+        const double sag = DiscreteChainSag(span, length, c.particles - 1);
+        std::printf("sag L/D %.2f, %d particles: %.4f, chain %.4f (%+.2f %%)\n", c.slack,
+                    c.particles, -lowest, sag, 100.0 * (-lowest / sag - 1.0));
+        EXPECT_NEAR(-lowest, sag, 0.02 * sag) << c.slack << " " << c.particles;
+    }
 }
 
 struct HangCase {

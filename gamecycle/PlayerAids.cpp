@@ -1,0 +1,529 @@
+// The level bar's undo, restart, back and hint; see PlayerAids.h.
+#include "gamecycle/PlayerAids.h"
+
+#include <cstdio>
+
+#include "camera/TalCameraManager.h"
+#include "data/GameConfiguration.h"
+#include "data/PlayerDataController.h"
+#include "engine/camera/Camera.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Resources.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/SceneObject.h"
+#include "engine/input/PointerDevice.h"
+#include "framework/CustomSceneManager.h"
+#include "gamecycle/LevelManager.h"
+#include "level/LevelStage.h"
+#include "level/PictureView.h"
+#include "level/TanglewireLevelBehaviour.h"
+#include "ropes/RopeController.h"
+#include "ropes/RopeHandle.h"
+#include "ropes/RopeHandleTargetColored.h"
+#include "ropes/RopeManager.h"
+#include "ropes/TanglewireInputManager.h"
+#include "ui/TalUIManager.h"
+#include "ui/screens/FrameScreens.h"
+#include "ui/screens/GuideUIController.h"
+#include "ui/screens/MainMenuPanel.h"
+
+namespace Game::LevelSystem {
+namespace {
+
+using Game::RopeSystem::Scripts::RopeHandleTargetColored;
+using Game::RopeSystem::Scripts::RopeManager;
+using Game::UI::GuideUIController;
+
+// Searched per frame for the par shown on the bar; the level tool's whole search, spread out.
+constexpr std::size_t kParSlice = 4000;
+// A handle this close to a socket (across the board) rests on it.
+constexpr float kOnSocket = 0.3f;
+// A hinted drag released this close to the hinted socket (fraction of the screen's height) was
+// the hinted move, tried; sent back, it is not hinted again from there.
+constexpr float kTriedNear = 0.06f;
+
+engine::Camera* MainCamera() {
+    if (engine::Camera* c = TalwickCamera::TalCameraManager::MainCamera()) return c;
+    return engine::Camera::Main();
+}
+
+double Now() {
+    return engine::GameTime().time;
+}
+
+}  // namespace
+
+Level::Scripts::TanglewireLevelBehaviour* PlayerAids::LiveLevel() const {
+    auto* manager = LevelManager::Instance();
+    return manager ? manager->GameSpecificLevel() : nullptr;
+}
+
+Level::Scripts::LevelStage* PlayerAids::LiveStage() const {
+    auto* level = LiveLevel();
+    return level ? level->CurrentStage() : nullptr;
+}
+
+void PlayerAids::OnInitialize() {
+    auto* level = LiveLevel();
+    if (!level) return;
+    const std::string name = level->Owner().Name();
+    auto asset = engine::Resources::Get().TryLoad<Level::LevelAsset>("Levels/" + name);
+    if (asset && asset.value()) _asset = asset.value();
+    if (auto* player = Talwick::TalwickData::PlayerDataController::Instance()) {
+        auto* config = Talwick::TalwickData::GameConfiguration::Instance();
+        try {
+            if (config && config->LevelConfiguration())
+                _levelNumber = config->LevelConfiguration()
+                                   ->GetSpecificationOfLevel(player->GetSelectedLevelToPlay())
+                                   .LevelOrder() +
+                               1;
+        } catch (const std::exception&) {
+            _levelNumber = 0;  // a level outside the catalogue has no number to show
+        }
+    }
+    if (_asset) {
+        for (const Level::StageData& stage : _asset->data.stages) {
+            _parSearches.push_back(std::make_unique<Level::PuzzleSearch>(
+                Level::PuzzleBoard::FromStage(stage), Level::PuzzleState::FromStage(stage)));
+        }
+    }
+}
+
+void PlayerAids::OnAllSystemInitialized() {
+    if (auto* manager = RopeManager::Instance()) {
+        _dropToken = manager->HandleDropped.Subscribe(
+            [this](RopeHandle* h, RopeHandleTarget* t) { OnHandleDropped(h, t); });
+        _carryToken = manager->CarryEnded.Subscribe(
+            [this](RopeHandle* h, bool reached) { OnCarryEnded(h, reached); });
+    }
+    if (auto* input = Game::RopeSystem::Scripts::TanglewireInputManager::Instance()) {
+        _selectToken =
+            input->RopeHandleSelected.Subscribe([this](RopeHandle* h) { OnHandleSelected(h); });
+    }
+    // The bar is the level panel's content. After a restart the scene flow opens the panel.
+    auto* ui = Talwick::Ui::TalUIManager::Instance();
+    if (restartOpensPanel_) {
+        restartOpensPanel_ = false;
+    } else if (ui && LiveLevel() && !ui->CurrentPanel()) {
+        ui->OpenPanelWithParameters(
+            std::make_shared<Game::UI::LevelPanelParameters>(LiveLevel()->Owner().Name()));
+    }
+}
+
+void PlayerAids::OnShutdown() {
+    if (auto* manager = RopeManager::Instance()) {
+        manager->HandleDropped.Unsubscribe(_dropToken);
+        manager->CarryEnded.Unsubscribe(_carryToken);
+    }
+    if (auto* input = Game::RopeSystem::Scripts::TanglewireInputManager::Instance())
+        input->RopeHandleSelected.Unsubscribe(_selectToken);
+    HideHint();
+    // The level panel goes with the level, so that the next panel asked for opens at once.
+    if (auto* ui = Talwick::Ui::TalUIManager::Instance()) {
+        if (ui->CurrentPanel() && ui->CurrentPanel()->ContextKey() == "LevelPanel")
+            ui->CloseCurrentPanel();
+    }
+}
+
+int PlayerAids::StageCount() const {
+    auto* level = LiveLevel();
+    return level ? static_cast<int>(level->Stages().size()) : 0;
+}
+
+int PlayerAids::StageNumber() const {
+    auto* level = LiveLevel();
+    if (!level) return 0;
+    return std::min(level->CurrentStageIndex() + 1, StageCount());
+}
+
+bool PlayerAids::EndingStarted() const {
+    auto* level = LiveLevel();
+    return level && level->CurrentStageIndex() >= static_cast<int>(level->Stages().size());
+}
+
+bool PlayerAids::BoardResting(double forSeconds) const {
+    auto* stage = LiveStage();
+    if (!stage) return false;
+    const double now = Now();
+    for (RopeController* r : stage->Ropes()) {
+        if (r->IsHanged() || r->IsCollectionStarted()) {
+            if (!r->IsCollectingCompleted()) return false;  // still collapsing
+            continue;
+        }
+        for (RopeHandle* h : {r->Handle1(), r->Handle2()}) {
+            if (!h->IsSettled() || now - h->SettleTimestamp() <= forSeconds) return false;
+        }
+    }
+    return true;
+}
+
+bool PlayerAids::StagePlayable() const {
+    auto* level = LiveLevel();
+    auto* stage = LiveStage();
+    auto* manager = RopeManager::Instance();
+    if (!level || !stage || level->IsInPictureState() || !manager) return false;
+    if (manager->HasSelectedHandle() || manager->IsCarrying() || _restarting || _leaving)
+        return false;
+    for (RopeController* r : stage->Ropes()) {
+        if (r->IsHanged() || r->IsCollectionStarted()) continue;
+        if (!r->Handle1()->IsSettled() || !r->Handle2()->IsSettled()) return false;
+    }
+    return true;
+}
+
+bool PlayerAids::CanUndo() const {
+    return !_undo.empty() && !_undoing && StagePlayable();
+}
+
+bool PlayerAids::CanRestart() const {
+    return LiveLevel() && !EndingStarted() && !_restarting && !_leaving &&
+           !Talwick::CustomSceneManager::IsChangingScene();
+}
+
+bool PlayerAids::CanGoBack() const {
+    return CanRestart();
+}
+
+bool PlayerAids::CanHint() const {
+    auto* level = LiveLevel();
+    auto* manager = RopeManager::Instance();
+    if (!level || EndingStarted() || _restarting || _leaving || !manager) return false;
+    if (manager->HasSelectedHandle() || manager->IsCarrying()) return false;
+    if (level->IsInPictureState())
+        return level->Picture() && !level->Picture()->LooseRopes().empty();
+    return LiveStage() != nullptr;
+}
+
+void PlayerAids::BeginStage(int index) {
+    _stage = index;
+    _stageStart = Now();
+    _undo.clear();
+    _collecting = 0;
+    _sockets.clear();
+    _handleSockets.clear();
+    _planner.reset();
+    HideHint();
+    if (!_asset || index >= static_cast<int>(_asset->data.stages.size())) return;
+    const Level::StageData& data = _asset->data.stages[static_cast<std::size_t>(index)];
+    engine::SceneObject& stageObject = LiveStage()->Owner();
+    for (std::size_t s = 0; s < data.sockets.size(); ++s) {
+        char name[32];
+        std::snprintf(name, sizeof name, "Socket%02d", static_cast<int>(s));
+        engine::SceneObject* socket = stageObject.Find(name);
+        _sockets.emplace_back(socket ? socket->GetComponent<RopeHandleTarget>() : nullptr);
+    }
+    for (const Level::RopeData& r : data.ropes) {
+        _handleSockets.push_back(r.ends[0]);
+        _handleSockets.push_back(r.ends[1]);
+    }
+    _planner = std::make_unique<Level::HintPlanner>(data);
+}
+
+int PlayerAids::SocketOf(const RopeHandleTarget* target) const {
+    for (std::size_t s = 0; s < _sockets.size(); ++s) {
+        if (_sockets[s].Get() == target) return static_cast<int>(s);
+    }
+    return -1;
+}
+
+void PlayerAids::StepPar() {
+    if (_parKnown || _parSearches.empty()) return;
+    int par = 0;
+    bool done = true;
+    for (auto& search : _parSearches) {
+        if (!search->Done()) {
+            search->Step(kParSlice);
+            done = done && search->Done();
+        }
+        par += static_cast<int>(search->Result().moves.size());
+    }
+    if (!done) return;
+    _par = par;
+    _parKnown = true;
+    _parSearches.clear();
+}
+
+void PlayerAids::OnUpdate() {
+    auto* level = LiveLevel();
+    if (!level) return;
+    StepPar();
+    if (level->CurrentStage() && level->CurrentStageIndex() != _stage)
+        BeginStage(level->CurrentStageIndex());
+    if (auto* stage = LiveStage()) {
+        // A collection is where taking moves back stops: the freed rope has left the board.
+        int collecting = 0;
+        for (RopeController* r : stage->Ropes()) collecting += r->IsCollectionStarted() ? 1 : 0;
+        if (collecting > _collecting) _undo.clear();
+        _collecting = collecting;
+    }
+    const auto& contact = engine::PointerDevice::Get().Current(0);
+    if (contact.down) _lastPointer = contact.position;
+    if (_hintTried) {
+        auto* manager = RopeManager::Instance();
+        if (!manager || !manager->HasSelectedHandle()) {
+            // The hinted drag ended without landing: if it was let go where the hand pointed,
+            // the game refused the move.
+            const float h = static_cast<float>(engine::Runtime::Current().screen.height);
+            if (_planner && glm::length(_lastPointer - _hintTo) < kTriedNear * h)
+                _planner->Refused(*_hintTried);
+            _hintTried.reset();
+        }
+    }
+    if (_hintState != HintState::Hidden && EndingStarted()) HideHint();
+    StepHint();
+    if (_hintState == HintState::Showing) {
+        // The hand follows its plug (a hanging end swings; the camera may still be moving).
+        RopeHandle* h = _hintHandle.Get();
+        if (!h) {
+            HideHint();
+        } else {
+            _hintFrom = ScreenOf(h->GetTransform().Position() + _hintGrip);
+            if (auto* node = _hintNode.Get()) _hintTo = ScreenOf(node->GetTransform().Position());
+            if (auto* guide = GuideUIController::Instance()) guide->SetDragPath(_hintFrom, _hintTo);
+        }
+    }
+}
+
+std::vector<Level::ObservedRope> PlayerAids::ObserveBoard() const {
+    std::vector<Level::ObservedRope> out;
+    auto* stage = LiveStage();
+    if (!stage || !_asset || _stage < 0) return out;
+    const Level::StageData& data = _asset->data.stages[static_cast<std::size_t>(_stage)];
+    for (RopeController* rope : stage->Ropes()) {
+        Level::ObservedRope o;
+        o.collected = rope->IsCollectionStarted();
+        RopeHandle* h[2] = {rope->Handle1(), rope->Handle2()};
+        for (int e = 0; e < 2; ++e) {
+            const glm::vec3 p = h[e]->GetTransform().Position();
+            float best = kOnSocket;
+            for (int s = 0; s < static_cast<int>(data.sockets.size()); ++s) {
+                const glm::vec3 q = data.SocketPosition(s);
+                const float d = glm::length(glm::vec2(p.x - q.x, p.z - q.z));
+                if (d < best) {
+                    best = d;
+                    o.ends[e] = s;
+                }
+            }
+        }
+        out.push_back(o);
+    }
+    return out;
+}
+
+glm::vec2 PlayerAids::ScreenOf(const glm::vec3& world) const {
+    engine::Camera* camera = MainCamera();
+    return camera ? glm::vec2(camera->WorldToScreenPoint(world)) : glm::vec2(0.0f);
+}
+
+void PlayerAids::OnHandleDropped(RopeHandle* handle, RopeHandleTarget* target) {
+    auto* stage = LiveStage();
+    if (!stage) return;
+    const auto ropes = stage->Ropes();
+    for (std::size_t i = 0; i < ropes.size(); ++i) {
+        for (int e = 0; e < 2; ++e) {
+            if ((e == 0 ? ropes[i]->Handle1() : ropes[i]->Handle2()) != handle) continue;
+            const int to = SocketOf(target);
+            const std::size_t slot = 2 * i + static_cast<std::size_t>(e);
+            if (to < 0 || slot >= _handleSockets.size()) return;
+            const int from = _handleSockets[slot];
+            _handleSockets[slot] = to;
+            _hintTried.reset();
+            if (from == to) return;  // put back where it was: no move
+            _undo.push_back({static_cast<int>(i), e, to, from});
+            ++_moves;
+            return;
+        }
+    }
+}
+
+void PlayerAids::Undo() {
+    if (!CanUndo()) return;
+    const Level::PuzzleMove m = _undo.back();
+    RopeController* rope = LiveStage()->Ropes()[static_cast<std::size_t>(m.rope)];
+    RopeHandle* handle = m.end == 0 ? rope->Handle1() : rope->Handle2();
+    RopeHandleTarget* target = m.from >= 0 && m.from < static_cast<int>(_sockets.size())
+                                   ? _sockets[static_cast<std::size_t>(m.from)].Get()
+                                   : nullptr;
+    if (!target) return;
+    HideHint();
+    if (RopeManager::Instance()->CarryTo(handle, target)) _undoing = true;
+}
+
+void PlayerAids::OnCarryEnded(RopeHandle* handle, bool reached) {
+    if (!_undoing) return;
+    _undoing = false;
+    if (!reached || _undo.empty()) return;  // sent back: the move stays to be taken back
+    const Level::PuzzleMove m = _undo.back();
+    _undo.pop_back();
+    const std::size_t slot = 2 * static_cast<std::size_t>(m.rope) + static_cast<std::size_t>(m.end);
+    if (slot < _handleSockets.size()) _handleSockets[slot] = m.from;
+    (void)handle;
+    if (_moves > 0) --_moves;
+}
+
+void PlayerAids::Restart() {
+    if (!CanRestart()) return;
+    _restarting = true;
+    HideHint();
+    restartOpensPanel_ = true;
+    Talwick::CustomSceneManager::RestartScene();
+}
+
+void PlayerAids::Back() {
+    if (!CanGoBack()) return;
+    _leaving = true;
+    HideHint();
+    if (_levelNumber > 0) Game::UI::MainMenuPanel::ReturnToLevelOrder = _levelNumber - 1;
+    Talwick::CustomSceneManager::LoadMainMenuScene();
+    if (auto* ui = Talwick::Ui::TalUIManager::Instance()) ui->OpenPanelWithName("MainMenuPanel");
+}
+
+void PlayerAids::Hint() {
+    if (!CanHint()) return;
+    HideHint();
+    _hintState = HintState::Planning;
+    _hintSearchStarted = false;
+    _hintFrames = 0;
+    if (auto* guide = GuideUIController::Instance()) {
+        guide->ToggleVisibility(true);
+        guide->ShowHand(false);
+        guide->SetText(kPlanningText);
+    }
+}
+
+bool PlayerAids::CameraStill() {
+    engine::Camera* camera = MainCamera();
+    if (!camera) return false;
+    const glm::vec3 at = camera->GetTransform().Position();
+    _stillFrames = glm::length(at - _lastCamera) < 1e-4f ? _stillFrames + 1 : 0;
+    _lastCamera = at;
+    return _stillFrames >= kStillFrames;
+}
+
+void PlayerAids::StepHint() {
+    if (_hintState != HintState::Planning) return;
+    // The hand points at places on the screen: it waits for the view to hold still.
+    const bool still = CameraStill();
+    if (LiveLevel()->IsInPictureState()) {
+        if (still) ShowPictureHint();
+        return;
+    }
+    auto* stage = LiveStage();
+    if (!stage || !_planner) {
+        HideHint();
+        return;
+    }
+    if (!_hintSearchStarted) {
+        // Plan from a board that has settled and been checked, so that what it shows is what
+        // the game sees: the stage's first check comes 2 s in, every check waits for rest.
+        const double rest = RopeHandle::_stabilizationDuration + kRestBeforePlanning;
+        if (Now() - _stageStart < Level::Scripts::LevelStage::kUntangleStartDelay + rest ||
+            !BoardResting(rest) || !still) {
+            return;
+        }
+        const auto board = ObserveBoard();
+        _planner->Observe(board);
+        const auto overdue = _planner->Overdue(board);
+        if (!overdue.empty()) _planner->StillTangled(overdue);
+        _planner->Start();
+        _hintSearchStarted = true;
+    }
+    ++_hintFrames;
+    const Level::HintPlanner::Status status = _planner->Step();
+    _hintExpanded = _planner->Expanded();
+    if (status == Level::HintPlanner::Status::Planning) return;
+    if (status != Level::HintPlanner::Status::Found) {
+        _hintState = HintState::NotFound;
+        if (auto* guide = GuideUIController::Instance()) guide->SetText(kNotFoundText);
+        return;
+    }
+    _hintedMove = _planner->Move();
+    _hintGrip = glm::vec3(0.0f);
+    RopeController* rope = stage->Ropes()[static_cast<std::size_t>(_hintedMove->rope)];
+    _hintHandle = _hintedMove->end == 0 ? rope->Handle1() : rope->Handle2();
+    _hintNode = _sockets[static_cast<std::size_t>(_hintedMove->target)].Get();
+    ShowHand();
+}
+
+void PlayerAids::ShowPictureHint() {
+    Level::Scripts::PictureView* picture = LiveLevel()->Picture();
+    if (!picture || picture->LooseRopes().empty()) {
+        HideHint();
+        return;
+    }
+    // A cable whose end a touch takes, and the spot where it does: hanging ends may hang in front
+    // of each other or of their own first end. The hand points at that spot.
+    const glm::vec3 offsets[] = {{0, 0, 0},           {0.15f, 0, 0},      {-0.15f, 0, 0},
+                                 {0, 0.15f, 0},       {0, -0.15f, 0},     {0.25f, 0.25f, 0},
+                                 {-0.25f, -0.25f, 0}, {0.25f, -0.25f, 0}, {-0.25f, 0.25f, 0}};
+    const auto& screen = engine::Runtime::Current().screen;
+    RopeController* rope = nullptr;
+    for (RopeController* candidate : picture->LooseRopes()) {
+        if (!candidate->Handle1()->ConnectedTargetInPictureMode()) continue;
+        for (const glm::vec3& o : offsets) {
+            const glm::vec2 at = ScreenOf(candidate->Handle2()->GetTransform().Position() + o);
+            const glm::vec2 viewport = at / glm::vec2(screen.width, screen.height);
+            if (Game::RopeSystem::Scripts::TanglewireInputManager::HandleUnder(viewport) ==
+                candidate->Handle2()) {
+                rope = candidate;
+                _hintGrip = o;
+                break;
+            }
+        }
+        if (rope) break;
+    }
+    if (!rope) return;  // no end can be taken just now (arriving, swinging): next frame
+    RopeHandleTargetColored* plugged = rope->Handle1()->ConnectedTargetInPictureMode();
+    RopeHandleTargetColored* node = nullptr;
+    for (RopeHandleTargetColored* n : picture->Handle2Targets()) {
+        if (n->ColliderEnabled() &&
+            static_cast<int>(n->ColorKey()) / 2 == static_cast<int>(plugged->ColorKey()) / 2) {
+            node = n;
+            break;
+        }
+    }
+    if (!node) {
+        HideHint();
+        return;
+    }
+    _hintHandle = rope->Handle2();
+    _hintNode = node;
+    ShowHand();
+}
+
+void PlayerAids::ShowHand() {
+    _hintState = HintState::Showing;
+    _hintFrom = ScreenOf(_hintHandle->GetTransform().Position() + _hintGrip);
+    _hintTo = ScreenOf(_hintNode->GetTransform().Position());
+    if (auto* guide = GuideUIController::Instance()) {
+        guide->ToggleVisibility(true);
+        guide->SetText("");
+        guide->ShowHand(true);
+        guide->MoveHandAlong(_hintFrom, _hintTo);
+    }
+}
+
+void PlayerAids::HideHint() {
+    const bool shown = _hintState != HintState::Hidden;
+    _hintState = HintState::Hidden;
+    _hintedMove.reset();
+    _hintHandle = nullptr;
+    _hintNode = nullptr;
+    if (!shown) return;
+    if (auto* guide = GuideUIController::Instance()) {
+        guide->StopDrag();
+        guide->ToggleVisibility(false);
+    }
+}
+
+void PlayerAids::OnHandleSelected(RopeHandle* handle) {
+    if (_hintState == HintState::Showing && handle == _hintHandle.Get() && _hintedMove &&
+        !LiveLevel()->IsInPictureState()) {
+        _hintTried = _hintedMove;
+    }
+    HideHint();
+}
+
+TW_REGISTER_COMPONENT(PlayerAids)
+
+}  // namespace Game::LevelSystem

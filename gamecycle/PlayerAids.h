@@ -1,0 +1,146 @@
+// What the level bar offers the player while a level is played: taking moves back, restarting
+// the level, going back to the level map, and a hint that the guide hand shows. A system of the
+// game scene, so that it lives and dies with the level. It keeps the running stage's moves as
+// data (rope, handle, from-socket, to-socket) and counts the level's moves against its par.
+//
+// Nothing here changes how the level plays: an undo is a carry of the rope manager's, ending in
+// the same snap as a player's drop, and a hint only shows a move, it never makes one.
+#pragma once
+
+#include <glm/glm.hpp>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Event.h"
+#include "engine/core/Ref.h"
+#include "framework/GameSystemBase.h"
+#include "level/HintPlanner.h"
+#include "level/LevelAsset.h"
+
+namespace Game::Level::Scripts {
+class TanglewireLevelBehaviour;
+class LevelStage;
+}  // namespace Game::Level::Scripts
+
+namespace Game::RopeSystem::Scripts {
+class RopeController;
+class RopeHandle;
+class RopeHandleTarget;
+}  // namespace Game::RopeSystem::Scripts
+
+namespace Game::LevelSystem {
+
+class PlayerAids : public Talwick::GameSystemBase<PlayerAids> {
+public:
+    enum class HintState { Hidden, Planning, Showing, NotFound };
+
+    // The guide's texts.
+    static constexpr const char* kPlanningText = "Thinking...";
+    static constexpr const char* kNotFoundText = "No hint found here: try undo or restart";
+    // A board whose handles have rested this long past the stage's 0.75 s has been checked for
+    // free ropes at least once: what it still holds, it holds.
+    static constexpr double kRestBeforePlanning = 0.5;
+
+    void OnUpdate() override;
+
+    // The bar's view of the level.
+    int LevelNumber() const { return _levelNumber; }  // as the level map shows it, from 1
+    int StageNumber() const;                          // from 1; the last one after the stages
+    int StageCount() const;
+    int Moves() const { return _moves; }
+    int Par() const { return _parKnown ? _par : -1; }  // -1 until the level tool's search is done
+    const std::vector<Level::PuzzleMove>& UndoMoves() const { return _undo; }
+    // The running stage's board: the socket under each handle (-1: none), collected ropes.
+    std::vector<Level::ObservedRope> ObserveBoard() const;
+
+    bool CanUndo() const;
+    bool CanRestart() const;
+    bool CanHint() const;
+    bool CanGoBack() const;
+
+    void Undo();
+    void Restart();
+    void Back();
+    void Hint();
+
+    HintState GetHintState() const { return _hintState; }
+    // Where the hand starts and ends, in screen pixels, while a hint shows.
+    glm::vec2 HintFrom() const { return _hintFrom; }
+    glm::vec2 HintTo() const { return _hintTo; }
+    std::optional<Level::PuzzleMove> HintedMove() const { return _hintedMove; }
+    // Situations the last plan expanded, and the frames it took.
+    std::size_t HintExpanded() const { return _hintExpanded; }
+    int HintFrames() const { return _hintFrames; }
+
+protected:
+    void OnInitialize() override;
+    void OnShutdown() override;
+    void OnAllSystemInitialized() override;
+
+private:
+    using RopeController = Game::RopeSystem::Scripts::RopeController;
+    using RopeHandle = Game::RopeSystem::Scripts::RopeHandle;
+    using RopeHandleTarget = Game::RopeSystem::Scripts::RopeHandleTarget;
+
+    Level::Scripts::TanglewireLevelBehaviour* LiveLevel() const;
+    Level::Scripts::LevelStage* LiveStage() const;
+    bool StagePlayable() const;
+    bool BoardResting(double forSeconds) const;
+    bool EndingStarted() const;
+    void BeginStage(int index);
+    void StepPar();
+    int SocketOf(const RopeHandleTarget* target) const;
+    glm::vec2 ScreenOf(const glm::vec3& world) const;
+
+    void OnHandleDropped(RopeHandle* handle, RopeHandleTarget* target);
+    void OnCarryEnded(RopeHandle* handle, bool reached);
+    void OnHandleSelected(RopeHandle* handle);
+    void StepHint();
+    bool CameraStill();
+    void ShowPictureHint();
+    void ShowHand();
+    void HideHint();
+
+    std::shared_ptr<const Level::LevelAsset> _asset;
+    double _stageStart = 0.0;
+    int _levelNumber = 0;
+    int _stage = -1;
+    std::vector<engine::Ref<RopeHandleTarget>> _sockets;
+    std::vector<int> _handleSockets;  // per rope: Handle1's socket, Handle2's socket
+    int _collecting = 0;
+    std::vector<Level::PuzzleMove> _undo;
+    bool _undoing = false;
+    int _moves = 0;
+
+    std::vector<std::unique_ptr<Level::PuzzleSearch>> _parSearches;
+    int _par = 0;
+    bool _parKnown = false;
+
+    std::unique_ptr<Level::HintPlanner> _planner;
+    HintState _hintState = HintState::Hidden;
+    bool _hintSearchStarted = false;
+    std::optional<Level::PuzzleMove> _hintedMove;
+    engine::Ref<RopeHandle> _hintHandle;
+    engine::Ref<engine::Component> _hintNode;
+    glm::vec2 _hintFrom{0.0f}, _hintTo{0.0f};
+    glm::vec3 _hintGrip{0.0f};  // where on the plug the hand points, from its centre
+    std::size_t _hintExpanded = 0;
+    int _hintFrames = 0;
+    // A hinted move being tried: the finger took the hinted handle.
+    std::optional<Level::PuzzleMove> _hintTried;
+    glm::vec2 _lastPointer{0.0f};
+    static constexpr int kStillFrames = 3;
+    glm::vec3 _lastCamera{0.0f};
+    int _stillFrames = 0;
+
+    bool _restarting = false;
+    bool _leaving = false;
+    // The spec's restart opens the level panel itself once the scene is back.
+    static inline bool restartOpensPanel_ = false;
+
+    engine::EventToken _dropToken = 0, _carryToken = 0, _selectToken = 0;
+};
+
+}  // namespace Game::LevelSystem

@@ -1,0 +1,297 @@
+#include "platform/web/BrowserLoop.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "engine/audio/Audio.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/haptics/Haptics.h"
+#include "engine/input/PointerDevice.h"
+#include "engine/input/PointerEvents.h"
+#include "engine/prefs/PreferenceStore.h"
+#include "engine/render/RenderWorld.h"
+#include "platform/gl/UiDrawing.h"
+#include "platform/openal/AudioDevice.h"
+#include "platform/openal/OpenAlAudioBackend.h"
+#include "platform/web/TouchInput.h"
+
+// The page's side (shell/pre.js): persisting the save folder, vibration, telling the page the
+// first frame is up.
+EM_JS(void, tw_web_persist_saves, (), {
+    if (Module.twPersistSaves) Module.twPersistSaves();
+});
+EM_JS(void, tw_web_vibrate, (int preset), {
+    if (Module.twVibrate) Module.twVibrate(preset);
+});
+EM_JS(void, tw_web_frame_drawn, (int frame), {
+    if (Module.twFrameDrawn) Module.twFrameDrawn(frame);
+});
+
+namespace platform::web {
+namespace {
+
+class VibrationHaptics final : public engine::HapticBackend {
+public:
+    void Play(engine::HapticPreset preset) override { tw_web_vibrate(static_cast<int>(preset)); }
+};
+
+struct Browser {
+    engine::Runtime* rt = nullptr;
+    BrowserOptions options;
+    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
+    std::unique_ptr<gl::GlRenderer> renderer;
+    std::unique_ptr<openal::AudioDevice> audio;
+    std::unique_ptr<openal::OpenAlAudioBackend> audioBackend;
+    VibrationHaptics haptics;
+    TouchInput touches;
+    double lastMs = 0;
+    bool hidden = false;
+    bool contextLost = false;
+    int width = 0, height = 0;
+    double cssW = 0, cssH = 0;
+    std::size_t savedWrites = 0;
+    std::string stateText;
+};
+
+Browser* g_browser = nullptr;
+
+engine::input::PointerFeed& Feed(Browser& b) {
+    return b.rt->GetService<engine::input::PointerFeed>();
+}
+
+// The canvas's drawing buffer follows its size on the page times the device pixel ratio; checked
+// every frame, which also covers rotation and the on-screen keyboard.
+void FitCanvas(Browser& b) {
+    double cssW = 0, cssH = 0;
+    emscripten_get_element_css_size(b.options.canvas.c_str(), &cssW, &cssH);
+    const double ratio = emscripten_get_device_pixel_ratio();
+    const int w = std::max(1, static_cast<int>(std::lround(cssW * ratio)));
+    const int h = std::max(1, static_cast<int>(std::lround(cssH * ratio)));
+    b.cssW = cssW;
+    b.cssH = cssH;
+    b.touches.SetCanvasSize(static_cast<float>(cssW), static_cast<float>(cssH), w, h);
+    if (w == b.width && h == b.height) return;
+    b.width = w;
+    b.height = h;
+    emscripten_set_canvas_element_size(b.options.canvas.c_str(), w, h);
+    if (b.renderer) b.renderer->SetTarget(0, w, h);
+    b.rt->screen.width = w;
+    b.rt->screen.height = h;
+    // CSS pixels are about 1/160 inch on phones.
+    b.rt->screen.dpi = static_cast<float>(160.0 * ratio);
+}
+
+bool CreateRenderer(Browser& b, std::string* error) {
+    b.renderer = gl::GlRenderer::Create(b.options.renderer, error);
+    if (!b.renderer) return false;
+    b.renderer->SetTarget(0, b.width, b.height);
+    b.rt->GetService<engine::render::RenderWorld>().SetBackend(b.renderer.get());
+    return true;
+}
+
+void SaveNow(Browser& b) {
+    auto& store = b.rt->GetService<engine::PreferenceStore>();
+    store.Flush();
+    b.savedWrites = store.WriteCount();
+    tw_web_persist_saves();
+}
+
+void Frame(void* arg) {
+    Browser& b = *static_cast<Browser*>(arg);
+    if (b.hidden) return;
+    FitCanvas(b);
+    auto& device = b.rt->GetService<engine::PointerDevice>();
+    for (const engine::input::PointerEvent& pe : Feed(b).events) {
+        switch (pe.phase) {
+            case engine::input::PointerPhase::Down:
+                device.SetContact(pe.pointer, true, pe.position);
+                break;
+            case engine::input::PointerPhase::Move:
+                device.MoveContact(pe.pointer, pe.position);
+                break;
+            case engine::input::PointerPhase::Up:
+                device.SetContact(pe.pointer, false, pe.position);
+                break;
+        }
+    }
+    const double now = emscripten_get_now();
+    const float dt = b.lastMs > 0 ? static_cast<float>((now - b.lastMs) / 1000.0) : 1.0f / 60.0f;
+    b.lastMs = now;
+    b.rt->Frame(std::clamp(dt, 0.0f, 0.25f));
+    // The events were seen by this frame's input; the next frame starts a new list.
+    Feed(b).events.clear();
+    // The store writes prefs.json at most once per frame; each write goes on to browser storage.
+    const std::size_t writes = b.rt->GetService<engine::PreferenceStore>().WriteCount();
+    if (writes != b.savedWrites) {
+        b.savedWrites = writes;
+        tw_web_persist_saves();
+    }
+    if (!b.contextLost) tw_web_frame_drawn(static_cast<int>(b.rt->time.frameCount));
+}
+
+EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* arg) {
+    Browser& b = *static_cast<Browser*>(arg);
+    auto& feed = Feed(b);
+    for (int i = 0; i < e->numTouches; ++i) {
+        const EmscriptenTouchPoint& t = e->touches[i];
+        if (!t.isChanged) continue;
+        const float x = static_cast<float>(t.targetX), y = static_cast<float>(t.targetY);
+        switch (type) {
+            case EMSCRIPTEN_EVENT_TOUCHSTART:
+                b.touches.TouchDown(t.identifier, x, y, feed);
+                break;
+            case EMSCRIPTEN_EVENT_TOUCHMOVE:
+                b.touches.TouchMove(t.identifier, x, y, feed);
+                break;
+            default:
+                b.touches.TouchUp(t.identifier, x, y, feed);
+                break;
+        }
+    }
+    // Handled: no scrolling, zooming, and no mouse events made up from the touch.
+    return EM_TRUE;
+}
+
+EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* arg) {
+    Browser& b = *static_cast<Browser*>(arg);
+    auto& feed = Feed(b);
+    const float x = static_cast<float>(e->targetX), y = static_cast<float>(e->targetY);
+    switch (type) {
+        case EMSCRIPTEN_EVENT_MOUSEDOWN:
+            if (e->button == 0) b.touches.MouseDown(x, y, feed);
+            break;
+        case EMSCRIPTEN_EVENT_MOUSEMOVE:
+            b.touches.MouseMove(x, y, feed);
+            break;
+        case EMSCRIPTEN_EVENT_MOUSEUP:
+            if (e->button == 0) b.touches.MouseUp(x, y, feed);
+            break;
+        default:
+            break;
+    }
+    return EM_TRUE;
+}
+
+// A button released outside the canvas still ends the drag, where the pointer last was.
+EM_BOOL OnWindowMouseUp(int, const EmscriptenMouseEvent* e, void* arg) {
+    Browser& b = *static_cast<Browser*>(arg);
+    if (e->button == 0 && b.touches.MouseHeld()) b.touches.ReleaseAll(Feed(b));
+    return EM_FALSE;
+}
+
+EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* arg) {
+    Browser& b = *static_cast<Browser*>(arg);
+    b.hidden = e->hidden != 0;
+    if (b.hidden) {
+        // The page may never come back (a closed tab on a phone is only ever hidden first).
+        b.touches.ReleaseAll(Feed(b));
+        SaveNow(b);
+        engine::Log::Info("web: page hidden; the game is paused");
+    } else {
+        // Paused time is not game time.
+        b.lastMs = 0;
+    }
+    return EM_FALSE;
+}
+
+EM_BOOL OnContextLost(int, const void*, void* arg) {
+    Browser& b = *static_cast<Browser*>(arg);
+    b.contextLost = true;
+    // The game plays on undrawn until the browser gives the context back.
+    b.rt->GetService<engine::render::RenderWorld>().SetBackend(nullptr);
+    engine::Log::Warning("web: the WebGL context was lost; drawing stops until it is restored");
+    // Handled: tells the browser we want the context back.
+    return EM_TRUE;
+}
+
+EM_BOOL OnContextRestored(int, const void*, void* arg) {
+    Browser& b = *static_cast<Browser*>(arg);
+    emscripten_webgl_make_context_current(b.context);
+    // Every GL object died with the old context; the renderer is built again from nothing.
+    b.renderer.reset();
+    std::string error;
+    if (!CreateRenderer(b, &error)) {
+        engine::Log::Error("web: the WebGL context came back but the renderer failed: " + error);
+        return EM_TRUE;
+    }
+    b.contextLost = false;
+    engine::Log::Info("web: the WebGL context was restored");
+    return EM_TRUE;
+}
+
+}  // namespace
+
+bool RunInBrowser(engine::Runtime& rt, BrowserOptions options, std::string* error) {
+    auto* b = new Browser();  // lives as long as the page
+    b->rt = &rt;
+    b->options = std::move(options);
+    const char* canvas = b->options.canvas.c_str();
+
+    EmscriptenWebGLContextAttributes attrs;
+    emscripten_webgl_init_context_attributes(&attrs);
+    attrs.majorVersion = 2;
+    attrs.minorVersion = 0;
+    attrs.alpha = EM_FALSE;
+    attrs.antialias = EM_FALSE;  // the renderer smooths edges itself (FXAA)
+    attrs.depth = EM_TRUE;
+    attrs.stencil = EM_FALSE;
+    attrs.premultipliedAlpha = EM_FALSE;
+    attrs.powerPreference = EM_WEBGL_POWER_PREFERENCE_HIGH_PERFORMANCE;
+    b->context = emscripten_webgl_create_context(canvas, &attrs);
+    if (b->context <= 0) {
+        if (error) *error = "this browser offers no WebGL 2";
+        delete b;
+        return false;
+    }
+    emscripten_webgl_make_context_current(b->context);
+    FitCanvas(*b);
+    if (!CreateRenderer(*b, error)) {
+        delete b;
+        return false;
+    }
+    gl::InstallUiDrawing(rt);
+    b->audio = openal::AudioDevice::OpenDefault();
+    b->audioBackend = std::make_unique<openal::OpenAlAudioBackend>(*b->audio);
+    rt.GetService<engine::Audio>().SetBackend(b->audioBackend.get());
+    rt.GetService<engine::Haptics>().SetBackend(&b->haptics);
+    rt.screen.refreshRate = 60;
+    b->savedWrites = rt.GetService<engine::PreferenceStore>().WriteCount();
+
+    emscripten_set_touchstart_callback(canvas, b, EM_TRUE, OnTouch);
+    emscripten_set_touchmove_callback(canvas, b, EM_TRUE, OnTouch);
+    emscripten_set_touchend_callback(canvas, b, EM_TRUE, OnTouch);
+    emscripten_set_touchcancel_callback(canvas, b, EM_TRUE, OnTouch);
+    emscripten_set_mousedown_callback(canvas, b, EM_TRUE, OnMouse);
+    emscripten_set_mousemove_callback(canvas, b, EM_TRUE, OnMouse);
+    emscripten_set_mouseup_callback(canvas, b, EM_TRUE, OnMouse);
+    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, b, EM_FALSE, OnWindowMouseUp);
+    emscripten_set_visibilitychange_callback(b, EM_FALSE, OnVisibility);
+    emscripten_set_webglcontextlost_callback(canvas, b, EM_FALSE, OnContextLost);
+    emscripten_set_webglcontextrestored_callback(canvas, b, EM_FALSE, OnContextRestored);
+
+    g_browser = b;
+    // 0: on the browser's animation frames. The call does not return (the page's event loop
+    // takes over), so nothing on this stack may be needed later.
+    emscripten_set_main_loop_arg(Frame, b, 0, 1);
+    return true;
+}
+
+}  // namespace platform::web
+
+// The page's scripts read the game's state through this (shell/pre.js: Module.twState()).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* tw_web_state() {
+    using platform::web::g_browser;
+    if (!g_browser || !g_browser->options.stateJson) return "{}";
+    g_browser->stateText = g_browser->options.stateJson();
+    return g_browser->stateText.c_str();
+}
+
+// The page is going away (pagehide): whatever changed this frame is written out now.
+extern "C" EMSCRIPTEN_KEEPALIVE void tw_web_save_now() {
+    if (platform::web::g_browser) platform::web::SaveNow(*platform::web::g_browser);
+}

@@ -1,0 +1,52 @@
+// The web build's entry point: the game booted as on a phone, with its saves in the folder the
+// page mounted on browser storage (shell/pre.js), then handed to the browser's frames.
+#include <emscripten.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "app/HeadlessGame.h"
+#include "engine/core/Log.h"
+#include "platform/web/BrowserLoop.h"
+
+// What the page says about its storage before the game starts: empty when saves persist.
+EM_JS(char*, tw_web_storage_problem, (), {
+    const text = Module.twStorageProblem || "";
+    const size = lengthBytesUTF8(text) + 1;
+    const out = _malloc(size);
+    stringToUTF8(text, out, size);
+    return out;
+});
+EM_JS(void, tw_web_fail, (const char* text), {
+    if (Module.twFail) Module.twFail(UTF8ToString(text));
+});
+
+int main() {
+    tanglewire::RunOptions options;
+    options.dataDir = "/save";
+    // The game is never destroyed: the browser keeps calling into it after main returns.
+    auto* game = new tanglewire::HeadlessGame(options);
+    if (char* problem = tw_web_storage_problem()) {
+        if (*problem) {
+            engine::Log::Warning(std::string("web: saves stay in memory for this visit (") +
+                                 problem + ")");
+        }
+        std::free(problem);
+    }
+    std::string error;
+    if (!game->Boot(error)) {
+        std::fprintf(stderr, "tanglewire: start-up failed: %s\n", error.c_str());
+        tw_web_fail(("The game could not start: " + error).c_str());
+        return 1;
+    }
+    platform::web::BrowserOptions browser;
+    browser.renderer.fontFile = "/fonts/DejaVuSans.ttf";
+    browser.stateJson = [game] { return game->StateDump().dump(); };
+    if (!platform::web::RunInBrowser(game->Runtime(), std::move(browser), &error)) {
+        std::fprintf(stderr, "tanglewire: %s\n", error.c_str());
+        tw_web_fail(error.c_str());
+        return 1;
+    }
+    return 0;
+}
