@@ -381,7 +381,7 @@ PictureData GeneratePicture(const std::string& figureName, int strokes, engine::
         extentX = std::max({extentX, std::abs(s.from.x), std::abs(s.to.x)});
         extentY = std::max({extentY, std::abs(s.from.y), std::abs(s.to.y)});
     }
-    const float scale = std::min({1.0f, 2.7f / longest, 2.8f / extentX, 3.0f / extentY});
+    const float scale = std::min({1.5f, 2.7f / longest, 2.8f / extentX, 3.0f / extentY});
     // Strokes of a polyline meet at its corners, where the second node of one stroke and the
     // first of the next would sit on top of each other: each node is drawn back along its stroke
     // until it stands clear of every other node (or keeps only a short cable between its two).
@@ -412,13 +412,25 @@ PictureData GeneratePicture(const std::string& figureName, int strokes, engine::
         }
         if (!moved) break;
     }
+    // A collected cable hangs its second end 2 units below its first: a stroke starts at the
+    // end whose hanging point keeps clear of every node, so that no hanging end covers one.
+    auto hangRoom = [&](glm::vec2 first) {
+        float room = 1e9f;
+        for (std::size_t k = 0; k < n * 2; ++k)
+            room = std::min(room, glm::length(nodeAt(k) - (first - glm::vec2(0.0f, 2.0f))));
+        return room;
+    };
+    std::vector<char> flipped(n, 0);
+    for (std::size_t i = 0; i < n; ++i)
+        flipped[i] = hangRoom(nodeAt(i * 2 + 1)) > hangRoom(nodeAt(i * 2)) + 0.05f ? 1 : 0;
     const int firstPair = random.Range(0, 8);
     for (std::size_t i = 0; i < n; ++i) {
         const int pair = (firstPair + static_cast<int>(i)) % 8;
-        NodeData n1{static_cast<RopeColors>(pair * 2), nodeAt(i * 2)};
+        const std::size_t first = i * 2 + flipped[i], second = i * 2 + 1 - flipped[i];
+        NodeData n1{static_cast<RopeColors>(pair * 2), nodeAt(first)};
         // Some second ends carry the colour's other name: they accept the cable all the same.
         NodeData n2{static_cast<RopeColors>(pair * 2 + (random.Range(0, 3) == 0 ? 1 : 0)),
-                    nodeAt(i * 2 + 1)};
+                    nodeAt(second)};
         // Lift the picture so that a cable hanging 2 units below its first end stays above ground.
         n1.position.y += 0.5f;
         n2.position.y += 0.5f;
@@ -518,9 +530,9 @@ std::vector<LevelRecipe> CampaignRecipes() {
         {"Butterfly", {st(4, 6, 6, 1, B::Diamond, true), st(4, 6, 6, 1, B::Diamond)}},
         {"Cat",
          {st(3, 3, 3, 1, B::Tall, true), st(3, 3, 3, 1, B::Hex), st(4, 6, 6, 1, B::Diamond, true)}},
-        {"Cottage", {st(4, 5, 6, 1, B::Diamond, true), st(5, 6, 7, 7, B::Bridge)}},
+        {"Cottage", {st(4, 6, 6, 1, B::Diamond, true), st(5, 6, 7, 7, B::Bridge)}},
         {"Umbrella",
-         {st(2, 1, 1, 2, B::Grid), st(4, 6, 6, 1, B::Diamond, true), st(4, 6, 7, 1, B::Diamond)}},
+         {st(4, 6, 6, 1, B::Diamond, true), st(4, 6, 7, 1, B::Diamond), st(2, 1, 1, 2, B::Grid)}},
         {"Turtle",
          {st(2, 1, 1, 2, B::Hex), st(4, 6, 7, 1, B::Diamond, true), st(4, 7, 7, 1, B::Diamond)}},
     };

@@ -68,11 +68,6 @@ std::vector<Figure> Build() {
                        1.6f));
     all.push_back(Make(
         "House", {{{P(-1, -1.2f), P(-1, 0.2f), P(0, 1.2f), P(1, 0.2f), P(1, -1.2f)}, true}}, 1.7f));
-    all.push_back(Make("Tent",
-                       {{{P(-1.2f, -0.9f), P(0, 1.1f), P(1.2f, -0.9f)}, true},
-                        {{P(0, 0.75f), P(-0.4f, -0.85f)}, false},
-                        {{P(0, 0.75f), P(0.4f, -0.85f)}, false}},
-                       1.8f));
     all.push_back(Make("Mountains",
                        {{{P(-1.5f, -0.8f), P(-0.8f, 0.5f), P(-0.3f, -0.1f), P(0.4f, 1.1f),
                           P(0.9f, 0.3f), P(1.5f, -0.6f)},
@@ -99,11 +94,6 @@ std::vector<Figure> Build() {
              {{{P(-1.3f, -0.3f), P(0, -0.3f), P(1.3f, -0.3f), P(0.8f, -1), P(-0.8f, -1)}, true},
               {{P(0.15f, -0.05f), P(0.15f, 1.4f), P(1.0f, 0.0f)}, false}},
              1.5f));
-    all.push_back(Make("Fir",
-                       {{{P(0, 1.4f), P(-0.9f, 0.2f), P(-0.4f, 0.2f), P(-1.2f, -0.9f),
-                          P(1.2f, -0.9f), P(0.4f, 0.2f), P(0.9f, 0.2f)},
-                         true}},
-                       1.8f));
     // Eight.
     all.push_back(Make("Heart",
                        {{{P(0, -1.3f), P(-0.7f, -0.55f), P(-1.2f, 0.35f), P(-0.55f, 1.1f),
@@ -163,7 +153,7 @@ std::vector<Figure> Build() {
                        {{{P(-1.2f, -0.3f), P(-0.85f, 0.45f), P(0, 0.85f), P(0.85f, 0.45f),
                           P(1.2f, -0.3f), P(0, -0.3f)},
                          true},
-                        {{P(-1.4f, -0.45f), P(-1.9f, -0.75f)}, false},
+                        {{P(-1.4f, -0.45f), P(-2.0f, -0.95f)}, false},
                         {{P(-0.65f, -0.45f), P(-0.85f, -1.3f)}, false},
                         {{P(0.65f, -0.45f), P(0.85f, -1.3f)}, false},
                         {{P(1.4f, 0.05f), P(1.95f, 0.45f)}, false}},

@@ -699,7 +699,7 @@ CommandOutcome PlayByHints(DriverContext& context, double limit) {
         return l && l->Picture() && l->Picture()->VictoryWasRequested();
     };
     const double start = engine::GameTime().time;
-    int cables = 0, hints = 0;
+    int cables = 0, hints = 0, advised = 0;
     while (!victory()) {
         if (engine::GameTime().time - start > limit || context.QuitRequested()) {
             return {false, "expected " + name + " finished by following hints within " +
@@ -710,7 +710,20 @@ CommandOutcome PlayByHints(DriverContext& context, double limit) {
             continue;
         }
         bool cable = false;
-        if (CommandOutcome o = FollowOneHint(context, &cable); !o.ok) return o;
+        if (CommandOutcome o = FollowOneHint(context, &cable); !o.ok) {
+            // The game's own advice when it finds no hint: undo, else restart, and ask again.
+            PlayerAids* aids = PlayerAids::Instance();
+            if (!aids || aids->GetHintState() != PlayerAids::HintState::NotFound) return o;
+            const char* advice = Holds("interactable", {"LevelPanel/UndoButton"})
+                                     ? "LevelPanel/UndoButton"
+                                     : "LevelPanel/RestartButton";
+            if (!Holds("interactable", {advice})) return o;
+            Run(context, "click", {advice});
+            WaitFor(
+                context, [] { return false; }, 1.0);
+            ++advised;
+            continue;
+        }
         ++hints;
         cables += cable ? 1 : 0;
     }
@@ -720,8 +733,9 @@ CommandOutcome PlayByHints(DriverContext& context, double limit) {
         moves = aids->Moves();
     }
     char line[200];
-    std::snprintf(line, sizeof line, "%s moves %d par %d cables %d hints %d game %.1f s",
-                  name.c_str(), moves, par, cables, hints, engine::GameTime().time - start);
+    std::snprintf(line, sizeof line, "%s moves %d par %d cables %d hints %d game %.1f s%s",
+                  name.c_str(), moves, par, cables, hints, engine::GameTime().time - start,
+                  advised ? (" undo/restart " + std::to_string(advised)).c_str() : "");
     context.Print(line);
     return {};
 }

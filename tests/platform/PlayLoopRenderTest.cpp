@@ -270,7 +270,7 @@ protected:
 
     // Boots the game on a level: Level000 is a first run's level; any other is the saved
     // selection of a player who has been there.
-    void Start(const std::string& level) {
+    void Start(const std::string& level, const std::string& assetsDir = "") {
         if (level != "Level000") {
             std::ofstream(data / "prefs.json")
                 << R"({"IsFreshSave":{"int":0},"PlayerData":{"string":"{\"backpack\":{\"_currencies\":{\"Coin\":0},\"_items\":[],\"_currentInstanceId\":0,\"currencies\":{\"Coin\":0}},\"levelProgresses\":[],\"selectedLevelToPlay\":{\"value\":\")"
@@ -280,6 +280,7 @@ protected:
         o.dataDir = data.string();
         o.screenWidth = kW;
         o.screenHeight = kH;
+        o.assetsDir = assetsDir;
         game = std::make_unique<tanglewire::HeadlessGame>(o);
         std::string error;
         ASSERT_TRUE(game->Boot(error)) << error;
@@ -388,7 +389,7 @@ protected:
 
 TEST_F(PlayLoopRenderTest, AOneStageLevelClearsHangsItsCablesAndEndsOnTheLitPicture) {
     Start("Level000");
-    const double worst = WorstClearingFrame("drag Rope02 1 socket:4");
+    const double worst = WorstClearingFrame("drag Rope02 2 socket:3");
     std::printf("Level000 clearing: worst frame %.2f %% cable pixels off the wall\n",
                 100.0 * worst);
     EXPECT_LE(worst, 0.005);
@@ -398,21 +399,39 @@ TEST_F(PlayLoopRenderTest, AOneStageLevelClearsHangsItsCablesAndEndsOnTheLitPict
 }
 
 TEST_F(PlayLoopRenderTest, EveryStageOfATwoStageLevelClearsCleanlyAndItsCablesHang) {
-    Start("Level006");
+    // A two-stage level of two ropes a stage, kept as a fixture: the shipped levels change with
+    // the campaign, and this one's stage-2 nodes lie where the picture camera of the second stage
+    // shows them (its view of the wall is off to one side, which this test does not judge).
+    const std::filesystem::path assets = data / "assets";
+    std::filesystem::remove_all(assets);
+    std::filesystem::copy(TW_ASSETS_DIR, assets, std::filesystem::copy_options::recursive);
+    std::filesystem::copy_file(
+        std::filesystem::path(TW_TEST_DATA_DIR) / "levels" / "TwoStageLevel006.json",
+        assets / "Levels" / "Level006.json", std::filesystem::copy_options::overwrite_existing);
+    Start("Level006", assets.string());
     // The autoplayer plays the level through the finger; every frame up to the win is looked
     // at, and each stage's cables when the picture camera turns to them.
     double worst = 0.0;
     int stagesSeen = 0;
-    int pictureFrames = 0;
+    int pictureFrames = 0, stillFrames = 0;
+    bool looked = false;
+    glm::vec3 lastCamera(0.0f);
     Run("autoplay 300\n", [&] {
         TanglewireLevelBehaviour* level = Level();
         if (!level || !level->Picture() || level->Picture()->VictoryWasRequested()) return;
         const auto px = Draw();
         worst = std::max(worst, SaturatedOutside(px, WallRect()));
         pictureFrames = level->IsInPictureState() ? pictureFrames + 1 : 0;
+        if (pictureFrames == 0) looked = false;
+        // The blend from a far board to the picture takes its time: look once the view holds.
+        engine::Camera* cam = TalwickCamera::TalCameraManager::MainCamera();
+        const glm::vec3 now = cam ? cam->GetTransform().Position() : glm::vec3(0.0f);
+        stillFrames = glm::length(now - lastCamera) < 1e-4f ? stillFrames + 1 : 0;
+        lastCamera = now;
 
         // Looked at once they have had the time to drop, before the finger takes one.
-        if (pictureFrames == 90) {
+        if (pictureFrames >= 90 && stillFrames >= 3 && !looked) {
+            looked = true;
             ++stagesSeen;
             SCOPED_TRACE("stage " + std::to_string(stagesSeen));
             ExpectCablesHang();
