@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "app/Frontends.h"
 #include "app/HeadlessGame.h"
-#include "platform/sdl/Windowed.h"
 #include "app/LevelsCommand.h"
 
 namespace tanglewire {
@@ -26,14 +26,15 @@ std::string DefaultDataDir() {
     return ".tanglewire";
 }
 
-bool ParseScreen(const std::string& text, int& w, int& h) {
-    const auto x = text.find('x');
+// "WxH", each side in min..16384.
+bool ParseSize(const std::string& text, int min, int& w, int& h) {
+    const auto x = text.find_first_of("xX");
     if (x == std::string::npos) return false;
     try {
         std::size_t a = 0, b = 0;
         w = std::stoi(text.substr(0, x), &a);
         h = std::stoi(text.substr(x + 1), &b);
-        return a == x && b == text.size() - x - 1 && w >= 16 && h >= 16 && w <= 16384 &&
+        return a == x && b == text.size() - x - 1 && w >= min && h >= min && w <= 16384 &&
                h <= 16384;
     } catch (...) {
         return false;
@@ -94,33 +95,40 @@ int RunApp(int argc, char** argv) {
 
     // `tanglewire levels ...`: the level designer's tool, no game start-up.
     if (argc > 1 && std::string(argv[1]) == "levels") {
-        return RunLevelsCommand(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
+        return RunLevelsCommand(std::vector<std::string>(argv + 2, argv + argc), std::cout,
+                                std::cerr);
     }
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         return app.exit(e) == 0 ? 0 : 2;
     }
-    if (!ParseScreen(screen, options.screenWidth, options.screenHeight)) {
+    if (!ParseSize(screen, 16, options.screenWidth, options.screenHeight)) {
         std::fprintf(stderr, "tanglewire: --screen: expected WxH such as 1080x1920, found %s\n",
                      screen.c_str());
         return 2;
     }
     if (app.count("--autoplay") > 0 && options.autoplay.empty()) options.autoplay = "selected";
-    WindowOptions windowOptions;
-    windowOptions.fullscreen = fullscreen;
-    if (!window.empty() &&
-        !platform::ParseWindowSize(window, windowOptions.width, windowOptions.height)) {
+    engine::WindowRequest windowRequest;
+    windowRequest.fullscreen = fullscreen;
+    windowRequest.maxFrames = options.frames;
+    if (!window.empty() && !ParseSize(window, 64, windowRequest.width, windowRequest.height)) {
         std::fprintf(stderr, "tanglewire: --window: expected WxH such as 540x960, found %s\n",
                      window.c_str());
         return 2;
     }
     if (!headless) {
         std::string why;
-        if (platform::DisplayAvailable(&why)) return RunWindowedGame(options, windowOptions);
-        // Without a display the game still plays: the autoplayer takes the selected level.
-        std::fprintf(stderr, "tanglewire: no display (%s); playing the selected level headless\n",
-                     why.c_str());
+        const engine::Result<engine::Frontend*> frontend = LoadFrontend();
+        if (frontend) {
+            const engine::Status display = frontend.value()->CanOpenWindow();
+            if (display) return RunWindowedGame(options, *frontend.value(), windowRequest);
+            why = "no display (" + display.error() + ")";
+        } else {
+            why = "no window (" + frontend.error() + ")";
+        }
+        // Without a window the game still plays: the autoplayer takes the selected level.
+        std::fprintf(stderr, "tanglewire: %s; playing the selected level headless\n", why.c_str());
         if (options.script.empty() && options.autoplay.empty()) options.autoplay = "selected";
     }
     return RunHeadless(options);

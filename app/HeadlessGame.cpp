@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/Frontends.h"
 #include "app/driver/DriverExtensions.h"
 #include "app/driver/ScreenshotDriver.h"
 #include "app/driver/ScriptRunner.h"
@@ -15,8 +16,6 @@
 #include "framework/GameBoot.h"
 #include "framework/GameSystemManager.h"
 #include "framework/LoopHelper.h"
-#include "platform/sdl/Offscreen.h"
-#include "platform/sdl/Windowed.h"
 
 namespace tanglewire {
 
@@ -61,7 +60,9 @@ bool HeadlessGame::Boot(std::string& error) {
     }
 }
 
-void HeadlessGame::Frame() { runtime_->Frame(FrameTime()); }
+void HeadlessGame::Frame() {
+    runtime_->Frame(FrameTime());
+}
 
 glm::vec2 HeadlessGame::ToScreen(glm::vec2 viewport) const {
     return {viewport.x * static_cast<float>(runtime_->screen.width),
@@ -188,19 +189,22 @@ int RunHeadless(const RunOptions& options) {
     std::unique_ptr<HeadlessGame> started = StartGame(options);
     if (!started) return 1;
     HeadlessGame& game = *started;
-    std::string error;
-    std::unique_ptr<platform::OffscreenView> view;
+    std::unique_ptr<engine::OffscreenCanvas> canvas;
     if (options.render) {
-        platform::OffscreenOptions offscreen;
-        offscreen.width = options.screenWidth;
-        offscreen.height = options.screenHeight;
-        view = platform::OffscreenView::Create(offscreen, &error);
-        if (!view) {
-            std::fprintf(stderr, "tanglewire: --render: no OpenGL context: %s\n", error.c_str());
+        engine::Result<engine::Frontend*> frontend = LoadFrontend();
+        if (!frontend) {
+            std::fprintf(stderr, "tanglewire: --render: %s\n", frontend.error().c_str());
             return 1;
         }
+        auto opened = frontend.value()->OpenOffscreen(options.screenWidth, options.screenHeight);
+        if (!opened) {
+            std::fprintf(stderr, "tanglewire: --render: no OpenGL context: %s\n",
+                         opened.error().c_str());
+            return 1;
+        }
+        canvas = opened.take();
     }
-    driver::ScreenshotView screenshots(view.get());
+    driver::ScreenshotView screenshots(canvas.get());
 
     int status = 0;
     if (!options.script.empty() || !options.autoplay.empty()) {
@@ -212,6 +216,7 @@ int RunHeadless(const RunOptions& options) {
     }
 
     if (!options.dump.empty()) {
+        std::string error;
         if (!game.WriteDump(options.dump, error)) {
             std::fprintf(stderr, "tanglewire: %s\n", error.c_str());
             if (status == 0) status = 1;
@@ -220,20 +225,16 @@ int RunHeadless(const RunOptions& options) {
     return status;
 }
 
-int RunWindowedGame(const RunOptions& options, const WindowOptions& window) {
+int RunWindowedGame(const RunOptions& options, engine::Frontend& frontend,
+                    const engine::WindowRequest& window) {
     std::unique_ptr<HeadlessGame> game = StartGame(options);
     if (!game) return 1;
-    std::string error;
-    platform::WindowedOptions windowed;
-    if (window.width > 0) {
-        windowed.window.width = window.width;
-        windowed.window.height = window.height;
+    const engine::Status run = frontend.RunWindow(game->Runtime(), window);
+    if (!run) {
+        std::fprintf(stderr, "tanglewire: %s\n", run.error().c_str());
+        return 1;
     }
-    windowed.window.fullscreen = window.fullscreen;
-    if (options.frames >= 0) windowed.maxFrames = static_cast<int>(options.frames);
-    const int status = platform::RunWindowed(game->Runtime(), windowed, &error);
-    if (status != 0) std::fprintf(stderr, "tanglewire: %s\n", error.c_str());
-    return status;
+    return 0;
 }
 
 }  // namespace tanglewire

@@ -10,6 +10,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Runtime.h"
+#include "engine/frontend/Frontend.h"
 
 namespace tanglewire {
 
@@ -59,12 +60,8 @@ private:
 // Runs the whole headless session the command line asked for; returns the exit status.
 int RunHeadless(const RunOptions& options);
 
-struct WindowOptions {
-    int width = 0;  // 0: the window's default size
-    int height = 0;
-    bool fullscreen = false;
-};
-// The game in a desktop window, in real time; returns the exit status.
-int RunWindowedGame(const RunOptions& options, const WindowOptions& window);
+// The game in the front-end's window, in real time; returns the exit status.
+int RunWindowedGame(const RunOptions& options, engine::Frontend& frontend,
+                    const engine::WindowRequest& window);
 
 }  // namespace tanglewire

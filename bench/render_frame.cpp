@@ -1,84 +1,207 @@
-// Frame cost of the OpenGL renderer offscreen (on this machine: Mesa's llvmpipe), a 12-rope
-// stage at the phone's 1080x1920, with and without bloom; the time to the first frame (context,
-// shaders, font, targets, one frame); and the CPU cost of building the rope tubes.
+// Frame cost of the OpenGL renderer offscreen (on this machine: Mesa's llvmpipe, a software GPU
+// much like many phones and every browser without one): the real Level021, the game's largest
+// stage, booted as the game boots it and drawn at the phone's 1080x1920, with and without bloom;
+// the time from an existing context to the first finished frame; and the CPU cost of the tubes.
+//
+// The machine is shared and noisy, so the runs interleave (a repetition of each benchmark in
+// random order, again and again) and the medians are what to read. Pass these flags again to
+// change them; the defaults only come first.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <sys/resource.h>
 
+#include <epoxy/gl.h>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "app/HeadlessGame.h"
 #include "engine/camera/Camera.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/RenderWorld.h"
 #include "platform/gl/Geometry.h"
-#include "platform/sdl/DemoScene.h"
+#include "platform/gl/GlRenderer.h"
+#include "platform/sdl/GlWindow.h"
 #include "platform/sdl/Offscreen.h"
 
 namespace {
 
-void BM_FirstFrame(benchmark::State& state) {
-    engine::Log::SetEcho(false);
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        engine::Runtime rt;
-        platform::BuildDemoScene(rt, 12);
-        platform::OffscreenOptions o;
-        std::string error;
-        auto view = platform::OffscreenView::Create(o, &error);
-        if (!view) {
-            state.SkipWithError(error.c_str());
-            return;
-        }
-        rt.Frame(1.0f / 60.0f);
-        view->Draw(rt);
-        view->Finish();
-        state.SetIterationTime(
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
+// CPU time of the whole process, the software GPU's threads included: on a shared machine it
+// says what a frame costs when wall time says mostly how busy the neighbours are.
+double ProcessCpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
 }
-BENCHMARK(BM_FirstFrame)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-void BM_Frame1080x1920(benchmark::State& state) {
-    engine::Log::SetEcho(false);
+constexpr int kWidth = 1080;
+constexpr int kHeight = 1920;
+
+// The game booted with Level021 selected, played until its first stage has settled.
+struct Level021 {
+    std::filesystem::path dir;
+    std::unique_ptr<tanglewire::HeadlessGame> game;
+
+    bool Start(std::string& error) {
+        engine::Log::SetEcho(false);
+        dir = std::filesystem::temp_directory_path() / "tw_bench_render_frame";
+        std::filesystem::create_directories(dir);
+        std::ofstream(dir / "prefs.json")
+            << R"({"IsFreshSave": {"int": 0}, "PlayerData": {"string":)"
+            << R"( "{\"backpack\":{\"_currencies\":{\"Coin\":0},)"
+            << R"(\"_items\":[],\"_currentInstanceId\":0,)"
+            << R"(\"currencies\":{\"Coin\":0}},\"levelProgresses\":[],)"
+            << R"(\"selectedLevelToPlay\":{\"value\":\"Level021\"},)"
+            << R"(\"collectedRopes\":[]}"}})";
+        tanglewire::RunOptions o;
+        o.dataDir = dir.string();
+        o.screenWidth = kWidth;
+        o.screenHeight = kHeight;
+        game = std::make_unique<tanglewire::HeadlessGame>(o);
+        if (!game->Boot(error)) return false;
+        // Into the game scene and past the ropes' first settling (as the README's screenshot).
+        auto& world = game->Runtime().GetService<engine::render::RenderWorld>();
+        engine::render::DrawList probe;
+        for (int i = 0; i < 600; ++i) {
+            game->Frame();
+            if (i % 30 == 29) {
+                world.Build(probe, 9.0f / 16.0f);
+                if (probe.tubes.size() >= 8) {
+                    for (int k = 0; k < 120; ++k) game->Frame();
+                    return true;
+                }
+            }
+        }
+        error = "Level021's stage never appeared";
+        return false;
+    }
+    void SetBloom(bool on) {
+        if (engine::Camera* c = engine::Camera::Main()) c->renderPostProcessing = on;
+    }
+};
+
+void BM_Level021(benchmark::State& state) {
     const bool bloom = state.range(0) != 0;
-    engine::Runtime rt;
-    platform::DemoScene scene = platform::BuildDemoScene(rt, 12);
-    if (bloom) platform::LightDemoRopes(scene, 1.0f);
-    scene.camera->renderPostProcessing = bloom;
-    platform::OffscreenOptions o;
-    o.renderer.measurePasses = true;
+    Level021 level;
     std::string error;
-    auto view = platform::OffscreenView::Create(o, &error);
-    if (!view) {
+    if (!level.Start(error)) {
         state.SkipWithError(error.c_str());
         return;
     }
+    platform::OffscreenOptions o;
+    o.width = kWidth;
+    o.height = kHeight;
+    o.renderer.measurePasses = state.range(1) != 0;
+    auto opened = platform::OffscreenView::Create(o);
+    if (!opened) {
+        state.SkipWithError(opened.error().c_str());
+        return;
+    }
+    const std::unique_ptr<platform::OffscreenView> view = opened.take();
+    engine::Runtime& rt = level.game->Runtime();
+    level.SetBloom(bloom);
     view->Draw(rt);
     view->Finish();
     double pass[5] = {0, 0, 0, 0, 0};
+    const double cpuStart = ProcessCpuSeconds();
     for (auto _ : state) {
-        rt.Frame(1.0f / 60.0f);
+        level.game->Frame();
+        level.SetBloom(bloom);
         view->Draw(rt);
         view->Finish();
         for (int i = 0; i < 5; ++i) pass[i] += view->Renderer().LastFrame().passMs[i];
     }
-    const char* names[5] = {"shadow_ms", "scene_ms", "bloom_ms", "final_ms", "ui_ms"};
-    for (int i = 0; i < 5; ++i) {
-        state.counters[names[i]] = pass[i] / static_cast<double>(state.iterations());
+    const double n = static_cast<double>(state.iterations());
+    state.counters["process_cpu_ms"] = (ProcessCpuSeconds() - cpuStart) * 1e3 / n;
+    const platform::gl::FrameStats& last = view->Renderer().LastFrame();
+    state.counters["triangles"] = last.triangles;
+    state.counters["draw_calls"] = last.drawCalls;
+    if (o.renderer.measurePasses) {
+        // Only what ran: a pass that was skipped has no time to report.
+        const char* names[5] = {"shadow_ms", "scene_ms", "bloom_ms", "final_ms", "ui_ms"};
+        for (int i = 0; i < 5; ++i) {
+            if (i == 2 && !last.bloomed) continue;
+            state.counters[names[i]] = pass[i] / n;
+        }
     }
-    state.counters["triangles"] = view->Renderer().LastFrame().triangles;
 }
-BENCHMARK(BM_Frame1080x1920)
-    ->Arg(0)
-    ->Arg(1)
+// Arguments: bloom, per-pass GPU timers (which wait for the GPU between passes, so the plain
+// frame times come from the runs without them).
+BENCHMARK(BM_Level021)
+    ->ArgNames({"bloom", "passes"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond)
-    ->MinTime(3.0);
+    ->MinTime(2.0);
 
-void BM_BuildTubes12Ropes(benchmark::State& state) {
-    engine::Runtime rt;
-    platform::DemoScene scene = platform::BuildDemoScene(rt, 12);
+// From a context that exists (as on a phone once the surface is up) to the first finished frame
+// of Level021: the renderer's shaders, meshes, font and targets, and the frame itself.
+void BM_FirstFrame(benchmark::State& state) {
+    Level021 level;
+    std::string error;
+    if (!level.Start(error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    engine::Runtime& rt = level.game->Runtime();
+    auto& world = rt.GetService<engine::render::RenderWorld>();
     engine::render::DrawList list;
-    rt.GetService<engine::render::RenderWorld>().Build(list, 9.0f / 16.0f);
+    for (auto _ : state) {
+        platform::sdl::WindowSettings ws;
+        ws.offscreen = true;
+        ws.width = 16;
+        ws.height = 16;
+        ws.resizable = false;
+        auto window = platform::sdl::GlWindow::Create(ws);
+        if (!window) {
+            state.SkipWithError(window.error().c_str());
+            return;
+        }
+        glFinish();
+        const auto start = std::chrono::steady_clock::now();
+        auto created = platform::gl::GlRenderer::Create({});
+        if (!created) {
+            state.SkipWithError(created.error().c_str());
+            return;
+        }
+        std::unique_ptr<platform::gl::GlRenderer> renderer = created.take();
+        GLuint color = 0, fbo = 0;
+        glGenTextures(1, &color);
+        glBindTexture(GL_TEXTURE_2D, color);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kWidth, kHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     nullptr);
+        glGenFramebuffers(1, &fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
+        renderer->SetTarget(fbo, kWidth, kHeight);
+        world.Build(list, static_cast<float>(kWidth) / static_cast<float>(kHeight));
+        renderer->Draw(list);
+        glFinish();
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        renderer.reset();
+        glDeleteFramebuffers(1, &fbo);
+        glDeleteTextures(1, &color);
+    }
+}
+BENCHMARK(BM_FirstFrame)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The CPU side of the ropes: the tubes of Level021 built as a frame builds them.
+void BM_BuildTubesLevel021(benchmark::State& state) {
+    Level021 level;
+    std::string error;
+    if (!level.Start(error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    engine::render::DrawList list;
+    level.game->Runtime().GetService<engine::render::RenderWorld>().Build(list, 9.0f / 16.0f);
     std::vector<platform::gl::Vertex> verts;
     std::vector<std::uint32_t> idx;
     for (auto _ : state) {
@@ -92,6 +215,20 @@ void BM_BuildTubes12Ropes(benchmark::State& state) {
     }
     state.counters["vertices"] = static_cast<double>(verts.size());
 }
-BENCHMARK(BM_BuildTubes12Ropes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BuildTubesLevel021)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<char*> args(argv, argv + argc);
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    static char repetitions[] = "--benchmark_repetitions=5";
+    static char aggregates[] = "--benchmark_report_aggregates_only=true";
+    args.insert(args.begin() + 1, {interleave, repetitions, aggregates});
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -16,7 +16,8 @@ struct MenuUi {
     engine::Runtime rt;
     MenuUi() {
         engine::Log::SetEcho(false);
-        auto* ui = rt.CreateObject("TalUIManager")->AddComponent<Talwick::Ui::TalUIManager>();
+        auto* ui =
+            rt.CreateObject("TalUIManager")->AddComponent<Talwick::TalwickUi::TalUIManager>();
         std::function<void()> init;
         ui->TryGetHook("Initialize", init);
         init();

@@ -22,8 +22,8 @@ constexpr float kMinFlatLength = 0.00001f;
 }  // namespace
 
 void TalCameraManager::OnInitialize() {
-    s_mainCamera = engine::Camera::Main();
-    engine::Camera* main = s_mainCamera.Get();
+    _mainCamera = engine::Camera::Main();
+    engine::Camera* main = _mainCamera.Get();
     _cameraBrain = main ? main->GetComponent<engine::CameraBrain>() : nullptr;
     if (!main) BehaviourExtensions::TalLogError(*this, "There is no main camera in the scene.");
 }

@@ -20,7 +20,7 @@ namespace TalwickCamera {
 class TalCameraManager : public Talwick::GameSystemBase<TalCameraManager> {
 public:
     // The scene's main camera, taken at initialisation; none before that or once it is destroyed.
-    static engine::Camera* MainCamera() { return s_mainCamera.Get(); }
+    static engine::Camera* MainCamera() { return _mainCamera.Get(); }
 
     engine::Event<> FocusStarted;
     engine::Event<> FocusEnded;
@@ -41,7 +41,7 @@ public:
     bool IsFocusing() const { return _focusRoutine != 0; }
 
     // Registered as a static reset: a new runtime starts without a main camera.
-    static void ResetStatics() { s_mainCamera.Reset(); }
+    static void ResetStatics() { _mainCamera.Reset(); }
 
 protected:
     void OnInitialize() override;
@@ -53,7 +53,7 @@ private:
                                         float blendTime);
     static glm::vec3 FlattenOntoGround(const glm::vec3& axis);
 
-    static inline engine::Ref<engine::Camera> s_mainCamera;
+    static inline engine::Ref<engine::Camera> _mainCamera;
     engine::Ref<engine::CameraBrain> _cameraBrain;
     engine::RoutineId _focusRoutine = 0;
 };

@@ -31,7 +31,7 @@ void GameConfiguration::LoadMissing() {
     if (!resources_ && !resourcePath_.empty()) {
         resources_ = resources.Load<TalwickData::ResourceConfiguration>(resourcePath_);
     }
-    if (!ui_ && !uiPath_.empty()) ui_ = resources.Load<Ui::UiConfiguration>(uiPath_);
+    if (!ui_ && !uiPath_.empty()) ui_ = resources.Load<TalwickUi::UiConfiguration>(uiPath_);
     if (!items_ && !itemPath_.empty()) {
         // A copy of our own: initialising the catalogue changes it, the cached asset stays as read.
         if (auto loaded = resources.Load<TalwickData::ItemConfiguration>(itemPath_)) {

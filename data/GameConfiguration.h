@@ -21,7 +21,7 @@ public:
     const TalwickData::ResourceConfiguration* ResourceConfiguration() const {
         return resources_.get();
     }
-    const Ui::UiConfiguration* UiConfiguration() const { return ui_.get(); }
+    const TalwickUi::UiConfiguration* UiConfiguration() const { return ui_.get(); }
     const TalwickData::LevelConfiguration* LevelConfiguration() const { return levels_.get(); }
 
     void LoadFields(const engine::Fields& fields) override;
@@ -34,7 +34,9 @@ public:
     void SetLevelConfiguration(std::shared_ptr<const TalwickData::LevelConfiguration> c) {
         levels_ = std::move(c);
     }
-    void SetUiConfiguration(std::shared_ptr<const Ui::UiConfiguration> c) { ui_ = std::move(c); }
+    void SetUiConfiguration(std::shared_ptr<const TalwickUi::UiConfiguration> c) {
+        ui_ = std::move(c);
+    }
 
 protected:
     void OnInitialize() override;
@@ -46,11 +48,11 @@ private:
     std::string itemPath_ = "Config/ItemConfiguration";
     std::string resourcePath_ = "Config/ResourceConfiguration";
     std::string levelPath_ = "Config/LevelConfiguration";
-    std::string uiPath_ = Ui::UiConfiguration::kResourcePath;
+    std::string uiPath_ = TalwickUi::UiConfiguration::kResourcePath;
     std::shared_ptr<TalwickData::ItemConfiguration> items_;
     std::shared_ptr<const TalwickData::ResourceConfiguration> resources_;
     std::shared_ptr<const TalwickData::LevelConfiguration> levels_;
-    std::shared_ptr<const Ui::UiConfiguration> ui_;
+    std::shared_ptr<const TalwickUi::UiConfiguration> ui_;
 };
 
 }  // namespace Talwick::TalwickData

@@ -5,18 +5,15 @@
 // {"value": "..."}.
 #pragma once
 
-#include <cstddef>
-#include <functional>
-#include <optional>
 #include <string>
 #include <typeinfo>
 #include <utility>
 
-#include "engine/json/Json.h"
+#include "data/StringId.h"
 
 namespace Talwick::TalwickData {
 
-class GameId {
+class GameId : public StringId<GameId> {
 public:
     virtual ~GameId() = default;
     GameId(const GameId&) = default;
@@ -24,21 +21,13 @@ public:
     GameId(GameId&&) = default;
     GameId& operator=(GameId&&) = default;
 
-    // The text; empty when the identifier holds none (HasValue() is false then).
-    const std::string& Value() const { return value_ ? *value_ : Empty(); }
-    bool HasValue() const { return value_.has_value(); }
-    const std::string& ToString() const { return Value(); }
-    operator const std::string&() const { return Value(); }
-
     // Ordinal equality of the two texts, whatever the classes.
-    bool Equals(const GameId& other) const { return this == &other || value_ == other.value_; }
+    bool Equals(const GameId& other) const { return this == &other || SameText(other); }
     // Same concrete class and equal texts.
     bool EqualsObject(const GameId& other) const {
         if (this == &other) return true;
-        return typeid(*this) == typeid(other) && value_ == other.value_;
+        return typeid(*this) == typeid(other) && SameText(other);
     }
-    // Hash of the text; 0 for an identifier without one.
-    std::size_t GetHashCode() const { return value_ ? std::hash<std::string>{}(*value_) : 0; }
 
     friend bool operator==(const GameId& a, const GameId& b) { return a.EqualsObject(b); }
     // Null-safe form for identifiers held by pointer: both null is equal, one null is not.
@@ -48,28 +37,9 @@ public:
         return a->EqualsObject(*b);
     }
 
-    // Equality and hash for keyed collections of identifiers (class-sensitive, as `==`).
-    struct ValueComparerType {
-        bool operator()(const GameId& a, const GameId& b) const { return a.EqualsObject(b); }
-        std::size_t operator()(const GameId& id) const { return id.GetHashCode(); }
-    };
-    static constexpr ValueComparerType ValueComparer{};
-
-    template <class Id>
-    static void DescribeJson(engine::json::Members<Id>& m) {
-        m.Field("value", &GameId::value_);
-    }
-
 protected:
     GameId() = default;
-    explicit GameId(std::string value) : value_(std::move(value)) {}
-
-private:
-    static const std::string& Empty() {
-        static const std::string empty;
-        return empty;
-    }
-    std::optional<std::string> value_;
+    explicit GameId(std::string value) : StringId(std::move(value)) {}
 };
 
 }  // namespace Talwick::TalwickData

@@ -37,11 +37,11 @@ engine::json::Settings JsonConvertSettingsInitializer::CreateSettings() {
 void JsonConvertSettingsInitializer::SetDefaultSettings() {
     (void)kBeforeFirstScene;
     engine::json::SetDefaultSettings([] { return CreateSettings(); });
-    installed_ = true;
+    _installed = true;
 }
 
 void JsonConvertSettingsInitializer::EnsureDefaultSettings() {
-    if (!installed_) SetDefaultSettings();
+    if (!_installed) SetDefaultSettings();
 }
 
 void JsonConvertSettingsInitializer::SetWaypointConverter(

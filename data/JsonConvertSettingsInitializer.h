@@ -24,7 +24,7 @@ public:
     static void SetWaypointConverter(std::shared_ptr<const engine::json::Converter> converter);
 
 private:
-    static inline bool installed_ = false;
+    static inline bool _installed = false;
 };
 
 }  // namespace Talwick::TalwickData

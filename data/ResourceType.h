@@ -2,32 +2,21 @@
 // text. Configuration files and the saved record hold resource types by their text.
 #pragma once
 
-#include <cstddef>
-#include <functional>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "engine/json/Json.h"
+#include "data/StringId.h"
 
 namespace Talwick::TalwickData {
 
-class ResourceType {
+class ResourceType : public StringId<ResourceType> {
 public:
     ResourceType() = default;
-    explicit ResourceType(std::string value) : value_(std::move(value)) {}
-
-    const std::string& Value() const { return value_ ? *value_ : Empty(); }
-    bool HasValue() const { return value_.has_value(); }
-    const std::string& ToString() const { return Value(); }
-    operator const std::string&() const { return Value(); }
-    std::size_t GetHashCode() const { return value_ ? std::hash<std::string>{}(*value_) : 0; }
+    explicit ResourceType(std::string value) : StringId(std::move(value)) {}
 
     // Ordinal equality of the texts; two types without text are equal.
-    friend bool operator==(const ResourceType& a, const ResourceType& b) {
-        return a.value_ == b.value_;
-    }
+    friend bool operator==(const ResourceType& a, const ResourceType& b) { return a.SameText(b); }
 
     static const ResourceType Coin;
     static const ResourceType Wood;
@@ -41,18 +30,6 @@ public:
 
     // The text of every named type, in declaration order (for editing tools).
     static std::vector<std::string> GetAllResourceTypes();
-
-    template <class T>
-    static void DescribeJson(engine::json::Members<T>& m) {
-        m.Field("value", &ResourceType::value_);
-    }
-
-private:
-    static const std::string& Empty() {
-        static const std::string empty;
-        return empty;
-    }
-    std::optional<std::string> value_;
 };
 
 inline const ResourceType ResourceType::Coin{"Coin"};
@@ -72,8 +49,5 @@ inline std::vector<std::string> ResourceType::GetAllResourceTypes() {
 }  // namespace Talwick::TalwickData
 
 template <>
-struct std::hash<Talwick::TalwickData::ResourceType> {
-    std::size_t operator()(const Talwick::TalwickData::ResourceType& t) const {
-        return t.GetHashCode();
-    }
-};
+struct std::hash<Talwick::TalwickData::ResourceType>
+    : Talwick::TalwickData::StringIdHash<Talwick::TalwickData::ResourceType> {};

@@ -66,7 +66,8 @@ engine::AudioSource* TalSoundManager::GetNextSoundEffectAudioSource() {
     return _oneShotSoundEffectAudioSources[_currentAudioSourceIndex].Get();
 }
 
-void TalSoundManager::PlaySoundEffect(const engine::AudioClip& clip, bool useRandomizedPitchValue) {
+void TalSoundManager::PlaySoundEffect(const engine::AudioClip& clip, bool useRandomizedPitchValue,
+                                      float volumeScale) {
     if (!_soundsEffectsEnabled) return;
     engine::AudioSource* source = GetNextSoundEffectAudioSource();
     // Before initialisation there are no sources to play on.
@@ -75,17 +76,18 @@ void TalSoundManager::PlaySoundEffect(const engine::AudioClip& clip, bool useRan
         return;
     }
     source->pitch = useRandomizedPitchValue ? RandomizedPitchValue() : 1.0f;
-    source->PlayOneShot(clip);
+    source->PlayOneShot(clip, volumeScale);
 }
 
-void TalSoundManager::PlaySoundEffect(std::string_view clipName, bool useRandomizedPitchValue) {
+void TalSoundManager::PlaySoundEffect(std::string_view clipName, bool useRandomizedPitchValue,
+                                      float volumeScale) {
     auto clip = engine::Audio::Get().Clip(clipName);
     if (!clip) {
         TalwickLogger::BehaviourExtensions::TalLogError(
             *this, "no sound clip named \"" + std::string(clipName) + "\"");
         return;
     }
-    PlaySoundEffect(*clip, useRandomizedPitchValue);
+    PlaySoundEffect(*clip, useRandomizedPitchValue, volumeScale);
 }
 
 TW_REGISTER_COMPONENT(TalSoundManager)

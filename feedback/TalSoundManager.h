@@ -32,10 +32,13 @@ public:
 
     bool SoundsEffectsEnabled() const { return _soundsEffectsEnabled; }
     void ToggleSoundEffects(bool isEnabled);
-    void PlaySoundEffect(const engine::AudioClip& clip, bool useRandomizedPitchValue);
+    // `volumeScale` below 1 leaves headroom for sounds that may overlap (the sources add up).
+    void PlaySoundEffect(const engine::AudioClip& clip, bool useRandomizedPitchValue,
+                         float volumeScale = 1.0f);
     // A clip by name (the UI configuration names its clips); an unknown name is logged and
     // nothing plays.
-    void PlaySoundEffect(std::string_view clipName, bool useRandomizedPitchValue);
+    void PlaySoundEffect(std::string_view clipName, bool useRandomizedPitchValue,
+                         float volumeScale = 1.0f);
 
     engine::AudioMixerGroup* MainAudioMixerGroup() const { return _mainAudioMixerGroup; }
     engine::AudioSource* Source(int index) const {

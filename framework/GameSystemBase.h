@@ -43,7 +43,7 @@ class GameSystemBase : public GameSystemBase<void> {
 public:
     // The last system of class T that was initialised; none before that, and none again once
     // its object has been destroyed.
-    static T* Instance() { return instance_.Get(); }
+    static T* Instance() { return _instance.Get(); }
 
     void Shutdown() override { OnShutdown(); }
 
@@ -63,14 +63,14 @@ public:
 
 protected:
     void Initialize() override {
-        instance_ = static_cast<T*>(this);
+        _instance = static_cast<T*>(this);
         OnInitialize();
     }
     virtual void OnInitialize() = 0;
     virtual void OnShutdown() = 0;
 
 private:
-    static inline engine::Ref<T> instance_;
+    static inline engine::Ref<T> _instance;
 };
 
 using AnyGameSystem = GameSystemBase<void>;

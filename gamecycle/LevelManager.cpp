@@ -85,7 +85,7 @@ void LevelManager::OnInitialize() {
     if (auto* cameras = TalwickCamera::TalCameraManager::Instance())
         cameras->TogglePostProcess(false);
     // The victory popup's next-level button ends the level here.
-    Talwick::Ui::UiLinks::Get().endLevelWithSuccess = [] {
+    Talwick::TalwickUi::UiLinks::Get().endLevelWithSuccess = [] {
         if (auto* manager = LevelManager::Instance()) manager->EndLevelWithSuccess();
     };
 }
@@ -121,7 +121,8 @@ void LevelManager::EndLevelWithSuccess() {
     data->SetLevelProgress(level);
     data->SetSelectedLevelToPlay(next);
     Talwick::CustomSceneManager::LoadMainMenuScene();
-    if (auto* ui = Talwick::Ui::TalUIManager::Instance()) ui->OpenPanelWithName("MainMenuPanel");
+    if (auto* ui = Talwick::TalwickUi::TalUIManager::Instance())
+        ui->OpenPanelWithName("MainMenuPanel");
 }
 
 TW_REGISTER_COMPONENT(LevelManager)

@@ -6,6 +6,7 @@
 #include "camera/TalCameraManager.h"
 #include "data/GameConfiguration.h"
 #include "data/PlayerDataController.h"
+#include "data/TalPlayerDataManager.h"
 #include "engine/camera/Camera.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Resources.h"
@@ -14,6 +15,7 @@
 #include "engine/input/PointerDevice.h"
 #include "framework/CustomSceneManager.h"
 #include "gamecycle/LevelManager.h"
+#include "gamecycle/ParStars.h"
 #include "level/LevelStage.h"
 #include "level/PictureView.h"
 #include "level/TanglewireLevelBehaviour.h"
@@ -32,10 +34,11 @@ namespace {
 
 using Game::RopeSystem::Scripts::RopeHandleTargetColored;
 using Game::RopeSystem::Scripts::RopeManager;
-using Game::UI::GuideUIController;
+using Game::UISystem::Scripts::GuideUIController;
 
-// Searched per frame for the par shown on the bar; the level tool's whole search, spread out.
-constexpr std::size_t kParSlice = 4000;
+// Searched per frame for the par shown on the bar: the level tool's whole search, spread out as
+// the hint's is.
+constexpr std::size_t kParSlice = Level::HintPlanner::kSlice;
 // A handle this close to a socket (across the board) rests on it.
 constexpr float kOnSocket = 0.3f;
 // A hinted drag released this close to the hinted socket (fraction of the screen's height) was
@@ -101,12 +104,12 @@ void PlayerAids::OnAllSystemInitialized() {
             input->RopeHandleSelected.Subscribe([this](RopeHandle* h) { OnHandleSelected(h); });
     }
     // The bar is the level panel's content. After a restart the scene flow opens the panel.
-    auto* ui = Talwick::Ui::TalUIManager::Instance();
+    auto* ui = Talwick::TalwickUi::TalUIManager::Instance();
     if (restartOpensPanel_) {
         restartOpensPanel_ = false;
     } else if (ui && LiveLevel() && !ui->CurrentPanel()) {
-        ui->OpenPanelWithParameters(
-            std::make_shared<Game::UI::LevelPanelParameters>(LiveLevel()->Owner().Name()));
+        ui->OpenPanelWithParameters(std::make_shared<Game::UISystem::Scripts::LevelPanelParameters>(
+            LiveLevel()->Owner().Name()));
     }
 }
 
@@ -119,7 +122,7 @@ void PlayerAids::OnShutdown() {
         input->RopeHandleSelected.Unsubscribe(_selectToken);
     HideHint();
     // The level panel goes with the level, so that the next panel asked for opens at once.
-    if (auto* ui = Talwick::Ui::TalUIManager::Instance()) {
+    if (auto* ui = Talwick::TalwickUi::TalUIManager::Instance()) {
         if (ui->CurrentPanel() && ui->CurrentPanel()->ContextKey() == "LevelPanel")
             ui->CloseCurrentPanel();
     }
@@ -270,6 +273,21 @@ void PlayerAids::OnUpdate() {
         }
     }
     if (_hintState != HintState::Hidden && EndingStarted()) HideHint();
+    if (!_starChecked && level->Picture() && level->Picture()->VictoryWasRequested()) {
+        _starChecked = true;
+        if (_parKnown && _moves <= _par) ParStars::Add(level->Owner().Name());
+    }
+    if (level->IsInPictureState() && level->Picture()) {
+        int plugged = 0;
+        for (RopeController* r : level->Picture()->AllCollectedRopes())
+            plugged += r->Handle2() && r->Handle2()->ConnectedTargetInPictureMode() ? 1 : 0;
+        if (plugged > _plugged && _guide == Guide::Picture) {
+            GuideStepDone(kGuidePicture);
+            HideHint();
+        }
+        _plugged = plugged;
+    }
+    StepGuide();
     StepHint();
     if (_hintState == HintState::Showing) {
         // The hand follows its plug (a hanging end swings; the camera may still be moving).
@@ -331,6 +349,8 @@ void PlayerAids::OnHandleDropped(RopeHandle* handle, RopeHandleTarget* target) {
             if (from == to) return;  // put back where it was: no move
             _undo.push_back({static_cast<int>(i), e, to, from});
             ++_moves;
+            if (_guide == Guide::Board)
+                GuideStepDone(_levelNumber == 1 ? kGuideFirstLevel : kGuideSecondLevel);
             return;
         }
     }
@@ -373,21 +393,67 @@ void PlayerAids::Back() {
     if (!CanGoBack()) return;
     _leaving = true;
     HideHint();
-    if (_levelNumber > 0) Game::UI::MainMenuPanel::ReturnToLevelOrder = _levelNumber - 1;
+    if (_levelNumber > 0)
+        Game::UISystem::Scripts::MainMenuPanel::ReturnToLevelOrder = _levelNumber - 1;
     Talwick::CustomSceneManager::LoadMainMenuScene();
-    if (auto* ui = Talwick::Ui::TalUIManager::Instance()) ui->OpenPanelWithName("MainMenuPanel");
+    if (auto* ui = Talwick::TalwickUi::TalUIManager::Instance())
+        ui->OpenPanelWithName("MainMenuPanel");
 }
 
 void PlayerAids::Hint() {
     if (!CanHint()) return;
+    ShowAid("");
+}
+
+void PlayerAids::ShowAid(const std::string& text) {
     HideHint();
     _hintState = HintState::Planning;
     _hintSearchStarted = false;
     _hintFrames = 0;
+    _hintText = text;
     if (auto* guide = GuideUIController::Instance()) {
         guide->ToggleVisibility(true);
         guide->ShowHand(false);
-        guide->SetText(kPlanningText);
+        guide->SetText(text.empty() ? kPlanningText : text);
+    }
+}
+
+int PlayerAids::GuideSteps() {
+    return Talwick::TalwickData::TalPlayerDataManager::GetIntPlayerPref(kGuideKey, 0);
+}
+
+void PlayerAids::GuideStepDone(int step) {
+    _guide = Guide::None;
+    const int done = GuideSteps();
+    if ((done & step) == 0)
+        Talwick::TalwickData::TalPlayerDataManager::SetIntPlayerPref(kGuideKey, done | step);
+}
+
+// The first-level guide: the first move in each of the first two levels, and the first cables
+// the first time picture mode opens. Each waits until the player's finger is off the board and
+// shows again after a drop that did not land, until one does.
+void PlayerAids::StepGuide() {
+    auto* level = LiveLevel();
+    auto* manager = RopeManager::Instance();
+    if (!level || EndingStarted() || _restarting || _leaving) return;
+    if (_guide == Guide::None) {
+        const int done = GuideSteps();
+        if (level->IsInPictureState()) {
+            if ((done & kGuidePicture) == 0) _guide = Guide::Picture;
+        } else if (level->CurrentStage() && level->CurrentStageIndex() == 0 && _moves == 0 &&
+                   (_levelNumber == 1 || _levelNumber == 2) &&
+                   (done & (_levelNumber == 1 ? kGuideFirstLevel : kGuideSecondLevel)) == 0) {
+            _guide = Guide::Board;
+        }
+        if (_guide == Guide::None) return;
+    }
+    if (_guide == Guide::Board && level->IsInPictureState()) {
+        _guide = Guide::None;  // the stage was cleared some other way: its guide has served
+        return;
+    }
+    if (_hintState == HintState::Hidden && manager && !manager->HasSelectedHandle() &&
+        !manager->IsCarrying()) {
+        ShowAid(_guide == Guide::Board ? kGuideBoardText : kGuidePictureText);
     }
 }
 
@@ -497,7 +563,7 @@ void PlayerAids::ShowHand() {
     _hintTo = ScreenOf(_hintNode->GetTransform().Position());
     if (auto* guide = GuideUIController::Instance()) {
         guide->ToggleVisibility(true);
-        guide->SetText("");
+        guide->SetText(_hintText);
         guide->ShowHand(true);
         guide->MoveHandAlong(_hintFrom, _hintTo);
     }

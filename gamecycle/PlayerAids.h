@@ -43,6 +43,14 @@ public:
     // free ropes at least once: what it still holds, it holds.
     static constexpr double kRestBeforePlanning = 0.5;
 
+    // The first-level guide, shown once per player: its texts, and the preference key of its
+    // own that keeps which of its steps are done (bits: the first level's first move, the
+    // second level's, the first cable plugged in).
+    static constexpr const char* kGuideBoardText = "Drag a plug to a free socket";
+    static constexpr const char* kGuidePictureText = "Plug each cable into a node of its colour";
+    static constexpr const char* kGuideKey = "tw_first_level_guide";
+    static constexpr int kGuideFirstLevel = 1, kGuideSecondLevel = 2, kGuidePicture = 4;
+
     void OnUpdate() override;
 
     // The bar's view of the level.
@@ -99,6 +107,10 @@ private:
     void OnHandleSelected(RopeHandle* handle);
     void StepHint();
     bool CameraStill();
+    void ShowAid(const std::string& text);
+    void StepGuide();
+    static int GuideSteps();
+    void GuideStepDone(int step);
     void ShowPictureHint();
     void ShowHand();
     void HideHint();
@@ -117,8 +129,13 @@ private:
     std::vector<std::unique_ptr<Level::PuzzleSearch>> _parSearches;
     int _par = 0;
     bool _parKnown = false;
+    bool _starChecked = false;
 
     std::unique_ptr<Level::HintPlanner> _planner;
+    enum class Guide { None, Board, Picture };
+    Guide _guide = Guide::None;
+    int _plugged = 0;
+    std::string _hintText;
     HintState _hintState = HintState::Hidden;
     bool _hintSearchStarted = false;
     std::optional<Level::PuzzleMove> _hintedMove;

@@ -16,7 +16,7 @@ namespace Talwick::TalwickGameCycle {
 
 void TalGameController::Awake() {
     // The main menu's play button starts the selected level here.
-    Talwick::Ui::UiLinks::Get().startSelectedLevel = [] {
+    Talwick::TalwickUi::UiLinks::Get().startSelectedLevel = [] {
         if (auto* c = TalGameController::Instance()) c->StartSelectedLevel();
     };
     // Start-up reaches the controller through this link once the game scene's systems run.
@@ -115,7 +115,7 @@ engine::Routine TalGameController::EndGameRoutine(bool isCompletedWithSuccess) {
 }
 
 void TalGameController::StartSelectedLevel() {
-    if (auto* ui = Talwick::Ui::TalUIManager::Instance()) ui->CloseCurrentPanel();
+    if (auto* ui = Talwick::TalwickUi::TalUIManager::Instance()) ui->CloseCurrentPanel();
     CustomSceneManager::LoadGameScene();
 }
 

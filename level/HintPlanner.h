@@ -19,10 +19,12 @@ namespace Game::Level {
 
 class HintPlanner {
 public:
-    // Situations the search may expand per frame, and in all before it gives up. The budget is
-    // far above what any shipped stage needs; the slice keeps a frame's share to a few ms.
-    static constexpr std::size_t kSlice = 2000;
-    static constexpr std::size_t kBudget = 200000;
+    // Situations the search may expand per frame, and in all before it gives up. An expansion
+    // costs about 10 us on the shipped stages (bench_hint_plan), so a slice keeps a frame's
+    // share near 4 ms, and the budget, far above what any shipped stage needs (20), gives up
+    // after about 0.6 s of search spread over some 150 frames.
+    static constexpr std::size_t kSlice = 400;
+    static constexpr std::size_t kBudget = 60000;
 
     enum class Status { Idle, Planning, Found, NotFound, Solved };
 

@@ -1,6 +1,7 @@
 // The level builder. Everything a level shows is made of the engine's built-in shapes.
 #include "level/LevelBuilder.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "engine/camera/VirtualCamera.h"
@@ -15,6 +16,7 @@
 #include "engine/render/TubeRenderer.h"
 #include "level/LevelStage.h"
 #include "level/PictureView.h"
+#include "level/StageCameraFraming.h"
 #include "level/TanglewireLevelBehaviour.h"
 #include "ropes/RopeController.h"
 #include "ropes/RopeHandle.h"
@@ -106,6 +108,10 @@ Scripts::LevelStage* BuildStage(engine::SceneObject& parent, const StageData& st
         Child(*root, "StageCamera", stage.boardPosition + stage.camera.position);
     camera->GetTransform().SetEulerAngles(stage.camera.rotation);
     camera->AddComponent<engine::VirtualCamera>()->fieldOfView = stage.camera.fieldOfView;
+    // The level file's height is for one screen; the framing fits the board to the one it is on.
+    camera->AddComponent<Scripts::StageCameraFraming>()->Configure(
+        stage.boardPosition + glm::vec3(stage.camera.position.x, 0.0f, stage.camera.position.z),
+        stage.boardSize, stage.camera.fieldOfView);
     levelStage->SetStageCamera(camera);
     return levelStage;
 }
@@ -153,6 +159,31 @@ Scripts::PictureView* BuildPicture(engine::SceneObject& parent, const PictureDat
     };
     auto first = nodes(pic.nodes1, "Node1_");
     auto second = nodes(pic.nodes2, "Node2_");
+
+    // The figure's faint outline on the wall: a thin line from each first node to the second
+    // node of its colour, where a cable will hang once plugged. The player sees what they are
+    // building; the plugged cables then draw over it.
+    std::vector<bool> taken(pic.nodes2.size(), false);
+    const glm::vec4 faint = glm::mix(pic.wallColor, glm::vec4(1.0f), 0.22f);
+    for (std::size_t i = 0; i < pic.nodes1.size(); ++i) {
+        for (std::size_t j = 0; j < pic.nodes2.size(); ++j) {
+            // A colour and its second shade ("Pink", "Pink2") are one cable's two ends.
+            auto family = [](RopeColors c) { return static_cast<int>(c) / 2; };
+            if (taken[j] || family(pic.nodes2[j].color) != family(pic.nodes1[i].color)) continue;
+            taken[j] = true;
+            const glm::vec2 a = pic.nodes1[i].position, b = pic.nodes2[j].position;
+            const glm::vec2 d = b - a;
+            const float length = glm::length(d);
+            if (length <= 1e-4f) break;
+            const glm::vec3 mid = pic.wallPosition + glm::vec3((a + b) * 0.5f, -0.006f);
+            engine::SceneObject* line = Child(*root, Numbered("Outline", static_cast<int>(i)), mid);
+            line->GetTransform().SetRotation(
+                glm::angleAxis(std::atan2(d.y, d.x), glm::vec3(0, 0, 1)));
+            line->GetTransform().SetLocalScale({length, 0.035f, 0.01f});
+            Mesh(*line, Shape::Box, faint)->castsShadow = false;
+            break;
+        }
+    }
 
     // The picture camera follows the wall from its offset; the final animation pulls it back.
     engine::SceneObject* camera = Child(*root, "PictureCamera", pic.camera.position);

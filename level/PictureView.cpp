@@ -8,6 +8,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
+#include "feedback/PlayFeedback.h"
 #include "ropes/RopeController.h"
 #include "ropes/RopeHandle.h"
 #include "ropes/RopeHandleTargetColored.h"
@@ -152,13 +153,16 @@ engine::Routine PictureView::PictureViewRoutine() {
     for (RopeController* r : _allCollectedRopes) {
         if (engine::IsLive(r)) r->Enlighten();
     }
+    TalwickFeedback::PlayFeedback::Play(TalwickFeedback::PlayFeedback::Moment::PictureLit);
     co_await engine::NextFrame{};
     CompleteLevel();
     _pictureViewRoutine = 0;
 }
 
 void PictureView::CompleteLevel() {
-    if (auto* ui = Talwick::Ui::TalUIManager::Instance()) ui->OpenPopupWithName("VictoryPopup");
+    TalwickFeedback::PlayFeedback::Play(TalwickFeedback::PlayFeedback::Moment::LevelWon);
+    if (auto* ui = Talwick::TalwickUi::TalUIManager::Instance())
+        ui->OpenPopupWithName("VictoryPopup");
     _victoryRequested = true;
     VictoryRequested.Raise();
 }

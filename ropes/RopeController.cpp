@@ -9,6 +9,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/physics/PhysicsService.h"
 #include "engine/render/Material.h"
+#include "feedback/PlayFeedback.h"
 #include "level/LevelStage.h"
 #include "ropes/RopeHandle.h"
 
@@ -132,6 +133,7 @@ void RopeController::OnDestroy() {
 
 void RopeController::Collect() {
     _isCollectionStarted = true;
+    TalwickFeedback::PlayFeedback::Play(TalwickFeedback::PlayFeedback::Moment::RopeCollected);
     if (RecordCollectedRope) RecordCollectedRope(_ropeId);
     _completionSequence.Kill();
     RopeHandle* h1 = Handle1();

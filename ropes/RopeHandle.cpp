@@ -11,6 +11,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/physics/Layers.h"
 #include "engine/physics/PhysicsService.h"
+#include "feedback/PlayFeedback.h"
 #include "ropes/RopeController.h"
 #include "ropes/RopeHandleTargetColored.h"
 
@@ -176,6 +177,7 @@ void RopeHandle::DoOnConnectedToPictureNode(const glm::vec4& nodeColor) {
     _scaleTween = engine::Tween::Scale(GetTransform(), glm::vec3(0.0f), _tweenMoveDurations)
                       .SetEase(engine::Ease::Linear)
                       .SetUpdate(engine::TweenUpdate::Fixed);
+    TalwickFeedback::PlayFeedback::Play(TalwickFeedback::PlayFeedback::Moment::CablePlugged);
     OnConnectedToPictureView.Raise();
     SetFreeForPictureView.Raise(this);
 }

@@ -7,6 +7,7 @@
 #include "engine/physics/Layers.h"
 #include "engine/physics/PhysicsService.h"
 #include "feedback/HapticController.h"
+#include "feedback/PlayFeedback.h"
 #include "ropes/RopeController.h"
 #include "ropes/RopeHandleTargetColored.h"
 
@@ -46,6 +47,9 @@ void RopeHandleTarget::OnSnapped(RopeController& snappedRopeController) {
     (void)snappedRopeController;
     if (auto* spark = _sparkParticle.Get()) spark->Play();
     if (auto* haptics = TalwickFeedback::HapticController::Instance()) haptics->PlayLightHaptic();
+    // A socket's landing sounds here; a picture node's plug sounds where the cable is let go.
+    if (!dynamic_cast<RopeHandleTargetColored*>(this))
+        TalwickFeedback::PlayFeedback::Play(TalwickFeedback::PlayFeedback::Moment::PlugLanded);
 }
 
 void RopeHandleTargetColored::LoadFields(const engine::Fields& fields) {

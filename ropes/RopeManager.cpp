@@ -1,6 +1,7 @@
 // Rope input: the rope manager and the rope-terms input manager.
 #include "ropes/RopeManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -10,6 +11,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/input/PointerDevice.h"
 #include "engine/physics/PhysicsService.h"
+#include "feedback/PlayFeedback.h"
 #include "input/TalInputManager.h"
 #include "level/LevelStage.h"
 #include "level/TanglewireLevelBehaviour.h"
@@ -188,18 +190,22 @@ glm::vec3 RopeManager::InputPosToHandlePos() const {
     const engine::Ray ray = camera->ScreenPointToRay(PointerScreenPosition());
     const float along = glm::dot(ray.direction, camera->GetTransform().Forward());
     const glm::vec3 p = ray.origin + ray.direction * (along > 1e-6f ? depth / along : depth);
-    return WithinReach(*handle, p);
+    return WithinReach(*handle, p, true);
 }
 
-glm::vec3 RopeManager::WithinReach(const RopeHandle& handle, const glm::vec3& p) const {
+glm::vec3 RopeManager::WithinReach(const RopeHandle& handle, const glm::vec3& p,
+                                   bool giveToFinger) const {
     RopeHandle* other = handle.CounterPart();
     if (!other) return p;
     const glm::vec3 k = other->GetTransform().Position();
-    if (glm::length(p - k) < _maxRopeLength) return p;
+    const float reach = glm::length(p - k);
+    if (reach < _maxRopeLength) return p;
     const glm::vec3 toP = p - handle.GetTransform().Position();
     const float len = glm::length(toP);
     const glm::vec3 u = len > 0.00001f ? toP / len : glm::vec3(0.0f);
-    return k + _maxRopeLength * u;
+    const float overdraw =
+        giveToFinger ? std::min(kMaxOverdraw, (reach - _maxRopeLength) * kOverdrawGain) : 0.0f;
+    return k + (_maxRopeLength + overdraw) * u;
 }
 
 bool RopeManager::CarryTo(RopeHandle* handle, RopeHandleTarget* target) {
@@ -213,6 +219,26 @@ bool RopeManager::CarryTo(RopeHandle* handle, RopeHandleTarget* target) {
 
 void RopeManager::OnUpdate() {
     if (IsCarrying()) StepCarry();
+    LiftHeldRope();
+}
+
+void RopeManager::LiftHeldRope() {
+    // While a plug is in hand its whole rope is drawn brighter, and so is the plug at the other
+    // end: with every rope black, that is how a player sees which end belongs to which rope.
+    RopeHandle* held = _selectedHandle.Get();
+    if (held == _liftedHandle.Get()) return;
+    auto lift = [](RopeHandle* handle, float amount) {
+        if (!handle) return;
+        if (RopeController* rope = handle->OwnerRope()) {
+            if (auto* tube = rope->MeshRenderer()) tube->lift = amount;
+        }
+        if (RopeHandle* other = handle->CounterPart()) {
+            if (auto* plug = other->MeshRenderer()) plug->lift = amount;
+        }
+    };
+    lift(_liftedHandle.Get(), 0.0f);
+    lift(held, 1.0f);
+    _liftedHandle = held;
 }
 
 void RopeManager::StepCarry() {
@@ -234,7 +260,7 @@ void RopeManager::StepCarry() {
     }
     glm::vec3 above = target->SnapPosition();
     above.y = _handleYPositionWhenSelected;
-    const glm::vec3 goal = WithinReach(*handle, above);
+    const glm::vec3 goal = WithinReach(*handle, above, false);
     const glm::vec3 at = handle->GetTransform().Position();
     if (glm::length(goal - at) < 1e-3f) {
         handle->SnapTo(target->SnapPosition(), target);
@@ -258,8 +284,10 @@ glm::vec3 RopeManager::InputPosToHandlePosForHang() const {
 }
 
 void RopeManager::SendBack() {
-    if (RopeHandle* handle = _selectedHandle.Get())
+    if (RopeHandle* handle = _selectedHandle.Get()) {
         handle->SnapTo(_selectedHandleInitialPosition, nullptr);
+        TalwickFeedback::PlayFeedback::Play(TalwickFeedback::PlayFeedback::Moment::PlugSentBack);
+    }
     _selectedHandle = nullptr;
 }
 

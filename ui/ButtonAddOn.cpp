@@ -5,7 +5,7 @@
 #include "ui/UiConfiguration.h"
 #include "ui/UiLinks.h"
 
-namespace Talwick::Ui {
+namespace Talwick::TalwickUi {
 
 namespace {
 void PlayClip(const std::string& (UiConfiguration::*clip)() const) {
@@ -59,4 +59,4 @@ void ButtonAddOn::OnReleased() {
     PlayClip(&UiConfiguration::ButtonUpSound);
 }
 
-}  // namespace Talwick::Ui
+}  // namespace Talwick::TalwickUi

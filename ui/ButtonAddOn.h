@@ -9,7 +9,7 @@
 #include "engine/ui/EventTrigger.h"
 #include "engine/ui/RectTransform.h"
 
-namespace Talwick::Ui {
+namespace Talwick::TalwickUi {
 
 class ButtonAddOn : public engine::Component {
 public:
@@ -39,4 +39,4 @@ private:
     float _buttonInnerObjectOriginalPosition = 0.0f;
 };
 
-}  // namespace Talwick::Ui
+}  // namespace Talwick::TalwickUi

@@ -3,7 +3,7 @@
 
 #include "engine/core/SceneObject.h"
 
-namespace Talwick::Ui {
+namespace Talwick::TalwickUi {
 
 void CrossfadeBehaviour::SetAlpha(float a) {
     if (blackenImage) blackenImage->color = glm::vec4(0.0f, 0.0f, 0.0f, a);
@@ -33,4 +33,4 @@ void CrossfadeBehaviour::DoTransition(std::function<void()> doAfterCrossfadeEnab
         .SetLink(*owner);
 }
 
-}  // namespace Talwick::Ui
+}  // namespace Talwick::TalwickUi

@@ -10,7 +10,7 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/Graphic.h"
 
-namespace Talwick::Ui {
+namespace Talwick::TalwickUi {
 
 class CrossfadeBehaviour : public engine::Component {
 public:
@@ -31,4 +31,4 @@ private:
     engine::Sequence _transitionSequence;
 };
 
-}  // namespace Talwick::Ui
+}  // namespace Talwick::TalwickUi

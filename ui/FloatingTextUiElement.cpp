@@ -4,7 +4,7 @@
 #include "engine/core/SceneObject.h"
 #include "ui/UiLinks.h"
 
-namespace Talwick::Ui {
+namespace Talwick::TalwickUi {
 
 void UiWorldObjectFollowerBehaviour::UpdatePosition(glm::vec3 enemyPosition, glm::vec3 offset) {
     glm::vec3 screen = UiLinks::Get().worldToScreenPoint(enemyPosition) + offset;
@@ -82,4 +82,4 @@ void FloatingTextUiElement::LateUpdate() {
     }
 }
 
-}  // namespace Talwick::Ui
+}  // namespace Talwick::TalwickUi

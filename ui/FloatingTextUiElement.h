@@ -15,7 +15,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 
-namespace Talwick::Ui {
+namespace Talwick::TalwickUi {
 
 class UiWorldObjectFollowerBehaviour : public engine::Component {
 public:
@@ -53,4 +53,4 @@ private:
     engine::Ref<engine::SceneObject> _target;
 };
 
-}  // namespace Talwick::Ui
+}  // namespace Talwick::TalwickUi

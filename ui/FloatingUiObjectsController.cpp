@@ -9,7 +9,7 @@
 #include "ui/IntegerExtensions.h"
 #include "ui/UiLinks.h"
 
-namespace Talwick::Ui {
+namespace Talwick::TalwickUi {
 
 namespace {
 
@@ -217,4 +217,4 @@ void FloatingUiObjectsController::Initialize() {
         std::make_unique<FloatingParticleSpawnController>(_floatingParticlePrefab, &Owner());
 }
 
-}  // namespace Talwick::Ui
+}  // namespace Talwick::TalwickUi

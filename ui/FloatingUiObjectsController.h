@@ -14,7 +14,7 @@
 #include "framework/SingletonBehaviour.h"
 #include "ui/FloatingTextUiElement.h"
 
-namespace Talwick::Ui {
+namespace Talwick::TalwickUi {
 
 class FloatingTextsController {
 public:
@@ -100,4 +100,4 @@ private:
     std::unique_ptr<FloatingParticleSpawnController> _particles;
 };
 
-}  // namespace Talwick::Ui
+}  // namespace Talwick::TalwickUi

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace Talwick::Ui {
+namespace Talwick::TalwickUi {
 
 std::string IntegerExtensions::AsAbbreviated(int targetInt) {
     // The magnitude in 64 bits, so that the most negative int has one too.
@@ -36,4 +36,4 @@ int IntegerExtensions::ClampBetween(int targetInt, int minValue, int maxValue) {
     return targetInt;
 }
 
-}  // namespace Talwick::Ui
+}  // namespace Talwick::TalwickUi

@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace Talwick::Ui {
+namespace Talwick::TalwickUi {
 
 struct IntegerExtensions {
     // 1500 -> "1.50K", 1234567 -> "1.23M", -1500 -> "-1.50K", 999 -> "999".
@@ -13,4 +13,4 @@ struct IntegerExtensions {
     static int ClampBetween(int targetInt, int minValue, int maxValue);
 };
 
-}  // namespace Talwick::Ui
+}  // namespace Talwick::TalwickUi

@@ -10,7 +10,7 @@
 #include "ui/UiConfiguration.h"
 #include "ui/UiLinks.h"
 
-namespace Talwick::Ui {
+namespace Talwick::TalwickUi {
 
 void MoneyIndicator::Awake() {
     // The handler stays on the currencies' event for good (the event may outlive the
@@ -80,4 +80,4 @@ void MoneyIndicator::OnCoinEarnedAt(glm::vec3 position) {
     emitter->LastParticleFinished.Subscribe([o] { o->GetRuntime().Destroy(o); });
 }
 
-}  // namespace Talwick::Ui
+}  // namespace Talwick::TalwickUi

@@ -12,7 +12,7 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/Graphic.h"
 
-namespace Talwick::Ui {
+namespace Talwick::TalwickUi {
 
 class MoneyIndicator : public engine::Component {
 public:
@@ -42,4 +42,4 @@ private:
     int _amount = 0;
 };
 
-}  // namespace Talwick::Ui
+}  // namespace Talwick::TalwickUi

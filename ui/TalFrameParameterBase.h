@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-namespace Talwick::Ui {
+namespace Talwick::TalwickUi {
 
 class TalFrameParameterBase {
 public:
@@ -15,4 +15,4 @@ public:
 
 using FrameParameters = std::shared_ptr<const TalFrameParameterBase>;
 
-}  // namespace Talwick::Ui
+}  // namespace Talwick::TalwickUi

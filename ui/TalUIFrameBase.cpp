@@ -4,7 +4,7 @@
 #include "engine/core/Fields.h"
 #include "engine/core/SceneObject.h"
 
-namespace Talwick::Ui {
+namespace Talwick::TalwickUi {
 
 namespace {
 const std::vector<std::string_view> kAnimationNames = {
@@ -65,4 +65,4 @@ void TalPopupBase::LoadFields(const engine::Fields& fields) {
     fields.Get("_usePopupQueue", _usePopupQueue);
 }
 
-}  // namespace Talwick::Ui
+}  // namespace Talwick::TalwickUi

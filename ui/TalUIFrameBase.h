@@ -11,7 +11,7 @@
 #include "ui/TalFrameParameterBase.h"
 #include "ui/UITweenAnimations.h"
 
-namespace Talwick::Ui {
+namespace Talwick::TalwickUi {
 
 class TalUIFrameBase : public engine::Component {
 public:
@@ -75,4 +75,4 @@ protected:
     bool _usePopupQueue = true;
 };
 
-}  // namespace Talwick::Ui
+}  // namespace Talwick::TalwickUi

@@ -11,11 +11,11 @@
 #include "ui/FloatingUiObjectsController.h"
 #include "ui/screens/GameUiLayout.h"
 
-namespace Talwick::Ui {
+namespace Talwick::TalwickUi {
 
 void TalUIManager::OnInitialize() {
     // A manager created from the short system entry brings the game's own layout with it.
-    if (!_mainCanvasRectTransform) Game::UI::GameUiLayout::Build(*this);
+    if (!_mainCanvasRectTransform) Game::UISystem::Scripts::GameUiLayout::Build(*this);
 
     GetCrossfadeObject();
 
@@ -242,4 +242,4 @@ glm::vec2 TalUIManager::MainCanvasSize() const {
 
 TW_REGISTER_COMPONENT(TalUIManager)
 
-}  // namespace Talwick::Ui
+}  // namespace Talwick::TalwickUi

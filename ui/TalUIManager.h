@@ -20,7 +20,7 @@
 #include "ui/CrossfadeBehaviour.h"
 #include "ui/TalUIFrameBase.h"
 
-namespace Talwick::Ui {
+namespace Talwick::TalwickUi {
 
 class FloatingUiObjectsController;
 
@@ -96,4 +96,4 @@ private:
     std::deque<std::function<void()>> _popupOpenRequestQueue;
 };
 
-}  // namespace Talwick::Ui
+}  // namespace Talwick::TalwickUi

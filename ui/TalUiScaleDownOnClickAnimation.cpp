@@ -3,7 +3,7 @@
 
 #include "engine/core/SceneObject.h"
 
-namespace Talwick::Ui {
+namespace Talwick::TalwickUi {
 
 void TalUiScaleDownOnClickAnimation::ScaleTo(float size, engine::Ease ease) {
     _scaleTween.Kill();
@@ -18,4 +18,4 @@ void TalUiScaleDownOnClickAnimation::ScaleUp() {
     ScaleTo(1.0f, engine::Ease::OutBack);
 }
 
-}  // namespace Talwick::Ui
+}  // namespace Talwick::TalwickUi

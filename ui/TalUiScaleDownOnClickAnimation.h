@@ -6,7 +6,7 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/PointerHandlers.h"
 
-namespace Talwick::Ui {
+namespace Talwick::TalwickUi {
 
 class TalUiScaleDownOnClickAnimation : public engine::Component,
                                        public engine::ui::IPointerDownHandler,
@@ -27,4 +27,4 @@ private:
     engine::Tween _scaleTween;
 };
 
-}  // namespace Talwick::Ui
+}  // namespace Talwick::TalwickUi

@@ -6,7 +6,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/tween/Tween.h"
 
-namespace Talwick::Ui {
+namespace Talwick::TalwickUi {
 
 using engine::Ease;
 using engine::Tween;
@@ -91,4 +91,4 @@ void TransformAnimations::ScatterAroundAndDestroy(engine::Transform& t,
         .OnComplete(std::move(doOnComplete));
 }
 
-}  // namespace Talwick::Ui
+}  // namespace Talwick::TalwickUi

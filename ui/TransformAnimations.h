@@ -11,7 +11,7 @@
 
 #include "engine/core/Transform.h"
 
-namespace Talwick::Ui {
+namespace Talwick::TalwickUi {
 
 class TransformAnimations {
 public:
@@ -37,4 +37,4 @@ public:
                                         const glm::vec3& moveDirection, Callback doOnComplete);
 };
 
-}  // namespace Talwick::Ui
+}  // namespace Talwick::TalwickUi

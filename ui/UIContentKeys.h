@@ -2,7 +2,7 @@
 // keys are written out where each frame names itself.
 #pragma once
 
-namespace Talwick::Ui {
+namespace Talwick::TalwickUi {
 
 struct UIContentKeys {
     enum class PanelKeys { None = 0, GameOverPanel = 1 };
@@ -10,4 +10,4 @@ struct UIContentKeys {
     enum class OverlayKeys { None = 0 };
 };
 
-}  // namespace Talwick::Ui
+}  // namespace Talwick::TalwickUi

@@ -10,7 +10,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "ui/TalUIFrameBase.h"
 
-namespace Talwick::Ui {
+namespace Talwick::TalwickUi {
 
 namespace {
 
@@ -154,4 +154,4 @@ void UITweenAnimations::Slide(TalUIFrameBase& frame, float duration, bool isOpen
     });
 }
 
-}  // namespace Talwick::Ui
+}  // namespace Talwick::TalwickUi

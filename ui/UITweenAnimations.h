@@ -9,7 +9,7 @@
 
 #include "engine/tween/Ease.h"
 
-namespace Talwick::Ui {
+namespace Talwick::TalwickUi {
 
 class TalUIFrameBase;
 
@@ -59,4 +59,4 @@ public:
     static glm::vec2 ScreenSizeVector();
 };
 
-}  // namespace Talwick::Ui
+}  // namespace Talwick::TalwickUi

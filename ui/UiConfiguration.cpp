@@ -7,7 +7,7 @@
 #include "engine/core/JsonText.h"
 #include "engine/core/Resources.h"
 
-namespace Talwick::Ui {
+namespace Talwick::TalwickUi {
 
 namespace {
 const bool kLoaderRegistered = [] {
@@ -48,4 +48,4 @@ const UiConfiguration* UiConfiguration::Current() {
     return Load().get();
 }
 
-}  // namespace Talwick::Ui
+}  // namespace Talwick::TalwickUi

@@ -11,7 +11,7 @@
 
 #include "engine/core/Result.h"
 
-namespace Talwick::Ui {
+namespace Talwick::TalwickUi {
 
 class UiConfiguration {
 public:
@@ -38,4 +38,4 @@ private:
     std::string _coinTakenSound;
 };
 
-}  // namespace Talwick::Ui
+}  // namespace Talwick::TalwickUi

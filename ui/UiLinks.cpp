@@ -1,4 +1,5 @@
-// The UI's links to other systems and their in-memory stand-ins; see UiLinks.h.
+// The UI's links to other systems, with the state they keep while those are not running; see
+// UiLinks.h.
 #include "ui/UiLinks.h"
 
 #include <algorithm>
@@ -21,11 +22,11 @@
 #include "ui/TalUIManager.h"
 #include "ui/UiSprites.h"
 
-namespace Talwick::Ui {
+namespace Talwick::TalwickUi {
 
 namespace {
 
-struct StandInState {
+struct FallbackState {
     int maxReached = 0;
     std::string selected = "Level000";
     bool sound = true;
@@ -36,12 +37,12 @@ struct StandInState {
 };
 
 UiLinks& Current() {
-    static UiLinks links = UiLinks::StandIns();
+    static UiLinks links = UiLinks::ToGameSystems();
     return links;
 }
 
 const bool kResetRegistered =
-    (engine::Runtime::AddStaticReset([] { Current() = UiLinks::StandIns(); }), true);
+    (engine::Runtime::AddStaticReset([] { Current() = UiLinks::ToGameSystems(); }), true);
 
 }  // namespace
 
@@ -50,10 +51,10 @@ UiLinks& UiLinks::Get() {
     return Current();
 }
 
-UiLinks UiLinks::StandIns() {
+UiLinks UiLinks::ToGameSystems() {
     using TalwickData::GameConfiguration;
     using TalwickData::PlayerDataController;
-    auto state = std::make_shared<StandInState>();
+    auto state = std::make_shared<FallbackState>();
     auto levels = []() -> const TalwickData::LevelConfiguration* {
         auto* c = GameConfiguration::Instance();
         return c ? c->LevelConfiguration() : nullptr;
@@ -169,8 +170,8 @@ UiLinks UiLinks::StandIns() {
         }
         return UiSprites::Get(name);
     };
-    l.standInState = state;
+    l.fallbackState = state;
     return l;
 }
 
-}  // namespace Talwick::Ui
+}  // namespace Talwick::TalwickUi

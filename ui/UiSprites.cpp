@@ -3,7 +3,7 @@
 
 #include <map>
 
-namespace Talwick::Ui {
+namespace Talwick::TalwickUi {
 
 engine::ui::SpriteRef UiSprites::Get(const std::string& name) {
     using engine::ui::MakeSprite;
@@ -22,4 +22,4 @@ engine::ui::SpriteRef UiSprites::Get(const std::string& name) {
     return it == kSprites.end() ? nullptr : it->second;
 }
 
-}  // namespace Talwick::Ui
+}  // namespace Talwick::TalwickUi

@@ -7,7 +7,7 @@
 
 #include "engine/ui/Sprite.h"
 
-namespace Talwick::Ui {
+namespace Talwick::TalwickUi {
 
 struct UiSprites {
     static constexpr const char* kButtonReached = "UI/LevelMap/ButtonReached";
@@ -19,4 +19,4 @@ struct UiSprites {
     static engine::ui::SpriteRef Get(const std::string& name);
 };
 
-}  // namespace Talwick::Ui
+}  // namespace Talwick::TalwickUi

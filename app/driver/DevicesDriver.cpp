@@ -60,6 +60,27 @@ const bool kSoundsPlayed =
     RegisterCondition(CountCondition("sounds_played", "sounds played", &SoundCount));
 const bool kHapticsPlayed =
     RegisterCondition(CountCondition("haptics_played", "haptic presets played", &HapticCount));
+// Counts at the last `mark_devices` of this run, so that a script can ask what a stretch of play
+// sounded like.
+struct DeviceMark {
+    std::size_t sounds = 0, haptics = 0;
+};
+DeviceMark& Mark() {
+    return engine::ResettableStatic<DeviceMark, struct DeviceMarkOwner>();
+}
+const bool kSoundsSinceMark =
+    RegisterCondition(CountCondition("sounds_since_mark", "sounds played since the mark",
+                                     [] { return SoundCount() - Mark().sounds; }));
+const bool kHapticsSinceMark =
+    RegisterCondition(CountCondition("haptics_since_mark", "haptic presets played since the mark",
+                                     [] { return HapticCount() - Mark().haptics; }));
+const bool kMarkDevices =
+    RegisterCommand({"mark_devices", "mark_devices",
+                     [](const Args& args) { return ExpectArgs(args, 0, "mark_devices"); },
+                     [](DriverContext&, const Args&) -> CommandOutcome {
+                         Mark() = {SoundCount(), HapticCount()};
+                         return {};
+                     }});
 const bool kAnalyticsEvents = RegisterCondition(CountCondition(
     "analytics_events", "analytics events", [] { return AnalyticsEvents().size(); }));
 

@@ -1,12 +1,14 @@
 // The driver's view of the level: conditions and dump entries for the level, its stage, picture
 // mode and every rope; the `drag` command (press, move, release on a rope end) and `autoplay`
 // (the autoplayer finishes the current level through the finger).
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <sstream>
 
 #include "app/driver/DriverExtensions.h"
 #include "app/driver/ScriptCommands.h"
+#include "app/driver/UiDriver.h"
 #include "camera/TalCameraManager.h"
 #include "data/GameConfiguration.h"
 #include "engine/camera/Camera.h"
@@ -26,6 +28,7 @@
 #include "ropes/RopeHandleTargetColored.h"
 #include "ropes/TanglewireInputManager.h"
 #include "ui/TalUIManager.h"
+#include "ui/screens/GuideUIController.h"
 
 namespace tanglewire::driver {
 namespace {
@@ -90,6 +93,16 @@ nlohmann::json Vec(glm::vec3 v) {
     return nlohmann::json::array({v.x, v.y, v.z});
 }
 
+// Where a point is on the screen now, as the finger would press it: viewport 0..1 from the
+// bottom left (null without a camera). Lets a tool outside the game aim at a rope end.
+nlohmann::json ViewportOf(glm::vec3 world) {
+    engine::Camera* camera = TalwickCamera::TalCameraManager::MainCamera();
+    if (!camera) camera = engine::Camera::Main();
+    if (!camera) return nullptr;
+    const glm::vec3 v = camera->WorldToViewportPoint(world);
+    return nlohmann::json::array({v.x, v.y});
+}
+
 std::string ColorName(const glm::vec4& c) {
     for (int i = 0; i < RopeColorConfig::kCount; i += 2) {
         auto key = static_cast<Game::RopeSystem::Scripts::RopeColors>(i);
@@ -100,6 +113,25 @@ std::string ColorName(const glm::vec4& c) {
     std::snprintf(buf, sizeof buf, "#%02x%02x%02x", static_cast<int>(c.r * 255),
                   static_cast<int>(c.g * 255), static_cast<int>(c.b * 255));
     return buf;
+}
+
+// The rope's tension as the last substep read it, against its limit, and the colour its mesh is
+// drawn in (the tension colour while the check runs).
+nlohmann::json Tension(const RopeController& r) {
+    nlohmann::json out = nlohmann::json::object();
+    if (const engine::SolverRope* rope = r.Rope()) {
+        float force = 0.0f;
+        for (int j = 0; j + 1 < rope->ParticleCount(); ++j)
+            force = std::max(force, rope->SegmentForce(j));
+        out["force"] = force;
+        out["limit"] = r.Settings().tensionLimit;
+        out["canMove"] = rope->CanMove();
+    }
+    if (auto* mesh = r.MeshRenderer(); mesh && mesh->GetMaterial(0)) {
+        const glm::vec4 c = mesh->GetMaterial(0)->Color();
+        out["drawnColor"] = nlohmann::json::array({c.r, c.g, c.b});
+    }
+    return out;
 }
 
 std::string CheckEquals(const Args& args) {
@@ -172,6 +204,7 @@ const bool kDump = RegisterDumpSection("level", [] {
             nlohmann::json handles = nlohmann::json::array();
             for (RopeHandle* h : {r->Handle1(), r->Handle2()}) {
                 handles.push_back({{"position", Vec(h->GetTransform().Position())},
+                                   {"viewport", ViewportOf(h->GetTransform().Position())},
                                    {"settled", h->IsSettled()},
                                    {"stabilized", h->IsSettledAndStabilized()}});
             }
@@ -182,10 +215,37 @@ const bool kDump = RegisterDumpSection("level", [] {
                              {"collecting", r->IsCollectionStarted()},
                              {"hanged", r->IsHanged()},
                              {"plugged", Plugged(r)},
+                             {"tension", Tension(*r)},
                              {"handles", handles}});
         }
     }
     out["ropes"] = ropes;
+    // The targets of a drag (the drag command's socket:N and node:N) where they are now.
+    nlohmann::json sockets = nlohmann::json::array();
+    if (level->CurrentStage()) {
+        engine::SceneObject& stage = level->CurrentStage()->Owner();
+        for (int n = 0;; ++n) {
+            char name[32];
+            std::snprintf(name, sizeof name, "Socket%02d", n);
+            engine::SceneObject* socket = stage.Find(name);
+            if (!socket) break;
+            const glm::vec3 p = socket->GetTransform().Position();
+            sockets.push_back({{"index", n}, {"position", Vec(p)}, {"viewport", ViewportOf(p)}});
+        }
+    }
+    out["sockets"] = sockets;
+    nlohmann::json nodes = nlohmann::json::array();
+    if (level->Picture()) {
+        const auto targets = level->Picture()->Handle2Targets();
+        for (std::size_t n = 0; n < targets.size(); ++n) {
+            const glm::vec3 p = targets[n]->GetTransform().Position();
+            nodes.push_back({{"index", n},
+                             {"color", ColorName(targets[n]->Color())},
+                             {"position", Vec(p)},
+                             {"viewport", ViewportOf(p)}});
+        }
+    }
+    out["nodes"] = nodes;
     return out;
 });
 
@@ -255,6 +315,35 @@ const bool kDrag = RegisterCommand(
                             : glm::length(glm::vec2(p.x - aim.x, p.z - aim.z)) < 0.12f;
          });
          for (int i = 0; i < 12; ++i) context.Frame();  // the snap takes 0.1 s
+         return {};
+     }});
+
+// `hold`: as `drag`, but the finger stays down at the target, for looking at a rope held taut.
+const bool kHold = RegisterCommand(
+    {"hold", "hold ROPE HANDLE TARGET",
+     [](const Args& args) -> std::string {
+         if (args.size() != 3) return "expected \"hold ROPE HANDLE TARGET\"";
+         if (args[1] != "1" && args[1] != "2") return "expected HANDLE 1 or 2, found " + args[1];
+         return {};
+     },
+     [](DriverContext& context, const Args& args) -> CommandOutcome {
+         RopeController* rope = FindRope(args[0]);
+         if (!rope) return {false, "expected a rope " + args[0] + " in the level, found none"};
+         RopeHandle* handle = args[1] == "1" ? rope->Handle1() : rope->Handle2();
+         glm::vec3 target;
+         std::string error;
+         if (!ResolveTarget(args[2], rope, target, error)) return {false, error};
+         engine::Camera* camera = TalwickCamera::TalCameraManager::MainCamera();
+         if (!camera) camera = engine::Camera::Main();
+         if (!camera) return {false, "expected a camera, found none"};
+         const glm::vec2 a(camera->WorldToViewportPoint(handle->GetTransform().Position()));
+         const glm::vec2 b(camera->WorldToViewportPoint(target));
+         context.Press(a);
+         context.Frame();
+         for (int i = 1; i <= 6; ++i) {
+             context.Move(glm::mix(a, b, static_cast<float>(i) / 6.0f));
+             context.Frame();
+         }
          return {};
      }});
 
@@ -451,7 +540,7 @@ const bool kAutoplay = RegisterCommand(
                  ParseNumber(a, limit);
              }
          }
-         const bool hasUi = Talwick::Ui::TalUIManager::Instance() != nullptr;
+         const bool hasUi = Talwick::TalwickUi::TalUIManager::Instance() != nullptr;
          if (which.empty()) return PlayCurrent(context, limit, nullptr);
          auto ensurePlaying = [&]() -> CommandOutcome {
              if (Level()) return {};
@@ -584,6 +673,24 @@ const bool kHintCondition =
                                aids ? HintStateName(aids->GetHintState()) : "none";
                            return {now == args[1], "hint " + now};
                        }});
+
+const bool kGuideCondition = RegisterCondition(
+    {"guide", "guide == \"TEXT\"|hidden", CheckEquals, [](const Args& args) -> ConditionOutcome {
+         auto* guide = Game::UISystem::Scripts::GuideUIController::Instance();
+         const bool shown =
+             guide && guide->_visualContainer && guide->_visualContainer->ActiveInHierarchy();
+         const std::string now =
+             !shown ? "hidden" : (guide->_tutorialText ? guide->_tutorialText->text : "");
+         return {now == args[1], "guide \"" + now + "\""};
+     }});
+
+const bool kShownCondition = RegisterCondition(
+    {"shown", "shown PATH", [](const Args& args) { return ExpectArgs(args, 1, "shown PATH"); },
+     [](const Args& args) -> ConditionOutcome {
+         engine::SceneObject* o = FindUiElement(args[0]);
+         if (!o) return {false, "no UI element " + args[0]};
+         return {o->ActiveInHierarchy(), args[0] + " hidden"};
+     }});
 
 const bool kMovesCondition = RegisterCondition(
     {"moves", "moves == N", CheckEquals, [](const Args& args) -> ConditionOutcome {

@@ -4,12 +4,12 @@
 
 #include "app/driver/DriverExtensions.h"
 #include "engine/core/Runtime.h"
-#include "platform/sdl/Offscreen.h"
+#include "engine/frontend/Frontend.h"
 
 namespace tanglewire::driver {
 namespace {
 
-platform::OffscreenView* g_view = nullptr;
+engine::OffscreenCanvas* g_canvas = nullptr;
 
 bool EndsWith(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
@@ -22,15 +22,19 @@ const bool kScreenshot = RegisterCommand(
                                                               : "expected one FILE.png";
      },
      [](DriverContext&, const Args& args) -> CommandOutcome {
-         if (!g_view) return {false, "expected a run with --render, found none"};
-         g_view->Draw(engine::Runtime::Current());
-         if (!g_view->SavePng(args[0])) return {false, args[0] + ": cannot be written"};
+         if (!g_canvas) return {false, "expected a run with --render, found none"};
+         const engine::Status shot = g_canvas->Capture(engine::Runtime::Current(), args[0]);
+         if (!shot) return {false, shot.error()};
          return {};
      }});
 
 }  // namespace
 
-ScreenshotView::ScreenshotView(platform::OffscreenView* view) { g_view = view; }
-ScreenshotView::~ScreenshotView() { g_view = nullptr; }
+ScreenshotView::ScreenshotView(engine::OffscreenCanvas* canvas) {
+    g_canvas = canvas;
+}
+ScreenshotView::~ScreenshotView() {
+    g_canvas = nullptr;
+}
 
 }  // namespace tanglewire::driver

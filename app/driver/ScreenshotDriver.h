@@ -1,16 +1,16 @@
 // The script command `screenshot FILE.png`: the current frame drawn offscreen (with --render).
 #pragma once
 
-namespace platform {
-class OffscreenView;
+namespace engine {
+class OffscreenCanvas;
 }
 
 namespace tanglewire::driver {
 
-// Makes `view` the one screenshots are drawn with while this object lives.
+// Makes `canvas` the one screenshots are drawn with while this object lives.
 class ScreenshotView {
 public:
-    explicit ScreenshotView(platform::OffscreenView* view);
+    explicit ScreenshotView(engine::OffscreenCanvas* canvas);
     ~ScreenshotView();
     ScreenshotView(const ScreenshotView&) = delete;
     ScreenshotView& operator=(const ScreenshotView&) = delete;

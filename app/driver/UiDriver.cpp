@@ -53,7 +53,7 @@ std::vector<engine::SceneObject*> UiObjects() {
 }
 
 std::string CurrentKey(bool panel) {
-    auto* ui = Talwick::Ui::TalUIManager::Instance();
+    auto* ui = Talwick::TalwickUi::TalUIManager::Instance();
     if (!ui) return "none";
     if (panel) return ui->CurrentPanel() ? ui->CurrentPanel()->ContextKey() : "none";
     return ui->CurrentPopup() ? ui->CurrentPopup()->ContextKey() : "none";
@@ -106,7 +106,7 @@ const bool kInteractable = RegisterCondition(
 
 const bool kDump = RegisterDumpSection("ui", [] {
     nlohmann::json out = nlohmann::json::object();
-    auto* ui = Talwick::Ui::TalUIManager::Instance();
+    auto* ui = Talwick::TalwickUi::TalUIManager::Instance();
     out["panel"] = ui && ui->CurrentPanel() ? nlohmann::json(ui->CurrentPanel()->ContextKey())
                                             : nlohmann::json(nullptr);
     out["popup"] = ui && ui->CurrentPopup() ? nlohmann::json(ui->CurrentPopup()->ContextKey())
@@ -116,8 +116,11 @@ const bool kDump = RegisterDumpSection("ui", [] {
     nlohmann::json tree = nlohmann::json::array();
     for (engine::SceneObject* o : UiObjects()) {
         nlohmann::json e = {{"path", o->Path()}, {"active", o->ActiveInHierarchy()}};
-        if (auto* b = o->GetComponent<engine::ui::Button>())
+        if (auto* b = o->GetComponent<engine::ui::Button>()) {
             e["interactable"] = b->IsInteractable();
+            const glm::vec2 c = ViewportCenterOf(*o);
+            e["viewport"] = {c.x, c.y};
+        }
         if (auto* t = o->GetComponent<engine::ui::Text>()) e["text"] = t->text;
         tree.push_back(std::move(e));
     }

@@ -53,8 +53,13 @@ std::string ReadMixer(const std::string& file, const nlohmann::json& json, Audio
             }
             AudioMixerGroup& group = mixer.AddGroup(g["name"].get<std::string>(), parent);
             if (g.contains("volume")) {
-                if (!g["volume"].is_number()) return at + "/volume: expected decibels";
-                group.SetVolumeDb(g["volume"].get<float>());
+                // Read as double and bounded first: a float conversion of a larger number has
+                // no defined result.
+                const auto& v = g["volume"];
+                if (!v.is_number() || !(v.get<double>() >= -80.0 && v.get<double>() <= 20.0)) {
+                    return at + "/volume: expected decibels from -80 to 20";
+                }
+                group.SetVolumeDb(static_cast<float>(v.get<double>()));
             }
         }
     }
@@ -72,6 +77,13 @@ std::string ReadMixer(const std::string& file, const nlohmann::json& json, Audio
 }
 }  // namespace
 
+std::string Audio::ReadMixerText(const std::string& file, const std::string& text,
+                                 AudioMixer& mixer) {
+    auto json = ParseJsonText(file, text);
+    if (!json) return json.error();
+    return ReadMixer(file, json.value(), mixer);
+}
+
 AudioMixer* Audio::FindMixer(std::string_view name) {
     for (const auto& m : mixers_) {
         if (m->Name() == name) return m.get();
@@ -81,13 +93,8 @@ AudioMixer* Audio::FindMixer(std::string_view name) {
     auto text = resources.ReadText(path);
     if (!text) return nullptr;
     const std::string file = resources.FileOf(path).string();
-    auto json = ParseJsonText(file, *text);
-    if (!json) {
-        Log::Error(json.error());
-        return nullptr;
-    }
     auto mixer = std::make_unique<AudioMixer>(std::string(name));
-    if (std::string error = ReadMixer(file, json.value(), *mixer); !error.empty()) {
+    if (std::string error = ReadMixerText(file, *text, *mixer); !error.empty()) {
         Log::Error(error);
         return nullptr;
     }
@@ -103,7 +110,9 @@ AudioMixerGroup* Audio::FindGroup(std::string_view path) {
 }
 
 const std::vector<std::string>& Audio::BuiltInClipNames() {
-    static const std::vector<std::string> names{"ButtonDown", "ButtonUp", "CoinTaken", "PlugIn"};
+    static const std::vector<std::string> names{"ButtonDown",   "ButtonUp",   "CoinTaken",
+                                                "PlugIn",       "PlugBack",   "RopeCollected",
+                                                "CablePlugged", "PictureLit", "Victory"};
     return names;
 }
 
@@ -118,6 +127,16 @@ std::shared_ptr<const AudioClip> Audio::Clip(std::string_view name) {
         clip = synth::CoinChime();
     } else if (name == "PlugIn") {
         clip = synth::PlugInSnap();
+    } else if (name == "PlugBack") {
+        clip = synth::PlugBackKnock();
+    } else if (name == "RopeCollected") {
+        clip = synth::RopeCollectedSwish();
+    } else if (name == "CablePlugged") {
+        clip = synth::CablePluggedChime();
+    } else if (name == "PictureLit") {
+        clip = synth::PictureLitSwell();
+    } else if (name == "Victory") {
+        clip = synth::VictoryFanfare();
     } else {
         return nullptr;
     }

@@ -54,10 +54,15 @@ public:
     // A mixer made in code, or loaded from assets/Audio/<name>.json on first ask; none when there
     // is no such file or it cannot be read (the error is logged with the file and the place).
     AudioMixer* FindMixer(std::string_view name);
+    // Fills `mixer` from the text of a mixer file (Audio/<name>.json); the error names the file
+    // and the member, empty when the file was read.
+    static std::string ReadMixerText(const std::string& file, const std::string& text,
+                                     AudioMixer& mixer);
     // "<mixer>/<group>"; none when either is unknown.
     AudioMixerGroup* FindGroup(std::string_view path);
 
-    // The game's own synthesised clips by name: "ButtonDown", "ButtonUp", "CoinTaken", "PlugIn".
+    // The game's own synthesised clips by name: "ButtonDown", "ButtonUp", "CoinTaken", "PlugIn",
+    // and those of play: "PlugBack", "RopeCollected", "CablePlugged", "PictureLit", "Victory".
     std::shared_ptr<const AudioClip> Clip(std::string_view name);
     static const std::vector<std::string>& BuiltInClipNames();
 

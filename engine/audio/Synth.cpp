@@ -130,4 +130,55 @@ AudioClip PlugInSnap() {
     return Finish(std::move(clip));
 }
 
+AudioClip PlugBackKnock() {
+    AudioClip clip = Blank(0.14f);
+    // Duller and lower than the snap, falling: the plug going home without seating.
+    AddTone(clip, 0.0f, 330.0f, 180.0f, 0.07f, 0.7f, 0.001f, 0.03f);
+    AddTone(clip, 0.0f, 660.0f, 360.0f, 0.07f, 0.12f, 0.001f, 0.015f);
+    AddNoise(clip, 0.2f, 1200.0f, false, 0.006f);
+    return Finish(std::move(clip));
+}
+
+AudioClip RopeCollectedSwish() {
+    AudioClip clip = Blank(0.4f);
+    // A sweep upwards as the rope draws in, bright noise for the rush, and a soft bell at the end.
+    AddTone(clip, 0.0f, 280.0f, 760.0f, 0.28f, 0.45f, 0.04f, 0.12f);
+    AddNoise(clip, 0.25f, 5000.0f, true, 0.08f);
+    AddTone(clip, 0.22f, 1174.66f, 1174.66f, 0.0f, 0.35f, 0.003f, 0.07f);
+    return Finish(std::move(clip));
+}
+
+AudioClip CablePluggedChime() {
+    AudioClip clip = Blank(0.3f);
+    // The plug's snap, then two short notes a fifth apart (E6, B6): the node taking the cable.
+    AddTone(clip, 0.0f, 170.0f, 100.0f, 0.03f, 0.5f, 0.0005f, 0.02f);
+    AddNoise(clip, 0.4f, 3000.0f, true, 0.002f);
+    AddTone(clip, 0.03f, 1318.51f, 1318.51f, 0.0f, 0.4f, 0.002f, 0.05f);
+    AddTone(clip, 0.09f, 1975.53f, 1975.53f, 0.0f, 0.35f, 0.002f, 0.07f);
+    return Finish(std::move(clip));
+}
+
+AudioClip PictureLitSwell() {
+    AudioClip clip = Blank(1.2f);
+    // C major spread over two octaves, each voice rising slowly and dying away: light filling
+    // the picture rather than a hit.
+    for (float f : {261.63f, 329.63f, 392.0f, 523.25f}) {
+        AddTone(clip, 0.0f, f, f, 0.0f, f < 500.0f ? 0.3f : 0.18f, 0.25f, 0.45f);
+    }
+    return Finish(std::move(clip));
+}
+
+AudioClip VictoryFanfare() {
+    AudioClip clip = Blank(1.0f);
+    // C5 E5 G5 C6, 90 ms apart, bell-like; the last rings on.
+    const float notes[] = {523.25f, 659.25f, 783.99f, 1046.5f};
+    for (int i = 0; i < 4; ++i) {
+        const float start = 0.09f * static_cast<float>(i);
+        const float tau = i == 3 ? 0.3f : 0.12f;
+        AddTone(clip, start, notes[i], notes[i], 0.0f, 0.5f, 0.003f, tau);
+        AddTone(clip, start, 2.0f * notes[i], 2.0f * notes[i], 0.0f, 0.12f, 0.003f, tau * 0.4f);
+    }
+    return Finish(std::move(clip));
+}
+
 }  // namespace engine::synth

@@ -18,6 +18,16 @@ AudioClip ButtonUpClick();
 AudioClip CoinChime();
 // A short thump with a metallic tick: a plug seating in its socket (about 0.15 s).
 AudioClip PlugInSnap();
+// A soft falling knock: a plug refused and sent back (about 0.14 s).
+AudioClip PlugBackKnock();
+// A rising swish with a small bell on top: a freed rope gathered up (about 0.4 s).
+AudioClip RopeCollectedSwish();
+// A snap and a short high chime: a cable plugged into its picture node (about 0.3 s).
+AudioClip CablePluggedChime();
+// A warm major chord swelling and fading: the picture lighting up (about 1.2 s).
+AudioClip PictureLitSwell();
+// A rising four-note bell arpeggio: the level won (about 1 s).
+AudioClip VictoryFanfare();
 
 // Scales a clip so that its largest sample magnitude is `peak`.
 void Normalise(AudioClip& clip, float peak = kPeak);

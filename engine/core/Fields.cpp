@@ -1,6 +1,9 @@
 #include "engine/core/Fields.h"
 
+#include <climits>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "engine/core/Component.h"
 #include "engine/core/SceneObject.h"
@@ -23,7 +26,12 @@ std::string KindOf(const nlohmann::json& v) {
 
 float Number(const std::string& where, const nlohmann::json& v) {
     if (!v.is_number()) Expected(where, "a number", v);
-    return v.get<float>();
+    // Bounded as a double first: converting a larger one to float has no defined result.
+    const double d = v.get<double>();
+    if (!(std::abs(d) <= static_cast<double>(std::numeric_limits<float>::max()))) {
+        Expected(where, "a number within the range of a float", v);
+    }
+    return static_cast<float>(d);
 }
 
 void Components(const std::string& where, const nlohmann::json& v, float* out, std::size_t n,
@@ -69,7 +77,11 @@ void Fields::Read(const std::string& where, const nlohmann::json& v, bool& out) 
 
 void Fields::Read(const std::string& where, const nlohmann::json& v, int& out) {
     if (!v.is_number_integer()) Expected(where, "a whole number", v);
-    out = v.get<int>();
+    const bool fits = v.is_number_unsigned()
+                          ? v.get<std::uint64_t>() <= static_cast<std::uint64_t>(INT_MAX)
+                          : v.get<std::int64_t>() >= INT_MIN && v.get<std::int64_t>() <= INT_MAX;
+    if (!fits) Expected(where, "a whole number from -2147483648 to 2147483647", v);
+    out = static_cast<int>(v.get<std::int64_t>());
 }
 
 void Fields::Read(const std::string& where, const nlohmann::json& v, float& out) {

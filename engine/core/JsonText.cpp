@@ -81,7 +81,6 @@ private:
 Result<nlohmann::json> ParseJsonText(const std::string& file, const std::string& text) {
     nlohmann::json root;
     Builder builder(root);
-    std::size_t stoppedAt = 0;
     try {
         const bool ok = nlohmann::json::sax_parse(text, &builder);
         if (ok && !builder.failed) return Result<nlohmann::json>::Ok(std::move(root));
@@ -93,7 +92,7 @@ Result<nlohmann::json> ParseJsonText(const std::string& file, const std::string&
     }
     // The depth bound stops at an event without an offset; the parser's own errors carry one
     // pointing just past the offending character.
-    stoppedAt = builder.offset > 0 ? builder.offset - 1 : 0;
+    const std::size_t stoppedAt = builder.offset > 0 ? builder.offset - 1 : 0;
     auto [line, column] = LineAndColumn(text, stoppedAt);
     std::string where = file;
     if (builder.offset > 0) where += ":" + std::to_string(line) + ":" + std::to_string(column);

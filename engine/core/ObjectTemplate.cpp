@@ -104,9 +104,10 @@ public:
         } else {
             o = rt_.CreateObject(node.value("name", std::string("Object")), parent);
             o->constructing_ = true;
+            if (!first) first = o;
         }
         if (!root) root = o;
-        ApplyObjectKeys(node, o);
+        ApplyObjectKeys(node, o, file + ": " + pointer);
         if (node.contains("components")) {
             const auto& cs = node["components"];
             for (std::size_t i = 0; i < cs.size(); ++i) {
@@ -139,19 +140,20 @@ public:
         if (t.builderFn) {
             SceneObject* o = rt_.CreateObject(t.Name(), parent);
             o->constructing_ = true;
+            if (!first) first = o;
             t.builderFn(*o);
             return o;
         }
         return BuildNode(t.Data(), t.File(), t.Place(), parent, nullptr, overrides);
     }
 
-    void ApplyObjectKeys(const nlohmann::json& node, SceneObject* o) {
+    // `where` names the node in its file, for the messages of values that do not fit.
+    void ApplyObjectKeys(const nlohmann::json& node, SceneObject* o, const std::string& where) {
         if (node.contains("name")) o->SetName(node["name"].get<std::string>());
         if (node.contains("layer")) {
             const auto& l = node["layer"];
             o->SetLayer(l.is_string() ? LayerResolver()(l.get<std::string>()) : l.get<int>());
         }
-        const std::string where = o->Name();
         if (node.contains("position")) {
             glm::vec3 p;
             Fields::Read(where + "/position", node["position"], p);
@@ -183,6 +185,9 @@ public:
 
     Runtime& rt_;
     std::vector<PendingFields> pending_;
+    // The copy's root, known from its creation on: a failure before the root is returned (a bad
+    // "position" on the root itself) must still take the copy down.
+    SceneObject* first = nullptr;
 };
 
 void ObjectTemplate::SetLayerResolver(std::function<int(const std::string&)> resolver) {
@@ -218,7 +223,7 @@ SceneObject* ObjectTemplate::Instantiate(SceneObject* parent) const {
         b.RefreshActive(root, parent ? parent->ActiveInHierarchy() : true);
         b.LoadFields();
     } catch (...) {
-        if (root) rt.DestroyImmediate(root);
+        if (b.first) rt.DestroyImmediate(b.first);
         throw;
     }
     rt.AwakenTree(root);
@@ -228,16 +233,15 @@ SceneObject* ObjectTemplate::Instantiate(SceneObject* parent) const {
 std::string ObjectTemplate::CheckFields() const {
     Runtime& rt = Runtime::Current();
     TemplateBuilder b(rt);
-    SceneObject* root = nullptr;
     std::string error;
     try {
-        root = b.BuildTemplate(*this, nullptr, nullptr);
+        (void)b.BuildTemplate(*this, nullptr, nullptr);
         b.LoadFields();
     } catch (const std::exception& e) {
         error = e.what();
     }
     // Never awoken, so no component sees a creation or destruction callback.
-    if (root) rt.DestroyImmediate(root);
+    if (b.first) rt.DestroyImmediate(b.first);
     return error;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <stdexcept>
 #include <type_traits>
 
 namespace engine {
@@ -35,7 +36,14 @@ public:
 
     T* Get() const { return life_ && *life_ ? ptr_ : nullptr; }
     T* operator->() const { return Get(); }
-    T& operator*() const { return *Get(); }
+    // A reference to an object that is gone is a caller's mistake: it throws rather than reading
+    // freed memory. Test the Ref (or use Get()) where the object may be gone.
+    T& operator*() const {
+        T* object = Get();
+        if (!object)
+            throw std::logic_error("a reference to a destroyed or missing object was used");
+        return *object;
+    }
     explicit operator bool() const { return Get() != nullptr; }
     bool IsNone() const { return Get() == nullptr; }
     void Reset() {

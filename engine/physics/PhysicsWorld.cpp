@@ -6,26 +6,49 @@
 #include <cmath>
 #include <optional>
 #include <stdexcept>
+#include <string>
 
 #include "engine/core/FlushDenormals.h"
 
 namespace engine {
 
-PhysicsWorld::Body& PhysicsWorld::B(BodyId id) {
-    assert(IsBody(id));
-    return bodies_[static_cast<std::size_t>(id)];
+namespace {
+template <class Id>
+[[noreturn]] void Stale(const char* kind, Id id) {
+    throw std::logic_error(std::string("PhysicsWorld: ") + kind + " id (slot " +
+                           (id.IsNone() ? std::string("none") : std::to_string(id.index)) +
+                           ", generation " + std::to_string(id.generation) + ") names no live " +
+                           kind + " (destroyed, or never made)");
 }
-const PhysicsWorld::Body& PhysicsWorld::B(BodyId id) const {
-    assert(IsBody(id));
-    return bodies_[static_cast<std::size_t>(id)];
+
+// Takes a slot from the free list or appends one; the slot keeps its generation.
+template <class Slot>
+std::uint32_t TakeSlot(std::vector<Slot>& slots, std::vector<std::uint32_t>& free) {
+    if (!free.empty()) {
+        const std::uint32_t index = free.back();
+        free.pop_back();
+        return index;
+    }
+    slots.emplace_back();
+    return static_cast<std::uint32_t>(slots.size() - 1);
 }
-PhysicsWorld::ColliderSlot& PhysicsWorld::C(ColliderId id) {
-    assert(IsCollider(id));
-    return colliders_[static_cast<std::size_t>(id)];
+}  // namespace
+
+PhysicsWorld::Body& PhysicsWorld::BodyAt(BodyId id) {
+    if (!IsBody(id)) Stale("body", id);
+    return bodies_[id.index];
 }
-const PhysicsWorld::ColliderSlot& PhysicsWorld::C(ColliderId id) const {
-    assert(IsCollider(id));
-    return colliders_[static_cast<std::size_t>(id)];
+const PhysicsWorld::Body& PhysicsWorld::BodyAt(BodyId id) const {
+    if (!IsBody(id)) Stale("body", id);
+    return bodies_[id.index];
+}
+PhysicsWorld::ColliderSlot& PhysicsWorld::ColliderAt(ColliderId id) {
+    if (!IsCollider(id)) Stale("collider", id);
+    return colliders_[id.index];
+}
+const PhysicsWorld::ColliderSlot& PhysicsWorld::ColliderAt(ColliderId id) const {
+    if (!IsCollider(id)) Stale("collider", id);
+    return colliders_[id.index];
 }
 
 BodyId PhysicsWorld::CreateBody(const BodyDesc& desc) {
@@ -39,10 +62,10 @@ BodyId PhysicsWorld::CreateBody(const BodyDesc& desc) {
     b.live = true;
     b.startPosition = b.endPosition = b.position;
     b.startRotation = b.endRotation = b.rotation;
-    // Ids are never reused: a rope attachment or a component may still hold the id of a body
-    // that is gone, and must find it gone rather than find someone else.
-    bodies_.push_back(b);
-    return static_cast<BodyId>(bodies_.size() - 1);
+    const std::uint32_t index = TakeSlot(bodies_, freeBodies_);
+    b.generation = bodies_[index].generation;
+    bodies_[index] = b;
+    return {index, b.generation};
 }
 
 void PhysicsWorld::DestroyBody(BodyId id) {
@@ -51,39 +74,42 @@ void PhysicsWorld::DestroyBody(BodyId id) {
     // still owns their ids (a destroyed id could be handed to someone else).
     for (std::size_t i = 0; i < colliders_.size(); ++i) {
         if (colliders_[i].live && colliders_[i].desc.body == id) {
-            colliders_[i].desc.pose = ColliderWorldPose(static_cast<ColliderId>(i));
+            colliders_[i].desc.pose = ColliderWorldPose(ColliderIdAt(i));
             colliders_[i].desc.body = kNoId;
         }
     }
-    bodies_[static_cast<std::size_t>(id)].live = false;
+    Body& b = bodies_[id.index];
+    b.live = false;
+    ++b.generation;
+    freeBodies_.push_back(id.index);
 }
 
 bool PhysicsWorld::IsBody(BodyId id) const {
-    return id >= 0 && static_cast<std::size_t>(id) < bodies_.size() &&
-           bodies_[static_cast<std::size_t>(id)].live;
+    return id.index < bodies_.size() && bodies_[id.index].live &&
+           bodies_[id.index].generation == id.generation;
 }
 
 void PhysicsWorld::SetPose(BodyId id, const Pose& pose) {
-    Body& b = B(id);
+    Body& b = BodyAt(id);
     b.position = b.startPosition = b.endPosition = pose.position;
     b.rotation = b.startRotation = b.endRotation = glm::normalize(pose.rotation);
     b.hasMove = b.hasMoveRotation = false;
 }
 
 void PhysicsWorld::MovePosition(BodyId id, const glm::vec3& position) {
-    Body& b = B(id);
+    Body& b = BodyAt(id);
     b.hasMove = true;
     b.moveTarget = position;
 }
 
 void PhysicsWorld::MoveRotation(BodyId id, const glm::quat& rotation) {
-    Body& b = B(id);
+    Body& b = BodyAt(id);
     b.hasMoveRotation = true;
     b.moveRotation = glm::normalize(rotation);
 }
 
 void PhysicsWorld::SetKinematic(BodyId id, bool kinematic) {
-    Body& b = B(id);
+    Body& b = BodyAt(id);
     if (b.kinematic == kinematic) return;
     b.kinematic = kinematic;
     // A body let go starts at rest rather than with whatever its last carried path implied.
@@ -92,39 +118,44 @@ void PhysicsWorld::SetKinematic(BodyId id, bool kinematic) {
 
 void PhysicsWorld::SetMass(BodyId id, float mass) {
     if (!(mass > 0.0f)) throw std::invalid_argument("a body's mass must be positive");
-    B(id).mass = mass;
+    BodyAt(id).mass = mass;
 }
 
 bool PhysicsWorld::MovesFreelyThisStep(BodyId id) const {
-    const Body& b = B(id);
+    const Body& b = BodyAt(id);
     return !b.kinematic && !b.kinematicForParticles && !b.followsPath;
 }
 
 ColliderId PhysicsWorld::CreateCollider(const ColliderDesc& desc) {
-    ColliderSlot slot{desc, true};
+    const std::uint32_t index = TakeSlot(colliders_, freeColliders_);
+    ColliderSlot& slot = colliders_[index];
+    slot.desc = desc;
     slot.desc.pose.rotation = glm::normalize(slot.desc.pose.rotation);
-    colliders_.push_back(slot);
-    return static_cast<ColliderId>(colliders_.size() - 1);
+    slot.live = true;
+    return {index, slot.generation};
 }
 
 void PhysicsWorld::DestroyCollider(ColliderId id) {
     if (!IsCollider(id)) return;
-    colliders_[static_cast<std::size_t>(id)].live = false;
+    ColliderSlot& slot = colliders_[id.index];
+    slot.live = false;
+    ++slot.generation;
+    freeColliders_.push_back(id.index);
 }
 
 bool PhysicsWorld::IsCollider(ColliderId id) const {
-    return id >= 0 && static_cast<std::size_t>(id) < colliders_.size() &&
-           colliders_[static_cast<std::size_t>(id)].live;
+    return id.index < colliders_.size() && colliders_[id.index].live &&
+           colliders_[id.index].generation == id.generation;
 }
 
 Pose PhysicsWorld::ColliderWorldPose(ColliderId id) const {
-    const ColliderDesc& d = C(id).desc;
+    const ColliderDesc& d = ColliderAt(id).desc;
     if (d.body != kNoId && IsBody(d.body)) return GetPose(d.body) * d.pose;
     return d.pose;
 }
 
 Pose PhysicsWorld::PlannedColliderPose(ColliderId id) const {
-    const ColliderDesc& d = C(id).desc;
+    const ColliderDesc& d = ColliderAt(id).desc;
     if (d.body != kNoId && IsBody(d.body)) return PlannedPose(d.body) * d.pose;
     return d.pose;
 }
@@ -149,7 +180,7 @@ bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, 
         if (!c.live || !c.desc.enabled || !Layers::Contains(mask, c.desc.layer)) continue;
         float t;
         glm::vec3 n;
-        const auto id = static_cast<ColliderId>(i);
+        const ColliderId id = ColliderIdAt(i);
         if (RayShape(c.desc.shape, ColliderWorldPose(id), origin, dir, best, t, n) && t <= best) {
             // Ties go to the earlier collider, so a cast is repeatable.
             if (found && t == best) continue;
@@ -172,7 +203,7 @@ int PhysicsWorld::RaycastAll(const glm::vec3& origin, const glm::vec3& direction
         if (!c.live || !c.desc.enabled || !Layers::Contains(mask, c.desc.layer)) continue;
         float t;
         glm::vec3 n;
-        const auto id = static_cast<ColliderId>(i);
+        const ColliderId id = ColliderIdAt(i);
         if (!RayShape(c.desc.shape, ColliderWorldPose(id), origin, dir, maxDistance, t, n)) {
             continue;
         }

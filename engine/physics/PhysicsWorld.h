@@ -22,9 +22,36 @@
 
 namespace engine {
 
-using BodyId = std::int32_t;
-using ColliderId = std::int32_t;
-inline constexpr std::int32_t kNoId = -1;
+// A handle to a body or collider slot: the slot's index and the generation the slot had when the
+// handle was made. Slots are reused after a destroy, so a long session does not grow the world;
+// the generation is bumped on every destroy, so an id kept past its object's end (a rope
+// attachment, a component) finds it gone instead of finding whoever took the slot. Bodies and
+// colliders have distinct id types, so one cannot be passed for the other.
+template <class Tag>
+struct SlotId {
+    static constexpr std::uint32_t kNoIndex = UINT32_MAX;
+    std::uint32_t index = kNoIndex;
+    std::uint32_t generation = 0;
+
+    constexpr bool IsNone() const { return index == kNoIndex; }
+    friend constexpr bool operator==(SlotId, SlotId) = default;
+};
+
+// "No id" for either kind: `BodyId body = kNoId;`, `if (id != kNoId)`.
+struct NoId {
+    template <class Tag>
+    constexpr operator SlotId<Tag>() const {
+        return {};
+    }
+    template <class Tag>
+    friend constexpr bool operator==(SlotId<Tag> id, NoId) {
+        return id.IsNone();
+    }
+};
+inline constexpr NoId kNoId{};
+
+using BodyId = SlotId<struct BodyTag>;
+using ColliderId = SlotId<struct ColliderTag>;
 
 struct BodyDesc {
     glm::vec3 position{0.0f};
@@ -85,70 +112,75 @@ public:
     void DestroyBody(BodyId id);
     bool IsBody(BodyId id) const;
 
-    glm::vec3 Position(BodyId id) const { return B(id).position; }
-    glm::quat Rotation(BodyId id) const { return B(id).rotation; }
-    Pose GetPose(BodyId id) const { return {B(id).position, B(id).rotation}; }
+    glm::vec3 Position(BodyId id) const { return BodyAt(id).position; }
+    glm::quat Rotation(BodyId id) const { return BodyAt(id).rotation; }
+    Pose GetPose(BodyId id) const { return {BodyAt(id).position, BodyAt(id).rotation}; }
     // Teleports: no travel, no velocity from the jump.
     void SetPose(BodyId id, const Pose& pose);
     // Applied at the next step: the body travels there over the step's substeps and reports the
     // velocity of that travel. A dynamic body moved this way follows the path for that step.
     void MovePosition(BodyId id, const glm::vec3& position);
     void MoveRotation(BodyId id, const glm::quat& rotation);
-    bool HasPendingMove(BodyId id) const { return B(id).hasMove; }
+    bool HasPendingMove(BodyId id) const { return BodyAt(id).hasMove; }
 
-    glm::vec3 Velocity(BodyId id) const { return B(id).velocity; }
-    void SetVelocity(BodyId id, const glm::vec3& v) { B(id).velocity = v; }
-    glm::vec3 AngularVelocity(BodyId id) const { return B(id).angularVelocity; }
-    void SetAngularVelocity(BodyId id, const glm::vec3& w) { B(id).angularVelocity = w; }
+    glm::vec3 Velocity(BodyId id) const { return BodyAt(id).velocity; }
+    void SetVelocity(BodyId id, const glm::vec3& v) { BodyAt(id).velocity = v; }
+    glm::vec3 AngularVelocity(BodyId id) const { return BodyAt(id).angularVelocity; }
+    void SetAngularVelocity(BodyId id, const glm::vec3& w) { BodyAt(id).angularVelocity = w; }
 
-    bool IsKinematic(BodyId id) const { return B(id).kinematic; }
+    bool IsKinematic(BodyId id) const { return BodyAt(id).kinematic; }
     void SetKinematic(BodyId id, bool kinematic);
-    bool UseGravity(BodyId id) const { return B(id).useGravity; }
-    void SetUseGravity(BodyId id, bool on) { B(id).useGravity = on; }
-    float Mass(BodyId id) const { return B(id).mass; }
+    bool UseGravity(BodyId id) const { return BodyAt(id).useGravity; }
+    void SetUseGravity(BodyId id, bool on) { BodyAt(id).useGravity = on; }
+    float Mass(BodyId id) const { return BodyAt(id).mass; }
     void SetMass(BodyId id, float mass);
     // The rope coupling's switch: when on, rope particles treat the body as kinematic (a rope end
     // attached to it follows it and never pulls it).
-    bool KinematicForParticles(BodyId id) const { return B(id).kinematicForParticles; }
-    void SetKinematicForParticles(BodyId id, bool on) { B(id).kinematicForParticles = on; }
-    void* BodyUser(BodyId id) const { return B(id).user; }
+    bool KinematicForParticles(BodyId id) const { return BodyAt(id).kinematicForParticles; }
+    void SetKinematicForParticles(BodyId id, bool on) { BodyAt(id).kinematicForParticles = on; }
+    void* BodyUser(BodyId id) const { return BodyAt(id).user; }
 
     // For the rope solver: whether rope particles may push this body this step, and taking over
     // the body's translation for the step (a body hanging from a rope end moves with it).
     bool MovesFreelyThisStep(BodyId id) const;
-    void SetDrivenByParticles(BodyId id, bool driven) { B(id).drivenByParticles = driven; }
+    void SetDrivenByParticles(BodyId id, bool driven) { BodyAt(id).drivenByParticles = driven; }
     // Where the body will be at the end of the current step (its target when it follows a path).
     Pose PlannedPose(BodyId id) const {
-        const Body& b = B(id);
+        const Body& b = BodyAt(id);
         return b.followsPath ? Pose{b.endPosition, b.endRotation} : Pose{b.position, b.rotation};
     }
     Pose PlannedColliderPose(ColliderId id) const;
     // The fastest body this step (path speed for carried bodies), for the rope broad phase margin.
     float MaxBodySpeed() const;
     void SetPositionInStep(BodyId id, const glm::vec3& p, const glm::vec3& v) {
-        B(id).position = p;
-        B(id).velocity = v;
+        BodyAt(id).position = p;
+        BodyAt(id).velocity = v;
     }
 
     // --- Colliders ---
     ColliderId CreateCollider(const ColliderDesc& desc);
     void DestroyCollider(ColliderId id);
     bool IsCollider(ColliderId id) const;
-    const ColliderDesc& Collider(ColliderId id) const { return C(id).desc; }
-    void SetColliderEnabled(ColliderId id, bool enabled) { C(id).desc.enabled = enabled; }
-    void SetColliderLayer(ColliderId id, int layer) { C(id).desc.layer = layer; }
-    void SetColliderShape(ColliderId id, const Shape& shape) { C(id).desc.shape = shape; }
-    void SetColliderPose(ColliderId id, const Pose& pose) { C(id).desc.pose = pose; }
-    void SetColliderFriction(ColliderId id, float f) { C(id).desc.friction = f; }
+    const ColliderDesc& Collider(ColliderId id) const { return ColliderAt(id).desc; }
+    void SetColliderEnabled(ColliderId id, bool enabled) { ColliderAt(id).desc.enabled = enabled; }
+    void SetColliderLayer(ColliderId id, int layer) { ColliderAt(id).desc.layer = layer; }
+    void SetColliderShape(ColliderId id, const Shape& shape) { ColliderAt(id).desc.shape = shape; }
+    void SetColliderPose(ColliderId id, const Pose& pose) { ColliderAt(id).desc.pose = pose; }
+    void SetColliderFriction(ColliderId id, float f) { ColliderAt(id).desc.friction = f; }
     void SetColliderBody(ColliderId id, BodyId body, bool collidesWithParticles) {
-        C(id).desc.body = body;
-        C(id).desc.collidesWithParticles = collidesWithParticles;
+        ColliderAt(id).desc.body = body;
+        ColliderAt(id).desc.collidesWithParticles = collidesWithParticles;
     }
     // The world pose now (for a collider on a body: the body's pose times the local pose).
     Pose ColliderWorldPose(ColliderId id) const;
-    // Every live collider id, in creation order of the slots.
+    // The collider slots, for walks over every live collider (the rope solver's broad phase):
+    // slot order, which after reuse is not creation order but is the same run after run.
     std::size_t ColliderSlotCount() const { return colliders_.size(); }
     bool ColliderSlotLive(std::size_t slot) const { return colliders_[slot].live; }
+    ColliderId ColliderIdAt(std::size_t slot) const {
+        return {static_cast<std::uint32_t>(slot), colliders_[slot].generation};
+    }
+    std::size_t BodySlotCount() const { return bodies_.size(); }
 
     // --- Queries ---
     // The nearest hit within `maxDistance` on the layers of `mask`. `direction` need not be unit.
@@ -176,6 +208,7 @@ private:
         bool useGravity = true;
         bool kinematicForParticles = false;
         bool live = false;
+        std::uint32_t generation = 0;
         // Step state.
         bool hasMove = false;
         bool hasMoveRotation = false;
@@ -192,15 +225,22 @@ private:
     struct ColliderSlot {
         ColliderDesc desc;
         bool live = false;
+        std::uint32_t generation = 0;
     };
 
-    Body& B(BodyId id);
-    const Body& B(BodyId id) const;
-    ColliderSlot& C(ColliderId id);
-    const ColliderSlot& C(ColliderId id) const;
+    // The live body or collider an id names. An id of a destroyed object (or none) is a bug of
+    // the caller: it throws std::logic_error in every build, as reading whoever reused the slot
+    // would go on silently with the wrong object.
+    Body& BodyAt(BodyId id);
+    const Body& BodyAt(BodyId id) const;
+    ColliderSlot& ColliderAt(ColliderId id);
+    const ColliderSlot& ColliderAt(ColliderId id) const;
 
     std::vector<Body> bodies_;
     std::vector<ColliderSlot> colliders_;
+    // Destroyed slots, taken again last-in first-out (the same order every run).
+    std::vector<std::uint32_t> freeBodies_;
+    std::vector<std::uint32_t> freeColliders_;
     std::vector<SubstepClient*> clients_;
     std::int64_t stepCount_ = 0;
 };

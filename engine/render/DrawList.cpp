@@ -1,5 +1,6 @@
 #include "engine/render/DrawList.h"
 
+#include <cmath>
 #include <utility>
 
 namespace engine::render {
@@ -32,6 +33,7 @@ void DrawList::AddTube(const glm::vec3* pts, std::uint32_t count, float radius,
 }
 
 void DrawList::AddQuad(UiQuad quad) {
+    quad.imageVersion = quad.image ? quad.image->version : 0;
     ui.push_back({UiCommand::Kind::Quad, static_cast<std::uint32_t>(quads.size())});
     quads.push_back(std::move(quad));
 }
@@ -39,6 +41,105 @@ void DrawList::AddQuad(UiQuad quad) {
 void DrawList::AddText(UiText text) {
     ui.push_back({UiCommand::Kind::Text, static_cast<std::uint32_t>(texts.size())});
     texts.push_back(std::move(text));
+}
+
+namespace {
+
+constexpr float kPlace = 1e-4f;       // world units
+constexpr float kShade = 1.0f / 512;  // colour channels
+constexpr float kPixel = 0.01f;       // UI pixels
+
+bool Near(float a, float b, float eps) {
+    return std::abs(a - b) <= eps;
+}
+template <int N>
+bool Near(const glm::vec<N, float>& a, const glm::vec<N, float>& b, float eps) {
+    for (int i = 0; i < N; ++i) {
+        if (!Near(a[i], b[i], eps)) return false;
+    }
+    return true;
+}
+bool Near(const glm::mat4& a, const glm::mat4& b, float eps) {
+    for (int c = 0; c < 4; ++c) {
+        if (!Near(a[c], b[c], eps)) return false;
+    }
+    return true;
+}
+bool Near(const UiRect& a, const UiRect& b) {
+    return Near(a.x, b.x, kPixel) && Near(a.y, b.y, kPixel) && Near(a.width, b.width, kPixel) &&
+           Near(a.height, b.height, kPixel);
+}
+bool Same(const SurfaceData& a, const SurfaceData& b) {
+    return Near(a.baseColor, b.baseColor, kShade) && Near(a.emission, b.emission, kShade) &&
+           Near(a.smoothness, b.smoothness, kShade);
+}
+template <typename T, typename F>
+bool All(const std::vector<T>& a, const std::vector<T>& b, F same) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (!same(a[i], b[i])) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool LookTheSame(const DrawList& a, const DrawList& b) {
+    const CameraData &ca = a.camera, &cb = b.camera;
+    if (!Near(ca.view, cb.view, 1e-5f) || !Near(ca.projection, cb.projection, 1e-5f) ||
+        ca.postProcessing != cb.postProcessing || !Near(a.ambient, b.ambient, kShade) ||
+        !Near(a.sky.top, b.sky.top, kShade) || !Near(a.sky.horizon, b.sky.horizon, kShade) ||
+        !Near(a.sky.bottom, b.sky.bottom, kShade)) {
+        return false;
+    }
+    const bool same =
+        All(a.lights, b.lights,
+            [](const LightData& x, const LightData& y) {
+                return x.type == y.type && x.castsShadow == y.castsShadow &&
+                       Near(x.position, y.position, kPlace) &&
+                       Near(x.direction, y.direction, 1e-5f) && Near(x.color, y.color, kShade) &&
+                       Near(x.intensity, y.intensity, kShade) && Near(x.range, y.range, kPlace);
+            }) &&
+        All(a.meshes, b.meshes,
+            [](const MeshDraw& x, const MeshDraw& y) {
+                return x.shape == y.shape && x.castsShadow == y.castsShadow &&
+                       Near(x.model, y.model, kPlace) && Same(x.slots[0], y.slots[0]) &&
+                       Same(x.slots[1], y.slots[1]) && Near(x.lift, y.lift, kShade);
+            }) &&
+        All(a.points, b.points,
+            [](const glm::vec3& x, const glm::vec3& y) { return Near(x, y, kPlace); }) &&
+        All(a.tubes, b.tubes,
+            [](const TubeDraw& x, const TubeDraw& y) {
+                return x.firstPoint == y.firstPoint && x.pointCount == y.pointCount &&
+                       x.castsShadow == y.castsShadow && Near(x.radius, y.radius, kPlace) &&
+                       Same(x.surface, y.surface) && Near(x.lift, y.lift, kShade);
+            }) &&
+        All(a.particles, b.particles,
+            [](const ParticleDraw& x, const ParticleDraw& y) {
+                return Near(x.position, y.position, kPlace) && Near(x.size, y.size, kPlace) &&
+                       Near(x.color, y.color, kShade);
+            }) &&
+        All(a.ui, b.ui,
+            [](const UiCommand& x, const UiCommand& y) {
+                return x.kind == y.kind && x.index == y.index;
+            }) &&
+        All(a.quads, b.quads,
+            [](const UiQuad& x, const UiQuad& y) {
+                return Near(x.rect, y.rect) && Near(x.color, y.color, kShade) &&
+                       Near(x.cornerRadius, y.cornerRadius, kPixel) &&
+                       Near(x.outlineWidth, y.outlineWidth, kPixel) &&
+                       Near(x.outlineColor, y.outlineColor, kShade) && x.image == y.image &&
+                       x.imageVersion == y.imageVersion && Near(x.uv, y.uv, 1e-5f) &&
+                       Near(x.rotation, y.rotation, 1e-4f) && x.clip == y.clip &&
+                       (!x.clip || Near(x.clipRect, y.clipRect));
+            }) &&
+        All(a.texts, b.texts, [](const UiText& x, const UiText& y) {
+            return x.text == y.text && Near(x.rect, y.rect) && Near(x.size, y.size, kPixel) &&
+                   Near(x.color, y.color, kShade) && x.align == y.align && x.valign == y.valign &&
+                   x.wrap == y.wrap && x.bold == y.bold && x.clip == y.clip &&
+                   (!x.clip || Near(x.clipRect, y.clipRect));
+        });
+    return same;
 }
 
 }  // namespace engine::render

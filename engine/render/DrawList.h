@@ -44,6 +44,7 @@ struct MeshDraw {
     glm::mat4 model{1.0f};
     SurfaceData slots[kMaxMaterialSlots];
     bool castsShadow = true;
+    float lift = 0.0f;  // 0..1: brightened to stand out (the other end of the held rope)
 };
 
 // A rope: a smooth tube through `pointCount` points starting at `firstPoint` of DrawList::points.
@@ -53,6 +54,7 @@ struct TubeDraw {
     float radius = 0.05f;
     SurfaceData surface;
     bool castsShadow = true;
+    float lift = 0.0f;  // 0..1: brightened along its length (the held rope)
 };
 
 struct LightData {
@@ -109,6 +111,7 @@ struct UiQuad {
     float outlineWidth = 0.0f;
     glm::vec4 outlineColor{0.0f};
     std::shared_ptr<const Image> image;
+    std::uint32_t imageVersion = 0;        // the image's version when the quad was added (AddQuad)
     glm::vec4 uv{0.0f, 0.0f, 1.0f, 1.0f};  // u0, v0, u1, v1
     float rotation = 0.0f;                 // radians about the rect's centre
     bool clip = false;
@@ -160,5 +163,10 @@ struct DrawList {
     void AddQuad(UiQuad quad);
     void AddText(UiText text);
 };
+
+// Whether two frames would look the same on screen: everything equal, positions to a tenth of a
+// millimetre of the world and colours to a step of 8-bit light. A window uses it to stop drawing
+// while nothing moves; the tolerance keeps a settled rope's last tiny sway from counting.
+bool LookTheSame(const DrawList& a, const DrawList& b);
 
 }  // namespace engine::render

@@ -25,6 +25,7 @@ void MeshRenderer::Collect(DrawList& list) const {
     d.shape = shape;
     d.model = Owner().GetTransform().LocalToWorld();
     d.castsShadow = castsShadow;
+    d.lift = lift;
     for (int i = 0; i < kMaxMaterialSlots; ++i) {
         if (const Material* m = GetMaterial(i)) d.slots[i] = m->Surface();
     }

@@ -15,6 +15,8 @@ class MeshRenderer : public Component {
 public:
     Shape shape = Shape::Box;
     bool castsShadow = true;
+    // 0..1: drawn brighter to stand out (the held rope, and the plug at its other end).
+    float lift = 0.0f;
 
     // Slot 0 is `material`; a plug's slot 1 is its rope sleeve. Missing slots draw with slot 0.
     std::vector<std::shared_ptr<Material>> materials;

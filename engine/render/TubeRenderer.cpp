@@ -7,6 +7,7 @@ void TubeRenderer::Collect(DrawList& list) const {
     SurfaceData s = GetMaterial(0) ? GetMaterial(0)->Surface() : SurfaceData{};
     list.AddTube(points_.data(), static_cast<std::uint32_t>(points_.size()), radius, s);
     list.tubes.back().castsShadow = castsShadow;
+    list.tubes.back().lift = lift;
 }
 
 }  // namespace engine::render

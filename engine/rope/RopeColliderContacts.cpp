@@ -21,24 +21,24 @@ constexpr float kColliderSlop = 0.05f;
 }  // namespace
 
 void RopeSolver::BuildColliderBatches() {
-    colliderBatches_.clear();
-    for (const ColliderPair& pair : colliderPairs_) {
+    colliders_.batches.clear();
+    for (const ColliderPair& pair : colliders_.pairs) {
         // A pinned particle goes where its handle takes it.
-        if (w_[static_cast<std::size_t>(pair.particle)] == 0.0f) continue;
-        if (colliderBatches_.empty() || colliderBatches_.back().collider != pair.collider ||
-            colliderBatches_.back().lanes == kLanes) {
-            colliderBatches_.push_back({});
-            colliderBatches_.back().collider = pair.collider;
+        if (particles_.w[pair.particle] == 0.0f) continue;
+        if (colliders_.batches.empty() || colliders_.batches.back().collider != pair.collider ||
+            colliders_.batches.back().lanes == kLanes) {
+            colliders_.batches.push_back({});
+            colliders_.batches.back().collider = pair.collider;
         }
-        ColliderBatch& batch = colliderBatches_.back();
-        const int l = batch.lanes++;
+        ColliderBatch& batch = colliders_.batches.back();
+        const Index l = batch.lanes++;
         batch.particle[l] = pair.particle;
         batch.friction[l] = pair.friction;
-        batch.radius[l] = radius_[static_cast<std::size_t>(pair.particle)];
+        batch.radius[l] = sim_.radius[pair.particle];
     }
     // Idle lanes repeat the first particle; they are never written back.
-    for (ColliderBatch& batch : colliderBatches_) {
-        for (int l = batch.lanes; l < kLanes; ++l) {
+    for (ColliderBatch& batch : colliders_.batches) {
+        for (Index l = batch.lanes; l < kLanes; ++l) {
             batch.particle[l] = batch.particle[0];
             batch.friction[l] = 0.0f;
             batch.radius[l] = 0.0f;
@@ -48,21 +48,21 @@ void RopeSolver::BuildColliderBatches() {
 
 void RopeSolver::SolveColliderContacts(float h) {
     const float depen = maxDepenetrationSpeed * h;
-    auto* x = reinterpret_cast<float*>(x_.data());
-    const auto* p = reinterpret_cast<const float*>(p_.data());
+    auto* x = reinterpret_cast<float*>(particles_.x.data());
+    const auto* p = reinterpret_cast<const float*>(particles_.p.data());
     const Float4 zero, one(1.0f), laneDepen(depen), laneSlop(kColliderSlop), tiny(1e-12f);
-    for (const ColliderBatch& batch : colliderBatches_) {
-        const ColliderEntry& c = colliders_[static_cast<std::size_t>(batch.collider)];
+    for (const ColliderBatch& batch : colliders_.batches) {
+        const ColliderEntry& c = colliders_.colliders[batch.collider];
         const bool plane = c.shape.type == ShapeType::Plane;
         if (c.moving || !(plane || c.shape.type == ShapeType::Sphere)) {
-            for (int l = 0; l < batch.lanes; ++l) {
+            for (Index l = 0; l < batch.lanes; ++l) {
                 SolveColliderPair(batch.particle[l], c, batch.friction[l], depen);
             }
             continue;
         }
         // A resting plane or sphere, four particles at a time.
         float* at[kLanes];
-        for (int l = 0; l < kLanes; ++l) at[l] = x + 3 * batch.particle[l];
+        for (Index l = 0; l < kLanes; ++l) at[l] = x + 3 * batch.particle[l];
         Vec3x4 xi = Vec3x4::Gather(at[0], at[1], at[2], at[3]);
         const Vec3x4 origin{Float4(c.now.position.x), Float4(c.now.position.y),
                             Float4(c.now.position.z)};
@@ -102,13 +102,13 @@ void RopeSolver::SolveColliderContacts(float h) {
 }
 
 void RopeSolver::KeepOutOfPlanes() {
-    auto* x = reinterpret_cast<float*>(x_.data());
+    auto* x = reinterpret_cast<float*>(particles_.x.data());
     const Float4 zero, floor(1.0f - kColliderSlop);
-    for (const ColliderBatch& batch : colliderBatches_) {
-        const ColliderEntry& c = colliders_[static_cast<std::size_t>(batch.collider)];
+    for (const ColliderBatch& batch : colliders_.batches) {
+        const ColliderEntry& c = colliders_.colliders[batch.collider];
         if (c.shape.type != ShapeType::Plane) continue;
         float* at[kLanes];
-        for (int l = 0; l < kLanes; ++l) at[l] = x + 3 * batch.particle[l];
+        for (Index l = 0; l < kLanes; ++l) at[l] = x + 3 * batch.particle[l];
         const Vec3x4 xi = Vec3x4::Gather(at[0], at[1], at[2], at[3]);
         const Vec3x4 origin{Float4(c.now.position.x), Float4(c.now.position.y),
                             Float4(c.now.position.z)};
@@ -119,48 +119,48 @@ void RopeSolver::KeepOutOfPlanes() {
     }
 }
 
-void RopeSolver::SolveColliderPair(int particle, const ColliderEntry& c, float friction,
+void RopeSolver::SolveColliderPair(Index particle, const ColliderEntry& c, float friction,
                                    float depen) {
-    const auto i = static_cast<std::size_t>(particle);
-    const float r = radius_[i];
+    const Index i = particle;
+    const float r = sim_.radius[i];
     float dist;
     glm::vec3 n;
     if (c.shape.type == ShapeType::Plane) {
         n = c.normal;
-        dist = glm::dot(x_[i] - c.now.position, n);
+        dist = glm::dot(particles_.x[i] - c.now.position, n);
         if (dist >= r) return;
     } else if (c.shape.type == ShapeType::Sphere) {
-        const glm::vec3 d = x_[i] - c.now.position;
+        const glm::vec3 d = particles_.x[i] - c.now.position;
         const float reach = r + c.shape.radius;
         const float len2 = glm::dot(d, d);
         if (len2 >= reach * reach) return;
         const float len = std::sqrt(len2);
         n = len > 1e-12f ? d / len : glm::vec3(0, 1, 0);
         dist = len - c.shape.radius;
-    } else if (!ShapeDistance(c.shape, c.now, x_[i], r, dist, n) || dist >= r) {
+    } else if (!ShapeDistance(c.shape, c.now, particles_.x[i], r, dist, n) || dist >= r) {
         return;
     }
     const float pen = r - dist;
     // How far the surface point moved in this substep, and the particle against it.
-    glm::vec3 rel = x_[i] - p_[i];
+    glm::vec3 rel = particles_.x[i] - particles_.p[i];
     if (c.moving) {
-        const glm::vec3 onSurface = x_[i] - n * dist;
+        const glm::vec3 onSurface = particles_.x[i] - n * dist;
         rel -= onSurface - c.prev.TransformPoint(c.now.InverseTransformPoint(onSurface));
     }
     const float normalMove = glm::dot(rel, n);
     const float prevPen = std::max(0.0f, pen + normalMove);
     const float corr =
         std::max(std::min(pen, std::max(pen - prevPen, 0.0f) + depen), pen - kColliderSlop * r);
-    x_[i] += n * corr;
+    particles_.x[i] += n * corr;
     // Friction against the surface's motion: stick while the slide is within mu times the
     // push, else slide with the slide shortened by that much.
     const glm::vec3 slide = rel - n * normalMove;
     const float slide2 = glm::dot(slide, slide);
     const float grip = friction * corr;
     if (slide2 <= grip * grip) {
-        x_[i] -= slide;
+        particles_.x[i] -= slide;
     } else {
-        x_[i] -= slide * (grip / std::sqrt(slide2));
+        particles_.x[i] -= slide * (grip / std::sqrt(slide2));
     }
 }
 

@@ -14,13 +14,13 @@ namespace engine {
 // Pairs k to k + lanes - 1 of a list of segment pairs (anything with segA and segB), the last
 // repeated to fill four lanes.
 template <class Pair>
-SegmentPairs4 RopeSolver::GatherPairs(const float* points, const std::vector<Pair>& pairs,
-                                      std::size_t k, int lanes) const {
-    std::int32_t a[4], b[4];
-    for (int l = 0; l < 4; ++l) {
-        const Pair& pair = pairs[k + static_cast<std::size_t>(std::min(l, lanes - 1))];
-        a[l] = simplices_[static_cast<std::size_t>(pair.segA) * 2];
-        b[l] = simplices_[static_cast<std::size_t>(pair.segB) * 2];
+SegmentPairs4 RopeSolver::GatherPairs(const float* points, const Column<Pair>& pairs, Index k,
+                                      Index lanes) const {
+    Index a[4], b[4];
+    for (Index l = 0; l < 4; ++l) {
+        const Pair& pair = pairs[k + std::min(l, lanes - 1)];
+        a[l] = segments_.First(pair.segA);
+        b[l] = segments_.First(pair.segB);
     }
     return SegmentPairs4::Gather(points, a, b);
 }
@@ -36,12 +36,12 @@ void RopeSolver::DetectContacts(float dt) {
 void RopeSolver::MeasureMargins(float dt) {
     // Each rope's margin: how far its particles may travel in this step. A rope is as fast as
     // its fastest particle (with a fifth for acceleration) or the fastest body it hangs on.
-    margin_ = 0.0f;
-    ropeMargin_.resize(ropes_.size());
+    ropeStep_.widestMargin = 0.0f;
+    ropeStep_.margin.resize(ropes_.size());
     for (const auto& rope : ropes_) {
         float fastest = 0.0f;
-        for (int k = 0; k < rope->count_; ++k) {
-            const glm::vec3& v = v_[static_cast<std::size_t>(rope->first_ + k)];
+        for (Index k = 0; k < rope->count_; ++k) {
+            const glm::vec3& v = particles_.v[rope->first_ + k];
             fastest = std::max(fastest, glm::dot(v, v));
         }
         fastest = std::sqrt(fastest) * 1.2f;
@@ -50,182 +50,185 @@ void RopeSolver::MeasureMargins(float dt) {
                 fastest = std::max(fastest, glm::length(world_.Velocity(a.body)));
         }
         const float m = std::min(fastest, maxSpeed) * dt + minimumMargin;
-        ropeMargin_[static_cast<std::size_t>(rope->index_)] = m;
-        margin_ = std::max(margin_, m);
+        ropeStep_.margin[rope->index_] = m;
+        ropeStep_.widestMargin = std::max(ropeStep_.widestMargin, m);
     }
 }
 
 void RopeSolver::FindRopePairs() {
-    // The hash holds chunks of a few consecutive segments of one rope (four times fewer items,
-    // and the segments of a chunk pair are then compared as one small block).
-    const std::size_t segCount = rest_.size();
-    segmentBoxes_.resize(segCount);
-    segmentHalf_.resize(segCount);
-    chunkBoxes_.clear();
-    chunkFirst_.clear();
-    chunkSize_.clear();
-    for (int axis = 0; axis < 3; ++axis) {
-        chunkLo_[axis].clear();
-        chunkHi_[axis].clear();
-    }
+    BuildSegmentBoxes();
     float cell = 1e-3f;
-    for (const auto& rope : ropes_) {
-        const float e =
-            rope->desc_.radius + std::max(ropeMargin_[static_cast<std::size_t>(rope->index_)],
-                                          0.5f * contactReportDistance);
-        for (int j = 0; j + 1 < rope->count_; ++j) {
-            const auto s = static_cast<std::size_t>(rope->firstSegment_ + j);
-            const glm::vec3 a = x_[static_cast<std::size_t>(rope->first_ + j)];
-            const glm::vec3 b = x_[static_cast<std::size_t>(rope->first_ + j + 1)];
-            const Aabb box{glm::min(a, b) - glm::vec3(e), glm::max(a, b) + glm::vec3(e)};
-            segmentBoxes_[s] = box;
-            segmentHalf_[s] = 0.5f * glm::length(b - a);
-            if (j % kChunk == 0) {
-                chunkBoxes_.push_back(box);
-                chunkFirst_.push_back(static_cast<std::int32_t>(s));
-                chunkSize_.push_back(0);
-                // A chunk's segment boxes side by side, empty past its last segment.
-                for (std::vector<float>* lo : {&chunkLo_[0], &chunkLo_[1], &chunkLo_[2]})
-                    lo->insert(lo->end(), kChunk, INFINITY);
-                for (std::vector<float>* hi : {&chunkHi_[0], &chunkHi_[1], &chunkHi_[2]})
-                    hi->insert(hi->end(), kChunk, -INFINITY);
-            }
-            chunkBoxes_.back() = chunkBoxes_.back().Union(box);
-            const std::size_t lane =
-                chunkLo_[0].size() - kChunk + static_cast<std::size_t>(j % kChunk);
-            for (int axis = 0; axis < 3; ++axis) {
-                chunkLo_[axis][lane] = box.min[axis];
-                chunkHi_[axis][lane] = box.max[axis];
-            }
-            ++chunkSize_.back();
-        }
-    }
-    for (const Aabb& box : chunkBoxes_) {
+    for (const Aabb& box : broad_.chunkBoxes) {
         const glm::vec3 size = box.max - box.min;
         cell = std::max(cell, std::max(size.x, std::max(size.y, size.z)));
     }
-    hash_.Build(chunkBoxes_, cell);
-    ropePairs_.clear();
+    broad_.hash.Build(broad_.chunkBoxes, cell);
+    MeasureSelfContactSkips();
+    GatherCandidates();
+    KeepReachablePairs();
+    // The gaps hold for these positions: the substeps measure each rope's travel from them.
+    ropeContacts_.stepStart.assign(particles_.x.begin(), particles_.x.end());
+}
+
+void RopeSolver::BuildSegmentBoxes() {
+    // The hash holds chunks of a few consecutive segments of one rope (four times fewer items,
+    // and the segments of a chunk pair are then compared as one small block).
+    broad_.segmentBoxes.resize(segments_.rest.size());
+    broad_.segmentHalf.resize(segments_.rest.size());
+    broad_.chunkBoxes.clear();
+    broad_.chunkFirst.clear();
+    broad_.chunkSize.clear();
+    for (Index axis = 0; axis < 3; ++axis) {
+        broad_.chunkLo[axis].clear();
+        broad_.chunkHi[axis].clear();
+    }
+    for (const auto& rope : ropes_) {
+        const float e = rope->desc_.radius +
+                        std::max(ropeStep_.margin[rope->index_], 0.5f * contactReportDistance);
+        for (Index j = 0; j + 1 < rope->count_; ++j) {
+            const Index s = rope->firstSegment_ + j;
+            const glm::vec3 a = particles_.x[rope->first_ + j];
+            const glm::vec3 b = particles_.x[rope->first_ + j + 1];
+            const Aabb box{glm::min(a, b) - glm::vec3(e), glm::max(a, b) + glm::vec3(e)};
+            broad_.segmentBoxes[s] = box;
+            broad_.segmentHalf[s] = 0.5f * glm::length(b - a);
+            if (j % kChunk == 0) {
+                broad_.chunkBoxes.push_back(box);
+                broad_.chunkFirst.push_back(s);
+                broad_.chunkSize.push_back(0);
+                // A chunk's segment boxes side by side, empty past its last segment.
+                for (Index axis = 0; axis < 3; ++axis) {
+                    broad_.chunkLo[axis].insert(broad_.chunkLo[axis].end(), kChunk, INFINITY);
+                    broad_.chunkHi[axis].insert(broad_.chunkHi[axis].end(), kChunk, -INFINITY);
+                }
+            }
+            broad_.chunkBoxes.back() = broad_.chunkBoxes.back().Union(box);
+            const Index lane = broad_.chunkLo[0].Count() - kChunk + j % kChunk;
+            for (Index axis = 0; axis < 3; ++axis) {
+                broad_.chunkLo[axis][lane] = box.min[axis];
+                broad_.chunkHi[axis][lane] = box.max[axis];
+            }
+            ++broad_.chunkSize.back();
+        }
+    }
+}
+
+void RopeSolver::MeasureSelfContactSkips() {
     // Per rope: how many neighbouring segments along the rope never count as contacts (those that
     // touch anyway because the particles are closer than a diameter).
-    std::vector<int>& skip = skip_;
-    skip.resize(ropes_.size());
+    ropeStep_.skip.resize(ropes_.size());
     for (const auto& rope : ropes_) {
         float shortest = 1e9f;
-        for (int j = 0; j + 1 < rope->count_; ++j) {
-            shortest = std::min(shortest, rest_[static_cast<std::size_t>(rope->firstSegment_ + j)]);
+        for (Index j = 0; j + 1 < rope->count_; ++j) {
+            shortest = std::min(shortest, segments_.rest[rope->firstSegment_ + j]);
         }
         const float ratio = 2.0f * rope->desc_.radius / std::max(shortest, 1e-6f);
-        skip[static_cast<std::size_t>(rope->index_)] =
-            rope->desc_.selfCollision ? static_cast<int>(std::min(std::ceil(ratio), 1.0e6f)) + 1
+        ropeStep_.skip[rope->index_] =
+            rope->desc_.selfCollision ? static_cast<Index>(std::min(std::ceil(ratio), 1.0e6f)) + 1
                                       : rope->count_;
     }
-    candidates_.clear();
-    auto consider = [&](std::int32_t sa, std::int32_t sb) {
-        const std::int32_t ra =
-            particleRope_[static_cast<std::size_t>(simplices_[static_cast<std::size_t>(sa) * 2])];
-        const std::int32_t rb =
-            particleRope_[static_cast<std::size_t>(simplices_[static_cast<std::size_t>(sb) * 2])];
-        if (ra == rb && std::abs(sa - sb) <= skip[static_cast<std::size_t>(ra)]) return;
-        if (segmentBoxes_[static_cast<std::size_t>(sa)].Overlaps(
-                segmentBoxes_[static_cast<std::size_t>(sb)])) {
-            candidates_.push_back({sa, sb});
+}
+
+void RopeSolver::GatherCandidates() {
+    const Column<Index>& skip = ropeStep_.skip;
+    broad_.candidates.clear();
+    auto consider = [&](Index sa, Index sb) {
+        const Index ra = sim_.rope[segments_.First(sa)];
+        const Index rb = sim_.rope[segments_.First(sb)];
+        if (ra == rb && std::abs(sa - sb) <= skip[ra]) return;
+        if (broad_.segmentBoxes[sa].Overlaps(broad_.segmentBoxes[sb])) {
+            broad_.candidates.push_back({sa, sb});
         }
     };
-    const auto chunks = static_cast<std::int32_t>(chunkBoxes_.size());
-    for (std::int32_t c = 0; c < chunks; ++c) {
+    const Index chunks = broad_.chunkBoxes.Count();
+    for (Index c = 0; c < chunks; ++c) {
         // Pairs inside one chunk (only possible when the rope's skip is shorter than a chunk).
-        const std::int32_t f = chunkFirst_[static_cast<std::size_t>(c)];
-        const std::int32_t n = chunkSize_[static_cast<std::size_t>(c)];
-        for (std::int32_t i = 0; i < n; ++i) {
-            for (std::int32_t j = i + 1; j < n; ++j) consider(f + i, f + j);
+        const Index f = broad_.chunkFirst[c];
+        const Index n = broad_.chunkSize[c];
+        for (Index i = 0; i < n; ++i) {
+            for (Index j = i + 1; j < n; ++j) consider(f + i, f + j);
         }
     }
     // Chunk against chunk: each segment of one against the four of the other at once.
     static_assert(kChunk == 4, "a chunk's segments fill the lanes of a Float4");
-    hash_.ForEachPair([&](std::int32_t ca, std::int32_t cb) {
-        const std::int32_t fa = chunkFirst_[static_cast<std::size_t>(ca)];
-        const std::int32_t fb = chunkFirst_[static_cast<std::size_t>(cb)];
-        const std::int32_t na = chunkSize_[static_cast<std::size_t>(ca)];
-        const auto lanesA = static_cast<std::size_t>(ca) * kChunk;
-        const auto lanesB = static_cast<std::size_t>(cb) * kChunk;
-        const Float4 loBx = Float4::Load(&chunkLo_[0][lanesB]),
-                     loBy = Float4::Load(&chunkLo_[1][lanesB]),
-                     loBz = Float4::Load(&chunkLo_[2][lanesB]);
-        const Float4 hiBx = Float4::Load(&chunkHi_[0][lanesB]),
-                     hiBy = Float4::Load(&chunkHi_[1][lanesB]),
-                     hiBz = Float4::Load(&chunkHi_[2][lanesB]);
-        const std::int32_t ra =
-            particleRope_[static_cast<std::size_t>(simplices_[static_cast<std::size_t>(fa) * 2])];
-        const std::int32_t rb =
-            particleRope_[static_cast<std::size_t>(simplices_[static_cast<std::size_t>(fb) * 2])];
-        const int ropeSkip = ra == rb ? skip[static_cast<std::size_t>(ra)] : -1;
-        for (std::int32_t i = 0; i < na; ++i) {
-            const std::size_t a = lanesA + static_cast<std::size_t>(i);
-            const Float4 overlap =
-                (Float4(chunkLo_[0][a]) <= hiBx) & (loBx <= Float4(chunkHi_[0][a])) &
-                (Float4(chunkLo_[1][a]) <= hiBy) & (loBy <= Float4(chunkHi_[1][a])) &
-                (Float4(chunkLo_[2][a]) <= hiBz) & (loBz <= Float4(chunkHi_[2][a]));
+    const Column<float>(&lo)[3] = broad_.chunkLo;
+    const Column<float>(&hi)[3] = broad_.chunkHi;
+    broad_.hash.ForEachPair([&](Index ca, Index cb) {
+        const Index fa = broad_.chunkFirst[ca];
+        const Index fb = broad_.chunkFirst[cb];
+        const Index na = broad_.chunkSize[ca];
+        const Index lanesA = ca * kChunk;
+        const Index lanesB = cb * kChunk;
+        const Float4 loBx = Float4::Load(&lo[0][lanesB]), loBy = Float4::Load(&lo[1][lanesB]),
+                     loBz = Float4::Load(&lo[2][lanesB]);
+        const Float4 hiBx = Float4::Load(&hi[0][lanesB]), hiBy = Float4::Load(&hi[1][lanesB]),
+                     hiBz = Float4::Load(&hi[2][lanesB]);
+        const Index ra = sim_.rope[segments_.First(fa)];
+        const Index rb = sim_.rope[segments_.First(fb)];
+        const Index ropeSkip = ra == rb ? skip[ra] : -1;
+        for (Index i = 0; i < na; ++i) {
+            const Index a = lanesA + i;
+            const Float4 overlap = (Float4(lo[0][a]) <= hiBx) & (loBx <= Float4(hi[0][a])) &
+                                   (Float4(lo[1][a]) <= hiBy) & (loBy <= Float4(hi[1][a])) &
+                                   (Float4(lo[2][a]) <= hiBz) & (loBz <= Float4(hi[2][a]));
             for (unsigned bits = static_cast<unsigned>(LaneBits(overlap)); bits != 0;
                  bits &= bits - 1) {
-                const std::int32_t sa = fa + i;
-                const std::int32_t sb = fb + std::countr_zero(bits);
+                const Index sa = fa + i;
+                const Index sb = fb + std::countr_zero(bits);
                 if (std::abs(sa - sb) <= ropeSkip) continue;
-                candidates_.push_back({std::min(sa, sb), std::max(sa, sb)});
+                broad_.candidates.push_back({std::min(sa, sb), std::max(sa, sb)});
             }
         }
     });
+}
 
+void RopeSolver::KeepReachablePairs() {
     // The exact distance of each candidate, four at a time: pairs that cannot come within reach
     // during this step are dropped now.
-    const auto* xf = reinterpret_cast<const float*>(x_.data());
-    for (std::size_t k = 0; k < candidates_.size(); k += 4) {
-        const int lanes = static_cast<int>(std::min<std::size_t>(4, candidates_.size() - k));
+    ropeContacts_.pairs.clear();
+    const auto* xf = reinterpret_cast<const float*>(particles_.x.data());
+    const Index count = broad_.candidates.Count();
+    for (Index k = 0; k < count; k += 4) {
+        const Index lanes = std::min<Index>(4, count - k);
         Float4 s, t;
         Vec3x4 pa, pb;
-        GatherPairs(xf, candidates_, k, lanes).ClosestPoints(s, t, pa, pb);
+        GatherPairs(xf, broad_.candidates, k, lanes).ClosestPoints(s, t, pa, pb);
         const Vec3x4 d = pa - pb;
         float gap[4];
         Sqrt(Dot(d, d)).Store(gap);
-        for (int l = 0; l < lanes; ++l) {
-            const Candidate& c = candidates_[k + static_cast<std::size_t>(l)];
-            const auto a0i =
-                static_cast<std::size_t>(simplices_[static_cast<std::size_t>(c.segA) * 2]);
-            const auto b0i =
-                static_cast<std::size_t>(simplices_[static_cast<std::size_t>(c.segB) * 2]);
-            const auto ra = static_cast<std::size_t>(particleRope_[a0i]);
-            const auto rb = static_cast<std::size_t>(particleRope_[b0i]);
-            const float rsum = radius_[a0i] + radius_[b0i];
-            const float travel = ropeMargin_[ra] + ropeMargin_[rb];
+        for (Index l = 0; l < lanes; ++l) {
+            const Candidate& c = broad_.candidates[k + l];
+            const Index a0i = segments_.First(c.segA);
+            const Index b0i = segments_.First(c.segB);
+            const Index ra = sim_.rope[a0i];
+            const Index rb = sim_.rope[b0i];
+            const float rsum = sim_.radius[a0i] + sim_.radius[b0i];
+            const float travel = ropeStep_.margin[ra] + ropeStep_.margin[rb];
             if (gap[l] >= rsum + std::max(travel, contactReportDistance)) continue;
             // The midpoints of two segments that touch are at most their half-lengths and radii
             // apart (with a tenth for stretch).
-            const float reach = (segmentHalf_[static_cast<std::size_t>(c.segA)] +
-                                 segmentHalf_[static_cast<std::size_t>(c.segB)]) *
-                                    1.1f +
-                                rsum;
+            const float reach =
+                (broad_.segmentHalf[c.segA] + broad_.segmentHalf[c.segB]) * 1.1f + rsum;
             const float mu = 0.5f * (ropes_[ra]->desc_.friction + ropes_[rb]->desc_.friction);
-            ropePairs_.push_back({c.segA, c.segB, reach * reach, rsum, mu, gap[l] - rsum});
+            ropeContacts_.pairs.push_back({c.segA, c.segB, reach * reach, rsum, mu, gap[l] - rsum});
         }
     }
-    // The gaps hold for these positions: the substeps measure each rope's travel from them.
-    stepStart_.assign(x_.begin(), x_.end());
 }
 
 void RopeSolver::FindColliderPairs() {
-    colliders_.clear();
-    colliderPairs_.clear();
-    stamp_.assign(x_.size(), -1);
+    colliders_.colliders.clear();
+    colliders_.pairs.clear();
+    colliders_.stamp.assign(particles_.x.size(), -1);
     for (std::size_t slot = 0; slot < world_.ColliderSlotCount(); ++slot) {
         if (!world_.ColliderSlotLive(slot)) continue;
-        const auto id = static_cast<ColliderId>(slot);
+        const ColliderId id = world_.ColliderIdAt(slot);
         const ColliderDesc& d = world_.Collider(id);
         if (!d.enabled || !d.collidesWithParticles || !Layers::Contains(collisionMask, d.layer)) {
             continue;
         }
         const Pose now = world_.ColliderWorldPose(id);
         const Pose end = world_.PlannedColliderPose(id);
-        const auto index = static_cast<std::int32_t>(colliders_.size());
+        const auto index = static_cast<std::int32_t>(colliders_.colliders.size());
         bool any = false;
         if (d.shape.type == ShapeType::Plane) {
             const glm::vec3 n0 = now.rotation * glm::vec3(0, 1, 0);
@@ -236,14 +239,13 @@ void RopeSolver::FindColliderPairs() {
                         [&](const auto& a) { return a.body != kNoId && a.body == d.body; })) {
                     continue;
                 }
-                const float e =
-                    rope->desc_.radius + ropeMargin_[static_cast<std::size_t>(rope->index_)];
-                for (int k = 0; k < rope->count_; ++k) {
-                    const auto i = static_cast<std::size_t>(rope->first_ + k);
-                    if (glm::dot(x_[i] - now.position, n0) < e ||
-                        glm::dot(x_[i] - end.position, n1) < e) {
-                        colliderPairs_.push_back({static_cast<std::int32_t>(i), index,
-                                                  0.5f * (d.friction + rope->desc_.friction)});
+                const float e = rope->desc_.radius + ropeStep_.margin[rope->index_];
+                for (Index k = 0; k < rope->count_; ++k) {
+                    const Index i = rope->first_ + k;
+                    if (glm::dot(particles_.x[i] - now.position, n0) < e ||
+                        glm::dot(particles_.x[i] - end.position, n1) < e) {
+                        colliders_.pairs.push_back({static_cast<std::int32_t>(i), index,
+                                                    0.5f * (d.friction + rope->desc_.friction)});
                         any = true;
                     }
                 }
@@ -252,56 +254,55 @@ void RopeSolver::FindColliderPairs() {
             const Aabb swept = ShapeBounds(d.shape, now).Union(ShapeBounds(d.shape, end));
             // Segment boxes already carry each rope's radius and margin.
             auto take = [&](std::int32_t particle) {
-                if (stamp_[static_cast<std::size_t>(particle)] == index) return;
-                const auto r =
-                    static_cast<std::size_t>(particleRope_[static_cast<std::size_t>(particle)]);
+                if (colliders_.stamp[particle] == index) return;
+                const Index r = sim_.rope[particle];
                 // A rope does not collide with the bodies it hangs on (its ends sit inside them).
                 if (d.body != kNoId) {
                     for (const SolverRope::Attachment& at : ropes_[r]->attachments_) {
                         if (at.body == d.body) return;
                     }
                 }
-                stamp_[static_cast<std::size_t>(particle)] = index;
-                colliderPairs_.push_back(
+                colliders_.stamp[particle] = index;
+                colliders_.pairs.push_back(
                     {particle, index, 0.5f * (d.friction + ropes_[r]->desc_.friction)});
                 any = true;
             };
-            const bool viaHash = hash_.ForEachInBox(swept, [&](std::int32_t chunk) {
-                const std::int32_t first = chunkFirst_[static_cast<std::size_t>(chunk)];
-                const std::int32_t n = chunkSize_[static_cast<std::size_t>(chunk)];
+            const bool viaHash = broad_.hash.ForEachInBox(swept, [&](std::int32_t chunk) {
+                const std::int32_t first = broad_.chunkFirst[chunk];
+                const std::int32_t n = broad_.chunkSize[chunk];
                 for (std::int32_t k = 0; k < n; ++k) {
-                    if (!swept.Overlaps(segmentBoxes_[static_cast<std::size_t>(first + k)]))
-                        continue;
-                    const std::int32_t a = simplices_[static_cast<std::size_t>(first + k) * 2];
+                    if (!swept.Overlaps(broad_.segmentBoxes[first + k])) continue;
+                    const std::int32_t a = segments_.simplices[(first + k) * 2];
                     take(a);
                     take(a + 1);
                 }
             });
             if (!viaHash) {
                 for (const auto& rope : ropes_) {
-                    const Aabb box = swept.Expanded(
-                        rope->desc_.radius + ropeMargin_[static_cast<std::size_t>(rope->index_)]);
-                    for (int k = 0; k < rope->count_; ++k) {
+                    const Aabb box =
+                        swept.Expanded(rope->desc_.radius + ropeStep_.margin[rope->index_]);
+                    for (Index k = 0; k < rope->count_; ++k) {
                         const auto i = static_cast<std::int32_t>(rope->first_ + k);
-                        if (box.Contains(x_[static_cast<std::size_t>(i)])) take(i);
+                        if (box.Contains(particles_.x[i])) take(i);
                     }
                 }
             }
         }
         if (any)
-            colliders_.push_back({id, d.shape, d.friction, now, now, false, glm::vec3(0, 1, 0)});
+            colliders_.colliders.push_back(
+                {id, d.shape, d.friction, now, now, false, glm::vec3(0, 1, 0)});
     }
 }
 
 void RopeSolver::BuildReport() {
     contacts_.clear();
-    const auto* xf = reinterpret_cast<const float*>(x_.data());
-    const std::size_t count = ropePairs_.size();
-    for (std::size_t k = 0; k < count; k += 4) {
-        const int lanes = static_cast<int>(std::min<std::size_t>(4, count - k));
+    const auto* xf = reinterpret_cast<const float*>(particles_.x.data());
+    const Index count = ropeContacts_.pairs.Count();
+    for (Index k = 0; k < count; k += 4) {
+        const Index lanes = std::min<Index>(4, count - k);
         Float4 s, t;
         Vec3x4 pa, pb;
-        GatherPairs(xf, ropePairs_, k, lanes).ClosestPoints(s, t, pa, pb);
+        GatherPairs(xf, ropeContacts_.pairs, k, lanes).ClosestPoints(s, t, pa, pb);
         const Vec3x4 d = pa - pb;
         const Float4 centre = Sqrt(Dot(d, d));
         float lane[7][4];
@@ -312,8 +313,8 @@ void RopeSolver::BuildReport() {
         pb.x.Store(lane[4]);
         pb.y.Store(lane[5]);
         pb.z.Store(lane[6]);
-        for (int l = 0; l < lanes; ++l) {
-            const RopePair& pair = ropePairs_[k + static_cast<std::size_t>(l)];
+        for (Index l = 0; l < lanes; ++l) {
+            const RopePair& pair = ropeContacts_.pairs[k + l];
             const float dist = lane[0][l] - pair.radiusSum;
             if (dist >= contactReportDistance) continue;
             const glm::vec3 pointA(lane[1][l], lane[2][l], lane[3][l]);

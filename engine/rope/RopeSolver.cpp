@@ -15,26 +15,21 @@ namespace engine {
 
 glm::vec3 SolverRope::ParticlePosition(int i) const {
     assert(i >= 0 && i < count_);
-    return solver_->x_[static_cast<std::size_t>(first_ + i)];
-}
-
-glm::vec3 SolverRope::ParticleVelocity(int i) const {
-    assert(i >= 0 && i < count_);
-    return solver_->v_[static_cast<std::size_t>(first_ + i)];
+    return solver_->particles_.x[first_ + i];
 }
 
 void SolverRope::SetParticlePosition(int i, const glm::vec3& p) {
     assert(i >= 0 && i < count_);
-    const auto g = static_cast<std::size_t>(first_ + i);
-    solver_->x_[g] = solver_->p_[g] = p;
-    solver_->v_[g] = glm::vec3(0.0f);
+    const RopeIndex g = first_ + i;
+    solver_->particles_.x[g] = solver_->particles_.p[g] = p;
+    solver_->particles_.v[g] = glm::vec3(0.0f);
 }
 
 float SolverRope::CurrentLength() const {
     float len = 0.0f;
-    const auto& x = solver_->x_;
+    const auto& x = solver_->particles_.x;
     for (int i = first_; i + 1 < first_ + count_; ++i) {
-        len += glm::length(x[static_cast<std::size_t>(i + 1)] - x[static_cast<std::size_t>(i)]);
+        len += glm::length(x[i + 1] - x[i]);
     }
     return len;
 }
@@ -67,8 +62,8 @@ void SolverRope::InitializeTension(const glm::vec4& color,
 
 float SolverRope::SegmentForce(int segment) const {
     assert(segment >= 0 && segment < SegmentCount());
-    const float h = solver_->substepH_;
-    return std::abs(solver_->lambda_[static_cast<std::size_t>(firstSegment_ + segment)]) / (h * h);
+    const float h = solver_->ropeStep_.h;
+    return std::abs(solver_->segments_.lambda[firstSegment_ + segment]) / (h * h);
 }
 
 float SolverRope::MaxSegmentForce() const {
@@ -80,7 +75,7 @@ float SolverRope::MaxSegmentForce() const {
 void SolverRope::RunTensionCheck(float h) {
     const float inv = 1.0f / (h * h);
     const float limit = desc_.tensionLimit;
-    const float* lambda = solver_->lambda_.data() + firstSegment_;
+    const float* lambda = solver_->segments_.lambda.data() + firstSegment_;
     const int segments = count_ - 1;
     bool canMove = true;
     bool colored = false;
@@ -125,15 +120,6 @@ void SolverRope::SetAttachmentMode(int index, AttachmentMode mode) {
     attachments_.at(static_cast<std::size_t>(index)).mode = mode;
 }
 
-void SolverRope::SetAttachmentOffset(int index, const glm::vec3& offset) {
-    attachments_.at(static_cast<std::size_t>(index)).offset = offset;
-}
-
-void SolverRope::RemoveAttachment(int index) {
-    if (index < 0 || index >= static_cast<int>(attachments_.size())) return;
-    attachments_.erase(attachments_.begin() + index);
-}
-
 // --- RopeSolver: set-up -------------------------------------------------------------------------
 
 RopeSolver::RopeSolver(PhysicsWorld& world) : world_(world) {
@@ -151,10 +137,10 @@ SolverRope& RopeSolver::AddRope(const RopeDesc& desc) {
 
     auto rope = std::unique_ptr<SolverRope>(new SolverRope(*this, desc));
     SolverRope& r = *rope;
-    r.index_ = static_cast<int>(ropes_.size());
+    r.index_ = static_cast<Index>(ropes_.size());
     r.first_ = ParticleCount();
-    r.count_ = static_cast<int>(desc.points.size());
-    r.firstSegment_ = static_cast<int>(rest_.size());
+    r.count_ = static_cast<Index>(desc.points.size());
+    r.firstSegment_ = static_cast<Index>(segments_.rest.size());
 
     float polyline = 0.0f;
     r.blueprintRest_.resize(static_cast<std::size_t>(r.count_ - 1));
@@ -169,24 +155,24 @@ SolverRope& RopeSolver::AddRope(const RopeDesc& desc) {
     r.blueprintLength_ = total;
 
     const float w = 1.0f / desc.particleMass;
-    for (int i = 0; i < r.count_; ++i) {
-        const glm::vec3 p = desc.points[static_cast<std::size_t>(i)];
-        x_.push_back(p);
-        p_.push_back(p);
-        v_.emplace_back(0.0f);
-        w_.push_back(w);
-        w0_.push_back(w);
-        radius_.push_back(desc.radius);
-        particleRope_.push_back(r.index_);
+    for (Index i = 0; i < r.count_; ++i) {
+        const glm::vec3 p = desc.points[i];
+        particles_.x.push_back(p);
+        particles_.p.push_back(p);
+        particles_.v.emplace_back(0.0f);
+        particles_.w.push_back(w);
+        sim_.w0.push_back(w);
+        sim_.radius.push_back(desc.radius);
+        sim_.rope.push_back(r.index_);
     }
-    for (int j = 0; j + 1 < r.count_; ++j) {
-        rest_.push_back(r.blueprintRest_[static_cast<std::size_t>(j)]);
-        lambda_.push_back(0.0f);
-        simplices_.push_back(r.first_ + j);
-        simplices_.push_back(r.first_ + j + 1);
+    for (Index j = 0; j + 1 < r.count_; ++j) {
+        segments_.rest.push_back(r.blueprintRest_[j]);
+        segments_.lambda.push_back(0.0f);
+        segments_.simplices.push_back(r.first_ + j);
+        segments_.simplices.push_back(r.first_ + j + 1);
     }
-    chain_.Reserve(r.count_);
-    chainGroupsDirty_ = true;
+    chains_.scratch.Reserve(r.count_);
+    chains_.dirty = true;
     RefreshRestLengths(r);
     ropes_.push_back(std::move(rope));
     return r;
@@ -203,21 +189,21 @@ void RopeSolver::RemoveRope(SolverRope& rope) {
     auto cut = [](auto& v, std::ptrdiff_t b, std::ptrdiff_t e) {
         v.erase(v.begin() + b, v.begin() + e);
     };
-    cut(x_, pb, pe);
-    cut(p_, pb, pe);
-    cut(v_, pb, pe);
-    cut(w_, pb, pe);
-    cut(w0_, pb, pe);
-    cut(radius_, pb, pe);
-    cut(particleRope_, pb, pe);
-    cut(rest_, sb, se);
-    cut(lambda_, sb, se);
+    cut(particles_.x, pb, pe);
+    cut(particles_.p, pb, pe);
+    cut(particles_.v, pb, pe);
+    cut(particles_.w, pb, pe);
+    cut(sim_.w0, pb, pe);
+    cut(sim_.radius, pb, pe);
+    cut(sim_.rope, pb, pe);
+    cut(segments_.rest, sb, se);
+    cut(segments_.lambda, sb, se);
     ropes_.erase(it);
     // Renumber what followed.
-    simplices_.clear();
-    for (std::size_t i = 0; i < ropes_.size(); ++i) {
+    segments_.simplices.clear();
+    for (Index i = 0; i < static_cast<Index>(ropes_.size()); ++i) {
         SolverRope& r = *ropes_[i];
-        r.index_ = static_cast<int>(i);
+        r.index_ = i;
         if (i == 0) {
             r.first_ = 0;
             r.firstSegment_ = 0;
@@ -226,39 +212,36 @@ void RopeSolver::RemoveRope(SolverRope& rope) {
             r.first_ = prev.first_ + prev.count_;
             r.firstSegment_ = prev.firstSegment_ + prev.count_ - 1;
         }
-        for (int k = 0; k < r.count_; ++k)
-            particleRope_[static_cast<std::size_t>(r.first_ + k)] = r.index_;
-        for (int j = 0; j + 1 < r.count_; ++j) {
-            simplices_.push_back(r.first_ + j);
-            simplices_.push_back(r.first_ + j + 1);
+        for (Index k = 0; k < r.count_; ++k) sim_.rope[r.first_ + k] = r.index_;
+        for (Index j = 0; j + 1 < r.count_; ++j) {
+            segments_.simplices.push_back(r.first_ + j);
+            segments_.simplices.push_back(r.first_ + j + 1);
         }
     }
-    chainGroupsDirty_ = true;
+    chains_.dirty = true;
     // Candidate lists and the report hold indices of the old numbering.
-    ropePairs_.clear();
-    contactBatches_.clear();
-    contactRanges_.clear();
-    colliderPairs_.clear();
-    colliderBatches_.clear();
+    ropeContacts_.pairs.clear();
+    ropeContacts_.batches.clear();
+    ropeContacts_.ranges.clear();
+    colliders_.pairs.clear();
+    colliders_.batches.clear();
     contacts_.clear();
-    pins_.clear();
-    welds_.clear();
+    attached_.pins.clear();
+    attached_.welds.clear();
 }
 
 SolverRope* RopeSolver::ParticleActor(int particle) const {
     if (particle < 0 || particle >= ParticleCount()) return nullptr;
-    return ropes_[static_cast<std::size_t>(particleRope_[static_cast<std::size_t>(particle)])]
-        .get();
+    return ropes_[sim_.rope[particle]].get();
 }
 
 void RopeSolver::RefreshRestLengths(SolverRope& rope) {
     const float scale = std::max(rope.stretchingScale_, 0.0f);
-    for (int j = 0; j + 1 < rope.count_; ++j) {
-        rest_[static_cast<std::size_t>(rope.firstSegment_ + j)] =
-            rope.blueprintRest_[static_cast<std::size_t>(j)] * scale;
+    for (Index j = 0; j + 1 < rope.count_; ++j) {
+        segments_.rest[rope.firstSegment_ + j] = rope.blueprintRest_[j] * scale;
     }
     rope.restDirty_ = false;
-    chainGroupsDirty_ = true;
+    chains_.dirty = true;
 }
 
 std::uint64_t RopeSolver::StateHash() const {
@@ -270,52 +253,53 @@ std::uint64_t RopeSolver::StateHash() const {
             h *= 1099511628211ull;
         }
     };
-    mix(x_.data(), x_.size() * sizeof(glm::vec3));
-    mix(v_.data(), v_.size() * sizeof(glm::vec3));
+    mix(particles_.x.data(), particles_.x.size() * sizeof(glm::vec3));
+    mix(particles_.v.data(), particles_.v.size() * sizeof(glm::vec3));
     return h;
 }
 
 // --- The step -----------------------------------------------------------------------------------
 
 void RopeSolver::SetUpAttachments() {
-    std::copy(w0_.begin(), w0_.end(), w_.begin());
-    chainGroupsDirty_ = true;
-    pins_.clear();
-    welds_.clear();
+    std::copy(sim_.w0.begin(), sim_.w0.end(), particles_.w.begin());
+    chains_.dirty = true;
+    attached_.pins.clear();
+    attached_.welds.clear();
     for (const auto& rope : ropes_) {
-        const std::size_t pinsBefore = pins_.size();
+        const Index pinsBefore = static_cast<Index>(attached_.pins.size());
         for (const SolverRope::Attachment& a : rope->attachments_) {
             if (!world_.IsBody(a.body)) continue;
-            const int gi = rope->first_ + a.particle;
-            const auto g = static_cast<std::size_t>(gi);
-            const bool taken = std::any_of(welds_.begin(), welds_.end(),
+            const Index gi = rope->first_ + a.particle;
+            const Index g = gi;
+            const bool taken = std::any_of(attached_.welds.begin(), attached_.welds.end(),
                                            [&](const Weld& wd) { return wd.body == a.body; });
             if (a.mode == AttachmentMode::Dynamic && world_.MovesFreelyThisStep(a.body) && !taken &&
-                w_[g] > 0.0f) {
+                particles_.w[g] > 0.0f) {
                 // The body becomes part of the particle for this step: the chain solve then
                 // sees its true mass, which is what keeps a heavy handle from stretching it.
-                const float m = 1.0f / w0_[g];
+                const float m = 1.0f / sim_.w0[g];
                 const float mb = world_.Mass(a.body);
-                w_[g] = 1.0f / (m + mb);
-                welds_.push_back({gi, a.body, a.offset, mb / (m + mb), world_.UseGravity(a.body)});
+                particles_.w[g] = 1.0f / (m + mb);
+                attached_.welds.push_back(
+                    {gi, a.body, a.offset, mb / (m + mb), world_.UseGravity(a.body)});
                 world_.SetDrivenByParticles(a.body, true);
-                x_[g] = world_.GetPose(a.body).TransformPoint(a.offset);
-                v_[g] = world_.Velocity(a.body);
+                particles_.x[g] = world_.GetPose(a.body).TransformPoint(a.offset);
+                particles_.v[g] = world_.Velocity(a.body);
             } else {
-                pins_.push_back({gi, a.body, a.offset});
-                w_[g] = 0.0f;
+                attached_.pins.push_back({gi, a.body, a.offset});
+                particles_.w[g] = 0.0f;
             }
         }
         rope->heldFloor_ = HeldChainFloor(*rope, pinsBefore);
     }
 }
 
-float RopeSolver::HeldChainFloor(const SolverRope& rope, std::size_t firstPin) const {
+float RopeSolver::HeldChainFloor(const SolverRope& rope, Index firstPin) const {
     // The rope's pins in order along it.
-    thread_local std::vector<std::pair<int, glm::vec3>> along;
+    thread_local std::vector<std::pair<Index, glm::vec3>> along;
     along.clear();
-    for (std::size_t k = firstPin; k < pins_.size(); ++k) {
-        const Pin& pin = pins_[k];
+    for (Index k = firstPin; k < attached_.pins.Count(); ++k) {
+        const Pin& pin = attached_.pins[k];
         along.emplace_back(pin.particle, world_.GetPose(pin.body).TransformPoint(pin.offset));
     }
     if (along.size() < 2) return 0.0f;
@@ -325,10 +309,10 @@ float RopeSolver::HeldChainFloor(const SolverRope& rope, std::size_t firstPin) c
     for (std::size_t k = 0; k + 1 < along.size(); ++k) {
         // Between two pins: the rest length, the length along the particles, and the distance.
         float rest = 0.0f, length = 0.0f;
-        for (int i = along[k].first; i < along[k + 1].first; ++i) {
-            const auto p = static_cast<std::size_t>(i);
-            rest += rest_[static_cast<std::size_t>(rope.firstSegment_ + i - rope.first_)];
-            length += glm::length(x_[p + 1] - x_[p]);
+        for (Index i = along[k].first; i < along[k + 1].first; ++i) {
+            const Index p = i;
+            rest += segments_.rest[rope.firstSegment_ + i - rope.first_];
+            length += glm::length(particles_.x[p + 1] - particles_.x[p]);
         }
         const float apart = glm::length(along[k + 1].second - along[k].second);
         if (!(rest > 0.0f)) return 1.0f;
@@ -347,22 +331,22 @@ void RopeSolver::BeginStep(float dt, int substeps) {
     SetUpAttachments();
     DetectContacts(dt);
     const float h = dt / static_cast<float>(std::max(substeps, 1));
-    substepH_ = h;
+    ropeStep_.h = h;
     // Nothing may outrun the broad phase's margin within the step, nor cross more than half a
     // radius in one substep (which is what lets a thin rope tunnel through another).
-    speedLimit_.resize(ropes_.size());
-    motionLimit_.resize(ropes_.size());
+    ropeStep_.speedLimit.resize(ropes_.size());
+    ropeStep_.motionLimit.resize(ropes_.size());
     for (const auto& rope : ropes_) {
-        const auto r = static_cast<std::size_t>(rope->index_);
-        motionLimit_[r] = std::min(maxSpeed, 0.5f * rope->desc_.radius / h);
-        speedLimit_[r] = std::min(motionLimit_[r], ropeMargin_[r] / dt);
+        const Index r = rope->index_;
+        ropeStep_.motionLimit[r] = std::min(maxSpeed, 0.5f * rope->desc_.radius / h);
+        ropeStep_.speedLimit[r] = std::min(ropeStep_.motionLimit[r], ropeStep_.margin[r] / dt);
     }
 }
 
 void RopeSolver::Substep(float h, int index) {
     (void)index;
-    substepH_ = h;
-    for (ColliderEntry& c : colliders_) {
+    ropeStep_.h = h;
+    for (ColliderEntry& c : colliders_.colliders) {
         c.prev = c.now;
         c.now = world_.ColliderWorldPose(c.id);
         c.moving = c.now.position != c.prev.position || c.now.rotation != c.prev.rotation;
@@ -375,10 +359,10 @@ void RopeSolver::Substep(float h, int index) {
     KeepOutOfPlanes();
 
     UpdateVelocities(h);
-    for (const Weld& wd : welds_) {
-        const auto g = static_cast<std::size_t>(wd.particle);
+    for (const Weld& wd : attached_.welds) {
+        const Index g = wd.particle;
         const glm::quat q = world_.Rotation(wd.body);
-        world_.SetPositionInStep(wd.body, x_[g] - q * wd.offset, v_[g]);
+        world_.SetPositionInStep(wd.body, particles_.x[g] - q * wd.offset, particles_.v[g]);
     }
     for (const auto& rope : ropes_) {
         if (rope->desc_.tearingEnabled) rope->RunTensionCheck(h);
@@ -392,19 +376,19 @@ void RopeSolver::EndStep(float dt) {
 }
 
 void RopeSolver::Integrate(float h) {
-    std::copy(x_.begin(), x_.end(), p_.begin());
+    std::copy(particles_.x.begin(), particles_.x.end(), particles_.p.begin());
     const glm::vec3 dv = world_.gravity * h;
-    auto* x = reinterpret_cast<float*>(x_.data());
-    auto* v = reinterpret_cast<float*>(v_.data());
-    const float* w = w_.data();
+    auto* x = reinterpret_cast<float*>(particles_.x.data());
+    auto* v = reinterpret_cast<float*>(particles_.v.data());
+    const float* w = particles_.w.data();
     const Vec3x4 laneDv{Float4(dv.x), Float4(dv.y), Float4(dv.z)};
     const Float4 zero, one(1.0f), laneH(h);
     for (const auto& rope : ropes_) {
-        const float limit = speedLimit_[static_cast<std::size_t>(rope->index_)];
+        const float limit = ropeStep_.speedLimit[rope->index_];
         const float keep = std::max(0.0f, 1.0f - rope->desc_.damping * h);
         const Float4 laneLimit(limit), laneLimit2(limit * limit), laneKeep(keep);
-        const int end = rope->first_ + rope->count_;
-        int i = rope->first_;
+        const Index end = rope->first_ + rope->count_;
+        Index i = rope->first_;
         // Four particles at a time; pinned ones (no mass) stay where their handle put them.
         for (; i + 4 <= end; i += 4) {
             float* xi[4] = {x + 3 * i, x + 3 * i + 3, x + 3 * i + 6, x + 3 * i + 9};
@@ -421,31 +405,30 @@ void RopeSolver::Integrate(float h) {
         }
         for (; i < end; ++i) {
             if (w[i] == 0.0f) continue;
-            glm::vec3& vi = v_[static_cast<std::size_t>(i)];
+            glm::vec3& vi = particles_.v[i];
             glm::vec3 vn = (vi + dv) * keep;
             const float s2 = glm::dot(vn, vn);
             if (s2 > limit * limit) vn *= limit / std::sqrt(s2);
             vi = vn;
-            x_[static_cast<std::size_t>(i)] += vn * h;
+            particles_.x[i] += vn * h;
         }
     }
-    for (const Weld& wd : welds_) {
+    for (const Weld& wd : attached_.welds) {
         if (wd.bodyGravity) continue;
         // The body's share of the welded mass falls only if the body has gravity.
-        const auto g = static_cast<std::size_t>(wd.particle);
-        v_[g] -= dv * wd.bodyShare;
-        x_[g] -= dv * (wd.bodyShare * h);
+        const Index g = wd.particle;
+        particles_.v[g] -= dv * wd.bodyShare;
+        particles_.x[g] -= dv * (wd.bodyShare * h);
     }
-    for (const Pin& pin : pins_) {
-        x_[static_cast<std::size_t>(pin.particle)] =
-            world_.GetPose(pin.body).TransformPoint(pin.offset);
+    for (const Pin& pin : attached_.pins) {
+        particles_.x[pin.particle] = world_.GetPose(pin.body).TransformPoint(pin.offset);
     }
 }
 
 void RopeSolver::UpdateVelocities(float h) {
-    auto* x = reinterpret_cast<float*>(x_.data());
-    const auto* p = reinterpret_cast<const float*>(p_.data());
-    auto* v = reinterpret_cast<float*>(v_.data());
+    auto* x = reinterpret_cast<float*>(particles_.x.data());
+    const auto* p = reinterpret_cast<const float*>(particles_.p.data());
+    auto* v = reinterpret_cast<float*>(particles_.v.data());
     const float invH = 1.0f / h;
     const Float4 laneInvH(invH);
     for (const auto& rope : ropes_) {
@@ -453,11 +436,11 @@ void RopeSolver::UpdateVelocities(float h) {
         // or a fast pin can push a particle any distance): the substep's travel is cut to the
         // limit here. A rope whose largest coordinate change stays under limit / sqrt(3) cannot
         // have a particle over it, which is nearly always, and costs nothing extra to know.
-        const float limit = motionLimit_[static_cast<std::size_t>(rope->index_)] * h;
-        const int begin = 3 * rope->first_;
-        const int end = begin + 3 * rope->count_;
+        const float limit = ropeStep_.motionLimit[rope->index_] * h;
+        const Index begin = 3 * rope->first_;
+        const Index end = begin + 3 * rope->count_;
         Float4 most;
-        int i = begin;
+        Index i = begin;
         for (; i + 4 <= end; i += 4) {
             const Float4 d = Float4::Load(x + i) - Float4::Load(p + i);
             most = Max(most, Abs(d));
@@ -474,16 +457,16 @@ void RopeSolver::UpdateVelocities(float h) {
 }
 
 void RopeSolver::ClampTravel(const SolverRope& rope, float limit, float invH) {
-    for (int k = rope.first_; k < rope.first_ + rope.count_; ++k) {
-        const auto i = static_cast<std::size_t>(k);
+    for (Index k = rope.first_; k < rope.first_ + rope.count_; ++k) {
+        const Index i = k;
         // Pinned particles go where their handle takes them.
-        if (w_[i] == 0.0f) continue;
-        const glm::vec3 d = x_[i] - p_[i];
+        if (particles_.w[i] == 0.0f) continue;
+        const glm::vec3 d = particles_.x[i] - particles_.p[i];
         const float len2 = glm::dot(d, d);
         if (!(len2 > limit * limit)) continue;
         const glm::vec3 cut = d * (limit / std::sqrt(len2));
-        x_[i] = p_[i] + cut;
-        v_[i] = cut * invH;
+        particles_.x[i] = particles_.p[i] + cut;
+        particles_.v[i] = cut * invH;
     }
 }
 

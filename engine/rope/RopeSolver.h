@@ -44,6 +44,7 @@
 // docs/physics.md for the worked figures).
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -58,6 +59,26 @@
 namespace engine {
 
 struct SegmentPairs4;
+
+// The rope solver's one index type, for particles, segments, ropes, pairs and batches alike: the
+// batches store indices in 32 bits, and the arrays are indexed with the same type they store.
+using RopeIndex = std::int32_t;
+
+// An array of the solver's state, indexed by RopeIndex (bounds asserted in debug builds).
+template <class T>
+class RopeColumn : public std::vector<T> {
+public:
+    using std::vector<T>::vector;
+    T& operator[](RopeIndex i) {
+        assert(i >= 0 && static_cast<std::size_t>(i) < this->size());
+        return this->data()[i];
+    }
+    const T& operator[](RopeIndex i) const {
+        assert(i >= 0 && static_cast<std::size_t>(i) < this->size());
+        return this->data()[i];
+    }
+    RopeIndex Count() const { return static_cast<RopeIndex>(this->size()); }
+};
 
 enum class AttachmentMode {
     // The particle is fixed to the body's frame and never pulls the body.
@@ -112,19 +133,15 @@ public:
     };
 
     RopeSolver& Solver() const { return *solver_; }
-    int Index() const { return index_; }
     int ParticleCount() const { return count_; }
     int FirstParticle() const { return first_; }
     int SegmentCount() const { return count_ - 1; }
     int FirstSegment() const { return firstSegment_; }
     glm::vec3 ParticlePosition(int i) const;
-    glm::vec3 ParticleVelocity(int i) const;
     // Teleports particles (level set-up): velocity zero, no travel.
     void SetParticlePosition(int i, const glm::vec3& p);
     float Radius() const { return desc_.radius; }
-    float ParticleMass() const { return desc_.particleMass; }
     void* User() const { return desc_.user; }
-    void SetUser(void* user) { desc_.user = user; }
 
     // Length measured along the particles.
     float CurrentLength() const;
@@ -142,19 +159,7 @@ public:
     void UpdateStretchingScale(float distance);
     void UpdateStretchingScaleExactValue(float value);
 
-    float StretchCompliance() const { return desc_.stretchCompliance; }
-    void SetStretchCompliance(float c) { desc_.stretchCompliance = c; }
-    float BendCompliance() const { return desc_.bendCompliance; }
-    void SetBendCompliance(float c) { desc_.bendCompliance = c; }
-    float Damping() const { return desc_.damping; }
-    void SetDamping(float d) { desc_.damping = d; }
-    float Friction() const { return desc_.friction; }
-    void SetFriction(float f) { desc_.friction = f; }
-    bool SelfCollision() const { return desc_.selfCollision; }
-    void SetSelfCollision(bool on) { desc_.selfCollision = on; }
-
     // --- Tension check (every substep while the tearing switch is on) ---
-    bool TearingEnabled() const { return desc_.tearingEnabled; }
     void SetTearingEnabled(bool on) { desc_.tearingEnabled = on; }
     float TensionLimit() const { return desc_.tensionLimit; }
     void SetTensionLimit(float limit) { desc_.tensionLimit = limit; }
@@ -175,8 +180,6 @@ public:
     int AddAttachment(int particle, BodyId body, AttachmentMode mode);
     const std::vector<Attachment>& Attachments() const { return attachments_; }
     void SetAttachmentMode(int index, AttachmentMode mode);
-    void SetAttachmentOffset(int index, const glm::vec3& offset);
-    void RemoveAttachment(int index);
 
 private:
     friend class RopeSolver;
@@ -185,10 +188,10 @@ private:
 
     RopeSolver* solver_;
     RopeDesc desc_;
-    int index_ = 0;
-    int first_ = 0;
-    int count_ = 0;
-    int firstSegment_ = 0;
+    RopeIndex index_ = 0;
+    RopeIndex first_ = 0;  // its particles, in the solver's arrays
+    RopeIndex count_ = 0;
+    RopeIndex firstSegment_ = 0;
     float blueprintLength_ = 0.0f;
     float stretchingScale_ = 1.0f;
     bool restDirty_ = true;
@@ -231,16 +234,13 @@ public:
     float minimumMargin = 0.01f;
 
     // --- Particle data (one entry per particle of every rope, rope after rope) ---
-    int ParticleCount() const { return static_cast<int>(x_.size()); }
-    std::span<const glm::vec3> Positions() const { return x_; }
-    std::span<const glm::vec3> PreviousPositions() const { return p_; }
-    std::span<const glm::vec3> Velocities() const { return v_; }
-    std::span<const float> InverseMasses() const { return w_; }
+    int ParticleCount() const { return particles_.Count(); }
+    std::span<const glm::vec3> Positions() const { return particles_.x; }
+    std::span<const glm::vec3> Velocities() const { return particles_.v; }
 
     // --- The contact report of the latest step ---
     // Simplices are the segments: simplex s has its particles at Simplices()[start..start+size).
-    std::span<const std::int32_t> Simplices() const { return simplices_; }
-    int SimplexCount() const { return static_cast<int>(simplices_.size() / 2); }
+    std::span<const std::int32_t> Simplices() const { return segments_.simplices; }
     void SimplexRange(int simplex, int& start, int& size) const {
         start = simplex * 2;
         size = 2;
@@ -256,9 +256,7 @@ public:
     void SolveConstraints(float h);
     // The broad phase and the candidate lists, as at the start of a step of dt seconds.
     void DetectContacts(float dt);
-    std::size_t RopePairCandidates() const { return ropePairs_.size(); }
-    std::size_t ColliderCandidates() const { return colliderPairs_.size(); }
-    float StepMargin() const { return margin_; }
+    std::size_t RopePairCandidates() const { return ropeContacts_.pairs.size(); }
 
     // A hash of every particle's position and velocity, bit for bit.
     std::uint64_t StateHash() const;
@@ -270,9 +268,12 @@ public:
 
 private:
     friend class SolverRope;
+    using Index = RopeIndex;
+    template <class T>
+    using Column = RopeColumn<T>;
 
     struct RopePair {
-        std::int32_t segA, segB;
+        Index segA, segB;
         float reach2;  // squared bound on the midpoints' distance for a possible contact
         float radiusSum;
         float friction;
@@ -287,24 +288,23 @@ private:
         glm::vec3 normal;  // planes: the surface normal in this substep
     };
     struct ColliderPair {
-        std::int32_t particle;
-        std::int32_t collider;  // index into colliders_
-        float friction;         // of the collider and the rope together
+        Index particle;
+        Index collider;  // index into colliders_.colliders
+        float friction;  // of the collider and the rope together
     };
     struct Pin {
-        std::int32_t particle;
+        Index particle;
         BodyId body;
         glm::vec3 offset;
     };
     struct Weld {
-        std::int32_t particle;
+        Index particle;
         BodyId body;
         glm::vec3 offset;
         float bodyShare;  // M / (m + M)
         bool bodyGravity;
     };
 
-    void Rebuild();
     void RefreshRestLengths(SolverRope& rope);
     void SetUpAttachments();
     void Integrate(float h);
@@ -332,45 +332,70 @@ private:
     static constexpr float kLeastFloor = 0.25f;
     static constexpr float kTautBand = 0.02f;
     // A rope's floor, in units of (w1 + w2) h^2, from its pins and particles at the step's start.
-    float HeldChainFloor(const SolverRope& rope, std::size_t firstPin) const;
+    float HeldChainFloor(const SolverRope& rope, Index firstPin) const;
     // Up to four ropes whose constraints are solved side by side, one per lane. The columns of
     // inverse masses and rest lengths (entry (row, lane) at [4 * row + lane]) change at most once
     // a step, so they are gathered then rather than in every substep.
     struct ChainGroup {
         const SolverRope* ropes[kChainLanes] = {};
-        int lanes = 0;
-        int rows = 0;    // segments of the longest rope
-        int common = 0;  // segments every rope of the group has
-        std::vector<float> w, rest;
+        Index lanes = 0;
+        Index rows = 0;    // segments of the longest rope
+        Index common = 0;  // segments every rope of the group has
+        Column<float> w, rest;
     };
     void BuildChainGroups();
+    // What a substep asks of the ropes of a group, lane by lane: where each rope's particles
+    // start and its last one, the rows every lane has, each rope's compliance over h^2, its
+    // floor, its bending (negative: off) and its segment count.
+    struct ChainLanes {
+        const glm::vec3* x[kChainLanes];
+        Index last[kChainLanes];
+        Index common = 0;
+        float alpha[kChainLanes] = {}, floor[kChainLanes] = {}, bend[kChainLanes],
+              segments[kChainLanes] = {};
+        // Particle `row` of every lane (past a rope's end, its last particle).
+        Vec3x4 Load(Index row) const;
+    };
+    // One constraint pass of a group: its lanes, then the chain system's forward elimination
+    // (gathering the particles into the scratch columns) and back substitution, bending, and the
+    // particles and multipliers scattered back.
     void SolveChainGroup(const ChainGroup& group, float h);
+    ChainLanes LanesOf(const ChainGroup& group, float h) const;
+    void EliminateChains(const ChainGroup& group, const ChainLanes& lanes);
+    void SubstituteChains(const ChainGroup& group);
+    void BendChains(const ChainGroup& group, const ChainLanes& lanes);
+    void ScatterChains(const ChainGroup& group);
     void SolveColliderContacts(float h);
     // Particle-collider pairs in batches of up to four pairs of one collider (so of four
     // different particles), in the order they were found; particles pinned for the step are
     // left out. Resting planes and spheres are solved four lanes at a time, the rest one by one.
     struct ColliderBatch {
-        std::int32_t particle[kChainLanes];
+        Index particle[kChainLanes];
         float friction[kChainLanes], radius[kChainLanes];
-        std::int32_t collider;
-        int lanes;
+        Index collider;
+        Index lanes;
     };
     void BuildColliderBatches();
-    void SolveColliderPair(int particle, const ColliderEntry& c, float friction, float depen);
+    void SolveColliderPair(Index particle, const ColliderEntry& c, float friction, float depen);
     // After the rope contacts: no particle left deeper in a plane (the board) than the slop.
     void KeepOutOfPlanes();
     void SolveRopeContacts(float h);
+    // The two passes of SolveRopeContacts over a range of batches that share no particle: the
+    // geometry of each pair (up to the first batch out of reach, whose index it returns), then
+    // the corrections.
+    Index MeasureContacts(Index begin, Index end, float reachable);
+    void CorrectContacts(Index begin, Index end, float h);
     // Rope-rope pairs in batches of four that share no particle, solved side by side. The pairs
     // are coloured once a step (each takes the first colour none of its particles has yet) and
     // each colour is cut into batches; a pair that finds no colour is a batch of its own.
     struct ContactBatch {
-        std::int32_t a[kChainLanes], b[kChainLanes];  // the first particle of each segment
+        Index a[kChainLanes], b[kChainLanes];  // the first particle of each segment
         float reach2[kChainLanes], radiusSum[kChainLanes], friction[kChainLanes];
         float wa0[kChainLanes], wa1[kChainLanes], wb0[kChainLanes], wb1[kChainLanes];
         float gap[kChainLanes];
         float nearest;  // no pair of this batch or a later one of its colour has a smaller gap
-        std::int32_t ropeA[kChainLanes], ropeB[kChainLanes];
-        int lanes;
+        Index ropeA[kChainLanes], ropeB[kChainLanes];
+        Index lanes;
     };
     // What the first pass over a colour hands to the second, per batch.
     struct ContactGeometry {
@@ -379,70 +404,154 @@ private:
         Float4 pen, wsum, active;
     };
     void BuildContactBatches();
+    // The pieces of BuildContactBatches: the pairs' gap bands and the pairs in band order (it
+    // returns the width of a band), their colours and colour order, and the batches and ranges.
+    float OrderPairsByGap();
+    void ColourPairs();
+    void CutBatches(float band);
+    ContactBatch MakeBatch(Index first, Index lanes, float band) const;
     // How far each rope's particles may have moved since the start of the step (at most), for
     // the pairs that cannot touch yet.
     void MeasureTravel();
+    // Pairs k to k + lanes - 1 of a list of segment pairs, the last repeated to fill four lanes.
     template <class Pair>
-    SegmentPairs4 GatherPairs(const float* points, const std::vector<Pair>& pairs, std::size_t k,
-                              int lanes) const;
+    SegmentPairs4 GatherPairs(const float* points, const Column<Pair>& pairs, Index k,
+                              Index lanes) const;
     void MeasureMargins(float dt);
+    // Rope-rope pairs of a step: the segment boxes and chunks into the broad phase, how many
+    // neighbours along each rope never count, the candidate pairs whose boxes overlap, and of
+    // those the pairs that can come within reach during the step.
     void FindRopePairs();
+    void BuildSegmentBoxes();
+    void MeasureSelfContactSkips();
+    void GatherCandidates();
+    void KeepReachablePairs();
     void FindColliderPairs();
     void BuildReport();
 
+    // --- The solver's state ---
+    //
+    // Grouped by who reads it and how often, the way a rigid-body solver keeps the state its
+    // iterations touch apart from what describes its bodies: the particle state is written by
+    // every piece of every substep, and is all that a substep streams through; what a particle
+    // is (its own mass, radius, rope) is read when a step is set up and contacts are found;
+    // segments are read by the chain solve and the tension check; the rest is built once a step
+    // (broad phase, pairs and their batches, collider pairs, attachments) and only read by the
+    // substeps. Everything is an array over one index type, rope after rope.
+
+    // Every substep reads and writes these, for every particle of every rope. Whole arrays of
+    // glm::vec3 rather than one per axis: integration, the velocity update and the travel measure
+    // stream x and p as flat runs of floats four at a time, the chain solve loads a rope's run of
+    // x 16 bytes a particle, and the contacts gather the two particles of a segment from one
+    // place. w is the inverse mass of this step: the particle's own, 0 while pinned, less while
+    // a body is welded to it.
+    struct ParticleState {
+        Column<glm::vec3> x;  // now
+        Column<glm::vec3> p;  // at the start of the substep
+        Column<glm::vec3> v;
+        Column<float> w;
+        Index Count() const { return x.Count(); }
+    };
+    // What each particle is, fixed when its rope is added.
+    struct ParticleSim {
+        Column<float> w0;  // its own inverse mass
+        Column<float> radius;
+        Column<Index> rope;
+    };
+    // Segments of every rope (segment j of a rope joins its particles j and j + 1): the rest
+    // lengths the constraints use now, each one's multiplier of the latest substep (the tension
+    // check reads it), and each as a simplex of the contact report, its two particles.
+    struct SegmentState {
+        Column<float> rest, lambda;
+        Column<Index> simplices;
+        Index Count() const { return rest.Count(); }
+        // The first particle of a segment (the second is the next one).
+        Index First(Index segment) const { return simplices[2 * segment]; }
+    };
+    // Per rope, for one step: how far its particles may travel (the broad phase's margin), the
+    // speed integration keeps to (within that margin), the speed no correction may exceed, how
+    // far its particles have moved since the pairs were found, and how many neighbouring
+    // segments along it never count as contacts.
+    struct RopeStep {
+        Column<float> margin, speedLimit, motionLimit, travel;
+        Column<Index> skip;
+        float widestMargin = 0.0f;
+        float h = 0.001f;  // the latest substep
+    };
+    // The broad phase of a step. Each segment gets a box grown by its rope's radius and margin;
+    // kChunk consecutive segments of one rope go into the hash as one chunk (four times fewer
+    // items), and each chunk keeps its segments' boxes side by side per axis (empty past its last
+    // segment) so that a chunk pair compares one segment against four at once.
+    static constexpr int kChunk = 4;
+    struct Candidate {
+        Index segA, segB;
+    };
+    struct BroadPhase {
+        Column<Aabb> segmentBoxes;
+        Column<float> segmentHalf;  // half of each segment's length
+        Column<Aabb> chunkBoxes;
+        Column<Index> chunkFirst, chunkSize;   // segments of each chunk
+        Column<float> chunkLo[3], chunkHi[3];  // per axis, kChunk lanes per chunk
+        SpatialHash hash;
+        Column<Candidate> candidates;  // segment pairs whose boxes overlap
+    };
+    // Rope against rope: the pairs found at the step's start, the positions their gaps hold for,
+    // their batches and the ranges of batches that share no particle ([ranges[r], ranges[r+1])),
+    // and what the first pass over a range hands to the second.
+    struct RopeContactSet {
+        Column<RopePair> pairs;
+        Column<glm::vec3> stepStart;
+        Column<ContactBatch> batches;
+        Column<Index> ranges;
+        Column<ContactGeometry> geometry;
+    };
+    // The colouring of the pairs (see BuildContactBatches): the colours each particle has taken,
+    // each pair's gap band and colour, the pairs in gap order and in colour order, and where each
+    // colour starts in that order.
+    struct Colouring {
+        Column<std::uint32_t> particleColors;
+        Column<Index> pairBand, byGap, pairColor, colorStart, colorOrder;
+    };
+    // Particles against colliders: the colliders met this step, the pairs, their batches, and
+    // which collider last took each particle (so that a particle is paired once per collider).
+    struct ColliderContactSet {
+        Column<ColliderEntry> colliders;
+        Column<ColliderPair> pairs;
+        Column<ColliderBatch> batches;
+        Column<Index> stamp;
+    };
+    // Scratch of the constraint pass, in the same columns as a ChainGroup's, row j being
+    // particle j or segment j of each rope of a group; sized to the longest rope.
+    struct ChainScratch {
+        Column<float> x, y, z;                     // particles
+        Column<float> nx, ny, nz, cp, dp, lambda;  // segments
+        void Reserve(int particles);
+        Vec3x4 Position(Index row) const;
+        void SetPosition(Index row, const Vec3x4& p);
+    };
+    struct ChainState {
+        Column<ChainGroup> groups;
+        bool dirty = true;
+        ChainScratch scratch;
+    };
+    struct StepAttachments {
+        Column<Pin> pins;
+        Column<Weld> welds;
+    };
+
     PhysicsWorld& world_;
     std::vector<std::unique_ptr<SolverRope>> ropes_;
-
-    // Hot particle data.
-    std::vector<glm::vec3> x_, p_, v_;
-    std::vector<float> w_, w0_, radius_;
-    std::vector<std::int32_t> particleRope_;
-    // Segments (all ropes).
-    std::vector<float> rest_, lambda_;
-    std::vector<std::int32_t> simplices_;
-    std::vector<ChainGroup> chainGroups_;
-    bool chainGroupsDirty_ = true;
-    // Scratch of the constraint pass, in the same columns, row j being particle j or segment j
-    // of each rope of a group; sized to the longest rope.
-    struct ChainScratch {
-        std::vector<float> x, y, z;                     // particles
-        std::vector<float> nx, ny, nz, cp, dp, lambda;  // segments
-        void Reserve(int particles);
-    };
-    ChainScratch chain_;
-
-    std::vector<Pin> pins_;
-    std::vector<Weld> welds_;
-    std::vector<ColliderEntry> colliders_;
-    std::vector<ColliderPair> colliderPairs_;
-    std::vector<ColliderBatch> colliderBatches_;
-    std::vector<RopePair> ropePairs_;
-    struct Candidate {
-        std::int32_t segA, segB;
-    };
-    std::vector<Candidate> candidates_;  // segment pairs whose boxes overlap
-    std::vector<ContactBatch> contactBatches_;
-    std::vector<int> contactRanges_;  // batches [r, r + 1) share no particle
-    std::vector<ContactGeometry> contactGeometry_;
-    std::vector<glm::vec3> stepStart_;  // positions when the pairs were found
-    std::vector<float> ropeTravel_;
-    std::vector<std::uint32_t> particleColors_;
-    std::vector<std::int32_t> pairColor_, colorStart_, colorOrder_;
-    std::vector<std::int32_t> pairBand_, byGap_;
-    static constexpr int kChunk = 4;
-    std::vector<Aabb> segmentBoxes_, chunkBoxes_;
-    std::vector<std::int32_t> chunkFirst_, chunkSize_;
-    std::vector<float> chunkLo_[3], chunkHi_[3];  // per axis, kChunk lanes per chunk
-    std::vector<float> segmentHalf_;
-    SpatialHash hash_;
-    std::vector<ParticleContact> contacts_;
-    float margin_ = 0.0f;
-    // Per rope: the speed integration keeps to (within the broad phase's margin too), and the
-    // speed no correction may exceed (maxSpeed, half a radius per substep).
-    std::vector<float> ropeMargin_, speedLimit_, motionLimit_;
-    float substepH_ = 0.001f;
-    std::vector<int> skip_;
-    std::vector<std::int32_t> stamp_;
+    ParticleState particles_;
+    ParticleSim sim_;
+    SegmentState segments_;
+    RopeStep ropeStep_;
+    ChainState chains_;
+    StepAttachments attached_;
+    BroadPhase broad_;
+    RopeContactSet ropeContacts_;
+    Colouring colouring_;
+    ColliderContactSet colliders_;
+    std::vector<ParticleContact> contacts_;  // the report
 };
 
 }  // namespace engine

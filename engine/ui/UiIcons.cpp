@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <map>
 
 namespace engine::ui {
@@ -31,6 +32,27 @@ bool Speaker(float x, float y) {
 }
 bool Phone(float x, float y) {
     return Box(x, y, -0.32f, -0.62f, 0.32f, 0.62f) && !Box(x, y, -0.2f, -0.42f, 0.2f, 0.5f);
+}
+
+// Inside a convex polygon with counter-clockwise corners.
+bool InConvex(float x, float y, std::initializer_list<std::pair<float, float>> corners) {
+    const auto* c = corners.begin();
+    const std::size_t n = corners.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto [ux, uy] = c[i];
+        const auto [vx, vy] = c[(i + 1) % n];
+        if ((vx - ux) * (y - uy) - (vy - uy) * (x - ux) < 0.0f) return false;
+    }
+    return true;
+}
+
+bool InStar(float x, float y, float outer, float inner) {
+    const float pi = 3.14159265f;
+    const float sector = 2.0f * pi / 5.0f;
+    float a = std::atan2(x, y);
+    a = std::abs(std::fmod(a + 2.0f * pi + sector * 0.5f, sector) - sector * 0.5f) /
+        (sector * 0.5f);
+    return std::hypot(x, y) < outer + (inner - outer) * a;
 }
 
 }  // namespace
@@ -108,6 +130,31 @@ bool IconCovers(const std::string& n, float x, float y) {
         const float hx = std::abs(x + 0.35f);
         const bool head = y <= -0.15f && y >= -0.7f + hx * 1.49f;
         return arc || head;
+    }
+    if (n == "sym_circle") return r < 0.74f && r > 0.4f;  // a ring: apart from the hexagon
+    if (n == "sym_triangle")
+        return InConvex(x, y, {{-0.8f, -0.62f}, {0.8f, -0.62f}, {0.0f, 0.78f}});
+    if (n == "sym_square") return std::abs(x) < 0.6f && std::abs(y) < 0.6f;
+    if (n == "sym_diamond") return std::abs(x) / 0.7f + std::abs(y) / 0.85f < 1.0f;
+    if (n == "sym_star") return InStar(x, y, 0.9f, 0.4f);
+    if (n == "star") return InStar(x, y, 0.92f, 0.42f);
+    if (n == "sym_cross") {
+        return (std::abs(x) < 0.22f && std::abs(y) < 0.75f) ||
+               (std::abs(x) < 0.75f && std::abs(y) < 0.22f);
+    }
+    if (n == "sym_heart") {
+        return std::hypot(x + 0.34f, y - 0.25f) < 0.38f ||
+               std::hypot(x - 0.34f, y - 0.25f) < 0.38f ||
+               InConvex(x, y, {{-0.68f, 0.12f}, {0.0f, -0.78f}, {0.68f, 0.12f}, {0.0f, 0.45f}});
+    }
+    if (n == "sym_hexagon") {
+        return InConvex(x, y,
+                        {{0.78f, 0.0f},
+                         {0.39f, 0.675f},
+                         {-0.39f, 0.675f},
+                         {-0.78f, 0.0f},
+                         {-0.39f, -0.675f},
+                         {0.39f, -0.675f}});
     }
     if (n == "hint") {
         return std::hypot(x, y - 0.22f) < 0.5f || Box(x, y, -0.22f, -0.54f, 0.22f, -0.3f) ||

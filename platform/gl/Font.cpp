@@ -43,21 +43,18 @@ std::string FindFontFile(const std::string& family) {
 #endif
 }
 
-std::unique_ptr<Font> Font::Load(const std::string& path, std::string* error) {
+engine::Result<std::unique_ptr<Font>> Font::Load(const std::string& path) {
+    using R = engine::Result<std::unique_ptr<Font>>;
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (error) *error = "cannot read font file '" + path + "'";
-        return nullptr;
-    }
+    if (!in) return R::Fail("cannot read font file '" + path + "'");
     std::unique_ptr<Font> font(new Font());
     font->file_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     font->info_ = std::make_unique<Info>();
     const int offset = stbtt_GetFontOffsetForIndex(font->file_.data(), 0);
     if (offset < 0 || !stbtt_InitFont(&font->info_->font, font->file_.data(), offset)) {
-        if (error) *error = "'" + path + "' is not a TrueType font";
-        return nullptr;
+        return R::Fail("'" + path + "' is not a TrueType font");
     }
-    return font;
+    return R::Ok(std::move(font));
 }
 
 Font::~Font() = default;

@@ -11,6 +11,8 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/core/Result.h"
+
 namespace platform::gl {
 
 // The path of the font file fontconfig picks for `family`, or empty when it finds none.
@@ -23,8 +25,8 @@ struct GlyphQuad {
 
 class Font {
 public:
-    // Null (and `error` filled) when the file cannot be read or is no font.
-    static std::unique_ptr<Font> Load(const std::string& path, std::string* error);
+    // Fails, saying why, when the file cannot be read or is no font.
+    static engine::Result<std::unique_ptr<Font>> Load(const std::string& path);
     ~Font();
 
     struct Atlas {

@@ -108,7 +108,14 @@ void Torus(MeshData& m, float major, float minor, int sides, int rings) {
 
 }  // namespace
 
-MeshData BuildShape(Shape shape) {
+MeshData BuildShape(Shape shape, int detail) {
+    // Sides around and steps along a curve for each level of detail: what a shape needs to look
+    // round at the size it covers on screen, not more.
+    detail = std::clamp(detail, 0, kShapeDetails - 1);
+    constexpr int kSides[kShapeDetails] = {24, 12, 8, 6};
+    constexpr int kArcSteps[kShapeDetails] = {4, 2, 2, 1};
+    const int sides = kSides[detail];
+    const int arc = kArcSteps[detail];
     MeshData m;
     BeginSlot(m);
     switch (shape) {
@@ -116,13 +123,13 @@ MeshData BuildShape(Shape shape) {
             Box(m);
             break;
         case Shape::Sphere:
-            Lathe({Arc(0.0f, 0.5f, -kPi / 2, kPi / 2, 16)}, 24, m);
+            Lathe({Arc(0.0f, 0.5f, -kPi / 2, kPi / 2, std::max(sides * 2 / 3, 4))}, sides, m);
             break;
         case Shape::Cylinder:
             Lathe({{{0, -0.5f}, {0.5f, -0.5f}},
                    {{0.5f, -0.5f}, {0.5f, 0.5f}},
                    {{0.5f, 0.5f}, {0, 0.5f}}},
-                  24, m);
+                  sides, m);
             break;
         case Shape::Plane: {
             const glm::vec3 up(0, 1, 0);
@@ -134,28 +141,39 @@ MeshData BuildShape(Shape shape) {
             break;
         }
         case Shape::Disc:
-            Lathe({{{0.5f, -0.02f}, {0.5f, 0.0f}}, {{0.5f, 0.0f}, {0.0f, 0.0f}}}, 40, m);
+            Lathe({{{0.5f, -0.02f}, {0.5f, 0.0f}}, {{0.5f, 0.0f}, {0.0f, 0.0f}}}, sides * 5 / 3, m);
             break;
         case Shape::Ring:
-            Torus(m, 0.4f, 0.1f, 12, 32);
+            Torus(m, 0.4f, 0.1f, std::max(sides / 2, 4), sides * 4 / 3);
             break;
         case Shape::Plug: {
             // Body: a metal pin below, a rounded grip; the sleeve above, where the rope enters,
             // is slot 1 so that it can take the rope's tension colour.
             std::vector<ProfilePoint> pin = {{0.0f, -0.5f}, {0.07f, -0.5f}, {0.07f, -0.3f}};
-            std::vector<ProfilePoint> grip = Arc(-0.22f, 0.08f, -kPi / 2, 0.0f, 4, 0.17f);
-            auto top = Arc(0.17f, 0.08f, 0.0f, kPi / 2, 4, 0.17f);
+            std::vector<ProfilePoint> grip = Arc(-0.22f, 0.08f, -kPi / 2, 0.0f, arc, 0.17f);
+            auto top = Arc(0.17f, 0.08f, 0.0f, kPi / 2, arc, 0.17f);
             grip.insert(grip.end(), top.begin(), top.end());
             std::vector<ProfilePoint> shoulder = {{0.17f, 0.25f}, {0.15f, 0.25f}};
-            Lathe({pin, {{0.07f, -0.3f}, {0.17f, -0.3f}}, grip, shoulder}, 24, m);
+            Lathe({pin, {{0.07f, -0.3f}, {0.17f, -0.3f}}, grip, shoulder}, sides, m);
             EndSlot(m);
             BeginSlot(m);
-            Lathe({{{0.15f, 0.25f}, {0.11f, 0.5f}}, {{0.11f, 0.5f}, {0.0f, 0.5f}}}, 24, m);
+            Lathe({{{0.15f, 0.25f}, {0.11f, 0.5f}}, {{0.11f, 0.5f}, {0.0f, 0.5f}}}, sides, m);
             break;
         }
     }
     EndSlot(m);
     return m;
+}
+
+int TubeSides(float radiusPixels, float tolerancePixels) {
+    // The silhouette of an n-sided ring strays r (1 - cos(pi / n)) from the circle; keep that
+    // under the tolerance. Below six sides the shading shows the facets even when the outline is
+    // fine.
+    const float r = std::max(radiusPixels, 0.5f);
+    const float tol = std::max(tolerancePixels, 0.05f);
+    const float half = std::acos(std::clamp(1.0f - tol / r, -1.0f, 1.0f));
+    const int n = static_cast<int>(std::ceil(kPi / std::max(half, 1e-3f)));
+    return std::clamp(n, 6, 16);
 }
 
 std::uint32_t AppendTube(const glm::vec3* points, std::uint32_t count, float radius,
@@ -165,22 +183,23 @@ std::uint32_t AppendTube(const glm::vec3* points, std::uint32_t count, float rad
     // but would break the frames.
     thread_local std::vector<glm::vec3> pts;
     thread_local std::vector<glm::vec3> curve;
+    thread_local std::vector<glm::vec3> tangents;
     pts.clear();
     curve.clear();
+    tangents.clear();
     const float minGap = radius * 0.05f + 1e-5f;
     for (std::uint32_t i = 0; i < count; ++i) {
         if (pts.empty() || glm::distance(pts.back(), points[i]) > minGap) pts.push_back(points[i]);
     }
     if (pts.size() < 2) return 0;
 
-    // Catmull-Rom through every particle: the tube passes exactly where the physics put the rope.
+    // Catmull-Rom through every particle, sampled finely: the tube passes exactly where the
+    // physics put the rope. Only some of these samples become rings (below).
     const std::size_t n = pts.size();
+    const int sub = std::max(settings.samplesPerSpan, 1);
     for (std::size_t i = 0; i + 1 < n; ++i) {
         const glm::vec3 p0 = pts[i == 0 ? 0 : i - 1], p1 = pts[i], p2 = pts[i + 1],
                         p3 = pts[std::min(i + 2, n - 1)];
-        const float len = glm::distance(p1, p2);
-        const int sub = std::clamp(static_cast<int>(std::ceil(len * settings.segmentsPerUnit)), 1,
-                                   settings.maxSubdivisions);
         for (int s = 0; s < sub; ++s) {
             const float t = static_cast<float>(s) / static_cast<float>(sub);
             const float t2 = t * t, t3 = t2 * t;
@@ -190,30 +209,22 @@ std::uint32_t AppendTube(const glm::vec3* points, std::uint32_t count, float rad
         }
     }
     curve.push_back(pts.back());
-
-    const int sides = settings.sides;
-    const std::uint32_t row = static_cast<std::uint32_t>(sides + 1);
-    const std::uint32_t first = static_cast<std::uint32_t>(indices.size());
     const std::size_t m = curve.size();
-
-    auto tangentAt = [&](std::size_t i) {
+    for (std::size_t i = 0; i < m; ++i) {
         const glm::vec3 d = curve[std::min(i + 1, m - 1)] - curve[i == 0 ? 0 : i - 1];
         const float l = glm::length(d);
-        return l > 0.0f ? d / l : glm::vec3(0, 1, 0);
-    };
-    // Parallel transport keeps the rings from twisting along the rope.
-    glm::vec3 t = tangentAt(0);
-    glm::vec3 normal = std::abs(t.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0);
-    normal = glm::normalize(normal - t * glm::dot(normal, t));
+        tangents.push_back(l > 0.0f ? d / l : glm::vec3(0, 1, 0));
+    }
 
-    auto ring = [&](const glm::vec3& centre, const glm::vec3& nrm, const glm::vec3& bin, float r,
-                    const glm::vec3& axisNormal, float axisWeight) {
+    const int sides = std::clamp(settings.sides, 3, 64);
+    const std::uint32_t row = static_cast<std::uint32_t>(sides + 1);
+    const std::uint32_t first = static_cast<std::uint32_t>(indices.size());
+
+    auto ring = [&](const glm::vec3& centre, const glm::vec3& nrm, const glm::vec3& bin) {
         for (int s = 0; s <= sides; ++s) {
             const float a = 2.0f * kPi * static_cast<float>(s) / static_cast<float>(sides);
             const glm::vec3 dir = nrm * std::cos(a) + bin * std::sin(a);
-            const glm::vec3 nn =
-                glm::normalize(dir * (1.0f - axisWeight) + axisNormal * axisWeight);
-            vertices.push_back({centre + dir * r, nn});
+            vertices.push_back({centre + dir * radius, dir});
         }
     };
     auto connect = [&](std::uint32_t a0, std::uint32_t b0) {
@@ -223,20 +234,24 @@ std::uint32_t AppendTube(const glm::vec3* points, std::uint32_t count, float rad
         }
     };
 
-    // Start cap: rings shrinking towards the first point, built from the tip outward.
-    const glm::vec3 t0 = tangentAt(0);
-    const glm::vec3 b0 = glm::cross(t0, normal);
-    std::uint32_t prev = static_cast<std::uint32_t>(vertices.size());
-    for (int c = settings.capRings; c >= 1; --c) {
-        const float ang = (kPi / 2) * static_cast<float>(c) / static_cast<float>(settings.capRings);
-        ring(curve[0] - t0 * (radius * std::sin(ang)), normal, b0, radius * std::cos(ang) + 1e-4f,
-             -t0, std::sin(ang));
-        const std::uint32_t cur = static_cast<std::uint32_t>(vertices.size()) - row;
-        if (c != settings.capRings) connect(prev, cur);
-        prev = cur;
-    }
+    // Rings where the rope bends: a straight stretch is one long segment however many particles
+    // it spans, a tight loop gets a ring every few degrees. The sample before the one that
+    // would turn past the limit becomes the ring, so no corner is ever cut by more than the
+    // limit.
+    const float cosLimit = std::cos(glm::radians(std::clamp(settings.maxBendDegrees, 1.0f, 90.0f)));
+    const float maxGap = settings.maxRingSpacing > 0.0f ? settings.maxRingSpacing : 1e30f;
+    glm::vec3 normal = std::abs(tangents[0].y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0);
+    normal = glm::normalize(normal - tangents[0] * glm::dot(normal, tangents[0]));
+    std::size_t last = 0;
+    std::uint32_t prev = 0;
     for (std::size_t i = 0; i < m; ++i) {
-        const glm::vec3 ti = tangentAt(i);
+        if (i > 0 && i + 1 < m) {
+            const glm::vec3& next = tangents[i + 1];
+            const bool turns = glm::dot(tangents[last], next) < cosLimit;
+            const bool far = glm::distance(curve[last], curve[i + 1]) > maxGap;
+            if (!turns && !far) continue;
+        }
+        const glm::vec3 ti = tangents[i];
         if (i > 0) {
             // Carry the previous frame onto the new tangent (the minimal rotation); a kink of 90
             // degrees in one step can leave nothing to carry, then any perpendicular does.
@@ -247,21 +262,11 @@ std::uint32_t AppendTube(const glm::vec3* points, std::uint32_t count, float rad
             }
             normal = glm::normalize(carried);
         }
-        t = ti;
-        const glm::vec3 bin = glm::cross(t, normal);
-        ring(curve[i], normal, bin, radius, t, 0.0f);
+        ring(curve[i], normal, glm::cross(ti, normal));
         const std::uint32_t cur = static_cast<std::uint32_t>(vertices.size()) - row;
-        connect(prev, cur);
+        if (i > 0) connect(prev, cur);
         prev = cur;
-    }
-    const glm::vec3 bin = glm::cross(t, normal);
-    for (int c = 1; c <= settings.capRings; ++c) {
-        const float ang = (kPi / 2) * static_cast<float>(c) / static_cast<float>(settings.capRings);
-        ring(curve[m - 1] + t * (radius * std::sin(ang)), normal, bin,
-             radius * std::cos(ang) + 1e-4f, t, std::sin(ang));
-        const std::uint32_t cur = static_cast<std::uint32_t>(vertices.size()) - row;
-        connect(prev, cur);
-        prev = cur;
+        last = i;
     }
     return static_cast<std::uint32_t>(indices.size()) - first;
 }

@@ -27,17 +27,24 @@ struct MeshData {
     std::vector<Range> slots;
 };
 
-MeshData BuildShape(engine::render::Shape shape);
+// Levels of detail of the built-in shapes, 0 the finest; a shape's pick is by its size on screen.
+inline constexpr int kShapeDetails = 4;
+MeshData BuildShape(engine::render::Shape shape, int detail = 0);
 
 struct TubeSettings {
-    int sides = 12;
-    float segmentsPerUnit = 16.0f;  // spline samples per world unit of rope
-    int maxSubdivisions = 12;       // per span between two particles
-    int capRings = 3;               // rings of each rounded end
+    int sides = 8;                 // around the rope; `TubeSides` picks it by screen size
+    float maxBendDegrees = 12.0f;  // a new ring once the rope has turned this much
+    float maxRingSpacing = 0.0f;   // world units; 0 leaves it to the bending alone
+    int samplesPerSpan = 4;        // spline samples between two particles, where rings may go
 };
 
-// Appends a closed tube through `points` (a Catmull-Rom spline through every point, rounded ends)
-// to `out`. Returns the number of indices appended.
+// Sides (6..16) a tube of this radius in pixels needs for its outline to stay within
+// `tolerancePixels` of a circle.
+int TubeSides(float radiusPixels, float tolerancePixels = 0.5f);
+
+// Appends an open tube through `points` (a Catmull-Rom spline through every point) to `out`,
+// with rings only where the rope bends. Its ends are left open: the renderer rounds them off
+// with one shared sphere mesh drawn at every rope end. Returns the number of indices appended.
 std::uint32_t AppendTube(const glm::vec3* points, std::uint32_t count, float radius,
                          const TubeSettings& settings, std::vector<Vertex>& vertices,
                          std::vector<std::uint32_t>& indices);

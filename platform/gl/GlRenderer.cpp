@@ -25,8 +25,18 @@ namespace {
 
 constexpr int kShapeCount = 7;
 constexpr int kMaxBloomLevels = 6;
+// The first bloom level is this many times smaller than the screen across: glow is soft by
+// nature, and its passes cost by the pixel.
+constexpr int kBloomDivisor = 4;
 
-GLuint CompileStage(GLenum stage, const std::string& header, const char* body, std::string* log) {
+// Vertex attribute locations of what each drawn copy carries (see kSurfaceVs).
+constexpr GLuint kModelAttrib = 2;  // four columns, 2..5
+constexpr GLuint kBaseAttrib = 6;
+constexpr GLuint kEmissionAttrib = 7;
+constexpr GLuint kLookAttrib = 8;
+constexpr GLuint kInstanceAttribCount = 7;
+
+engine::Result<GLuint> CompileStage(GLenum stage, const std::string& header, const char* body) {
     GLuint s = glCreateShader(stage);
     const char* sources[2] = {header.c_str(), body};
     glShaderSource(s, 2, sources, nullptr);
@@ -38,12 +48,11 @@ GLuint CompileStage(GLenum stage, const std::string& header, const char* body, s
         glGetShaderiv(s, GL_INFO_LOG_LENGTH, &len);
         std::string text(static_cast<std::size_t>(std::max(len, 1)), '\0');
         glGetShaderInfoLog(s, len, nullptr, text.data());
-        if (log)
-            *log = (stage == GL_VERTEX_SHADER ? "vertex shader: " : "fragment shader: ") + text;
         glDeleteShader(s);
-        return 0;
+        return engine::Result<GLuint>::Fail(
+            (stage == GL_VERTEX_SHADER ? "vertex shader: " : "fragment shader: ") + text);
     }
-    return s;
+    return engine::Result<GLuint>::Ok(s);
 }
 
 struct Program {
@@ -62,6 +71,73 @@ struct StaticMesh {
     GLuint vao = 0, vbo = 0, ebo = 0;
     std::vector<MeshData::Range> slots;
 };
+
+// One drawn copy of a shape's slot: where it is and how it looks.
+struct Instance {
+    glm::mat4 model;
+    glm::vec4 base;      // linear rgb, alpha
+    glm::vec4 emission;  // linear rgb, smoothness
+    glm::vec4 look;      // lift, rope
+};
+
+// Copies of one shape's slot at one level of detail, drawn in one call.
+struct Batch {
+    std::uint8_t shape, detail, slot;
+    bool blended;
+    std::uint32_t first, count;  // into the frame's instances
+};
+
+// A sphere and a frustum as planes (xyz inward normal, w offset): what the camera or the light
+// can see.
+struct Frustum {
+    glm::vec4 planes[6];
+    explicit Frustum(const glm::mat4& m) {
+        const glm::vec4 r0(m[0][0], m[1][0], m[2][0], m[3][0]);
+        const glm::vec4 r1(m[0][1], m[1][1], m[2][1], m[3][1]);
+        const glm::vec4 r2(m[0][2], m[1][2], m[2][2], m[3][2]);
+        const glm::vec4 r3(m[0][3], m[1][3], m[2][3], m[3][3]);
+        const glm::vec4 p[6] = {r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2};
+        for (int i = 0; i < 6; ++i)
+            planes[i] = p[i] / std::max(glm::length(glm::vec3(p[i])), 1e-8f);
+    }
+    bool Sees(const glm::vec3& c, float r) const {
+        for (const glm::vec4& p : planes) {
+            if (glm::dot(glm::vec3(p), c) + p.w < -r) return false;
+        }
+        return true;
+    }
+};
+
+// Radius of a shape's round part (in its unit size): what has to look round on screen.
+float RoundRadius(Shape s) {
+    switch (s) {
+        case Shape::Plug:
+            return 0.17f;
+        case Shape::Ring:
+            return 0.5f;
+        case Shape::Box:
+        case Shape::Plane:
+            return 0.0f;
+        default:
+            return 0.5f;
+    }
+}
+
+// The coarsest detail whose outline still looks round when the shape's unit size covers
+// `unitPixels` (see BuildShape for the sides of each detail). Props may stray a pixel and a half
+// from the true circle by a pixel: their normals are smooth, and nobody follows their outline the
+// way the eye follows a rope's.
+int DetailFor(Shape s, float unitPixels) {
+    const float round = RoundRadius(s);
+    if (round <= 0.0f) return 0;
+    const int needed = TubeSides(unitPixels * round, 1.0f);
+    constexpr int kSides[kShapeDetails] = {24, 12, 8, 6};
+    constexpr int kRingSegments[kShapeDetails] = {32, 16, 10, 8};
+    for (int d = kShapeDetails - 1; d > 0; --d) {
+        if ((s == Shape::Ring ? kRingSegments[d] : kSides[d]) >= needed) return d;
+    }
+    return 0;
+}
 
 struct Target {
     GLuint fbo = 0, color = 0, depth = 0;
@@ -107,15 +183,18 @@ void SetupVertexLayout() {
 
 }  // namespace
 
-std::uint32_t CompileProgram(const std::string& header, const char* vs, const char* fs,
-                             std::string* log) {
-    GLuint v = CompileStage(GL_VERTEX_SHADER, header, vs, log);
-    if (!v) return 0;
-    GLuint f = CompileStage(GL_FRAGMENT_SHADER, header, fs, log);
-    if (!f) {
-        glDeleteShader(v);
-        return 0;
+engine::Result<std::uint32_t> CompileProgram(const std::string& header, const char* vs,
+                                             const char* fs) {
+    using R = engine::Result<std::uint32_t>;
+    const engine::Result<GLuint> vertex = CompileStage(GL_VERTEX_SHADER, header, vs);
+    if (!vertex) return R::Fail(vertex.error());
+    const engine::Result<GLuint> fragment = CompileStage(GL_FRAGMENT_SHADER, header, fs);
+    if (!fragment) {
+        glDeleteShader(vertex.value());
+        return R::Fail(fragment.error());
     }
+    const GLuint v = vertex.value();
+    const GLuint f = fragment.value();
     GLuint p = glCreateProgram();
     glAttachShader(p, v);
     glAttachShader(p, f);
@@ -129,11 +208,10 @@ std::uint32_t CompileProgram(const std::string& header, const char* vs, const ch
         glGetProgramiv(p, GL_INFO_LOG_LENGTH, &len);
         std::string text(static_cast<std::size_t>(std::max(len, 1)), '\0');
         glGetProgramInfoLog(p, len, nullptr, text.data());
-        if (log) *log = "link: " + text;
         glDeleteProgram(p);
-        return 0;
+        return R::Fail("link: " + text);
     }
-    return p;
+    return R::Ok(p);
 }
 
 bool WritePng(const std::string& path, int width, int height,
@@ -151,7 +229,11 @@ struct GlRenderer::Impl {
     bool es = false;
 
     Program surface, depth, sky, particle, prefilter, down, up, final, ui;
-    std::array<StaticMesh, kShapeCount> shapes;
+    std::array<std::array<StaticMesh, kShapeDetails>, kShapeCount> shapes;
+    GLuint instanceVbo = 0;
+    std::vector<Instance> instances;
+    std::vector<Batch> sceneBatches, shadowBatches;
+    std::vector<std::pair<std::uint32_t, Instance>> sorting;
     GLuint emptyVao = 0;
 
     GLuint tubeVao = 0, tubeVbo = 0, tubeEbo = 0;
@@ -161,7 +243,6 @@ struct GlRenderer::Impl {
         std::uint32_t first, count;
     };
     std::vector<TubeRange> tubeRanges;
-    TubeSettings tubeSettings;
 
     GLuint particleVao = 0, particleVbo = 0;
     std::vector<float> particleData;
@@ -184,7 +265,8 @@ struct GlRenderer::Impl {
     int outWidth = 0, outHeight = 0;
     FrameStats stats;
 
-    glm::mat4 shadowMatrix{1.0f};
+    glm::mat4 shadowMatrix{1.0f}, shadowViewProj{1.0f};
+    float shadowUvPerUnit = 0.0f, shadowDepthPerUnit = 0.0f;
     int shadowLight = -1;
 
     GLuint queries[5] = {0, 0, 0, 0, 0};
@@ -197,16 +279,20 @@ struct GlRenderer::Impl {
     }
 
     ~Impl();
-    bool Init(std::string* error);
-    bool Build(Program& p, const char* vs, const char* fs, std::string* error);
+    engine::Status Init();
+    engine::Status Build(Program& p, const char* vs, const char* fs);
     void EnsureTargets();
     void DestroyTarget(Target& t);
-    void MakeTarget(Target& t, int w, int h, bool withDepth);
+    void MakeTarget(Target& t, int w, int h, bool withDepth, bool floating);
 
+    void FitShadow(const DrawList& list, const Frustum& camera);
     void ShadowPass(const DrawList& list);
     void BuildTubes(const DrawList& list);
-    void DrawGeometry(Program& p, const DrawList& list, bool opaquePass, bool shadowPass);
-    void SetSurface(const SurfaceData& s);
+    void CollectBatches(const DrawList& list, const Frustum& view, const glm::mat4& viewProj,
+                        float pixelsPerUnit, bool shadow, std::vector<Batch>& out);
+    void UploadInstances();
+    void DrawBatches(const std::vector<Batch>& batches, bool blended, bool shadow);
+    void DrawTubes(const DrawList& list, bool lit, bool shadow);
     void SkyPass(const DrawList& list);
     void ParticlePass(const DrawList& list);
     void BloomPass();
@@ -225,11 +311,14 @@ struct GlRenderer::Impl {
 };
 
 GlRenderer::Impl::~Impl() {
-    for (auto& m : shapes) {
-        glDeleteVertexArrays(1, &m.vao);
-        glDeleteBuffers(1, &m.vbo);
-        glDeleteBuffers(1, &m.ebo);
+    for (auto& details : shapes) {
+        for (auto& m : details) {
+            glDeleteVertexArrays(1, &m.vao);
+            glDeleteBuffers(1, &m.vbo);
+            glDeleteBuffers(1, &m.ebo);
+        }
     }
+    glDeleteBuffers(1, &instanceVbo);
     for (Program* p : {&surface, &depth, &sky, &particle, &prefilter, &down, &up, &final, &ui}) {
         if (p->id) glDeleteProgram(p->id);
     }
@@ -255,42 +344,49 @@ GlRenderer::Impl::~Impl() {
     if (queries[0]) glDeleteQueries(5, queries);
 }
 
-bool GlRenderer::Impl::Build(Program& p, const char* vs, const char* fs, std::string* error) {
-    std::string log;
-    p.id = CompileProgram(header, vs, fs, &log);
-    if (!p.id && error) *error = log;
-    return p.id != 0;
+engine::Status GlRenderer::Impl::Build(Program& p, const char* vs, const char* fs) {
+    const engine::Result<std::uint32_t> id = CompileProgram(header, vs, fs);
+    if (!id) return engine::Status::Fail(id.error());
+    p.id = id.value();
+    return engine::Status::Ok();
 }
 
-bool GlRenderer::Impl::Init(std::string* error) {
+engine::Status GlRenderer::Impl::Init() {
     es = !IsDesktopGl();
     const int version = GlVersion();
     if ((!es && version < 33) || (es && version < 30)) {
-        if (error)
-            *error = "OpenGL 3.3 or OpenGL ES 3.0 is needed; this context offers " +
-                     std::to_string(version / 10) + "." + std::to_string(version % 10);
-        return false;
+        return engine::Status::Fail("OpenGL 3.3 or OpenGL ES 3.0 is needed; this context offers " +
+                                    std::to_string(version / 10) + "." +
+                                    std::to_string(version % 10));
     }
     timing = options.measurePasses && !es;
     if (timing) glGenQueries(5, queries);
     header = es ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
                 : "#version 330 core\n";
+
     namespace s = shaders;
-    if (!Build(surface, s::kSurfaceVs, s::kSurfaceFs, error) ||
-        !Build(depth, s::kDepthVs, s::kDepthFs, error) ||
-        !Build(sky, s::kFullscreenVs, s::kSkyFs, error) ||
-        !Build(particle, s::kParticleVs, s::kParticleFs, error) ||
-        !Build(prefilter, s::kFullscreenVs, s::kBloomPrefilterFs, error) ||
-        !Build(down, s::kFullscreenVs, s::kBloomDownFs, error) ||
-        !Build(up, s::kFullscreenVs, s::kBloomUpFs, error) ||
-        !Build(final, s::kFullscreenVs, s::kFinalFs, error) ||
-        !Build(ui, s::kUiVs, s::kUiFs, error)) {
-        return false;
+    const struct {
+        Program& program;
+        const char* vs;
+        const char* fs;
+    } programs[] = {{surface, s::kSurfaceVs, s::kSurfaceFs},
+                    {depth, s::kDepthVs, s::kDepthFs},
+                    {sky, s::kSkyVs, s::kSkyFs},
+                    {particle, s::kParticleVs, s::kParticleFs},
+                    {prefilter, s::kFullscreenVs, s::kBloomPrefilterFs},
+                    {down, s::kFullscreenVs, s::kBloomDownFs},
+                    {up, s::kFullscreenVs, s::kBloomUpFs},
+                    {final, s::kFullscreenVs, s::kFinalFs},
+                    {ui, s::kUiVs, s::kUiFs}};
+    for (const auto& p : programs) {
+        if (engine::Status built = Build(p.program, p.vs, p.fs); !built) return built;
     }
 
-    for (int i = 0; i < kShapeCount; ++i) {
-        const MeshData data = BuildShape(static_cast<Shape>(i));
-        StaticMesh& m = shapes[static_cast<std::size_t>(i)];
+    glGenBuffers(1, &instanceVbo);
+    for (int i = 0; i < kShapeCount * kShapeDetails; ++i) {
+        const MeshData data = BuildShape(static_cast<Shape>(i / kShapeDetails), i % kShapeDetails);
+        StaticMesh& m = shapes[static_cast<std::size_t>(i / kShapeDetails)]
+                              [static_cast<std::size_t>(i % kShapeDetails)];
         glGenVertexArrays(1, &m.vao);
         glBindVertexArray(m.vao);
         glGenBuffers(1, &m.vbo);
@@ -304,6 +400,12 @@ bool GlRenderer::Impl::Init(std::string* error) {
                      static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
                      data.indices.data(), GL_STATIC_DRAW);
         SetupVertexLayout();
+        // What each copy carries comes from the instance buffer, one element per copy; where it
+        // starts is set per batch (ES 3.0 has no base instance).
+        for (GLuint a = 0; a < kInstanceAttribCount; ++a) {
+            glEnableVertexAttribArray(kModelAttrib + a);
+            glVertexAttribDivisor(kModelAttrib + a, 1);
+        }
         m.slots = data.slots;
     }
     glGenVertexArrays(1, &emptyVao);
@@ -374,25 +476,32 @@ bool GlRenderer::Impl::Init(std::string* error) {
     const bool shadowOk = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (!shadowOk) {
-        if (error) *error = "the shadow map framebuffer is not supported";
-        return false;
+        return engine::Status::Fail("the shadow map framebuffer is not supported");
     }
 
     std::string path =
         options.fontFile.empty() ? FindFontFile(options.fontFamily) : options.fontFile;
-    std::string fontError;
-    if (!path.empty()) font = Font::Load(path, &fontError);
+    std::string fontError = "fontconfig found no '" + options.fontFamily + "'";
+    if (!path.empty()) {
+        engine::Result<std::unique_ptr<Font>> loaded = Font::Load(path);
+        if (loaded) {
+            font = loaded.take();
+        } else {
+            fontError = loaded.error();
+        }
+    }
     if (!font) {
-        engine::Log::Warning(
-            "renderer: no font for UI text (" +
-            (path.empty() ? "fontconfig found no '" + options.fontFamily + "'" : fontError) +
-            "); texts are not drawn");
+        engine::Log::Warning("renderer: no font for UI text (" + fontError +
+                             "); texts are not drawn");
     }
     if (font) {
+        // Without a bold face the bold texts are drawn in the regular one.
         const std::string boldPath = FindFontFile(options.boldFontFamily);
-        if (!boldPath.empty() && boldPath != path) boldFont = Font::Load(boldPath, nullptr);
+        if (!boldPath.empty() && boldPath != path) {
+            if (auto bold = Font::Load(boldPath)) boldFont = bold.take();
+        }
     }
-    return true;
+    return engine::Status::Ok();
 }
 
 void GlRenderer::Impl::DestroyTarget(Target& t) {
@@ -402,13 +511,17 @@ void GlRenderer::Impl::DestroyTarget(Target& t) {
     t = Target{};
 }
 
-void GlRenderer::Impl::MakeTarget(Target& t, int w, int h, bool withDepth) {
+void GlRenderer::Impl::MakeTarget(Target& t, int w, int h, bool withDepth, bool floating) {
     DestroyTarget(t);
     t.width = w;
     t.height = h;
     glGenTextures(1, &t.color);
     glBindTexture(GL_TEXTURE_2D, t.color);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA16F, w, h, 0, GL_RGBA, GL_HALF_FLOAT, nullptr);
+    if (floating) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA16F, w, h, 0, GL_RGBA, GL_HALF_FLOAT, nullptr);
+    } else {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -429,34 +542,38 @@ void GlRenderer::Impl::MakeTarget(Target& t, int w, int h, bool withDepth) {
 
 void GlRenderer::Impl::EnsureTargets() {
     if (scene.width == outWidth && scene.height == outHeight && scene.fbo) return;
-    MakeTarget(scene, outWidth, outHeight, true);
+    MakeTarget(scene, outWidth, outHeight, true, false);
     for (auto& b : bloom) DestroyTarget(b);
     bloomLevels = 0;
-    int w = std::max(1, outWidth / 2), h = std::max(1, outHeight / 2);
+    int w = std::max(1, outWidth / kBloomDivisor), h = std::max(1, outHeight / kBloomDivisor);
     while (bloomLevels < kMaxBloomLevels && std::min(w, h) >= 4) {
-        MakeTarget(bloom[static_cast<std::size_t>(bloomLevels)], w, h, false);
+        MakeTarget(bloom[static_cast<std::size_t>(bloomLevels)], w, h, false, true);
         ++bloomLevels;
         w = std::max(1, w / 2);
         h = std::max(1, h / 2);
     }
 }
 
-void GlRenderer::Impl::SetSurface(const SurfaceData& s) {
-    const glm::vec4 base(Linear(glm::vec3(s.baseColor)), s.baseColor.a);
-    const glm::vec3 emission = Linear(s.emission);
-    glUniform4fv(surface["uBaseColor"], 1, glm::value_ptr(base));
-    glUniform3fv(surface["uEmission"], 1, glm::value_ptr(emission));
-    glUniform1f(surface["uSmoothness"], s.smoothness);
-}
-
 void GlRenderer::Impl::BuildTubes(const DrawList& list) {
     tubeVertices.clear();
     tubeIndices.clear();
     tubeRanges.clear();
+    // Sides by the rope's size on screen where it comes closest to the camera.
+    const float pixelsPerUnit = list.camera.projection[1][1] * 0.5f * static_cast<float>(outHeight);
+    const glm::mat4 viewProj = list.camera.projection * list.camera.view;
     for (const TubeDraw& t : list.tubes) {
+        float nearest = 1e30f;
+        const glm::vec3* pts = list.points.data() + t.firstPoint;
+        for (std::uint32_t i = 0; i < t.pointCount; ++i) {
+            const float z = (viewProj * glm::vec4(pts[i], 1.0f)).w;
+            nearest = std::min(nearest, z);
+        }
+        TubeSettings settings;
+        settings.sides =
+            TubeSides(t.radius * pixelsPerUnit / std::max(nearest, list.camera.nearClip));
         const std::uint32_t first = static_cast<std::uint32_t>(tubeIndices.size());
-        const std::uint32_t count = AppendTube(list.points.data() + t.firstPoint, t.pointCount,
-                                               t.radius, tubeSettings, tubeVertices, tubeIndices);
+        const std::uint32_t count =
+            AppendTube(pts, t.pointCount, t.radius, settings, tubeVertices, tubeIndices);
         tubeRanges.push_back({first, count});
     }
     glBindVertexArray(tubeVao);
@@ -469,47 +586,150 @@ void GlRenderer::Impl::BuildTubes(const DrawList& list) {
                  tubeIndices.data(), GL_STREAM_DRAW);
 }
 
-void GlRenderer::Impl::DrawGeometry(Program& p, const DrawList& list, bool opaquePass,
-                                    bool shadowPass) {
-    const bool lit = &p == &surface;
+void GlRenderer::Impl::CollectBatches(const DrawList& list, const Frustum& view,
+                                      const glm::mat4& viewProj, float pixelsPerUnit, bool shadow,
+                                      std::vector<Batch>& out) {
+    out.clear();
+    sorting.clear();
+    auto key = [](Shape shape, int detail, std::size_t slot, bool blended) {
+        return (static_cast<std::uint32_t>(blended) << 24) |
+               (static_cast<std::uint32_t>(shape) << 16) |
+               (static_cast<std::uint32_t>(detail) << 8) | static_cast<std::uint32_t>(slot);
+    };
+    auto instance = [](const glm::mat4& model, const SurfaceData& s, float lift, float ropeRadius) {
+        return Instance{model, glm::vec4(Linear(glm::vec3(s.baseColor)), s.baseColor.a),
+                        glm::vec4(Linear(s.emission), s.smoothness),
+                        glm::vec4(lift, ropeRadius > 0.0f ? 1.0f : 0.0f, ropeRadius, 0)};
+    };
+    // Every shape is unit sized and centred: its bounding sphere follows from the matrix.
+    auto radiusOf = [](const glm::mat4& m) {
+        return 0.8661f * std::max({glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])),
+                                   glm::length(glm::vec3(m[2]))});
+    };
+    auto detailOf = [&](Shape shape, const glm::vec3& centre, float unitSize) {
+        // Shadows are soft and small on the map: the coarsest copy casts them.
+        if (shadow) return kShapeDetails - 1;
+        // Clip w is the distance along the view axis, whichever way the camera's space turns.
+        const float depth = (viewProj * glm::vec4(centre, 1.0f)).w;
+        return DetailFor(shape, unitSize * pixelsPerUnit / std::max(depth, 1e-3f));
+    };
     for (const MeshDraw& m : list.meshes) {
-        if (shadowPass && !m.castsShadow) continue;
-        const StaticMesh& mesh = shapes[static_cast<std::size_t>(m.shape)];
-        glUniformMatrix4fv(p["uModel"], 1, GL_FALSE, glm::value_ptr(m.model));
-        glBindVertexArray(mesh.vao);
-        for (std::size_t slot = 0; slot < mesh.slots.size(); ++slot) {
+        if (shadow && !m.castsShadow) continue;
+        const glm::vec3 centre(m.model[3]);
+        const float radius = radiusOf(m.model);
+        if (!view.Sees(centre, radius)) continue;
+        const int detail = detailOf(m.shape, centre, radius / 0.8661f);
+        const std::size_t slots = shapes[static_cast<std::size_t>(m.shape)][0].slots.size();
+        for (std::size_t slot = 0; slot < slots; ++slot) {
             const SurfaceData& s = m.slots[std::min<std::size_t>(slot, kMaxMaterialSlots - 1)];
-            if (!shadowPass) {
-                const bool opaque = s.baseColor.a >= 0.999f;
-                if (opaque != opaquePass) continue;
-                if (s.baseColor.a <= 0.0f) continue;
-            }
-            if (lit) SetSurface(s);
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mesh.slots[slot].count),
-                           GL_UNSIGNED_INT,
-                           reinterpret_cast<void*>(mesh.slots[slot].first * sizeof(std::uint32_t)));
-            stats.drawCalls++;
-            stats.triangles += static_cast<int>(mesh.slots[slot].count / 3);
+            if (s.baseColor.a <= 0.0f && !shadow) continue;
+            const bool blended = !shadow && s.baseColor.a < 0.999f;
+            sorting.push_back(
+                {key(m.shape, detail, slot, blended), instance(m.model, s, m.lift, 0)});
         }
     }
-    if (!opaquePass && !shadowPass) return;
-    const glm::mat4 identity(1.0f);
-    glUniformMatrix4fv(p["uModel"], 1, GL_FALSE, glm::value_ptr(identity));
-    glBindVertexArray(tubeVao);
+    // Rope ends: a sphere of the rope's own look closes each tube.
     for (std::size_t i = 0; i < list.tubes.size(); ++i) {
         const TubeDraw& t = list.tubes[i];
-        if (shadowPass && !t.castsShadow) continue;
-        if (tubeRanges[i].count == 0) continue;
-        if (lit) SetSurface(t.surface);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(tubeRanges[i].count), GL_UNSIGNED_INT,
-                       reinterpret_cast<void*>(tubeRanges[i].first * sizeof(std::uint32_t)));
-        stats.drawCalls++;
-        stats.triangles += static_cast<int>(tubeRanges[i].count / 3);
+        if ((shadow && !t.castsShadow) || tubeRanges[i].count == 0) continue;
+        const glm::vec3* pts = list.points.data() + t.firstPoint;
+        for (const glm::vec3& end : {pts[0], pts[t.pointCount - 1]}) {
+            if (!view.Sees(end, t.radius)) continue;
+            const glm::mat4 model =
+                glm::scale(glm::translate(glm::mat4(1.0f), end), glm::vec3(t.radius * 2.0f));
+            const int detail = detailOf(Shape::Sphere, end, t.radius * 2.0f);
+            sorting.push_back({key(Shape::Sphere, detail, 0, false),
+                               instance(model, t.surface, t.lift, t.radius)});
+        }
+    }
+    // Opaque copies grouped by shape; see-through ones after, in the order they came.
+    std::stable_sort(sorting.begin(), sorting.end(), [](const auto& a, const auto& b) {
+        const bool ba = (a.first >> 24) != 0, bb = (b.first >> 24) != 0;
+        if (ba != bb) return !ba;
+        return !ba && a.first < b.first;
+    });
+    for (const auto& [k, inst] : sorting) {
+        const bool blended = (k >> 24) != 0;
+        const auto shape = static_cast<std::uint8_t>((k >> 16) & 0xff);
+        const auto detail = static_cast<std::uint8_t>((k >> 8) & 0xff);
+        const auto slot = static_cast<std::uint8_t>(k & 0xff);
+        const auto index = static_cast<std::uint32_t>(instances.size());
+        instances.push_back(inst);
+        if (!out.empty() && out.back().shape == shape && out.back().detail == detail &&
+            out.back().slot == slot && out.back().blended == blended && !blended) {
+            out.back().count++;
+            continue;
+        }
+        out.push_back({shape, detail, slot, blended, index, 1});
     }
 }
 
-void GlRenderer::Impl::ShadowPass(const DrawList& list) {
+void GlRenderer::Impl::UploadInstances() {
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)),
+                 instances.data(), GL_STREAM_DRAW);
+}
+
+void GlRenderer::Impl::DrawBatches(const std::vector<Batch>& batches, bool blended, bool shadow) {
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    for (const Batch& b : batches) {
+        if (b.blended != blended) continue;
+        const StaticMesh& mesh = shapes[b.shape][b.detail];
+        const MeshData::Range& range = mesh.slots[b.slot];
+        glBindVertexArray(mesh.vao);
+        const std::size_t at = static_cast<std::size_t>(b.first) * sizeof(Instance);
+        for (GLuint c = 0; c < 4; ++c) {
+            glVertexAttribPointer(kModelAttrib + c, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                                  reinterpret_cast<void*>(at + c * sizeof(glm::vec4)));
+        }
+        glVertexAttribPointer(kBaseAttrib, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                              reinterpret_cast<void*>(at + offsetof(Instance, base)));
+        glVertexAttribPointer(kEmissionAttrib, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                              reinterpret_cast<void*>(at + offsetof(Instance, emission)));
+        glVertexAttribPointer(kLookAttrib, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                              reinterpret_cast<void*>(at + offsetof(Instance, look)));
+        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(range.count), GL_UNSIGNED_INT,
+                                reinterpret_cast<void*>(range.first * sizeof(std::uint32_t)),
+                                static_cast<GLsizei>(b.count));
+        stats.drawCalls++;
+        const int triangles = static_cast<int>(range.count / 3 * b.count);
+        stats.triangles += triangles;
+        if (shadow) stats.shadowTriangles += triangles;
+    }
+}
+
+void GlRenderer::Impl::DrawTubes(const DrawList& list, bool lit, bool shadow) {
+    // The tube's vertices are in world space; its look is the same all along, so the per-copy
+    // attributes are constants here.
+    glBindVertexArray(tubeVao);
+    glVertexAttrib4f(kModelAttrib + 0, 1, 0, 0, 0);
+    glVertexAttrib4f(kModelAttrib + 1, 0, 1, 0, 0);
+    glVertexAttrib4f(kModelAttrib + 2, 0, 0, 1, 0);
+    glVertexAttrib4f(kModelAttrib + 3, 0, 0, 0, 1);
+    for (std::size_t i = 0; i < list.tubes.size(); ++i) {
+        const TubeDraw& t = list.tubes[i];
+        if (shadow && !t.castsShadow) continue;
+        if (tubeRanges[i].count == 0) continue;
+        if (lit) {
+            const glm::vec3 base = Linear(glm::vec3(t.surface.baseColor));
+            const glm::vec3 emission = Linear(t.surface.emission);
+            glVertexAttrib4f(kBaseAttrib, base.r, base.g, base.b, t.surface.baseColor.a);
+            glVertexAttrib4f(kEmissionAttrib, emission.r, emission.g, emission.b,
+                             t.surface.smoothness);
+            glVertexAttrib4f(kLookAttrib, t.lift, 1.0f, t.radius, 0.0f);
+        }
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(tubeRanges[i].count), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(tubeRanges[i].first * sizeof(std::uint32_t)));
+        stats.drawCalls++;
+        const int triangles = static_cast<int>(tubeRanges[i].count / 3);
+        stats.triangles += triangles;
+        if (shadow) stats.shadowTriangles += triangles;
+    }
+}
+
+void GlRenderer::Impl::FitShadow(const DrawList& list, const Frustum& camera) {
     shadowLight = -1;
+    shadowBatches.clear();
     for (std::size_t i = 0; i < list.lights.size() && i < 4; ++i) {
         const LightData& l = list.lights[i];
         if (l.type == LightData::Type::Directional && l.castsShadow && l.intensity > 0.0f) {
@@ -518,37 +738,55 @@ void GlRenderer::Impl::ShadowPass(const DrawList& list) {
         }
     }
     if (shadowLight < 0) return;
-    // Fit the light's box around everything that casts or receives: the level is small.
+    // Fit the light's box around what the camera sees (the stage on screen, not the whole level
+    // with its other stages and the picture wall), tightly in the light's own frame: every
+    // texel of the map lands where it shows. Boxes count by their corners, not by a sphere
+    // around them (a flat board's sphere is mostly air).
+    const glm::vec3 dir =
+        glm::normalize(list.lights[static_cast<std::size_t>(shadowLight)].direction);
+    const glm::vec3 up = std::abs(dir.y) > 0.95f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+    const glm::mat4 turn = glm::lookAt(glm::vec3(0.0f), dir, up);
     glm::vec3 lo(1e30f), hi(-1e30f);
-    auto grow = [&](const glm::vec3& p, float r) {
+    auto grow = [&](const glm::vec3& world, float r) {
+        const glm::vec3 p(turn * glm::vec4(world, 1.0f));
         lo = glm::min(lo, p - r);
         hi = glm::max(hi, p + r);
     };
     for (const MeshDraw& m : list.meshes) {
-        const float r =
-            0.5f *
-            std::max({glm::length(glm::vec3(m.model[0])), glm::length(glm::vec3(m.model[1])),
-                      glm::length(glm::vec3(m.model[2]))}) *
-            1.7321f;
-        grow(glm::vec3(m.model[3]), r);
+        const float r = 0.8661f * std::max({glm::length(glm::vec3(m.model[0])),
+                                            glm::length(glm::vec3(m.model[1])),
+                                            glm::length(glm::vec3(m.model[2]))});
+        if (!camera.Sees(glm::vec3(m.model[3]), r)) continue;
+        for (int c = 0; c < 8; ++c) {
+            const glm::vec4 corner((c & 1) ? 0.5f : -0.5f, (c & 2) ? 0.5f : -0.5f,
+                                   (c & 4) ? 0.5f : -0.5f, 1.0f);
+            grow(glm::vec3(m.model * corner), 0.0f);
+        }
     }
-    for (const glm::vec3& p : list.points) grow(p, 0.2f);
+    for (const glm::vec3& p : list.points) {
+        if (camera.Sees(p, 0.2f)) grow(p, 0.2f);
+    }
     if (lo.x > hi.x) {
         shadowLight = -1;
         return;
     }
-    const glm::vec3 centre = (lo + hi) * 0.5f;
-    const float radius = std::max(glm::length(hi - lo) * 0.5f, 0.5f);
-    const glm::vec3 dir =
-        glm::normalize(list.lights[static_cast<std::size_t>(shadowLight)].direction);
-    const glm::vec3 up = std::abs(dir.y) > 0.95f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
-    const glm::mat4 view = glm::lookAt(centre - dir * radius * 2.0f, centre, up);
-    const glm::mat4 proj =
-        glm::ortho(-radius, radius, -radius, radius, radius * 0.5f, radius * 3.5f);
+    // Looking down -z in the light's frame: what is nearer the light has the larger z. Casters
+    // up to a box's depth beyond what is seen, towards the light, still throw their shadow in.
+    const float depthRange = std::max(hi.z - lo.z, 0.5f);
+    const float nearPlane = -hi.z - depthRange, farPlane = -lo.z + 0.05f;
+    const glm::mat4 proj = glm::ortho(lo.x, hi.x, lo.y, hi.y, nearPlane, farPlane);
+    const glm::mat4& view = turn;
     const glm::mat4 bias = glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) *
                            glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
-    shadowMatrix = bias * proj * view;
+    shadowViewProj = proj * view;
+    shadowMatrix = bias * shadowViewProj;
+    shadowUvPerUnit = 1.0f / std::max(hi.x - lo.x, hi.y - lo.y);
+    shadowDepthPerUnit = 1.0f / (farPlane - nearPlane);
+    CollectBatches(list, Frustum(shadowViewProj), shadowViewProj, 0.0f, true, shadowBatches);
+}
 
+void GlRenderer::Impl::ShadowPass(const DrawList& list) {
+    if (shadowLight < 0) return;
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
     glViewport(0, 0, options.shadowMapSize, options.shadowMapSize);
     glDepthMask(GL_TRUE);
@@ -557,14 +795,16 @@ void GlRenderer::Impl::ShadowPass(const DrawList& list) {
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.0f);
     glUseProgram(depth.id);
-    const glm::mat4 vp = proj * view;
-    glUniformMatrix4fv(depth["uViewProj"], 1, GL_FALSE, glm::value_ptr(vp));
-    DrawGeometry(depth, list, true, true);
+    glUniformMatrix4fv(depth["uViewProj"], 1, GL_FALSE, glm::value_ptr(shadowViewProj));
+    DrawBatches(shadowBatches, false, true);
+    DrawTubes(list, false, true);
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
 void GlRenderer::Impl::SkyPass(const DrawList& list) {
-    glDisable(GL_DEPTH_TEST);
+    // At the far plane, after the opaque scene: only what nothing covers is shaded.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glUseProgram(sky.id);
     const glm::mat4 inv = glm::inverse(list.camera.projection * list.camera.view);
@@ -574,7 +814,9 @@ void GlRenderer::Impl::SkyPass(const DrawList& list) {
     glUniform3fv(sky["uTop"], 1, glm::value_ptr(top));
     glUniform3fv(sky["uHorizon"], 1, glm::value_ptr(horizon));
     glUniform3fv(sky["uBottom"], 1, glm::value_ptr(bottom));
+    glUniform1f(sky["uGlowThreshold"], options.bloomThreshold);
     Fullscreen();
+    glDepthFunc(GL_LESS);
 }
 
 void GlRenderer::Impl::ParticlePass(const DrawList& list) {
@@ -618,7 +860,6 @@ void GlRenderer::Impl::BloomPass() {
         glUniform2f(p["uTexel"], 1.0f / static_cast<float>(srcW), 1.0f / static_cast<float>(srcH));
     };
     bind(prefilter, scene.color, scene.width, scene.height, bloom[0]);
-    glUniform1f(prefilter["uThreshold"], options.bloomThreshold);
     Fullscreen();
     for (int i = 1; i < bloomLevels; ++i) {
         const Target& src = bloom[static_cast<std::size_t>(i - 1)];
@@ -652,6 +893,7 @@ void GlRenderer::Impl::FinalPass(bool bloomOn) {
     glUniform1f(final["uBloomIntensity"], bloomOn ? options.bloomIntensity : 0.0f);
     glUniform2f(final["uTexel"], 1.0f / static_cast<float>(outWidth),
                 1.0f / static_cast<float>(outHeight));
+    glUniform1i(final["uBloomOn"], bloomOn ? 1 : 0);
     glUniform1i(final["uFxaa"], options.antiAliasing ? 1 : 0);
     Fullscreen();
 }
@@ -874,11 +1116,12 @@ void GlRenderer::Impl::UiPass(const DrawList& list) {
 GlRenderer::GlRenderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 GlRenderer::~GlRenderer() = default;
 
-std::unique_ptr<GlRenderer> GlRenderer::Create(const RendererOptions& options, std::string* error) {
+engine::Result<std::unique_ptr<GlRenderer>> GlRenderer::Create(const RendererOptions& options) {
+    using R = engine::Result<std::unique_ptr<GlRenderer>>;
     auto impl = std::make_unique<Impl>();
     impl->options = options;
-    if (!impl->Init(error)) return nullptr;
-    return std::unique_ptr<GlRenderer>(new GlRenderer(std::move(impl)));
+    if (engine::Status init = impl->Init(); !init) return R::Fail(init.error());
+    return R::Ok(std::unique_ptr<GlRenderer>(new GlRenderer(std::move(impl))));
 }
 
 void GlRenderer::SetTarget(std::uint32_t framebuffer, int width, int height) {
@@ -908,6 +1151,14 @@ void GlRenderer::Draw(const DrawList& list) {
     glDisable(GL_SCISSOR_TEST);
 
     r.BuildTubes(list);
+    const glm::mat4 vp = list.camera.projection * list.camera.view;
+    const Frustum camera(vp);
+    r.instances.clear();
+    r.CollectBatches(list, camera, vp,
+                     list.camera.projection[1][1] * 0.5f * static_cast<float>(r.outHeight), false,
+                     r.sceneBatches);
+    r.FitShadow(list, camera);
+    r.UploadInstances();
     r.Begin(0);
     r.ShadowPass(list);
     r.End();
@@ -916,16 +1167,14 @@ void GlRenderer::Draw(const DrawList& list) {
     glBindFramebuffer(GL_FRAMEBUFFER, r.scene.fbo);
     glViewport(0, 0, r.scene.width, r.scene.height);
     glDepthMask(GL_TRUE);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    r.SkyPass(list);
+    // No colour clear: the sky fills every pixel the scene leaves.
+    glClear(GL_DEPTH_BUFFER_BIT);
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
     Program& s = r.surface;
     glUseProgram(s.id);
-    const glm::mat4 vp = list.camera.projection * list.camera.view;
     glUniformMatrix4fv(s["uViewProj"], 1, GL_FALSE, glm::value_ptr(vp));
     glUniformMatrix4fv(s["uShadowMatrix"], 1, GL_FALSE, glm::value_ptr(r.shadowMatrix));
     glUniform3fv(s["uCameraPos"], 1, glm::value_ptr(list.camera.position));
@@ -949,17 +1198,29 @@ void GlRenderer::Draw(const DrawList& list) {
     glUniform4fv(s["uLightDir"], 4, glm::value_ptr(ldir[0]));
     glUniform3fv(s["uLightColor"], 4, glm::value_ptr(lcol[0]));
     glUniform1i(s["uShadowLight"], r.shadowLight);
+    glUniform1f(s["uGlowThreshold"], r.options.bloomThreshold);
+    glUniform1i(s["uBlended"], 0);
     glActiveTexture(GL_TEXTURE2);
     glBindTexture(GL_TEXTURE_2D, r.shadowTexture);
     glUniform1i(s["uShadowMap"], 2);
-    glUniform1f(s["uShadowTexel"], 1.0f / static_cast<float>(r.options.shadowMapSize));
+    // Shapes cast their shadow from their coarsest copy, up to about 2 cm inside the one drawn.
+    glUniform1f(s["uShadowBias"], 0.02f * r.shadowDepthPerUnit);
+    // Ropes read the map as a height field for what lies over them (see ropeOcclusion).
+    glUniform2f(s["uShadowScale"], r.shadowUvPerUnit, r.shadowDepthPerUnit);
     glActiveTexture(GL_TEXTURE0);
-    r.DrawGeometry(s, list, true, false);
+    // Ropes and small things first: the board behind them then fails the depth test instead of
+    // being shaded and painted over.
+    r.DrawTubes(list, true, false);
+    r.DrawBatches(r.sceneBatches, false, false);
+    r.SkyPass(list);
     // See-through parts last, blended over what is behind them.
+    glUseProgram(s.id);
+    glUniform1i(s["uBlended"], 1);
     glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    // Over what is behind, keeping its glow.
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
     glDepthMask(GL_FALSE);
-    r.DrawGeometry(s, list, false, false);
+    r.DrawBatches(r.sceneBatches, true, false);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
 

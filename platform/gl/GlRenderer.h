@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Result.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Renderer.h"
 
@@ -19,7 +20,8 @@ struct RendererOptions {
     bool antiAliasing = true;  // FXAA
     float bloomThreshold = 1.5f;
     float bloomIntensity = 0.55f;
-    int shadowMapSize = 2048;
+    // Fitted around what the camera sees, so a small map is sharp enough.
+    int shadowMapSize = 1024;
     // A font file; empty asks fontconfig for `fontFamily`.
     std::string fontFile;
     std::string fontFamily = "DejaVu Sans";
@@ -30,7 +32,8 @@ struct RendererOptions {
 
 struct FrameStats {
     int drawCalls = 0;
-    int triangles = 0;
+    int triangles = 0;        // every pass
+    int shadowTriangles = 0;  // of those, the shadow map's
     bool bloomed = false;
     // GPU milliseconds per pass when measured: shadow, scene, bloom, final, UI.
     double passMs[5] = {0, 0, 0, 0, 0};
@@ -38,8 +41,8 @@ struct FrameStats {
 
 class GlRenderer final : public engine::render::Renderer {
 public:
-    // Null with `error` filled when the context cannot run the renderer.
-    static std::unique_ptr<GlRenderer> Create(const RendererOptions& options, std::string* error);
+    // Fails, saying why, when the current context cannot run the renderer.
+    static engine::Result<std::unique_ptr<GlRenderer>> Create(const RendererOptions& options);
     ~GlRenderer() override;
 
     // Where frames go: a framebuffer object (0 is the window) of this size in pixels.
@@ -63,9 +66,10 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-// Compiles a vertex and fragment shader pair with the given header; 0 and `log` on failure.
-std::uint32_t CompileProgram(const std::string& header, const char* vs, const char* fs,
-                             std::string* log);
+// Compiles and links a vertex and fragment shader pair with the given header; the failure holds
+// the compiler's or linker's log.
+engine::Result<std::uint32_t> CompileProgram(const std::string& header, const char* vs,
+                                             const char* fs);
 
 // Writes RGBA8 pixels (top row first) as a PNG. False when the file cannot be written.
 bool WritePng(const std::string& path, int width, int height,

@@ -104,6 +104,22 @@ float Lock(glm::vec2 p) {
     return Cut(d, Circle(p, {0, -0.22f}, 0.1f));
 }
 
+// A five-pointed star, point up: the radius swings between the points and the notches (a
+// distance exact enough near the outline).
+float Star(glm::vec2 p, float outer, float inner) {
+    const float pi = 3.14159265f;
+    float a = std::atan2(p.x, p.y);  // from straight up
+    const float sector = 2.0f * pi / 5.0f;
+    a = std::abs(std::fmod(a + 2.0f * pi + sector * 0.5f, sector) - sector * 0.5f) /
+        (sector * 0.5f);
+    return (glm::length(p) - glm::mix(outer, inner, a)) * 0.7f;
+}
+
+float Hexagon(glm::vec2 p, float r) {
+    const float c = 0.5f * r, h = 0.8660254f * r;
+    return Convex(p, {{r, 0}, {c, h}, {-c, h}, {-r, 0}, {-c, -h}, {c, -h}});
+}
+
 const std::map<std::string, std::function<float(glm::vec2)>>& Shapes() {
     static const std::map<std::string, std::function<float(glm::vec2)>> shapes = {
         {"play",
@@ -154,6 +170,36 @@ const std::map<std::string, std::function<float(glm::vec2)>>& Shapes() {
                  Cut(Ring(p, {0.15f, -0.2f}, 0.5f, 0.13f), Box(p, {0.15f, -0.75f}, {0.8f, 0.55f}));
              return Union(arc, Convex(p, {{-0.72f, -0.15f}, {-0.35f, -0.7f}, {0.02f, -0.15f}}));
          }},
+        // The colour symbols, one per pair of rope colours, and the par star.
+        {"sym_circle",
+         [](glm::vec2 p) {
+             return Circle(p, {0, 0}, 0.72f);
+         }},
+        {"sym_triangle",
+         [](glm::vec2 p) {
+             return Convex(p, {{-0.8f, -0.62f}, {0.8f, -0.62f}, {0.0f, 0.78f}});
+         }},
+        {"sym_square",
+         [](glm::vec2 p) {
+             return Box(p, {0, 0}, {0.6f, 0.6f}, 0.06f);
+         }},
+        {"sym_diamond",
+         [](glm::vec2 p) {
+             return Convex(p, {{0.0f, -0.85f}, {0.7f, 0.0f}, {0.0f, 0.85f}, {-0.7f, 0.0f}});
+         }},
+        {"sym_star", [](glm::vec2 p) { return Star(p, 0.9f, 0.4f); }},
+        {"sym_cross",
+         [](glm::vec2 p) {
+             return Union(Box(p, {0, 0}, {0.22f, 0.75f}), Box(p, {0, 0}, {0.75f, 0.22f}));
+         }},
+        {"sym_heart",
+         [](glm::vec2 p) {
+             return Union(
+                 Union(Circle(p, {-0.34f, 0.25f}, 0.38f), Circle(p, {0.34f, 0.25f}, 0.38f)),
+                 Convex(p, {{-0.68f, 0.12f}, {0.0f, -0.78f}, {0.68f, 0.12f}, {0.0f, 0.45f}}));
+         }},
+        {"sym_hexagon", [](glm::vec2 p) { return Hexagon(p, 0.78f); }},
+        {"star", [](glm::vec2 p) { return Star(p, 0.92f, 0.42f); }},
         {"hint",
          [](glm::vec2 p) {
              // A light bulb: the glass and its screw base.

@@ -6,21 +6,36 @@
 
 namespace platform::gl::shaders {
 
-// Lit surfaces: meshes and rope tubes.
+// Lit surfaces: meshes and rope tubes. Everything a draw needs arrives as vertex attributes, so
+// that many copies of a shape (plugs, sockets, rope ends) are one instanced draw; a rope's tube,
+// drawn alone, sets the same attributes as constants.
 inline constexpr const char* kSurfaceVs = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
-uniform mat4 uModel;
+layout(location = 2) in vec4 aModel0;
+layout(location = 3) in vec4 aModel1;
+layout(location = 4) in vec4 aModel2;
+layout(location = 5) in vec4 aModel3;
+layout(location = 6) in vec4 aBase;      // linear rgb, alpha
+layout(location = 7) in vec4 aEmission;  // linear rgb, smoothness
+layout(location = 8) in vec4 aLook;      // x: lift (the held rope), y: 1 on ropes, z: its radius
 uniform mat4 uViewProj;
 uniform mat4 uShadowMatrix;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vShadow;
+flat out vec4 vBase;
+flat out vec4 vEmission;
+flat out vec4 vLook;
 void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
+    mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+    vec4 world = model * vec4(aPosition, 1.0);
     vWorld = world.xyz;
-    vNormal = mat3(uModel) * aNormal;
+    vNormal = mat3(model) * aNormal;
     vShadow = uShadowMatrix * world;
+    vBase = aBase;
+    vEmission = aEmission;
+    vLook = aLook;
     gl_Position = uViewProj * world;
 }
 )";
@@ -29,9 +44,9 @@ inline constexpr const char* kSurfaceFs = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vShadow;
-uniform vec4 uBaseColor;  // linear rgb, alpha
-uniform vec3 uEmission;
-uniform float uSmoothness;
+flat in vec4 vBase;
+flat in vec4 vEmission;
+flat in vec4 vLook;
 uniform vec3 uCameraPos;
 uniform vec3 uAmbient;
 uniform vec3 uSkyTop;
@@ -42,35 +57,93 @@ uniform vec4 uLightDir[4];    // xyz travel direction, w = range
 uniform vec3 uLightColor[4];  // colour x intensity
 uniform int uShadowLight;     // index of the shadowed light, -1 for none
 uniform mediump sampler2DShadow uShadowMap;
-uniform float uShadowTexel;
+uniform float uShadowBias;    // in map depth: casters are coarser than what they shade
+uniform vec2 uShadowScale;    // shadow-map uv and depth per world unit
+uniform int uBlended;         // see-through pass: alpha is the opacity, not the glow
 layout(location = 0) out vec4 fragColor;
-// Every colour uniform arrives in linear space (converted once on the CPU, not per pixel).
-
-float shadowFactor() {
-    vec3 p = vShadow.xyz / vShadow.w;
-    if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
-    // Nine filtered taps two texels apart: each tap already blends four depths, so the edge is
-    // soft; contact shadows stay dark near the caster and widen with distance.
-    float sum = 0.0;
-    for (int y = -1; y <= 1; ++y) {
-        for (int x = -1; x <= 1; ++x) {
-            sum += texture(uShadowMap, vec3(p.xy + vec2(float(x), float(y)) * uShadowTexel * 2.0,
-                                            p.z - 0.0015));
-        }
-    }
-    return sum / 9.0;
+// The scene is kept in 8 bits a channel, already tone-mapped for the screen: a software GPU
+// reads and writes those several times faster than floating-point pixels, and it halves the
+// memory. What shines beyond the screen's white (emission, glows) goes into alpha as the glow
+// that bloom feeds on.
+vec3 tonemap(vec3 c) {
+    // Linear up to 0.8, then a soft shoulder to 1, applied to the brightest channel and scaled
+    // over all three: designer colours stay what they are and glowing cables keep their hue
+    // instead of washing out to white.
+    float m = max(c.r, max(c.g, c.b));
+    if (m <= 0.8) return c;
+    float x = m - 0.8;
+    return c * ((0.8 + 0.2 * (x / (x + 0.2))) / m);
 }
+// A little noise before the 8-bit rounding hides banding in gradients.
+float dither() {
+    return (fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715)))) - 0.5) /
+           255.0;
+}
+uniform float uGlowThreshold;
+vec4 encodeScene(vec3 c) {
+    vec3 shown = sqrt(tonemap(max(c, vec3(0.0))));
+    float bright = max(c.r, max(c.g, c.b));
+    float knee = uGlowThreshold * 0.5;
+    float soft = clamp(bright - uGlowThreshold + knee, 0.0, 2.0 * knee);
+    soft = soft * soft / (4.0 * knee + 1e-4);
+    float glow = max(soft, bright - uGlowThreshold);
+    return vec4(shown + dither(), clamp(glow / 8.0, 0.0, 1.0));
+}
+
+// Every colour arrives in linear space (converted once on the CPU, not per pixel).
+
+bool inShadowMap(vec3 p) {
+    return p.x >= 0.0 && p.x <= 1.0 && p.y >= 0.0 && p.y <= 1.0 && p.z <= 1.0;
+}
+
+float shadowFactor(vec3 p) {
+    if (!inShadowMap(p)) return 1.0;
+    // One filtered tap: it blends the four nearest depths, so the edge is soft over a texel of
+    // the map (the map is fitted to the screen, a texel is a few pixels). More taps cost more
+    // than everything else a pixel of the board does.
+    return texture(uShadowMap, vec3(p.xy, p.z - uShadowBias));
+}
+
+// How much of the sky above a rope point is taken by what lies over it (another rope at a
+// crossing, a plug): the light's depth map seen as a height field, asked within a few radii
+// whether something stands a radius or more above the point. The board it rests on never does.
+float ropeOcclusion(vec3 p, float radius) {
+    if (!inShadowMap(p)) return 1.0;
+    float z = p.z - radius * uShadowScale.y;
+    float a = 1.5 * radius * uShadowScale.x, b = 3.0 * radius * uShadowScale.x;
+    float open = texture(uShadowMap, vec3(p.xy, z)) +
+                 texture(uShadowMap, vec3(p.xy + vec2(a, a), z)) +
+                 texture(uShadowMap, vec3(p.xy + vec2(-a, a), z)) +
+                 texture(uShadowMap, vec3(p.xy + vec2(a, -a), z)) +
+                 texture(uShadowMap, vec3(p.xy + vec2(-a, -a), z)) +
+                 texture(uShadowMap, vec3(p.xy + vec2(b, 0.0), z)) +
+                 texture(uShadowMap, vec3(p.xy + vec2(-b, 0.0), z)) +
+                 texture(uShadowMap, vec3(p.xy + vec2(0.0, b), z)) +
+                 texture(uShadowMap, vec3(p.xy + vec2(0.0, -b), z));
+    open /= 9.0;
+    return open * open;
+}
+
+// pow(x, n) near its peak, where a highlight lives: exp(n ln x) with ln x ~ x - 1 there. One
+// exponential a pixel instead of a logarithm and an exponential.
+float specular(float x, float n) { return exp2(n * 1.442695 * (x - 1.0)); }
 
 void main() {
     vec3 n = normalize(vNormal);
     vec3 v = normalize(uCameraPos - vWorld);
     if (dot(n, v) < 0.0) n = -n;  // thin parts seen from behind
-    vec3 base = uBaseColor.rgb;
+    bool rope = vLook.y > 0.5;
+    float lift = vLook.x;
+    vec3 base = vBase.rgb + vec3(0.22) * lift;
+    float smoothness = vEmission.a;
+    vec3 sp = vShadow.xyz / vShadow.w;
+    float occlusion = 1.0;
+    if (rope && uShadowLight >= 0) occlusion = mix(0.05, 1.0, ropeOcclusion(sp, vLook.z));
     // Hemisphere ambient: the sky's tint from above, a darker bounce from below.
     float up = n.y * 0.5 + 0.5;
     vec3 ambient = uAmbient * mix(uSkyBottom * 0.6 + 0.4, uSkyTop * 0.4 + 0.6, up);
-    vec3 color = base * ambient;
-    float shininess = mix(8.0, 96.0, uSmoothness);
+    vec3 color = base * ambient * occlusion;
+    float shininess = mix(8.0, 96.0, smoothness);
     for (int i = 0; i < 4; ++i) {
         if (i >= uLightCount) break;
         vec3 l;
@@ -84,30 +157,62 @@ void main() {
         } else {
             l = -normalize(uLightDir[i].xyz);
         }
-        if (i == uShadowLight) atten *= shadowFactor();
+        if (i == uShadowLight) atten *= shadowFactor(sp);
         // Slightly wrapped diffuse keeps round things (ropes) from going flat black at the rim.
         float ndl = clamp((dot(n, l) + 0.25) / 1.25, 0.0, 1.0);
         vec3 h = normalize(l + v);
-        float spec = pow(max(dot(n, h), 0.0), shininess) * uSmoothness * 0.6;
+        float ndh = max(dot(n, h), 0.0);
+        float spec = specular(ndh, shininess) * smoothness * 0.6;
+        if (rope) {
+            // A soft highlight along the tube: black ropes read as round, and where one passes
+            // under another its highlight fades into the occlusion while the upper one's runs on.
+            spec += specular(ndh, 20.0) * (0.12 + 0.25 * lift);
+            spec *= occlusion;
+        }
         color += (base * ndl + vec3(spec) * ndl) * uLightColor[i] * atten;
     }
     float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.15;
-    color += base * rim * uSkyTop;
-    color += uEmission * 2.0;
-    fragColor = vec4(color, uBaseColor.a);
+    color += base * rim * uSkyTop * occlusion;
+    color += vEmission.rgb * 2.0;
+    // A lifted prop (the plug at the far end of the held rope) lights up in a cool white, so
+    // the eye finds where the rope in hand ends.
+    if (!rope) color += vec3(0.45, 0.55, 0.75) * lift;
+    fragColor = encodeScene(color);
+    if (uBlended != 0) fragColor.a = vBase.a;
 }
 )";
 
 inline constexpr const char* kDepthVs = R"(
 layout(location = 0) in vec3 aPosition;
-uniform mat4 uModel;
+layout(location = 2) in vec4 aModel0;
+layout(location = 3) in vec4 aModel1;
+layout(location = 4) in vec4 aModel2;
+layout(location = 5) in vec4 aModel3;
 uniform mat4 uViewProj;
-void main() { gl_Position = uViewProj * uModel * vec4(aPosition, 1.0); }
+void main() {
+    mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+    gl_Position = uViewProj * model * vec4(aPosition, 1.0);
+}
 )";
 
 inline constexpr const char* kDepthFs = R"(
 layout(location = 0) out vec4 fragColor;
 void main() { fragColor = vec4(1.0); }
+)";
+
+// The sky behind everything: drawn after the opaque scene at the far plane, so only the pixels
+// nothing covers pay for it. The view ray is linear across the screen, so the vertices work it
+// out and the pixels only normalise it.
+inline constexpr const char* kSkyVs = R"(
+uniform mat4 uInvViewProj;
+out vec3 vDir;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    vec4 a = uInvViewProj * vec4(p, -1.0, 1.0);
+    vec4 b = uInvViewProj * vec4(p, 1.0, 1.0);
+    vDir = b.xyz / b.w - a.xyz / a.w;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
 )";
 
 // A full-screen triangle; passes are fragment shaders over it.
@@ -121,19 +226,46 @@ void main() {
 )";
 
 inline constexpr const char* kSkyFs = R"(
-in vec2 vUv;
-uniform mat4 uInvViewProj;
+in vec3 vDir;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uBottom;
 layout(location = 0) out vec4 fragColor;
+// The scene is kept in 8 bits a channel, already tone-mapped for the screen: a software GPU
+// reads and writes those several times faster than floating-point pixels, and it halves the
+// memory. What shines beyond the screen's white (emission, glows) goes into alpha as the glow
+// that bloom feeds on.
+vec3 tonemap(vec3 c) {
+    // Linear up to 0.8, then a soft shoulder to 1, applied to the brightest channel and scaled
+    // over all three: designer colours stay what they are and glowing cables keep their hue
+    // instead of washing out to white.
+    float m = max(c.r, max(c.g, c.b));
+    if (m <= 0.8) return c;
+    float x = m - 0.8;
+    return c * ((0.8 + 0.2 * (x / (x + 0.2))) / m);
+}
+// A little noise before the 8-bit rounding hides banding in gradients.
+float dither() {
+    return (fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715)))) - 0.5) /
+           255.0;
+}
+uniform float uGlowThreshold;
+vec4 encodeScene(vec3 c) {
+    vec3 shown = sqrt(tonemap(max(c, vec3(0.0))));
+    float bright = max(c.r, max(c.g, c.b));
+    float knee = uGlowThreshold * 0.5;
+    float soft = clamp(bright - uGlowThreshold + knee, 0.0, 2.0 * knee);
+    soft = soft * soft / (4.0 * knee + 1e-4);
+    float glow = max(soft, bright - uGlowThreshold);
+    return vec4(shown + dither(), clamp(glow / 8.0, 0.0, 1.0));
+}
 void main() {
-    vec4 a = uInvViewProj * vec4(vUv * 2.0 - 1.0, -1.0, 1.0);
-    vec4 b = uInvViewProj * vec4(vUv * 2.0 - 1.0, 1.0, 1.0);
-    vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
-    float t = dir.y;
-    vec3 c = t > 0.0 ? mix(uHorizon, uTop, pow(t, 0.55)) : mix(uHorizon, uBottom, pow(-t, 0.55));
-    fragColor = vec4(c, 1.0);  // the colours arrive linear
+    float t = normalize(vDir).y;
+    // A square root bends the gradient towards the horizon as a power would, at a fraction of
+    // its cost per pixel.
+    float k = sqrt(abs(t));
+    vec3 c = t > 0.0 ? mix(uHorizon, uTop, k) : mix(uHorizon, uBottom, k);
+    fragColor = encodeScene(c);  // the colours arrive linear
 }
 )";
 
@@ -161,8 +293,9 @@ layout(location = 0) out vec4 fragColor;
 void main() {
     float r = length(vCorner);
     float glow = exp(-r * r * 4.0) * (1.0 - smoothstep(0.8, 1.0, r));
-    vec3 c = pow(max(vColor.rgb, vec3(0.0)), vec3(2.2));
-    fragColor = vec4(c * glow * vColor.a, 0.0);
+    vec3 c = pow(max(vColor.rgb, vec3(0.0)), vec3(2.2)) * glow * vColor.a;
+    // Added onto the screen-ready scene, and as glow for bloom where it is strong.
+    fragColor = vec4(c, max(max(c.r, c.g), c.b) * 0.06);
 }
 )";
 
@@ -171,20 +304,20 @@ inline constexpr const char* kBloomPrefilterFs = R"(
 in vec2 vUv;
 uniform sampler2D uSource;
 uniform vec2 uTexel;
-uniform float uThreshold;
 layout(location = 0) out vec4 fragColor;
+// The scene's alpha holds how far each pixel shines past the threshold; its colour gives the
+// hue. The first bloom level is a quarter of the scene across: four filtered taps a texel off
+// the centre average exactly the 4x4 scene pixels under each bloom pixel.
+vec3 glowOf(vec4 s) {
+    vec3 c = s.rgb * s.rgb;
+    return c / max(max(c.r, max(c.g, c.b)), 1e-3) * s.a * 8.0;
+}
 void main() {
-    vec3 c = texture(uSource, vUv + uTexel * vec2(-0.5, -0.5)).rgb
-           + texture(uSource, vUv + uTexel * vec2(0.5, -0.5)).rgb
-           + texture(uSource, vUv + uTexel * vec2(-0.5, 0.5)).rgb
-           + texture(uSource, vUv + uTexel * vec2(0.5, 0.5)).rgb;
-    c *= 0.25;
-    float bright = max(c.r, max(c.g, c.b));
-    float knee = uThreshold * 0.5;
-    float soft = clamp(bright - uThreshold + knee, 0.0, 2.0 * knee);
-    soft = soft * soft / (4.0 * knee + 1e-4);
-    float w = max(soft, bright - uThreshold) / max(bright, 1e-4);
-    fragColor = vec4(c * w, 1.0);
+    vec3 c = glowOf(texture(uSource, vUv + uTexel * vec2(-1.0, -1.0)))
+           + glowOf(texture(uSource, vUv + uTexel * vec2(1.0, -1.0)))
+           + glowOf(texture(uSource, vUv + uTexel * vec2(-1.0, 1.0)))
+           + glowOf(texture(uSource, vUv + uTexel * vec2(1.0, 1.0)));
+    fragColor = vec4(c * 0.25, 1.0);
 }
 )";
 
@@ -221,7 +354,7 @@ void main() {
 }
 )";
 
-// Anti-aliasing (FXAA on tone-mapped luma), bloom, tone mapping and the display curve in one pass.
+// Anti-aliasing (FXAA on the screen-ready scene) with the bloom laid over it, in one pass.
 inline constexpr const char* kFinalFs = R"(
 in vec2 vUv;
 uniform sampler2D uScene;
@@ -229,27 +362,23 @@ uniform sampler2D uBloom;
 uniform float uBloomIntensity;
 uniform vec2 uTexel;
 uniform int uFxaa;
+uniform int uBloomOn;
 layout(location = 0) out vec4 fragColor;
 
-vec3 tonemap(vec3 c) {
-    // Linear up to 0.8, then a soft shoulder to 1, applied to the brightest channel and scaled
-    // over all three: designer colours stay what they are and glowing cables keep their hue
-    // instead of washing out to white.
-    float m = max(c.r, max(c.g, c.b));
-    if (m <= 0.8) return c;
-    float x = m - 0.8;
-    return c * ((0.8 + 0.2 * (x / (x + 0.2))) / m);
-}
-float luma(vec3 hdr) { return dot(tonemap(hdr), vec3(0.299, 0.587, 0.114)); }
+float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 
 void main() {
-    vec3 m = texture(uScene, vUv).rgb;
+    // The scene is the screen's size: whole texels, fetched without filtering, are what is
+    // needed and cost a fraction of a filtered read; only the edge blend below filters.
+    ivec2 ip = ivec2(gl_FragCoord.xy);
+    ivec2 hi = textureSize(uScene, 0) - 1;
+    vec3 m = texelFetch(uScene, ip, 0).rgb;
     vec3 c = m;
     if (uFxaa != 0) {
-        vec3 nw = texture(uScene, vUv + uTexel * vec2(-1.0, 1.0)).rgb;
-        vec3 ne = texture(uScene, vUv + uTexel * vec2(1.0, 1.0)).rgb;
-        vec3 sw = texture(uScene, vUv + uTexel * vec2(-1.0, -1.0)).rgb;
-        vec3 se = texture(uScene, vUv + uTexel * vec2(1.0, -1.0)).rgb;
+        vec3 nw = texelFetch(uScene, clamp(ip + ivec2(-1, 1), ivec2(0), hi), 0).rgb;
+        vec3 ne = texelFetch(uScene, clamp(ip + ivec2(1, 1), ivec2(0), hi), 0).rgb;
+        vec3 sw = texelFetch(uScene, clamp(ip + ivec2(-1, -1), ivec2(0), hi), 0).rgb;
+        vec3 se = texelFetch(uScene, clamp(ip + ivec2(1, -1), ivec2(0), hi), 0).rgb;
         float lnw = luma(nw), lne = luma(ne), lsw = luma(sw), lse = luma(se), lm = luma(m);
         float lmin = min(lm, min(min(lnw, lne), min(lsw, lse)));
         float lmax = max(lm, max(max(lnw, lne), max(lsw, lse)));
@@ -266,11 +395,15 @@ void main() {
             c = (lb < lmin || lb > lmax) ? a : b;
         }
     }
-    c += texture(uBloom, vUv).rgb * uBloomIntensity;
-    vec3 outc = pow(tonemap(c), vec3(1.0 / 2.2));
-    // A touch of noise hides banding in the sky gradient.
-    float n = fract(sin(dot(gl_FragCoord.xy, vec2(12.9898, 78.233))) * 43758.5453);
-    fragColor = vec4(outc + (n - 0.5) / 255.0, 1.0);
+    if (uBloomOn != 0) {
+        // Bloom is light in linear terms; laid over the scene like a screen, so it brightens
+        // towards white without clipping the hue of what it covers.
+        vec3 lin = c * c;
+        vec3 glow = min(texture(uBloom, vUv).rgb * uBloomIntensity, vec3(16.0));
+        glow = glow / (1.0 + glow);
+        c = sqrt(lin + glow * (1.0 - lin));
+    }
+    fragColor = vec4(c, 1.0);
 }
 )";
 

@@ -53,15 +53,14 @@ std::unique_ptr<AudioDevice> AudioDevice::OpenDefault() {
     return a;
 }
 
-std::unique_ptr<AudioDevice> AudioDevice::OpenLoopback(int sampleRate, std::string* error) {
+engine::Result<std::unique_ptr<AudioDevice>> AudioDevice::OpenLoopback(int sampleRate) {
+    using R = engine::Result<std::unique_ptr<AudioDevice>>;
 #if !TW_OPENAL_LOOPBACK
     (void)sampleRate;
-    if (error) *error = "this OpenAL has no ALC_SOFT_loopback";
-    return nullptr;
+    return R::Fail("this OpenAL has no ALC_SOFT_loopback");
 #else
     if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) {
-        if (error) *error = "this OpenAL has no ALC_SOFT_loopback";
-        return nullptr;
+        return R::Fail("this OpenAL has no ALC_SOFT_loopback");
     }
     auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
         alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
@@ -69,13 +68,11 @@ std::unique_ptr<AudioDevice> AudioDevice::OpenLoopback(int sampleRate, std::stri
         alcGetProcAddress(nullptr, "alcIsRenderFormatSupportedSOFT"));
     ALCdevice* dev = open ? open(nullptr) : nullptr;
     if (!dev) {
-        if (error) *error = "cannot open an OpenAL loopback device";
-        return nullptr;
+        return R::Fail("cannot open an OpenAL loopback device");
     }
     if (supported && !supported(dev, sampleRate, ALC_STEREO_SOFT, ALC_FLOAT_SOFT)) {
         alcCloseDevice(dev);
-        if (error) *error = "the loopback device cannot mix stereo float";
-        return nullptr;
+        return R::Fail("the loopback device cannot mix stereo float");
     }
     const ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT,
                             ALC_STEREO_SOFT,
@@ -87,8 +84,7 @@ std::unique_ptr<AudioDevice> AudioDevice::OpenLoopback(int sampleRate, std::stri
     ALCcontext* ctx = alcCreateContext(dev, attrs);
     if (!ctx) {
         alcCloseDevice(dev);
-        if (error) *error = "the loopback device refused a context";
-        return nullptr;
+        return R::Fail("the loopback device refused a context");
     }
     std::unique_ptr<AudioDevice> a(new AudioDevice());
     a->device_ = dev;
@@ -96,7 +92,7 @@ std::unique_ptr<AudioDevice> AudioDevice::OpenLoopback(int sampleRate, std::stri
     a->loopback_ = true;
     a->name_ = "loopback";
     a->MakeCurrent();
-    return a;
+    return R::Ok(std::move(a));
 #endif
 }
 

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Result.h"
+
 namespace platform::openal {
 
 struct ClipData {
@@ -25,8 +27,8 @@ public:
 
     // The system's default output; never null: with no device it is silent.
     static std::unique_ptr<AudioDevice> OpenDefault();
-    // Mixes into memory at this rate (stereo float); null with `error` when unsupported.
-    static std::unique_ptr<AudioDevice> OpenLoopback(int sampleRate, std::string* error);
+    // Mixes into memory at this rate (stereo float); fails, saying why, when unsupported.
+    static engine::Result<std::unique_ptr<AudioDevice>> OpenLoopback(int sampleRate);
     ~AudioDevice();
     AudioDevice(const AudioDevice&) = delete;
     AudioDevice& operator=(const AudioDevice&) = delete;

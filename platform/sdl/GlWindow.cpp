@@ -9,11 +9,9 @@
 
 namespace platform::sdl {
 
-std::unique_ptr<GlWindow> GlWindow::Create(const WindowSettings& s, std::string* error) {
-    auto fail = [&](const std::string& what) -> std::unique_ptr<GlWindow> {
-        if (error) *error = what;
-        return nullptr;
-    };
+engine::Result<std::unique_ptr<GlWindow>> GlWindow::Create(const WindowSettings& s) {
+    using R = engine::Result<std::unique_ptr<GlWindow>>;
+    auto fail = [](std::string what) { return R::Fail(std::move(what)); };
     if (s.offscreen) {
         // The choice must be made before the video subsystem starts; an already running one with
         // another driver is shut down first.
@@ -86,7 +84,7 @@ std::unique_ptr<GlWindow> GlWindow::Create(const WindowSettings& s, std::string*
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     w->description_ = std::string(renderer ? renderer : "?") + ", " + (version ? version : "?") +
                       " (" + SDL_GetCurrentVideoDriver() + ")";
-    return w;
+    return R::Ok(std::move(w));
 }
 
 GlWindow::~GlWindow() {

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/Result.h"
+
 struct SDL_Window;
 
 namespace platform::sdl {
@@ -25,8 +27,8 @@ struct WindowSettings {
 
 class GlWindow {
 public:
-    // Null with `error` filled when no window or no context can be had (no display, no GL).
-    static std::unique_ptr<GlWindow> Create(const WindowSettings& settings, std::string* error);
+    // Fails, saying why, when no window or no context can be had (no display, no GL).
+    static engine::Result<std::unique_ptr<GlWindow>> Create(const WindowSettings& settings);
     ~GlWindow();
     GlWindow(const GlWindow&) = delete;
     GlWindow& operator=(const GlWindow&) = delete;

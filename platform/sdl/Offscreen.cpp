@@ -8,18 +8,21 @@
 
 namespace platform {
 
-std::unique_ptr<OffscreenView> OffscreenView::Create(const OffscreenOptions& options,
-                                                     std::string* error) {
+engine::Result<std::unique_ptr<OffscreenView>> OffscreenView::Create(
+    const OffscreenOptions& options) {
+    using R = engine::Result<std::unique_ptr<OffscreenView>>;
     sdl::WindowSettings ws;
     ws.offscreen = true;
     ws.width = 16;  // frames go to our own framebuffer; the window only carries the context
     ws.height = 16;
     ws.resizable = false;
     std::unique_ptr<OffscreenView> v(new OffscreenView());
-    v->window_ = sdl::GlWindow::Create(ws, error);
-    if (!v->window_) return nullptr;
-    v->renderer_ = gl::GlRenderer::Create(options.renderer, error);
-    if (!v->renderer_) return nullptr;
+    auto window = sdl::GlWindow::Create(ws);
+    if (!window) return R::Fail(window.error());
+    v->window_ = window.take();
+    auto renderer = gl::GlRenderer::Create(options.renderer);
+    if (!renderer) return R::Fail(renderer.error());
+    v->renderer_ = renderer.take();
     v->width_ = std::max(options.width, 1);
     v->height_ = std::max(options.height, 1);
     glGenTextures(1, &v->color_);
@@ -30,12 +33,11 @@ std::unique_ptr<OffscreenView> OffscreenView::Create(const OffscreenOptions& opt
     glBindFramebuffer(GL_FRAMEBUFFER, v->fbo_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, v->color_, 0);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-        if (error) *error = "the offscreen framebuffer is incomplete";
-        return nullptr;
+        return R::Fail("the offscreen framebuffer is incomplete");
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     v->renderer_->SetTarget(v->fbo_, v->width_, v->height_);
-    return v;
+    return R::Ok(std::move(v));
 }
 
 OffscreenView::~OffscreenView() {
@@ -78,16 +80,15 @@ bool OffscreenView::SavePng(const std::string& path) const {
     return gl::WritePng(path, width_, height_, Pixels());
 }
 
-bool RenderOffscreen(engine::Runtime& runtime, const OffscreenOptions& options,
-                     const std::string& pngPath, std::string* error) {
-    auto view = OffscreenView::Create(options, error);
-    if (!view) return false;
-    view->Draw(runtime);
-    if (!view->SavePng(pngPath)) {
-        if (error) *error = "cannot write '" + pngPath + "'";
-        return false;
+engine::Status RenderOffscreen(engine::Runtime& runtime, const OffscreenOptions& options,
+                               const std::string& pngPath) {
+    auto view = OffscreenView::Create(options);
+    if (!view) return engine::Status::Fail(view.error());
+    view.value()->Draw(runtime);
+    if (!view.value()->SavePng(pngPath)) {
+        return engine::Status::Fail("cannot write '" + pngPath + "'");
     }
-    return true;
+    return engine::Status::Ok();
 }
 
 }  // namespace platform

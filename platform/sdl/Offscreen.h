@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Result.h"
 #include "engine/render/DrawList.h"
 #include "platform/gl/GlRenderer.h"
 
@@ -29,9 +30,8 @@ struct OffscreenOptions {
 
 class OffscreenView {
 public:
-    // Null with `error` filled when no OpenGL context can be had here.
-    static std::unique_ptr<OffscreenView> Create(const OffscreenOptions& options,
-                                                 std::string* error);
+    // Fails, saying why, when no OpenGL context can be had here.
+    static engine::Result<std::unique_ptr<OffscreenView>> Create(const OffscreenOptions& options);
     ~OffscreenView();
 
     int Width() const { return width_; }
@@ -58,8 +58,8 @@ private:
     int width_ = 0, height_ = 0;
 };
 
-// One frame of the runtime drawn offscreen and written as a PNG; false and `error` on failure.
-bool RenderOffscreen(engine::Runtime& runtime, const OffscreenOptions& options,
-                     const std::string& pngPath, std::string* error);
+// One frame of the runtime drawn offscreen and written as a PNG.
+engine::Status RenderOffscreen(engine::Runtime& runtime, const OffscreenOptions& options,
+                               const std::string& pngPath);
 
 }  // namespace platform

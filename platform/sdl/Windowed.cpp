@@ -22,6 +22,70 @@
 
 namespace platform {
 
+namespace {
+
+// The render world's backend in a window: it draws a frame only when it would look different
+// from the one on screen, or when something asked for a fresh one (input, an uncovered or
+// resized window, the console). While nothing moves the loop then neither draws nor swaps, and
+// the software GPU, which is most of the game's cost, sleeps.
+class RedrawWhenChanged final : public engine::render::Renderer {
+public:
+    explicit RedrawWhenChanged(gl::GlRenderer& renderer) : renderer_(renderer) {}
+
+    void Draw(const engine::render::DrawList& list) override {
+        drew_ = false;
+        if (!stale_ && engine::render::LookTheSame(list, shown_)) return;
+        renderer_.Draw(list);
+        shown_ = list;
+        stale_ = false;
+        drew_ = true;
+    }
+    void Invalidate() { stale_ = true; }
+    bool Drew() const { return drew_; }
+
+private:
+    gl::GlRenderer& renderer_;
+    engine::render::DrawList shown_;
+    bool stale_ = true;
+    bool drew_ = false;
+};
+
+// Input usually changes what is shown, and a window the system uncovered or resized needs its
+// pixels again; focus, the pointer entering and the like change nothing on screen.
+bool AsksForAFrame(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_RESIZED:
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                case SDL_WINDOWEVENT_RESTORED:
+                    return true;
+                default:
+                    return false;
+            }
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+        case SDL_TEXTINPUT:
+        case SDL_MOUSEMOTION:
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEWHEEL:
+        case SDL_FINGERDOWN:
+        case SDL_FINGERUP:
+        case SDL_FINGERMOTION:
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
 bool ParseWindowSize(const std::string& text, int& width, int& height) {
     const auto x = text.find_first_of("xX");
     if (x == std::string::npos) return false;
@@ -38,22 +102,19 @@ bool ParseWindowSize(const std::string& text, int& width, int& height) {
     return true;
 }
 
-bool DisplayAvailable(std::string* why) {
+engine::Status DisplayAvailable() {
     const char* forced = std::getenv("SDL_VIDEODRIVER");
     if (forced && (std::string(forced) == "offscreen" || std::string(forced) == "dummy")) {
-        if (why) *why = std::string("SDL_VIDEODRIVER is '") + forced + "'";
-        return false;
+        return engine::Status::Fail(std::string("SDL_VIDEODRIVER is '") + forced + "'");
     }
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
-        if (why) *why = "neither DISPLAY nor WAYLAND_DISPLAY is set";
-        return false;
+        return engine::Status::Fail("neither DISPLAY nor WAYLAND_DISPLAY is set");
     }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        if (why) *why = std::string("SDL cannot start video: ") + SDL_GetError();
-        return false;
+        return engine::Status::Fail(std::string("SDL cannot start video: ") + SDL_GetError());
     }
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return true;
+    return engine::Status::Ok();
 }
 
 std::vector<sdl::ConsoleOption> EngineDebugOptions() {
@@ -64,11 +125,13 @@ std::vector<sdl::ConsoleOption> EngineDebugOptions() {
     return out;
 }
 
-int RunWindowed(engine::Runtime& rt, const WindowedOptions& options, std::string* error) {
-    auto window = sdl::GlWindow::Create(options.window, error);
-    if (!window) return 1;
-    auto renderer = gl::GlRenderer::Create(options.renderer, error);
-    if (!renderer) return 1;
+engine::Status RunWindowed(engine::Runtime& rt, const WindowedOptions& options) {
+    auto openedWindow = sdl::GlWindow::Create(options.window);
+    if (!openedWindow) return engine::Status::Fail(openedWindow.error());
+    const std::unique_ptr<sdl::GlWindow> window = openedWindow.take();
+    auto createdRenderer = gl::GlRenderer::Create(options.renderer);
+    if (!createdRenderer) return engine::Status::Fail(createdRenderer.error());
+    const std::unique_ptr<gl::GlRenderer> renderer = createdRenderer.take();
     engine::Log::Info("window: " + window->Description());
     auto audio = openal::AudioDevice::OpenDefault();
     sdl::Haptics haptics;
@@ -78,7 +141,8 @@ int RunWindowed(engine::Runtime& rt, const WindowedOptions& options, std::string
     auto& world = rt.GetService<engine::render::RenderWorld>();
     auto& feed = rt.GetService<engine::input::PointerFeed>();
     auto& device = rt.GetService<engine::PointerDevice>();
-    world.SetBackend(renderer.get());
+    RedrawWhenChanged gate(*renderer);
+    world.SetBackend(&gate);
     const auto uiDrawing = gl::InstallUiDrawing(rt);
     openal::OpenAlAudioBackend audioBackend(*audio);
     rt.GetService<engine::Audio>().SetBackend(&audioBackend);
@@ -93,6 +157,7 @@ int RunWindowed(engine::Runtime& rt, const WindowedOptions& options, std::string
         window->DrawableSize(dw, dh);
         pointers.SetWindowSize(ww, wh, dw, dh);
         renderer->SetTarget(0, dw, dh);
+        gate.Invalidate();
         rt.screen.width = dw;
         rt.screen.height = dh;
         float ddpi = 0;
@@ -118,6 +183,7 @@ int RunWindowed(engine::Runtime& rt, const WindowedOptions& options, std::string
         feed.events.clear();
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
+            if (AsksForAFrame(e)) gate.Invalidate();
             if (console && console->HandleEvent(e)) continue;
             switch (e.type) {
                 case SDL_QUIT:
@@ -158,17 +224,27 @@ int RunWindowed(engine::Runtime& rt, const WindowedOptions& options, std::string
         const float dt = static_cast<float>(static_cast<double>(now - last) / freq);
         last = now;
         if (options.onFrame) options.onFrame(ctx);
-        // The render phase inside the frame draws the scene and the UI into the window.
+        const bool consoleShown = console && console->Visible();
+        if (consoleShown) gate.Invalidate();  // it draws over a frame, so it needs a fresh one
+        // The render phase inside the frame draws the scene and the UI into the window, if it
+        // changed.
         rt.Frame(std::min(dt, 0.25f));
-        if (console && console->Visible()) {
+        if (consoleShown) {
             console->Draw(options.consoleOptions ? options.consoleOptions() : EngineDebugOptions());
         }
         haptics.Update();
-        window->Swap();
-        if (!vsync) {
-            // No vertical sync to pace us: sleep the rest of a 60 Hz frame rather than spin.
+        const bool drew = gate.Drew();
+        if (drew) {
+            window->Swap();
+            ++ctx.framesDrawn;
+        }
+        if (!vsync || !drew) {
+            // Nothing paces us (no vertical sync, or nothing was swapped): wait out the rest of
+            // a 60 Hz frame, waking at once for input.
             const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / freq;
-            if (spent < 1.0 / 60.0) SDL_Delay(static_cast<Uint32>((1.0 / 60.0 - spent) * 1000.0));
+            if (spent < 1.0 / 60.0) {
+                SDL_WaitEventTimeout(nullptr, static_cast<int>((1.0 / 60.0 - spent) * 1000.0));
+            }
         }
         if (options.maxFrames >= 0 && ++frames >= options.maxFrames) break;
     }
@@ -177,7 +253,7 @@ int RunWindowed(engine::Runtime& rt, const WindowedOptions& options, std::string
     rt.GetService<engine::Audio>().SetBackend(nullptr);
     rt.GetService<engine::Haptics>().SetBackend(nullptr);
     console.reset();
-    return 0;
+    return engine::Status::Ok();
 }
 
 }  // namespace platform

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Result.h"
 #include "platform/gl/GlRenderer.h"
 #include "platform/sdl/DebugConsole.h"
 #include "platform/sdl/GlWindow.h"
@@ -32,6 +33,8 @@ struct WindowedContext {
     gl::GlRenderer& renderer;
     openal::AudioDevice& audio;
     sdl::Haptics& haptics;
+    // Frames drawn and shown so far; frames in which nothing changed are neither.
+    int framesDrawn = 0;
 };
 
 struct WindowedOptions {
@@ -48,9 +51,10 @@ struct WindowedOptions {
     int maxFrames = -1;
 };
 
-// Runs frames until the window closes or the runtime asks to quit. Returns 0, or 1 with `error`
-// when no window could be opened.
-int RunWindowed(engine::Runtime& runtime, const WindowedOptions& options, std::string* error);
+// Runs frames until the window closes or the runtime asks to quit. A frame that would look like
+// the one on screen is not drawn: a still game costs next to nothing. Fails, saying why, when no
+// window could be opened.
+engine::Status RunWindowed(engine::Runtime& runtime, const WindowedOptions& options);
 
 // The engine's debug options (engine/debug) as console entries; the console's default source.
 std::vector<sdl::ConsoleOption> EngineDebugOptions();
@@ -58,7 +62,8 @@ std::vector<sdl::ConsoleOption> EngineDebugOptions();
 // "WxH" as given to --window; false (sizes untouched) when malformed or out of 64..16384.
 bool ParseWindowSize(const std::string& text, int& width, int& height);
 
-// Whether a real display is there to open a window on (not the offscreen or dummy driver).
-bool DisplayAvailable(std::string* why);
+// Ok when a real display is there to open a window on (not the offscreen or dummy driver);
+// otherwise why not.
+engine::Status DisplayAvailable();
 
 }  // namespace platform

@@ -52,11 +52,12 @@ int main(int argc, char** argv) {
     platform::OffscreenOptions vo;
     vo.width = w;
     vo.height = h;
-    auto view = platform::OffscreenView::Create(vo, &error);
-    if (!view) {
-        std::fprintf(stderr, "tw_game_shot: no OpenGL context: %s\n", error.c_str());
+    auto opened = platform::OffscreenView::Create(vo);
+    if (!opened) {
+        std::fprintf(stderr, "tw_game_shot: no OpenGL context: %s\n", opened.error().c_str());
         return 1;
     }
+    const std::unique_ptr<platform::OffscreenView> view = opened.take();
     platform::gl::InstallUiDrawing(game.Runtime());
     long frame = 0;
     for (long target : frames) {

@@ -50,9 +50,8 @@ int main(int argc, char** argv) {
         platform::BuildDemoScene(rt, 12);
         platform::WindowedOptions o;
         platform::ParseWindowSize(window, o.window.width, o.window.height);
-        std::string error;
-        if (platform::RunWindowed(rt, o, &error) != 0) {
-            std::fprintf(stderr, "tw_render_demo: %s\n", error.c_str());
+        if (const engine::Status run = platform::RunWindowed(rt, o); !run) {
+            std::fprintf(stderr, "tw_render_demo: %s\n", run.error().c_str());
             return 1;
         }
         return 0;
@@ -63,12 +62,12 @@ int main(int argc, char** argv) {
     opts.width = w;
     opts.height = h;
     opts.renderer.measurePasses = true;
-    std::string error;
-    auto view = platform::OffscreenView::Create(opts, &error);
-    if (!view) {
-        std::fprintf(stderr, "tw_render_demo: no OpenGL context: %s\n", error.c_str());
+    auto opened = platform::OffscreenView::Create(opts);
+    if (!opened) {
+        std::fprintf(stderr, "tw_render_demo: no OpenGL context: %s\n", opened.error().c_str());
         return 1;
     }
+    const std::unique_ptr<platform::OffscreenView> view = opened.take();
     std::vector<double> plain, bloomed;
     {
         engine::Runtime rt;

@@ -86,12 +86,13 @@ void FitCanvas(Browser& b) {
     b.rt->screen.dpi = static_cast<float>(160.0 * ratio);
 }
 
-bool CreateRenderer(Browser& b, std::string* error) {
-    b.renderer = gl::GlRenderer::Create(b.options.renderer, error);
-    if (!b.renderer) return false;
+engine::Status CreateRenderer(Browser& b) {
+    auto created = gl::GlRenderer::Create(b.options.renderer);
+    if (!created) return engine::Status::Fail(created.error());
+    b.renderer = created.take();
     b.renderer->SetTarget(0, b.width, b.height);
     b.rt->GetService<engine::render::RenderWorld>().SetBackend(b.renderer.get());
-    return true;
+    return engine::Status::Ok();
 }
 
 void SaveNow(Browser& b) {
@@ -214,9 +215,9 @@ EM_BOOL OnContextRestored(int, const void*, void* arg) {
     emscripten_webgl_make_context_current(b.context);
     // Every GL object died with the old context; the renderer is built again from nothing.
     b.renderer.reset();
-    std::string error;
-    if (!CreateRenderer(b, &error)) {
-        engine::Log::Error("web: the WebGL context came back but the renderer failed: " + error);
+    if (const engine::Status created = CreateRenderer(b); !created) {
+        engine::Log::Error("web: the WebGL context came back but the renderer failed: " +
+                           created.error());
         return EM_TRUE;
     }
     b.contextLost = false;
@@ -226,7 +227,7 @@ EM_BOOL OnContextRestored(int, const void*, void* arg) {
 
 }  // namespace
 
-bool RunInBrowser(engine::Runtime& rt, BrowserOptions options, std::string* error) {
+engine::Status RunInBrowser(engine::Runtime& rt, BrowserOptions options) {
     auto* b = new Browser();  // lives as long as the page
     b->rt = &rt;
     b->options = std::move(options);
@@ -244,15 +245,14 @@ bool RunInBrowser(engine::Runtime& rt, BrowserOptions options, std::string* erro
     attrs.powerPreference = EM_WEBGL_POWER_PREFERENCE_HIGH_PERFORMANCE;
     b->context = emscripten_webgl_create_context(canvas, &attrs);
     if (b->context <= 0) {
-        if (error) *error = "this browser offers no WebGL 2";
         delete b;
-        return false;
+        return engine::Status::Fail("this browser offers no WebGL 2");
     }
     emscripten_webgl_make_context_current(b->context);
     FitCanvas(*b);
-    if (!CreateRenderer(*b, error)) {
+    if (engine::Status created = CreateRenderer(*b); !created) {
         delete b;
-        return false;
+        return created;
     }
     gl::InstallUiDrawing(rt);
     b->audio = openal::AudioDevice::OpenDefault();
@@ -278,7 +278,7 @@ bool RunInBrowser(engine::Runtime& rt, BrowserOptions options, std::string* erro
     // 0: on the browser's animation frames. The call does not return (the page's event loop
     // takes over), so nothing on this stack may be needed later.
     emscripten_set_main_loop_arg(Frame, b, 0, 1);
-    return true;
+    return engine::Status::Ok();
 }
 
 }  // namespace platform::web

@@ -23,8 +23,8 @@ struct BrowserOptions {
 };
 
 // Starts the frames and never returns: the browser calls back into the game from then on, so the
-// runtime must outlive the page (it is never destroyed). Returns false with `error` when no
-// WebGL 2 context can be had.
-bool RunInBrowser(engine::Runtime& runtime, BrowserOptions options, std::string* error);
+// runtime must outlive the page (it is never destroyed). Fails, saying why, when no WebGL 2
+// context can be had.
+engine::Status RunInBrowser(engine::Runtime& runtime, BrowserOptions options);
 
 }  // namespace platform::web

@@ -43,9 +43,10 @@ int main() {
     platform::web::BrowserOptions browser;
     browser.renderer.fontFile = "/fonts/DejaVuSans.ttf";
     browser.stateJson = [game] { return game->StateDump().dump(); };
-    if (!platform::web::RunInBrowser(game->Runtime(), std::move(browser), &error)) {
-        std::fprintf(stderr, "tanglewire: %s\n", error.c_str());
-        tw_web_fail(error.c_str());
+    if (const engine::Status run = platform::web::RunInBrowser(game->Runtime(), std::move(browser));
+        !run) {
+        std::fprintf(stderr, "tanglewire: %s\n", run.error().c_str());
+        tw_web_fail(run.error().c_str());
         return 1;
     }
     return 0;

@@ -1,6 +1,7 @@
 // The engine's object model: lifetimes, callbacks, routines, events, templates and scenes.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/core/ObjectTemplate.h"
+#include "engine/core/Result.h"
 #include "engine/core/Runtime.h"
 
 namespace {
@@ -38,6 +40,18 @@ public:
     void OnDestroy() override { g_calls.push_back(tag + ".OnDestroy"); }
 };
 TW_REGISTER_COMPONENT(Recorder)
+
+// Has a Start and no per-frame callback: the frame's walks still start it, in its turn.
+class StartOnly : public engine::Component {
+public:
+    void Start() override { g_calls.push_back("s.Start"); }
+};
+
+// Its Update is private: the runtime cannot see it from outside and must still call it.
+class PrivateUpdate : public engine::Component {
+private:
+    void Update() override { g_calls.push_back("p.Update"); }
+};
 
 class CoreTest : public ::testing::Test {
 protected:
@@ -69,7 +83,45 @@ TEST_F(CoreTest, CallbacksRunInFrameOrderAndDestroyIsDeferred) {
     rt.Frame(kFrame);
     EXPECT_FALSE(ref);
     EXPECT_FALSE(objRef);
+    EXPECT_THROW(*ref, std::logic_error) << "a destroyed object is never read through *";
     EXPECT_EQ(g_calls, (std::vector<std::string>{"r.OnDisable", "r.OnDestroy"}));
+}
+
+TEST_F(CoreTest, WalksVisitOnlyWhatHasTheCallbackButKeepCreationOrder) {
+    auto* a = rt.CreateObject("A")->AddComponent<Recorder>();
+    a->tag = "a";
+    rt.CreateObject("S")->AddComponent<StartOnly>();
+    rt.CreateObject("P")->AddComponent<PrivateUpdate>();
+    auto* b = rt.CreateObject("B")->AddComponent<Recorder>();
+    b->tag = "b";
+    g_calls.clear();
+    rt.Frame(kFrame);
+    EXPECT_EQ(g_calls,
+              (std::vector<std::string>{"a.Start", "a.Update", "s.Start", "p.Update", "b.Start",
+                                        "b.Update", "a.LateUpdate", "b.LateUpdate"}));
+    g_calls.clear();
+    rt.Frame(kFrame);
+    EXPECT_EQ(g_calls,
+              (std::vector<std::string>{"a.FixedUpdate", "b.FixedUpdate", "a.Update", "p.Update",
+                                        "b.Update", "a.LateUpdate", "b.LateUpdate"}));
+}
+
+TEST(ResultTest, ReadingTheValueOfAFailureThrowsWithItsMessage) {
+    auto failed = engine::Result<int>::Fail("levels/L1.json: line 3: expected a number");
+    try {
+        (void)failed.value();
+        ADD_FAILURE() << "value() of a failure returned";
+    } catch (const std::logic_error& e) {
+        EXPECT_NE(std::string(e.what()).find("levels/L1.json: line 3"), std::string::npos);
+    }
+    EXPECT_THROW(failed.take(), std::logic_error);
+    EXPECT_EQ(engine::Result<int>::Ok(4).value(), 4);
+
+    const engine::Status done = engine::Status::Ok();
+    const engine::Status refused = engine::Status::Fail("no display");
+    EXPECT_TRUE(done);
+    EXPECT_FALSE(refused);
+    EXPECT_EQ(refused.error(), "no display");
 }
 
 TEST_F(CoreTest, ActiveStateDrivesEnableAndSearch) {
@@ -105,7 +157,8 @@ TEST_F(CoreTest, RoutinesWaitInGameTimeAndStopWithTheirOwner) {
     auto* r = o->AddComponent<Recorder>();
     std::vector<std::string> log;
     r->StartRoutine(Outer(log));
-    EXPECT_EQ(log, (std::vector<std::string>{"outer", "start"})) << "runs at once to its first wait";
+    EXPECT_EQ(log, (std::vector<std::string>{"outer", "start"}))
+        << "runs at once to its first wait";
     rt.Frame(kFrame);
     EXPECT_EQ(log.back(), "frame");
     for (int i = 0; i < 29; ++i) rt.Frame(kFrame);
@@ -201,6 +254,15 @@ TEST_F(CoreTest, MalformedTemplatesNameTheFileAndPlace) {
         EXPECT_STREQ(e.what(),
                      "t.json: /components/0/fields/speed: expected a whole number, found a string");
     }
+    EXPECT_EQ(rt.ObjectCount(), 0u);
+    // So does a bad value on the root itself, which fails before the root is handed back; its
+    // message names the file and the place, and the unawoken check fails the same way.
+    auto bad = engine::ParseJsonText("t.json", R"({"name": "a", "position": [0, 6]})");
+    auto rootless = engine::ObjectTemplate::FromJson(bad.take(), "t.json");
+    ASSERT_TRUE(rootless);
+    EXPECT_THROW(rootless.value()->Instantiate(), engine::FieldError);
+    EXPECT_EQ(rt.ObjectCount(), 0u);
+    EXPECT_NE(rootless.value()->CheckFields().find("t.json: /position"), std::string::npos);
     EXPECT_EQ(rt.ObjectCount(), 0u);
 }
 

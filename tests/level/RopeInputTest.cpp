@@ -1,5 +1,6 @@
 // Carrying handles: the reach at the drop (2.9 against 3.0), a drop on another rope's handle, the
-// drag that stops on the reach sphere at 0.2 per frame, the send-back of an over-stretched stage,
+// drag that gives a little past the reach sphere at 0.2 per frame, a pull past it that reddens
+// the rope and sends it back, the send-back of an over-stretched stage,
 // and a cable dropped on a node of another colour.
 #include <gtest/gtest.h>
 
@@ -117,27 +118,63 @@ TEST_F(RopeInputTest, ADropOnAnotherRopesHandleGoesBackEvenOverASocket) {
     EXPECT_NEAR(glm::length(dragged->GetTransform().Position() - start), 0.0f, 1e-3f);
 }
 
-TEST_F(RopeInputTest, ADragFollowsTheFingerAtTwoTenthsPerFrameAndStopsOnTheReach) {
+TEST_F(RopeInputTest, ADragFollowsTheFingerAtTwoTenthsPerFrameAndGivesALittlePastTheReach) {
     Build();
     RopeHandle* dragged = ropes[0]->Handle2();
     const glm::vec3 other = ropes[0]->Handle1()->GetTransform().Position();
     manager->OnRopeHandleSelected(dragged);
-    // The finger far off to the right of the board.
-    const glm::vec3 far = camera->WorldToScreenPoint({8, 1, 0});
-    engine::PointerDevice::Get().SetContact(0, true, glm::vec2(far));
-    glm::vec3 last = dragged->GetTransform().Position();
-    float longest = 0.0f;
-    for (int i = 0; i < 90; ++i) {
+    struct Case {
+        float fingerPastReach;
+        float handleFromOther;
+    };
+    // Past the reach the handle takes a share of the finger's overshoot, up to a cap; one drag
+    // going further and further.
+    for (const Case& c : {Case{0.3f, 3.0f + 0.3f * RopeManager::kOverdrawGain},
+                          Case{8.0f, 3.0f + RopeManager::kMaxOverdraw}}) {
+        SCOPED_TRACE(c.fingerPastReach);
+        // On the plane a carried handle moves in.
+        const glm::vec3 finger = {other.x + 3.0f + c.fingerPastReach,
+                                  RopeManager::_handleYPositionWhenSelected, other.z};
+        engine::PointerDevice::Get().SetContact(0, true,
+                                                glm::vec2(camera->WorldToScreenPoint(finger)));
+        glm::vec3 last = dragged->GetTransform().Position();
+        float longest = 0.0f;
+        for (int i = 0; i < 90; ++i) {
+            manager->OnRopeHandleMoved({0.9f, 0.5f});
+            rt.Frame(kFrame);
+            const glm::vec3 now = dragged->GetTransform().Position();
+            longest = std::max(longest, glm::length(now - last));
+            last = now;
+        }
+        EXPECT_LE(longest, 0.2f * 2 + 1e-3f);  // one physics step per frame at 60 fps, two at times
+        EXPECT_TRUE(manager->HasSelectedHandle());
+        EXPECT_NEAR(glm::length(last - other), c.handleFromOther, 0.03f);
+    }
+}
+
+TEST_F(RopeInputTest, APullPastTheReachReddensTheRopeBeforeItIsSentBack) {
+    Build(900.0f);  // the levels' limit
+    RopeHandle* dragged = ropes[0]->Handle2();
+    const glm::vec3 start = dragged->GetTransform().Position();
+    const glm::vec3 other = ropes[0]->Handle1()->GetTransform().Position();
+    manager->OnRopeHandleSelected(dragged);
+    // The finger slides slowly out from the reach to far past it.
+    float reddest = 0.0f;
+    int frames = 0;
+    for (; frames < 240 && manager->HasSelectedHandle(); ++frames) {
+        const float past = 0.01f * static_cast<float>(frames);
+        engine::PointerDevice::Get().SetContact(
+            0, true,
+            glm::vec2(camera->WorldToScreenPoint(
+                {other.x + 3.0f + past, RopeManager::_handleYPositionWhenSelected, other.z})));
         manager->OnRopeHandleMoved({0.9f, 0.5f});
         rt.Frame(kFrame);
-        const glm::vec3 now = dragged->GetTransform().Position();
-        longest = std::max(longest, glm::length(now - last));
-        last = now;
+        reddest = std::max(reddest, ropes[0]->MeshRenderer()->GetMaterial(0)->Color().r);
     }
-    EXPECT_LE(longest,
-              0.2f * 2 + 1e-3f);  // at most one physics step per frame at 60 fps, two now and then
-    EXPECT_TRUE(manager->HasSelectedHandle());
-    EXPECT_NEAR(glm::length(last - other), 3.0f, 0.02f);
+    EXPECT_FALSE(manager->HasSelectedHandle()) << "never sent back";
+    EXPECT_GE(reddest, 0.75f);
+    RunFor(0.2);
+    EXPECT_NEAR(glm::length(dragged->GetTransform().Position() - start), 0.0f, 1e-3f);
 }
 
 TEST_F(RopeInputTest, AnOverStretchedRopeSendsTheHandleBackAndTheTouchIsDone) {

@@ -29,10 +29,12 @@ ClipData Click() {
 }
 
 std::unique_ptr<AudioDevice> Loopback() {
-    std::string why;
-    auto dev = AudioDevice::OpenLoopback(kRate, &why);
-    if (!dev) ADD_FAILURE() << why;
-    return dev;
+    auto dev = AudioDevice::OpenLoopback(kRate);
+    if (!dev) {
+        ADD_FAILURE() << dev.error();
+        return nullptr;
+    }
+    return dev.take();
 }
 
 // Peak level and the number of frames above a whisper, over `frames` rendered frames.

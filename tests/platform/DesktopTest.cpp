@@ -3,12 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <sys/resource.h>
 
+#include <chrono>
 #include <set>
 
+#include "engine/camera/Camera.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/PointerEvents.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/TubeRenderer.h"
 #include "platform/sdl/DemoScene.h"
 #include "platform/sdl/Haptics.h"
 #include "platform/sdl/PointerInput.h"
@@ -168,10 +174,94 @@ TEST(Window, RunsFramesOffscreenWithTheRendererInstalled) {
     o.maxFrames = 3;
     int frames = 0;
     o.onFrame = [&](platform::WindowedContext&) { ++frames; };
-    std::string error;
-    const int rc = platform::RunWindowed(rt, o, &error);
-    if (rc != 0) GTEST_SKIP() << "no OpenGL context: " << error;
+    const engine::Status run = platform::RunWindowed(rt, o);
+    if (!run) GTEST_SKIP() << "no OpenGL context: " << run.error();
     EXPECT_EQ(frames, 3);
     EXPECT_EQ(rt.time.frameCount, 3);
     EXPECT_GT(rt.screen.width, 0);
+}
+
+namespace {
+double ProcessCpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+}
+}  // namespace
+
+// Run under a virtual display (CTest's window.idle runs this under xvfb-run) it opens a real
+// window; elsewhere the offscreen driver stands in. Real time passes here: being idle is about
+// the seconds a player leaves the game alone.
+TEST(Window, StillGameStopsDrawingSleepsAndWakesOnInput) {
+    engine::Runtime rt;
+    engine::Log::SetEcho(false);
+    auto* cam = rt.CreateObject("Camera");
+    cam->GetTransform().SetLocalPosition({0, 8, -4});
+    cam->GetTransform().LookAt({0, 0, 0});
+    cam->AddComponent<engine::Camera>();
+    auto* sun = rt.CreateObject("Sun");
+    sun->GetTransform().LookAt({0.3f, -1, 0.2f});
+    sun->AddComponent<engine::render::Light>()->castsShadow = true;
+    auto* board = rt.CreateObject("Board");
+    board->GetTransform().SetLocalScale({8, 0.2f, 10});
+    board->AddComponent<engine::render::MeshRenderer>()->SetShape(engine::render::Shape::Box);
+    auto* rope = rt.CreateObject("Rope")->AddComponent<engine::render::TubeRenderer>();
+    rope->SetPoints(std::vector<glm::vec3>{{-2, 0.3f, 0}, {0, 0.3f, 0.5f}, {2, 0.3f, 0}});
+
+    platform::WindowedOptions o;
+    o.window.offscreen = !platform::DisplayAvailable();
+    o.window.width = 180;
+    o.window.height = 320;
+    o.renderer.shadowMapSize = 256;
+    o.maxFrames = 60 * 12;  // a safety net: the test quits itself after about 5 s
+    const auto start = std::chrono::steady_clock::now();
+    auto seconds = [&] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    int phase = 0, frames = 0, drawnAtIdle = 0, drawnIdle = -1, drawnAtInput = 0;
+    double cpuAtIdle = 0, idleCpu = -1, idleFrom = 0, idleSeconds = 0;
+    bool woke = false;
+    o.onFrame = [&](platform::WindowedContext& ctx) {
+        const double t = seconds();
+        ++frames;
+        if (phase == 0 && t > 1.0 &&
+            frames > 30) {  // time to settle, then three seconds of nothing
+            phase = 1;
+            cpuAtIdle = ProcessCpuSeconds();
+            drawnAtIdle = ctx.framesDrawn;
+            idleFrom = t;
+        } else if (phase == 1 && t > idleFrom + 3.0) {
+            phase = 2;
+            idleCpu = ProcessCpuSeconds() - cpuAtIdle;
+            idleSeconds = t - idleFrom;
+            drawnIdle = ctx.framesDrawn - drawnAtIdle;
+            drawnAtInput = ctx.framesDrawn;
+            SDL_Event e{};
+            e.type = SDL_MOUSEBUTTONDOWN;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = 90;
+            e.button.y = 160;
+            SDL_PushEvent(&e);
+        } else if (phase == 2) {
+            if (ctx.framesDrawn > drawnAtInput) {
+                woke = true;
+                phase = 3;
+                SDL_Event quit{};
+                quit.type = SDL_QUIT;
+                SDL_PushEvent(&quit);
+            } else if (t > idleFrom + 5.0) {
+                phase = 3;  // never woke: give up
+                SDL_Event quit{};
+                quit.type = SDL_QUIT;
+                SDL_PushEvent(&quit);
+            }
+        }
+    };
+    const engine::Status run = platform::RunWindowed(rt, o);
+    if (!run) GTEST_SKIP() << "no window: " << run.error();
+    ASSERT_GE(phase, 2);
+    EXPECT_EQ(drawnIdle, 0) << "frames drawn while nothing moved";
+    EXPECT_LT(idleCpu, 0.05 * idleSeconds) << "CPU seconds in " << idleSeconds << " s of idle";
+    EXPECT_TRUE(woke) << "no frame drawn after a touch";
 }

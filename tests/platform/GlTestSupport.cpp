@@ -36,8 +36,13 @@ platform::OffscreenView* SharedView(int w, int h, std::string* why) {
     o.width = w;
     o.height = h;
     o.renderer.shadowMapSize = 1024;
-    view = platform::OffscreenView::Create(o, &failure);
-    if (!view) *why = failure;
+    auto opened = platform::OffscreenView::Create(o);
+    if (!opened) {
+        failure = opened.error();
+        *why = failure;
+        return nullptr;
+    }
+    view = opened.take();
     return view.get();
 }
 

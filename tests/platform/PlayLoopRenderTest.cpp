@@ -1,7 +1,8 @@
 // The core loop as the player sees it: the real game played through the driver's finger and
 // drawn offscreen with the real renderer after every frame that matters. A moment that is right
 // in the state and wrong on screen fails here: cables stretched across the scene when a stage
-// clears, cables that do not hang, a win that never shows the lit picture.
+// clears, cables that do not hang, a win that never shows the lit picture, a rope pulled taut
+// that never reddens.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -138,7 +139,7 @@ bool Saturated(tw_test::Rgb c) {
 std::vector<PixelRect> LevelBarRects() {
     std::vector<PixelRect> out;
     const auto& screen = engine::Runtime::Current().screen;
-    for (auto* bar : engine::Runtime::Current().FindAll<Game::UI::LevelBar>(false)) {
+    for (auto* bar : engine::Runtime::Current().FindAll<Game::UISystem::Scripts::LevelBar>(false)) {
         for (const char* name : {"TopBar", "BottomBar"}) {
             engine::SceneObject* strip = bar->Owner().Find(name);
             auto* r = strip ? strip->GetComponent<engine::ui::RectTransform>() : nullptr;
@@ -191,7 +192,7 @@ int CountIn(const std::vector<std::uint8_t>& px, const PixelRect& r, const Pixel
 
 // The victory card as drawn, or nothing while it is not shown.
 bool VictoryCardRect(PixelRect& out) {
-    auto* ui = Talwick::Ui::TalUIManager::Instance();
+    auto* ui = Talwick::TalwickUi::TalUIManager::Instance();
     engine::SceneObject* card = ui ? ui->Owner().Find("Canvas/PopupManager/VictoryPopup") : nullptr;
     if (!card || !card->ActiveInHierarchy()) return false;
     const engine::ui::Rect r = card->GetComponent<engine::ui::RectTransform>()->WorldRect();
@@ -348,6 +349,36 @@ protected:
         EXPECT_EQ(w.coveredFrames, 0);
     }
 
+    // Pulled on past its reach, the rope is drawn red before the plug is sent back.
+    void ExpectReddensPulledPastItsReach(const std::string& rope, const std::string& farPoint) {
+        float reddest = 0.0f;
+        int redPixels = 0;
+        Run("hold " + rope + " 2 " + farPoint + "\nframes 60\nrelease\nframes 30\n", [&] {
+            RopeController* r = nullptr;
+            for (RopeController* c : AllRopes()) {
+                if (c->RopeId() == rope) r = c;
+            }
+            if (!r) return;
+            const float red = r->MeshRenderer()->GetMaterial(0)->Color().r;
+            if (red < 0.75f) return;
+            const auto px = Draw();
+            int n = 0;
+            for (int y = 0; y < kH; ++y) {
+                for (int x = 0; x < kW; ++x) {
+                    const tw_test::Rgb c = tw_test::At(px, kW, x, y);
+                    if (c.r > 140 && c.g < 70 && c.b < 70) ++n;
+                }
+            }
+            if (n > redPixels) tw_test::MaybeSave(*view, "rope_reddening");
+            redPixels = std::max(redPixels, n);
+            reddest = std::max(reddest, red);
+        });
+        std::printf("%s pulled past its reach: drawn red %.2f, %d red pixels\n", rope.c_str(),
+                    reddest, redPixels);
+        EXPECT_GE(reddest, 0.75f);
+        EXPECT_GE(redPixels, 30);
+    }
+
     // Every cable waiting in the picture hangs well below its node, clear of every other
     // node, and is drawn in its colour where it hangs.
     void ExpectCablesHang() {
@@ -387,8 +418,9 @@ protected:
     }
 };
 
-TEST_F(PlayLoopRenderTest, AOneStageLevelClearsHangsItsCablesAndEndsOnTheLitPicture) {
+TEST_F(PlayLoopRenderTest, AOneStageLevelFromATautRopeToTheLitPicture) {
     Start("Level000");
+    ExpectReddensPulledPastItsReach("Rope02", "4.5,1,-0.65");
     const double worst = WorstClearingFrame("drag Rope02 2 socket:3");
     std::printf("Level000 clearing: worst frame %.2f %% cable pixels off the wall\n",
                 100.0 * worst);
@@ -400,8 +432,8 @@ TEST_F(PlayLoopRenderTest, AOneStageLevelClearsHangsItsCablesAndEndsOnTheLitPict
 
 TEST_F(PlayLoopRenderTest, EveryStageOfATwoStageLevelClearsCleanlyAndItsCablesHang) {
     // A two-stage level of two ropes a stage, kept as a fixture: the shipped levels change with
-    // the campaign, and this one's stage-2 nodes lie where the picture camera of the second stage
-    // shows them (its view of the wall is off to one side, which this test does not judge).
+    // the campaign, and the second stage's picture view lies off to one side of the wall, where
+    // this level's second-stage nodes still show (the view itself is not judged here).
     const std::filesystem::path assets = data / "assets";
     std::filesystem::remove_all(assets);
     std::filesystem::copy(TW_ASSETS_DIR, assets, std::filesystem::copy_options::recursive);
@@ -413,25 +445,24 @@ TEST_F(PlayLoopRenderTest, EveryStageOfATwoStageLevelClearsCleanlyAndItsCablesHa
     // at, and each stage's cables when the picture camera turns to them.
     double worst = 0.0;
     int stagesSeen = 0;
-    int pictureFrames = 0, stillFrames = 0;
-    bool looked = false;
-    glm::vec3 lastCamera(0.0f);
+    int pictureFrames = 0;
     Run("autoplay 300\n", [&] {
         TanglewireLevelBehaviour* level = Level();
         if (!level || !level->Picture() || level->Picture()->VictoryWasRequested()) return;
+        pictureFrames = level->IsInPictureState() ? pictureFrames + 1 : 0;
+        // Drawn from a stage's first collapse until its picture has held still a while: the
+        // frames where a cable could be seen anywhere but on the wall.
+        bool clearing = pictureFrames > 0 && pictureFrames <= 150;
+        if (level->CurrentStage()) {
+            for (RopeController* r : level->CurrentStage()->Ropes())
+                clearing = clearing || r->IsCollectionStarted();
+        }
+        if (!clearing) return;
         const auto px = Draw();
         worst = std::max(worst, SaturatedOutside(px, WallRect()));
-        pictureFrames = level->IsInPictureState() ? pictureFrames + 1 : 0;
-        if (pictureFrames == 0) looked = false;
-        // The blend from a far board to the picture takes its time: look once the view holds.
-        engine::Camera* cam = TalwickCamera::TalCameraManager::MainCamera();
-        const glm::vec3 now = cam ? cam->GetTransform().Position() : glm::vec3(0.0f);
-        stillFrames = glm::length(now - lastCamera) < 1e-4f ? stillFrames + 1 : 0;
-        lastCamera = now;
 
         // Looked at once they have had the time to drop, before the finger takes one.
-        if (pictureFrames >= 90 && stillFrames >= 3 && !looked) {
-            looked = true;
+        if (pictureFrames == 90) {
             ++stagesSeen;
             SCOPED_TRACE("stage " + std::to_string(stagesSeen));
             ExpectCablesHang();

@@ -193,9 +193,9 @@ TEST(Text, Utf8DecodesAndRejectsMalformedBytes) {
 TEST(Text, DefaultFontIsFoundAndRasterised) {
     const std::string path = platform::gl::FindFontFile("DejaVu Sans");
     if (path.empty()) GTEST_SKIP() << "fontconfig finds no DejaVu Sans here";
-    std::string error;
-    auto font = platform::gl::Font::Load(path, &error);
-    ASSERT_TRUE(font) << error;
+    auto loaded = platform::gl::Font::Load(path);
+    ASSERT_TRUE(loaded) << loaded.error();
+    const std::unique_ptr<platform::gl::Font> font = loaded.take();
     auto& atlas = font->AtlasFor(48);
     float pen = 0;
     platform::gl::GlyphQuad q;
@@ -203,6 +203,7 @@ TEST(Text, DefaultFontIsFoundAndRasterised) {
     EXPECT_GT(pen, 20.0f);
     EXPECT_GT(q.p1.x - q.p0.x, 20.0f);
     EXPECT_FALSE(font->Glyph(atlas, 0x4E2D, pen, q));  // no CJK in the atlas: the caller draws '?'
-    EXPECT_FALSE(platform::gl::Font::Load("/nonexistent/font.ttf", &error));
-    EXPECT_NE(error.find("/nonexistent/font.ttf"), std::string::npos);
+    const auto missing = platform::gl::Font::Load("/nonexistent/font.ttf");
+    EXPECT_FALSE(missing);
+    EXPECT_NE(missing.error().find("/nonexistent/font.ttf"), std::string::npos);
 }

@@ -188,6 +188,81 @@ TEST(Render, BloomBrightensGlowingCables) {
     EXPECT_NEAR(haloLuma(), off, 1.0);
 }
 
+// Two black ropes cross, one a rope's width above the other. Black on black, the upper one is only
+// plain if where they cross its pixels are its own, as if the lower were not there, while the
+// lower one darkens beside it (its shading goes under the upper one).
+TEST(Render, AtACrossingTheUpperRopesPixelsAreItsOwnAndTheLowerDarkens) {
+    TW_REQUIRE_GL(view, kW, kH);
+    engine::Runtime rt;
+    Stage stage(rt);
+    stage.light->Owner().GetTransform().SetLocalPosition({0, 10, 0});
+    stage.light->Owner().GetTransform().LookAt({0.2f, 0, 0.4f});
+    TubeRenderer* lower = AddRope(rt, 0.0f, {0, 0, 0, 1}, 0.2f);  // along x
+    auto* upper = rt.CreateObject("Upper")->AddComponent<TubeRenderer>();
+    upper->radius = 0.15f;
+    upper->GetMaterial()->SetColor({0, 0, 0, 1});
+    std::vector<glm::vec3> pts;
+    for (int i = 0; i <= 20; ++i)
+        pts.push_back({0.0f, 0.5f, -2.5f + 0.25f * static_cast<float>(i)});
+    upper->SetPoints(pts);
+    auto frame = [&](bool withLower, bool withUpper) {
+        lower->SetEnabled(withLower);
+        upper->SetEnabled(withUpper);
+        view->Draw(rt);
+        return view->Pixels();
+    };
+    const auto both = frame(true, true);
+    tw_test::MaybeSave(*view, "crossing");
+    const auto upperOnly = frame(false, true);
+    const auto lowerOnly = frame(true, false);
+    auto luma = [&](const std::vector<std::uint8_t>& px, glm::vec3 world) {
+        const glm::ivec2 p = PixelOf(*stage.camera, world);
+        return tw_test::MeanLuma(px, kW, p.x - 1, p.y - 1, p.x + 2, p.y + 2);
+    };
+    for (float x : {-0.08f, 0.0f, 0.08f}) {
+        const glm::vec3 top(x, 0.65f, 0.0f);
+        SCOPED_TRACE("across the upper rope at x=" + std::to_string(x));
+        EXPECT_NEAR(luma(both, top), luma(upperOnly, top), 4.0);
+    }
+    for (float x : {-0.3f, 0.3f}) {
+        const glm::vec3 beside(x, 0.35f, 0.0f);
+        SCOPED_TRACE("the lower rope beside the crossing at x=" + std::to_string(x));
+        EXPECT_LT(luma(both, beside), luma(lowerOnly, beside) * 0.85);
+    }
+}
+
+// While a plug is held its rope is brighter all along, and the plug at the rope's other end is lit.
+TEST(Render, TheHeldRopeIsBrighterAlongItsLengthAndItsOtherEndIsMarked) {
+    TW_REQUIRE_GL(view, kW, kH);
+    engine::Runtime rt;
+    Stage stage(rt);
+    TubeRenderer* plain = AddRope(rt, -1.0f, {0, 0, 0, 1});
+    TubeRenderer* held = AddRope(rt, 1.0f, {0, 0, 0, 1});
+    held->lift = 1.0f;
+    MeshRenderer* plugs[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        auto* o = rt.CreateObject("Plug");
+        o->GetTransform().SetLocalPosition({2.7f, 0.3f, i == 0 ? -1.0f : 1.0f});
+        o->GetTransform().SetLocalScale(glm::vec3(0.6f));
+        plugs[i] = o->AddComponent<MeshRenderer>();
+        plugs[i]->SetShape(Shape::Plug, {0.1f, 0.1f, 0.12f, 1});
+    }
+    plugs[1]->lift = 1.0f;
+    (void)plain;
+    view->Draw(rt);
+    const auto px = view->Pixels();
+    tw_test::MaybeSave(*view, "held_rope");
+    auto luma = [&](glm::vec3 world) {
+        const glm::ivec2 p = PixelOf(*stage.camera, world);
+        return tw_test::MeanLuma(px, kW, p.x - 1, p.y - 1, p.x + 2, p.y + 2);
+    };
+    for (float x : {-2.0f, -0.7f, 0.6f, 1.9f}) {
+        SCOPED_TRACE("x=" + std::to_string(x));
+        EXPECT_GT(luma({x, 0.2f, 1.0f}), luma({x, 0.2f, -1.0f}) + 15.0);
+    }
+    EXPECT_GT(luma({2.7f, 0.45f, 1.0f}), luma({2.7f, 0.45f, -1.0f}) + 30.0);
+}
+
 TEST(Render, SkyGradientFillsTheBackground) {
     TW_REQUIRE_GL(view, kW, kH);
     engine::Runtime rt;
@@ -252,20 +327,20 @@ TEST(Render, UiButtonAppearsAtItsRectangleWithItsLabel) {
 }
 
 TEST(Render, ShadersAlsoBuildAsGlslEs3) {
-    std::string why;
     platform::sdl::WindowSettings ws;
     ws.offscreen = true;
     ws.preferEs = true;
     ws.width = ws.height = 16;
-    auto window = platform::sdl::GlWindow::Create(ws, &why);
-    if (!window) GTEST_SKIP() << "no OpenGL context: " << why;
+    auto opened = platform::sdl::GlWindow::Create(ws);
+    if (!opened) GTEST_SKIP() << "no OpenGL context: " << opened.error();
+    const std::unique_ptr<platform::sdl::GlWindow> window = opened.take();
     if (!window->IsEs()) GTEST_SKIP() << "no OpenGL ES context here: " << window->Description();
     const std::string header = "#version 300 es\nprecision highp float;\nprecision highp int;\n";
     namespace s = platform::gl::shaders;
     const std::pair<const char*, const char*> programs[] = {
         {s::kSurfaceVs, s::kSurfaceFs},
         {s::kDepthVs, s::kDepthFs},
-        {s::kFullscreenVs, s::kSkyFs},
+        {s::kSkyVs, s::kSkyFs},
         {s::kParticleVs, s::kParticleFs},
         {s::kFullscreenVs, s::kBloomPrefilterFs},
         {s::kFullscreenVs, s::kBloomDownFs},
@@ -273,10 +348,9 @@ TEST(Render, ShadersAlsoBuildAsGlslEs3) {
         {s::kFullscreenVs, s::kFinalFs},
         {s::kUiVs, s::kUiFs}};
     for (const auto& [vs, fs] : programs) {
-        std::string log;
-        const std::uint32_t id = platform::gl::CompileProgram(header, vs, fs, &log);
-        EXPECT_NE(id, 0u) << log;
-        if (id) glDeleteProgram(id);
+        const engine::Result<std::uint32_t> id = platform::gl::CompileProgram(header, vs, fs);
+        EXPECT_TRUE(id) << id.error();
+        if (id) glDeleteProgram(id.value());
     }
 }
 

@@ -21,7 +21,7 @@ namespace {
 
 using Talwick::TalwickData::LevelId;
 using Talwick::TalwickData::PlayerDataController;
-using Talwick::Ui::TalUIManager;
+using Talwick::TalwickUi::TalUIManager;
 
 struct GameRun {
     engine::Runtime rt;
@@ -71,7 +71,8 @@ TEST_F(GameFlowTest, FirstRunPlaysAtOnceLaterRunsStartInTheMenuAndSettingsPersis
         EXPECT_EQ(ui->CurrentPanel()->ContextKey(), "MainMenuPanel");
         EXPECT_EQ(later.Scene(), "MainMenuScene");
         uitest::Frames(later.rt, 20);
-        auto* menu = later.Ui("Panels/MainMenuPanel").GetComponent<Game::UI::MainMenuPanel>();
+        auto* menu =
+            later.Ui("Panels/MainMenuPanel").GetComponent<Game::UISystem::Scripts::MainMenuPanel>();
         EXPECT_EQ(menu->_levelsMenuElement->SelectedElement()->LevelId, 1);
         EXPECT_EQ(PlayerDataController::Instance()->GetSelectedLevelToPlay(), LevelId::Level001);
 

@@ -23,12 +23,12 @@
 #include "ui/screens/GuideUIController.h"
 #include "ui/screens/MainMenuPanel.h"
 
-using namespace Talwick::Ui;
+using namespace Talwick::TalwickUi;
 using engine::SceneObject;
-using Game::UI::GuideUIController;
-using Game::UI::LevelSelectionElement;
-using Game::UI::LevelsMenuElement;
-using Game::UI::MainMenuPanel;
+using Game::UISystem::Scripts::GuideUIController;
+using Game::UISystem::Scripts::LevelSelectionElement;
+using Game::UISystem::Scripts::LevelsMenuElement;
+using Game::UISystem::Scripts::MainMenuPanel;
 
 namespace {
 
@@ -304,7 +304,7 @@ TEST_F(ScreensFixture, EveryButtonIsAFingerSizedTarget) {
     ASSERT_GT(buttons.size(), 30u);
     for (engine::ui::Button* b : buttons) {
         glm::vec2 size = b->Owner().GetComponent<engine::ui::RectTransform>()->Size();
-        EXPECT_GE(std::min(size.x, size.y), Game::UI::GameUiLayout::kMinTouchTarget)
+        EXPECT_GE(std::min(size.x, size.y), Game::UISystem::Scripts::GameUiLayout::kMinTouchTarget)
             << b->Owner().Path();
     }
 }

@@ -7,7 +7,7 @@
 
 namespace {
 
-using Talwick::Ui::TransformAnimations;
+using Talwick::TalwickUi::TransformAnimations;
 
 constexpr float kFrame = 1.0f / 60.0f;
 

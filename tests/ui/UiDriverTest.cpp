@@ -61,8 +61,8 @@ TEST(UiDriverTest, ClickTapsThroughTheFingerAndConditionsReadTheManager) {
     rt.screen.height = 1280;
     engine::Log::SetEcho(false);
     int starts = 0;
-    Talwick::Ui::UiLinks::Get().startSelectedLevel = [&] { ++starts; };
-    auto* ui = rt.CreateObject("TalUIManager")->AddComponent<Talwick::Ui::TalUIManager>();
+    Talwick::TalwickUi::UiLinks::Get().startSelectedLevel = [&] { ++starts; };
+    auto* ui = rt.CreateObject("TalUIManager")->AddComponent<Talwick::TalwickUi::TalUIManager>();
     uitest::InitializeSystem(*ui);
     FakeContext ctx(rt);
 

@@ -17,7 +17,7 @@
 #include "ui/CrossfadeBehaviour.h"
 #include "ui/TalUIManager.h"
 
-using namespace Talwick::Ui;
+using namespace Talwick::TalwickUi;
 using engine::SceneObject;
 
 namespace {

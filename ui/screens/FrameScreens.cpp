@@ -6,10 +6,10 @@
 #include "ui/UiLinks.h"
 #include "ui/screens/MainMenuPanel.h"
 
-namespace Game::UI {
+namespace Game::UISystem::Scripts {
 
-using Talwick::Ui::TalUIManager;
-using Talwick::Ui::UiLinks;
+using Talwick::TalwickUi::TalUIManager;
+using Talwick::TalwickUi::UiLinks;
 
 void MainMenuPanel::Initialize() {
     TalPanelBase::Initialize();
@@ -109,4 +109,4 @@ TW_REGISTER_COMPONENT(LevelPanel)
 TW_REGISTER_COMPONENT(SettingsPopup)
 TW_REGISTER_COMPONENT(VictoryPopup)
 
-}  // namespace Game::UI
+}  // namespace Game::UISystem::Scripts

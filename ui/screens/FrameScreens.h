@@ -9,14 +9,14 @@
 #include "ui/ButtonAddOn.h"
 #include "ui/TalUIFrameBase.h"
 
-namespace Game::UI {
+namespace Game::UISystem::Scripts {
 
-class LevelPanel : public Talwick::Ui::TalPanelBase {
+class LevelPanel : public Talwick::TalwickUi::TalPanelBase {
 public:
     std::string ContextKey() const override { return "LevelPanel"; }
 };
 
-class LevelPanelParameters : public Talwick::Ui::TalFrameParameterBase {
+class LevelPanelParameters : public Talwick::TalwickUi::TalFrameParameterBase {
 public:
     explicit LevelPanelParameters(std::string levelName) : _levelName(std::move(levelName)) {}
     std::string FrameKey() const override { return "LevelPanel"; }
@@ -26,7 +26,7 @@ private:
     std::string _levelName;
 };
 
-class SettingsPopup : public Talwick::Ui::TalPopupBase {
+class SettingsPopup : public Talwick::TalwickUi::TalPopupBase {
 public:
     engine::ui::Button* _closeButton = nullptr;
 
@@ -38,9 +38,9 @@ private:
     void OnCloseButtonClicked() { Close(); }
 };
 
-class VictoryPopup : public Talwick::Ui::TalPopupBase {
+class VictoryPopup : public Talwick::TalwickUi::TalPopupBase {
 public:
-    Talwick::Ui::ButtonAddOn* _startNextLevelButtonAddOn = nullptr;
+    Talwick::TalwickUi::ButtonAddOn* _startNextLevelButtonAddOn = nullptr;
 
     std::string ContextKey() const override { return "VictoryPopup"; }
     void Initialize() override;
@@ -55,4 +55,4 @@ private:
     void OnStartNextLevelButtonClicked();
 };
 
-}  // namespace Game::UI
+}  // namespace Game::UISystem::Scripts

@@ -17,14 +17,16 @@
 #include "ui/MoneyIndicator.h"
 #include "ui/TalUIManager.h"
 #include "ui/TalUiScaleDownOnClickAnimation.h"
+#include "ui/screens/ColorSymbols.h"
 #include "ui/screens/FrameScreens.h"
 #include "ui/screens/GuideUIController.h"
 #include "ui/screens/LevelBar.h"
 #include "ui/screens/LevelsMenuElement.h"
 #include "ui/screens/MainMenuPanel.h"
+#include "ui/screens/ParStarBadge.h"
 #include "ui/screens/TogglerButtonBase.h"
 
-namespace Game::UI {
+namespace Game::UISystem::Scripts {
 
 using engine::SceneObject;
 using engine::ui::Image;
@@ -100,9 +102,9 @@ Text& Label(SceneObject& parent, const std::string& text, float size, glm::vec4 
 }
 
 // A pill button with a pressed look: the inner face drops a little while pressed.
-Talwick::Ui::ButtonAddOn& AddOnButton(SceneObject& parent, const std::string& name,
-                                      glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
-                                      glm::vec4 color, const std::string& text) {
+Talwick::TalwickUi::ButtonAddOn& AddOnButton(SceneObject& parent, const std::string& name,
+                                             glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
+                                             glm::vec4 color, const std::string& text) {
     SceneObject& o = Placed(parent, name, anchor, pos, size);
     // The shadow under the face is what the finger hits.
     AddImage(o, Rounded(size.y * 0.5f), color * glm::vec4(0.6f, 0.6f, 0.6f, 1.0f));
@@ -114,11 +116,11 @@ Talwick::Ui::ButtonAddOn& AddOnButton(SceneObject& parent, const std::string& na
     RectOf(face).SetAnchoredPosition({0.0f, 6.0f});
     AddImage(face, Rounded(size.y * 0.5f), color, false);
     Label(face, text, 72.0f, kWhite, true);
-    auto* addOn = o.AddComponent<Talwick::Ui::ButtonAddOn>();
+    auto* addOn = o.AddComponent<Talwick::TalwickUi::ButtonAddOn>();
     addOn->_buttonInnerObject = &RectOf(face);
     addOn->_buttonInnerObjectPressedYPosition = -2.0f;
     addOn->Setup();
-    o.AddComponent<Talwick::Ui::TalUiScaleDownOnClickAnimation>();
+    o.AddComponent<Talwick::TalwickUi::TalUiScaleDownOnClickAnimation>();
     return *addOn;
 }
 
@@ -131,11 +133,11 @@ engine::ui::Button& IconButton(SceneObject& parent, const std::string& name, glm
     SceneObject& i = Stretched(o, "Icon");
     RectOf(i).SetSizeDelta({-size * 0.4f, -size * 0.4f});
     AddImage(i, Icon(icon), kWhite, false);
-    o.AddComponent<Talwick::Ui::TalUiScaleDownOnClickAnimation>();
+    o.AddComponent<Talwick::TalwickUi::TalUiScaleDownOnClickAnimation>();
     return *b;
 }
 
-Talwick::Ui::MoneyIndicator& CoinIndicator(SceneObject& parent) {
+Talwick::TalwickUi::MoneyIndicator& CoinIndicator(SceneObject& parent) {
     SceneObject& o =
         Placed(parent, "CoinIndicator", {0.0f, 1.0f}, {40.0f, -65.0f}, {270.0f, 110.0f});
     AddImage(o, Rounded(55.0f), glm::vec4(0.0f, 0.0f, 0.0f, 0.35f), false);
@@ -144,7 +146,7 @@ Talwick::Ui::MoneyIndicator& CoinIndicator(SceneObject& parent) {
     auto& iconImage = AddImage(icon, Icon("coin"), kGold, false);
     SceneObject& amount = Placed(o, "Amount", {0.0f, 0.5f}, {106.0f, 0.0f}, {150.0f, 90.0f});
     auto& text = AddText(amount, "0", 56.0f, kWhite, true);
-    auto* m = o.AddComponent<Talwick::Ui::MoneyIndicator>();
+    auto* m = o.AddComponent<Talwick::TalwickUi::MoneyIndicator>();
     m->Icon = &iconImage;
     m->_collectibleAmountText = &text;
     m->_showWithAbbrevation = true;
@@ -156,7 +158,7 @@ void BuildMainMenu(SceneObject& panels) {
     SceneObject& root = Stretched(panels, "MainMenuPanel");
     AddImage(root, nullptr, kBackdrop);
     auto* panel = root.AddComponent<MainMenuPanel>();
-    panel->OpeningAnimationType = Talwick::Ui::AnimationTypes::FadeInOut;
+    panel->OpeningAnimationType = Talwick::TalwickUi::AnimationTypes::FadeInOut;
     panel->openingAnimationDuration = 0.25f;
 
     // The map's area lies between the header and the play button; its window (the mask) is a
@@ -216,10 +218,10 @@ SceneObject& PopupCard(SceneObject& parent, const std::string& name, glm::vec2 s
 
 template <class Popup>
 void PopupDefaults(Popup& p) {
-    p.OpeningAnimationType = Talwick::Ui::AnimationTypes::ShrinkToCenter;
+    p.OpeningAnimationType = Talwick::TalwickUi::AnimationTypes::ShrinkToCenter;
     p.openingEaseType = engine::Ease::OutBack;
     p.openingAnimationDuration = 0.3f;
-    p.ClosingAnimationType = Talwick::Ui::AnimationTypes::ShrinkToCenter;
+    p.ClosingAnimationType = Talwick::TalwickUi::AnimationTypes::ShrinkToCenter;
     p.closingEaseType = engine::Ease::InQuad;
     p.closingAnimationDuration = 0.2f;
 }
@@ -230,7 +232,7 @@ void ToggleRow(SceneObject& card, const std::string& name, float y, const std::s
     SceneObject& row = Placed(card, name, {0.5f, 0.5f}, {0.0f, y}, {640.0f, 170.0f});
     AddImage(row, Rounded(85.0f), glm::vec4(0.9f, 0.89f, 0.86f, 1.0f));
     auto* b = row.AddComponent<engine::ui::Button>();
-    row.AddComponent<Talwick::Ui::TalUiScaleDownOnClickAnimation>();
+    row.AddComponent<Talwick::TalwickUi::TalUiScaleDownOnClickAnimation>();
     // Left edges: the label from the row's round end; the icon keeps to the right end.
     SceneObject& l = Placed(row, "Label", {0.0f, 0.5f}, {70.0f, 0.0f}, {380.0f, 100.0f});
     AddText(l, label, 60.0f, kInk, true).align = engine::ui::TextAlign::Left;
@@ -247,16 +249,18 @@ void ToggleRow(SceneObject& card, const std::string& name, float y, const std::s
 }
 
 void BuildPopups(SceneObject& popups) {
-    SceneObject& settings = PopupCard(popups, "SettingsPopup", {840.0f, 900.0f}, "Settings");
+    SceneObject& settings = PopupCard(popups, "SettingsPopup", {840.0f, 1120.0f}, "Settings");
     auto* sp = settings.AddComponent<SettingsPopup>();
     PopupDefaults(*sp);
     sp->_closeButton =
         &IconButton(settings, "CloseButton", {1.0f, 1.0f}, {-30.0f, -30.0f},
                     GameUiLayout::kMinTouchTarget, glm::vec4(0.9f, 0.35f, 0.35f, 1.0f), "close");
-    ToggleRow<ToggleSoundEffectsButton>(settings, "SoundToggle", 60.0f, "Sound", "speaker",
+    ToggleRow<ToggleSoundEffectsButton>(settings, "SoundToggle", 170.0f, "Sound", "speaker",
                                         "speaker_off");
-    ToggleRow<ToggleVibrationEffectsButton>(settings, "VibrationToggle", -160.0f, "Vibration",
+    ToggleRow<ToggleVibrationEffectsButton>(settings, "VibrationToggle", -50.0f, "Vibration",
                                             "vibrate", "vibrate_off");
+    ToggleRow<ToggleColorSymbolsButton>(settings, "SymbolsToggle", -270.0f, "Symbols",
+                                        "sym_diamond", "sym_diamond");
 
     // The win is shown on the lit picture: the card sits low, under the figure, and the
     // background is not dimmed.
@@ -330,7 +334,7 @@ std::shared_ptr<const engine::ObjectTemplate> GameUiLayout::LevelButtonTemplate(
         SceneObject& button = Placed(root, "Button", {0.5f, 0.5f}, {0, 0}, {160.0f, 160.0f});
         Image& bg = AddImage(button, nullptr, kWhite);
         auto* b = button.AddComponent<engine::ui::Button>();
-        button.AddComponent<Talwick::Ui::TalUiScaleDownOnClickAnimation>();
+        button.AddComponent<Talwick::TalwickUi::TalUiScaleDownOnClickAnimation>();
         SceneObject& number = Stretched(button, "Number");
         Text& text = AddText(number, "1", 60.0f, kWhite, true);
         // Under the number, which makes room for it (LevelSelectionElement).
@@ -343,6 +347,15 @@ std::shared_ptr<const engine::ObjectTemplate> GameUiLayout::LevelButtonTemplate(
         e->_levelNumberText = &text;
         e->_lockIcon = &lock;
         e->_selectionMark = &mark;
+        // Won within par: a gold star on a dark disc at the button's corner.
+        SceneObject& star =
+            Placed(button, "ParStar", {1.0f, 1.0f}, {-14.0f, -14.0f}, {72.0f, 72.0f});
+        AddImage(star, Circle(), kInk, false);
+        AddImage(Stretched(star, "Symbol"), Icon("star"), kGold, false);
+        star.SetActive(false);
+        auto* badge = root.AddComponent<ParStarBadge>();
+        badge->_element = e;
+        badge->_star = &star;
     });
     return t;
 }
@@ -358,7 +371,7 @@ std::shared_ptr<const engine::ObjectTemplate> GameUiLayout::FloatingTextTemplate
         Image& iconImage = AddImage(icon, nullptr, kWhite, false);
         SceneObject& text = Stretched(root, "Text");
         Text& txt = AddText(text, "", 30.0f, kWhite, true);
-        auto* e = root.AddComponent<Talwick::Ui::FloatingTextUiElement>();
+        auto* e = root.AddComponent<Talwick::TalwickUi::FloatingTextUiElement>();
         e->SelfRectTransform = r;
         e->_icon = &iconImage;
         e->_text = &txt;
@@ -391,7 +404,7 @@ std::shared_ptr<const engine::ObjectTemplate> GameUiLayout::CoinBurstTemplate() 
     return t;
 }
 
-void GameUiLayout::Build(Talwick::Ui::TalUIManager& manager) {
+void GameUiLayout::Build(Talwick::TalwickUi::TalUIManager& manager) {
     SceneObject& owner = manager.Owner();
     // Built inactive, so that every component's creation callbacks run once its references are
     // set.
@@ -399,6 +412,8 @@ void GameUiLayout::Build(Talwick::Ui::TalUIManager& manager) {
     canvas.SetActive(false);
     canvas.AddComponent<engine::ui::Canvas>();
 
+    // Under every panel and popup, over the 3D scene: the colour symbols on the picture.
+    Stretched(canvas, "ColorSymbols").AddComponent<ColorSymbolOverlay>();
     SceneObject& panels = Stretched(canvas, "Panels");
     BuildMainMenu(panels);
     SceneObject& levelPanel = Stretched(panels, "LevelPanel");
@@ -413,7 +428,8 @@ void GameUiLayout::Build(Talwick::Ui::TalUIManager& manager) {
     BuildPopups(popups);
 
     SceneObject& floating = Stretched(canvas, "FloatingUiObjects");
-    auto* floatingController = floating.AddComponent<Talwick::Ui::FloatingUiObjectsController>();
+    auto* floatingController =
+        floating.AddComponent<Talwick::TalwickUi::FloatingUiObjectsController>();
     floatingController->_floatingTextPrefab = FloatingTextTemplate();
     floatingController->_floatingParticlePrefab = FloatingParticleTemplate();
 
@@ -421,7 +437,7 @@ void GameUiLayout::Build(Talwick::Ui::TalUIManager& manager) {
     SceneObject& pool = Stretched(canvas, "UiPoolContainer");
 
     SceneObject& crossfade = Stretched(canvas, "Crossfade");
-    auto* cf = crossfade.AddComponent<Talwick::Ui::CrossfadeBehaviour>();
+    auto* cf = crossfade.AddComponent<Talwick::TalwickUi::CrossfadeBehaviour>();
     cf->blackenImage = &AddImage(crossfade, nullptr, glm::vec4(0.0f));
     crossfade.SetActive(false);
 
@@ -433,4 +449,4 @@ void GameUiLayout::Build(Talwick::Ui::TalUIManager& manager) {
     canvas.SetActive(true);
 }
 
-}  // namespace Game::UI
+}  // namespace Game::UISystem::Scripts

@@ -11,11 +11,11 @@
 
 #include "engine/core/ObjectTemplate.h"
 
-namespace Talwick::Ui {
+namespace Talwick::TalwickUi {
 class TalUIManager;
 }
 
-namespace Game::UI {
+namespace Game::UISystem::Scripts {
 
 struct GameUiLayout {
     static constexpr float kMinTouchTargetDp = 48.0f;
@@ -31,7 +31,7 @@ struct GameUiLayout {
         2.0f * kLevelElementHeight + kMapWindowMargin - 400.0f;
 
     // Builds the tree below the manager's object and sets the manager's references.
-    static void Build(Talwick::Ui::TalUIManager& manager);
+    static void Build(Talwick::TalwickUi::TalUIManager& manager);
     // The level button template of the map.
     static std::shared_ptr<const engine::ObjectTemplate> LevelButtonTemplate();
     static std::shared_ptr<const engine::ObjectTemplate> FloatingTextTemplate();
@@ -40,4 +40,4 @@ struct GameUiLayout {
     static std::shared_ptr<const engine::ObjectTemplate> CoinBurstTemplate();
 };
 
-}  // namespace Game::UI
+}  // namespace Game::UISystem::Scripts

@@ -6,7 +6,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/SceneObject.h"
 
-namespace Game::UI {
+namespace Game::UISystem::Scripts {
 
 void GuideUIController::ToggleVisibility(bool show) {
     if (_visualContainer) _visualContainer->SetActive(show);
@@ -95,4 +95,4 @@ void UiTopOnZPlusAxis::Update() {
 TW_REGISTER_COMPONENT(GuideUIController)
 TW_REGISTER_COMPONENT(UiTopOnZPlusAxis)
 
-}  // namespace Game::UI
+}  // namespace Game::UISystem::Scripts

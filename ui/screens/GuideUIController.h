@@ -12,7 +12,7 @@
 #include "engine/ui/RectTransform.h"
 #include "framework/SingletonBehaviour.h"
 
-namespace Game::UI {
+namespace Game::UISystem::Scripts {
 
 class GuideUIController : public Talwick::SingletonBehaviour<GuideUIController> {
 public:
@@ -67,4 +67,4 @@ public:
     void Update() override;
 };
 
-}  // namespace Game::UI
+}  // namespace Game::UISystem::Scripts

@@ -11,7 +11,7 @@
 #include "gamecycle/PlayerAids.h"
 #include "ui/TalUiScaleDownOnClickAnimation.h"
 
-namespace Game::UI {
+namespace Game::UISystem::Scripts {
 namespace {
 
 using engine::SceneObject;
@@ -23,7 +23,6 @@ using Game::LevelSystem::PlayerAids;
 constexpr glm::vec4 kStrip{0.0f, 0.0f, 0.0f, 0.35f};
 constexpr glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr glm::vec4 kBlue{0.25f, 0.55f, 0.95f, 1.0f};
-constexpr glm::vec4 kGreen{0.28f, 0.78f, 0.42f, 1.0f};
 constexpr glm::vec4 kOrange{0.95f, 0.6f, 0.2f, 1.0f};
 constexpr glm::vec4 kGold{1.0f, 0.8f, 0.2f, 1.0f};
 // A button that cannot act now is drawn faded, so that it reads as off.
@@ -84,7 +83,7 @@ engine::ui::Button& RoundButton(SceneObject& parent, const std::string& name, gl
                                                0.0f, glm::vec4(1.0f), icon);
     iconImage->color = kWhite;
     iconImage->raycastTarget = false;
-    o.AddComponent<Talwick::Ui::TalUiScaleDownOnClickAnimation>();
+    o.AddComponent<Talwick::TalwickUi::TalUiScaleDownOnClickAnimation>();
     return *b;
 }
 
@@ -163,4 +162,4 @@ void LevelBar::Refresh() {
 
 TW_REGISTER_COMPONENT(LevelBar)
 
-}  // namespace Game::UI
+}  // namespace Game::UISystem::Scripts

@@ -12,7 +12,7 @@ namespace engine {
 class SceneObject;
 }
 
-namespace Game::UI {
+namespace Game::UISystem::Scripts {
 
 class LevelBar : public engine::Component {
 public:
@@ -40,4 +40,4 @@ private:
     void Refresh();
 };
 
-}  // namespace Game::UI
+}  // namespace Game::UISystem::Scripts

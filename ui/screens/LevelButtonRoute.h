@@ -9,7 +9,7 @@
 #include "engine/core/Component.h"
 #include "engine/ui/Graphic.h"
 
-namespace Game::UI {
+namespace Game::UISystem::Scripts {
 
 class LevelButtonRoute : public engine::Component {
 public:
@@ -23,4 +23,4 @@ public:
     void LayOut(glm::vec2 from, glm::vec2 to);
 };
 
-}  // namespace Game::UI
+}  // namespace Game::UISystem::Scripts

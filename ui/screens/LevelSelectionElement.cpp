@@ -5,9 +5,9 @@
 #include "engine/ui/RectTransform.h"
 #include "ui/UiLinks.h"
 
-namespace Game::UI {
+namespace Game::UISystem::Scripts {
 
-using Talwick::Ui::UiLinks;
+using Talwick::TalwickUi::UiLinks;
 
 void LevelButtonRoute::Toggle(bool isEnabled) {
     Owner().SetActive(isEnabled);
@@ -61,4 +61,4 @@ void LevelSelectionElement::UpdateView(bool isPlayable, bool isCompleted) {
     }
 }
 
-}  // namespace Game::UI
+}  // namespace Game::UISystem::Scripts

@@ -9,7 +9,7 @@
 #include "engine/ui/Graphic.h"
 #include "ui/screens/LevelButtonRoute.h"
 
-namespace Game::UI {
+namespace Game::UISystem::Scripts {
 
 class LevelSelectionElement : public engine::Component {
 public:
@@ -41,4 +41,4 @@ private:
     void OnSelfButtonClicked() { Selected.Raise(this); }
 };
 
-}  // namespace Game::UI
+}  // namespace Game::UISystem::Scripts

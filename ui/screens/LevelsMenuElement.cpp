@@ -9,9 +9,9 @@
 #include "engine/core/SceneObject.h"
 #include "ui/UiLinks.h"
 
-namespace Game::UI {
+namespace Game::UISystem::Scripts {
 
-using Talwick::Ui::UiLinks;
+using Talwick::TalwickUi::UiLinks;
 
 namespace {
 // Buttons wander left and right as they climb, so the route reads as a path.
@@ -118,4 +118,4 @@ void LevelsMenuElement::PlaySelectionTween(LevelSelectionElement* element) {
     _selectionTween.SetLoops(-1, engine::LoopType::Yoyo);
 }
 
-}  // namespace Game::UI
+}  // namespace Game::UISystem::Scripts

@@ -13,7 +13,7 @@
 #include "engine/ui/RectTransform.h"
 #include "ui/screens/LevelSelectionElement.h"
 
-namespace Game::UI {
+namespace Game::UISystem::Scripts {
 
 class LevelsMenuElement : public engine::Component {
 public:
@@ -58,4 +58,4 @@ private:
     float _levelSelectionElementHeight = 0.0f;
 };
 
-}  // namespace Game::UI
+}  // namespace Game::UISystem::Scripts

@@ -10,15 +10,15 @@
 #include "ui/TalUIFrameBase.h"
 #include "ui/screens/LevelsMenuElement.h"
 
-namespace Game::UI {
+namespace Game::UISystem::Scripts {
 
-class MainMenuPanel : public Talwick::Ui::TalPanelBase {
+class MainMenuPanel : public Talwick::TalwickUi::TalPanelBase {
 public:
     LevelsMenuElement* _levelsMenuElement = nullptr;
     engine::ui::Button* _settingsButton = nullptr;
-    Talwick::Ui::ButtonAddOn* _playButtonAddOn = nullptr;
+    Talwick::TalwickUi::ButtonAddOn* _playButtonAddOn = nullptr;
     // Shown once the campaign is done: plays the next endless level.
-    Talwick::Ui::ButtonAddOn* _endlessButtonAddOn = nullptr;
+    Talwick::TalwickUi::ButtonAddOn* _endlessButtonAddOn = nullptr;
 
     std::string ContextKey() const override { return "MainMenuPanel"; }
     void Initialize() override;
@@ -38,4 +38,4 @@ private:
     void OnALevelSelected(int selectedLevelId);
 };
 
-}  // namespace Game::UI
+}  // namespace Game::UISystem::Scripts

@@ -4,9 +4,9 @@
 #include "engine/core/SceneObject.h"
 #include "ui/UiLinks.h"
 
-namespace Game::UI {
+namespace Game::UISystem::Scripts {
 
-using Talwick::Ui::UiLinks;
+using Talwick::TalwickUi::UiLinks;
 
 void TogglerButtonBase::Awake() {
     if (!_selfButton) _selfButton = Owner().GetComponent<engine::ui::Button>();
@@ -38,4 +38,4 @@ void ToggleVibrationEffectsButton::DoOnClick() {
     UiLinks::Get().toggleHaptic(!UiLinks::Get().hapticEnabled());
 }
 
-}  // namespace Game::UI
+}  // namespace Game::UISystem::Scripts

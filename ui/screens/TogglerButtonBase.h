@@ -6,7 +6,7 @@
 #include "engine/core/Component.h"
 #include "engine/ui/Button.h"
 
-namespace Game::UI {
+namespace Game::UISystem::Scripts {
 
 class TogglerButtonBase : public engine::Component {
 public:
@@ -36,4 +36,4 @@ public:
     void DoOnClick() override;
 };
 
-}  // namespace Game::UI
+}  // namespace Game::UISystem::Scripts

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <stdexcept>
+#include <type_traits>
+#include <vector>
 
 #include "engine/physics/Layers.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -223,13 +226,60 @@ TEST(Bodies, DestroyedBodiesLeaveTheirIdsAndCollidersBehind) {
     const ColliderId collider = world.CreateCollider(c);
     world.DestroyBody(first);
     EXPECT_FALSE(world.IsBody(first));
-    // A new body never takes the old id, so a stale attachment cannot find it.
+    // The new body takes the slot but not the id, so a stale attachment cannot find it.
     const BodyId second = world.CreateBody(d);
     EXPECT_NE(second, first);
+    EXPECT_EQ(second.index, first.index);
+    EXPECT_FALSE(world.IsBody(first));
+    EXPECT_TRUE(world.IsBody(second));
     // The collider stays, where the body left it, until its owner destroys it.
     ASSERT_TRUE(world.IsCollider(collider));
     EXPECT_EQ(world.ColliderWorldPose(collider).position, glm::vec3(0, 2, 0));
     EXPECT_EQ(world.Collider(collider).body, kNoId);
+}
+
+// A long session loads and unloads levels: slots are reused, so the world stays the size of what
+// is alive, and an id kept past its object is refused in every build, never read as someone else.
+TEST(Bodies, SlotsAreReusedAndStaleIdsAreRefused) {
+    static_assert(!std::is_convertible_v<BodyId, ColliderId>, "distinct id types");
+    PhysicsWorld world;
+    BodyDesc d;
+    ColliderDesc c;
+    c.shape = Shape::Sphere(0.5f);
+    std::vector<BodyId> oldBodies;
+    std::vector<ColliderId> oldColliders;
+    for (int load = 0; load < 50; ++load) {
+        std::vector<BodyId> bodies;
+        std::vector<ColliderId> colliders;
+        for (int i = 0; i < 20; ++i) {
+            bodies.push_back(world.CreateBody(d));
+            c.body = bodies.back();
+            colliders.push_back(world.CreateCollider(c));
+        }
+        world.Step();
+        for (ColliderId id : colliders) world.DestroyCollider(id);
+        for (BodyId id : bodies) world.DestroyBody(id);
+        if (load == 0) {
+            oldBodies = bodies;
+            oldColliders = colliders;
+        }
+    }
+    EXPECT_EQ(world.BodySlotCount(), 20u);
+    EXPECT_EQ(world.ColliderSlotCount(), 20u);
+
+    // The first load's ids, every one of whose slots has been reused 49 times since.
+    const BodyId live = world.CreateBody(d);
+    ASSERT_LT(live.index, oldBodies.size());
+    const BodyId stale = oldBodies[live.index];
+    EXPECT_EQ(stale.index, live.index);
+    EXPECT_FALSE(world.IsBody(stale));
+    EXPECT_THROW((void)world.Position(stale), std::logic_error);
+    EXPECT_THROW(world.MovePosition(stale, {1, 0, 0}), std::logic_error);
+    EXPECT_THROW((void)world.Collider(oldColliders.front()), std::logic_error);
+    EXPECT_THROW((void)world.Position(kNoId), std::logic_error);
+    // Destroying a stale id is a no-op: it must not take the live body down.
+    world.DestroyBody(stale);
+    EXPECT_TRUE(world.IsBody(live));
 }
 
 }  // namespace

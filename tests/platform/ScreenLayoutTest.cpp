@@ -33,8 +33,8 @@ namespace {
 
 using engine::SceneObject;
 using engine::ui::Rect;
-using Talwick::Ui::TalUIManager;
-using Talwick::Ui::UiLinks;
+using Talwick::TalwickUi::TalUIManager;
+using Talwick::TalwickUi::UiLinks;
 
 struct Screen {
     const char* name;
@@ -83,7 +83,7 @@ SceneObject* NearestWith(SceneObject* o) {
 // The panel or popup an element belongs to.
 SceneObject* FrameOf(SceneObject* o) {
     for (; o; o = o->Parent()) {
-        if (o->GetComponent<Talwick::Ui::TalUIFrameBase>()) return o;
+        if (o->GetComponent<Talwick::TalwickUi::TalUIFrameBase>()) return o;
     }
     return nullptr;
 }
@@ -98,10 +98,14 @@ struct ScreenLayoutTest : ::testing::TestWithParam<Screen> {
 
     void SetUp() override {
         engine::Log::SetEcho(false);
-        std::string error;
-        regular = platform::gl::Font::Load(platform::gl::FindFontFile("DejaVu Sans"), &error);
-        bold = platform::gl::Font::Load(platform::gl::FindFontFile("DejaVu Sans:bold"), &error);
-        if (!regular || !bold) GTEST_SKIP() << "no font to measure with: " << error;
+        auto loadedRegular = platform::gl::Font::Load(platform::gl::FindFontFile("DejaVu Sans"));
+        auto loadedBold = platform::gl::Font::Load(platform::gl::FindFontFile("DejaVu Sans:bold"));
+        if (!loadedRegular || !loadedBold) {
+            GTEST_SKIP() << "no font to measure with: " << loadedRegular.error()
+                         << loadedBold.error();
+        }
+        regular = loadedRegular.take();
+        bold = loadedBold.take();
         UiLinks& l = UiLinks::Get();
         l.maxReachedLevelId = [this] { return maxReached; };
         l.setSelectedLevelToPlay = [](const std::string&) {};
@@ -169,7 +173,8 @@ struct ScreenLayoutTest : ::testing::TestWithParam<Screen> {
             const Rect r = RectOf(o);
             const float dp = std::min(r.size.x, r.size.y) / density;
             smallestDp = std::min(smallestDp, dp);
-            EXPECT_GE(dp, Game::UI::GameUiLayout::kMinTouchTargetDp) << o.Path() << " " << Str(r);
+            EXPECT_GE(dp, Game::UISystem::Scripts::GameUiLayout::kMinTouchTargetDp)
+                << o.Path() << " " << Str(r);
             EXPECT_TRUE(Inside(r, ScreenRect())) << o.Path() << " cut by the screen " << Str(r);
             if (SceneObject* mask = NearestWith<engine::ui::RectMask>(&o)) {
                 EXPECT_TRUE(Inside(r, RectOf(*mask)))
@@ -228,10 +233,10 @@ struct ScreenLayoutTest : ::testing::TestWithParam<Screen> {
     }
     void CheckSelectionMarked() {
         auto& map = *Find("Panels/MainMenuPanel")
-                         .GetComponent<Game::UI::MainMenuPanel>()
+                         .GetComponent<Game::UISystem::Scripts::MainMenuPanel>()
                          ->_levelsMenuElement;
         int marked = 0;
-        for (Game::UI::LevelSelectionElement* e : map.Elements()) {
+        for (Game::UISystem::Scripts::LevelSelectionElement* e : map.Elements()) {
             if (e->_selectionMark && e->_selectionMark->ActiveInHierarchy()) {
                 ++marked;
                 EXPECT_EQ(e, map.SelectedElement());
@@ -258,8 +263,9 @@ TEST_P(ScreenLayoutTest, EveryScreenFitsFingersAndLabels) {
     }
     maxReached = 3;
     OpenMenu();
-    auto& map =
-        *Find("Panels/MainMenuPanel").GetComponent<Game::UI::MainMenuPanel>()->_levelsMenuElement;
+    auto& map = *Find("Panels/MainMenuPanel")
+                     .GetComponent<Game::UISystem::Scripts::MainMenuPanel>()
+                     ->_levelsMenuElement;
     uitest::Tap(rt, map.Elements()[2]->SelfButton->Owner());
     uitest::Frames(rt, 5);
     EXPECT_EQ(map.SelectedElement(), map.Elements()[2]);
@@ -272,6 +278,20 @@ TEST_P(ScreenLayoutTest, EveryScreenFitsFingersAndLabels) {
     uitest::Frames(rt, 40);
     ui->CloseCurrentPanel();
     uitest::Frames(rt, 20);
+
+    // The level bar, with its longest texts.
+    ui->OpenPanelWithName("LevelPanel");
+    uitest::Frames(rt, 20);
+    const std::pair<const char*, const char*> longest[] = {
+        {"Panels/LevelPanel/TopBar/Title", "Level 26"},
+        {"Panels/LevelPanel/TopBar/Stage", "Stage 3/3"},
+        {"Panels/LevelPanel/TopBar/Moves", "88 / 88 par"}};
+    for (const auto& [path, text] : longest)
+        Find(path).GetComponent<engine::ui::Text>()->text = text;
+    CheckEverythingShown("level bar");
+    ui->CloseCurrentPanel();
+    uitest::Frames(rt, 20);
+
     ui->OpenPopupWithName("VictoryPopup");
     uitest::Frames(rt, 40);
     CheckEverythingShown("victory popup");

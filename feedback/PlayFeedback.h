@@ -1,0 +1,15 @@
+// The sounds and vibrations of play, in one table: what the player hears and feels when a plug
+// lands or is sent back, a rope is gathered up, a cable goes into its node, the picture lights up
+// and the level is won. Everything goes through the sound manager and the haptic controller, so
+// the settings switches silence it.
+#pragma once
+
+namespace TalwickFeedback::PlayFeedback {
+
+enum class Moment { PlugLanded, PlugSentBack, RopeCollected, CablePlugged, PictureLit, LevelWon };
+
+// Plays the moment's clip (pitch varied a little, so repeats do not tire) and its haptic preset.
+// A plug landing and a cable plugged in get their tap from the socket or node they snap onto.
+void Play(Moment moment);
+
+}  // namespace TalwickFeedback::PlayFeedback

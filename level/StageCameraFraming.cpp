@@ -1,0 +1,49 @@
+// Stage framing; see StageCameraFraming.h.
+#include "level/StageCameraFraming.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/SceneObject.h"
+#include "engine/ui/Canvas.h"
+#include "ui/screens/LevelBar.h"
+
+namespace Game::Level::Scripts {
+
+void StageCameraFraming::Configure(const glm::vec3& boardCenter, const glm::vec2& boardSize,
+                                   float fieldOfView) {
+    _boardCenter = boardCenter;
+    _boardSize = boardSize;
+    _fieldOfView = fieldOfView;
+    Frame();
+}
+
+float StageCameraFraming::HeightFor(int width, int height) const {
+    const float w = static_cast<float>(std::max(width, 1));
+    const float h = static_cast<float>(std::max(height, 1));
+    // The level bar's strips, in pixels: the UI canvas fits its reference size to the screen.
+    const glm::vec2 reference = engine::ui::Canvas::kReferenceSize;
+    const float uiScale = std::min(w / reference.x, h / reference.y);
+    using Game::UISystem::Scripts::LevelBar;
+    const float strips = (LevelBar::kTopBarHeight + LevelBar::kBottomBarHeight) * uiScale;
+    const float freeHeight = std::max(h - strips, 0.25f * h) / h;  // share of the view's height
+    const float tanHalf = std::tan(glm::radians(_fieldOfView) * 0.5f);
+    const float aspect = w / h;
+    const float fill = 1.0f - 2.0f * kMargin;
+    // The strips sit symmetrically, so the free band is centred on the view.
+    const float forDepth = 0.5f * _boardSize.y / (tanHalf * freeHeight * fill);
+    const float forWidth = 0.5f * _boardSize.x / (tanHalf * aspect * fill);
+    return std::max(forDepth, forWidth);
+}
+
+void StageCameraFraming::Frame() {
+    const engine::Screen& screen = engine::Runtime::Current().screen;
+    const float height = HeightFor(screen.width, screen.height);
+    GetTransform().SetPosition(_boardCenter + glm::vec3(0.0f, height, 0.0f));
+}
+
+TW_REGISTER_COMPONENT(StageCameraFraming)
+
+}  // namespace Game::Level::Scripts

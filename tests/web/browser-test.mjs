@@ -1,0 +1,379 @@
+// Plays the web build in the system's Chromium, headless, as a phone would: a phone-sized
+// viewport with touch, the page served from build/web on loopback, driven over the DevTools
+// protocol. Checks what a player would see and keep: the first level drawn, a plug carried by a
+// finger, a win, progress across a reload, sound after the first touch, the game offline; and
+// what a phone does to a page: storage that throws, a lost WebGL context, a rotation in the
+// middle of a drag, extra fingers, a tap before the game has loaded.
+//
+//   node tests/web/browser-test.mjs [SITE]          the checks (SITE: build/web)
+//   node tests/web/browser-test.mjs --measure [SITE] first-frame and frame-time figures
+import http from "node:http";
+import fs from "node:fs";
+import path from "node:path";
+import puppeteer from "puppeteer-core";
+
+const args = process.argv.slice(2);
+const measure = args.includes("--measure");
+const site = path.resolve(args.find((a) => !a.startsWith("--")) || "build/web");
+const chromium = process.env.TW_CHROMIUM || "/usr/bin/chromium";
+
+// --- A static server for the site, on loopback, that can be switched off (offline) -----------
+const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
+  ".data": "application/octet-stream", ".svg": "image/svg+xml",
+  ".webmanifest": "application/manifest+json", ".json": "application/json" };
+function serve() {
+  const sockets = new Set();
+  const server = http.createServer((req, res) => {
+    const url = new URL(req.url, "http://x");
+    let file = path.join(site, path.normalize(decodeURIComponent(url.pathname)));
+    if (!file.startsWith(site)) { res.writeHead(403).end(); return; }
+    if (file.endsWith(path.sep)) file = path.join(file, "index.html");
+    fs.readFile(file, (err, body) => {
+      if (err) { res.writeHead(404).end(); return; }
+      res.writeHead(200, { "Content-Type": types[path.extname(file)] || "application/octet-stream",
+        "Content-Length": body.length, "Cache-Control": "no-cache" });
+      res.end(body);
+    });
+  });
+  server.on("connection", (s) => { sockets.add(s); s.on("close", () => sockets.delete(s)); });
+  return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve({
+    url: `http://127.0.0.1:${server.address().port}/`,
+    close: () => new Promise((done) => { for (const s of sockets) s.destroy(); server.close(done); }),
+  })));
+}
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+let failures = 0;
+function check(ok, what, detail) {
+  console.log(`${ok ? "ok  " : "FAIL"} ${what}${!ok && detail !== undefined ? ": " + detail : ""}`);
+  if (!ok) failures++;
+  return ok;
+}
+
+async function launch() {
+  return puppeteer.launch({ executablePath: chromium, headless: "new",
+    args: ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--no-sandbox",
+      "--no-first-run", "--disable-background-networking", "--disable-component-update",
+      // As on a phone: no sound until the player has touched the page.
+      "--autoplay-policy=document-user-activation-required"] });
+}
+
+// A page in a phone-sized viewport with touch, its console watched for errors.
+// Scale 1: the software renderer of a machine without a GPU draws a phone's full resolution at a
+// few frames a second (see --measure).
+async function phonePage(context, errors, width = 360, height = 640, scale = 1) {
+  const page = await context.newPage();
+  page.on("console", (m) => {
+    if (m.type() === "error") errors.push(m.text());
+  });
+  page.on("pageerror", (e) => errors.push("page error: " + e.message));
+  page.on("requestfailed", (r) => {
+    // Every request stays on the page's origin.
+    if (!r.url().startsWith("http://127.0.0.1")) errors.push("request elsewhere: " + r.url());
+  });
+  await page.setViewport({ width, height, deviceScaleFactor: scale, isMobile: true, hasTouch: true });
+  return page;
+}
+
+// Reads from the page without counting as the player's touch: puppeteer's own evaluation passes
+// as a user gesture, which would let sound start before any finger did.
+const sessions = new WeakMap();
+async function peek(page, expression) {
+  if (!sessions.has(page)) sessions.set(page, await page.target().createCDPSession());
+  const r = await sessions.get(page).send("Runtime.evaluate",
+    { expression, returnByValue: true, awaitPromise: true, userGesture: false });
+  if (r.exceptionDetails) throw new Error(`${expression}: ${r.exceptionDetails.text}`);
+  return r.result.value;
+}
+async function until(page, expression, timeout = 60000) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    const v = await peek(page, expression).catch(() => undefined);
+    if (v) return v;
+    if (Date.now() > end) throw new Error(`timed out waiting for ${expression}`);
+    await sleep(20);
+  }
+}
+async function waitFirstFrame(page, timeout = 60000) {
+  await until(page, "window.Module !== undefined && Module.twFirstFrameMs !== undefined", timeout);
+  return peek(page, "Module.twFirstFrameMs");
+}
+const state = (page) => peek(page, "Module.twState()");
+async function waitState(page, test, what, timeout = 30000) {
+  const end = Date.now() + timeout;
+  let s;
+  while (Date.now() < end) {
+    s = await state(page);
+    if (test(s)) return s;
+    await sleep(100);
+  }
+  throw new Error(`timed out waiting for ${what}`);
+}
+
+// The game's viewport point (0..1 from the bottom left of the canvas) in CSS pixels.
+async function toPage(page, v) {
+  const r = await peek(page, `(() => {
+    const b = document.getElementById("canvas").getBoundingClientRect();
+    return { x: b.left, y: b.top, w: b.width, h: b.height };
+  })()`);
+  return { x: r.x + v[0] * r.w, y: r.y + (1 - v[1]) * r.h };
+}
+
+// A finger (or several) through the DevTools protocol: trusted touch events, as a phone sends.
+async function touch(cdp, type, points) {
+  await cdp.send("Input.dispatchTouchEvent", { type,
+    touchPoints: points.map((p) => ({ x: p.x, y: p.y, id: p.id || 0, radiusX: 4, radiusY: 4 })) });
+}
+// Waits until the game has run `n` more frames (the game runs in real time, at whatever rate
+// the software renderer allows).
+async function frames(page, n) {
+  const start = await peek(page, "Module.twFrame");
+  await until(page, `Module.twFrame >= ${start + n}`);
+}
+// As the game's autoplayer drags: press, a few steps a frame each, then held over the target
+// (never perfectly still) until `arrived` says the plug is there, then lifted.
+async function drag(page, cdp, from, to, arrived, during) {
+  const a = await toPage(page, from), b = await toPage(page, to);
+  await touch(cdp, "touchStart", [a]);
+  await frames(page, 2);
+  for (let i = 1; i <= 6; i++) {
+    await touch(cdp, "touchMove", [{ x: a.x + (b.x - a.x) * i / 6, y: a.y + (b.y - a.y) * i / 6 }]);
+    if (during && i === 3) await during(b);
+    await frames(page, 1);
+  }
+  let there = false;
+  for (let i = 0; i < 240 && !there; i++) {
+    await touch(cdp, "touchMove", [{ x: b.x, y: b.y + (i % 2) * 0.25 }]);
+    await frames(page, 1);
+    there = await arrived(await state(page));
+  }
+  await touch(cdp, "touchEnd", []);
+  await frames(page, 12);
+  return there;
+}
+
+const luminance = (p) => 0.2126 * p[0] + 0.7152 * p[1] + 0.0722 * p[2];
+// The darkest pixel around a viewport point of the canvas, from a screenshot of the page.
+async function darkestNear(page, points, radius = 4) {
+  const shot = await page.screenshot({ encoding: "base64" });
+  return page.evaluate(async (png, pts, rad) => {
+    const img = new Image();
+    img.src = "data:image/png;base64," + png;
+    await img.decode();
+    const c = new OffscreenCanvas(img.width, img.height);
+    const g = c.getContext("2d");
+    g.drawImage(img, 0, 0);
+    const b = document.getElementById("canvas").getBoundingClientRect();
+    const s = img.width / innerWidth;
+    return pts.map((v) => {
+      const x = Math.round((b.left + v[0] * b.width) * s), y = Math.round((b.top + (1 - v[1]) * b.height) * s);
+      const d = g.getImageData(x - rad, y - rad, 2 * rad + 1, 2 * rad + 1).data;
+      let best = 1e9;
+      for (let i = 0; i < d.length; i += 4) best = Math.min(best, 0.2126 * d[i] + 0.7152 * d[i + 1] + 0.0722 * d[i + 2]);
+      return best;
+    });
+  }, shot, points, radius);
+}
+
+const stable = (s) => s.level && s.level.ropes.length > 0 && s.level.ropes
+  .filter((r) => !r.collected && !r.hanged).every((r) => r.handles.every((h) => h.stabilized));
+const victoryShown = (s) => s.ui && s.ui.tree.some((e) =>
+  e.path.endsWith("VictoryPopup/NextLevelButton") && e.active && e.interactable);
+const mix = (a, b, t) => [a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t];
+
+async function main() {
+  const server = await serve();
+  const browser = await launch();
+  const errors = [];
+  try {
+    if (measure) {
+      await measureFigures(browser, server);
+      return;
+    }
+    const context = browser.defaultBrowserContext();
+    const page = await phonePage(context, errors);
+    const cdp = await page.target().createCDPSession();
+
+    await page.goto(server.url, { waitUntil: "domcontentloaded" });
+    const firstFrame = await waitFirstFrame(page);
+    check(firstFrame > 0, `first frame drawn (${firstFrame.toFixed(0)} ms after navigation)`);
+
+    let s = await waitState(page, (x) => x.activeScene === "GameScene" && stable(x),
+      "the first level settled", 60000);
+    check(s.level.name === "Level000", "the first level is Level000", s.level.name);
+    // Sound waits for the player: suspended until the first touch, running after it.
+    const before = await peek(page, "Module.twAudioState()");
+    check(before !== "running", "no sound before the first touch", before);
+
+    // Every rope of the level is on the screen where the state says: dark pixels of the rope
+    // between its two plugs, on the light board.
+    const ropes = s.level.ropes.filter((r) => r.stage === 0);
+    const along = ropes.flatMap((r) => [0.3, 0.5, 0.7].map((t) => mix(r.handles[0].viewport, r.handles[1].viewport, t)));
+    const dark = await darkestNear(page, along, 5);
+    check(dark.every((l) => l < 70), "the ropes are drawn where the state puts them", JSON.stringify(dark));
+
+
+    // A finger carries Rope02's first plug to the free socket 4: the game reacts (a move).
+    const rope = ropes.find((r) => r.id === "Rope02");
+    const socket = s.level.sockets.find((k) => k.index === 4);
+    const movesBefore = s.aids ? s.aids.moves : 0;
+    const onSocket = (x) => {
+      const h = x.level.ropes.find((r) => r.id === "Rope02").handles[0].position;
+      return Math.hypot(h[0] - socket.position[0], h[2] - socket.position[2]) < 0.12;
+    };
+    const carried = await drag(page, cdp, rope.handles[0].viewport, socket.viewport, onSocket, async (at) => {
+      // Extra fingers mid-drag: a second and a third finger land and lift again.
+      await touch(cdp, "touchMove", [{ x: at.x - 40, y: at.y, id: 0 }, { x: 60, y: 100, id: 1 }, { x: 300, y: 100, id: 2 }]);
+      await sleep(100);
+      await touch(cdp, "touchMove", [{ x: at.x - 30, y: at.y, id: 0 }]);
+      // A rotation to landscape and back in the middle of the drag: the drag follows the finger.
+      await page.setViewport({ width: 640, height: 360, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
+      await sleep(250);
+      await page.setViewport({ width: 360, height: 640, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
+      await sleep(250);
+    });
+    const audio = await peek(page, "Module.twAudioState()");
+    check(audio === "running", "sound starts with the first touch", audio);
+    s = await state(page);
+    check(carried && s.aids && s.aids.moves === movesBefore + 1,
+      "a touch drag carries the plug to the socket and counts as a move", `${carried} ${JSON.stringify(s.aids)}`);
+
+    // The stage is free: the ropes go to the picture; each cable's second end goes to the node
+    // of its colour, and the level is won.
+    s = await waitState(page, (x) => x.level && x.level.picture && x.level.nodes.length > 0 &&
+      x.level.ropes.every((r) => r.hanged), "the picture with its cables", 60000);
+    for (const r of s.level.ropes) {
+      // Aimed once the camera has come to rest on the picture and the cable hangs still.
+      let prev = null;
+      for (let i = 0; i < 100; i++) {
+        await sleep(300);
+        s = await state(page);
+        const now = s.level.ropes.find((x) => x.id === r.id).handles[1].viewport;
+        if (prev && Math.hypot(now[0] - prev[0], now[1] - prev[1]) < 0.002) break;
+        prev = now;
+      }
+      const cable = s.level.ropes.find((x) => x.id === r.id);
+      const node = s.level.nodes.find((n) => cable.color.startsWith(n.color) || n.color.startsWith(cable.color)) || s.level.nodes[0];
+      const onNode = (x) => {
+        const h = x.level.ropes.find((y) => y.id === r.id).handles[1].position;
+        return Math.hypot(h[0] - node.position[0], h[1] - node.position[1]) < 0.12;
+      };
+      await drag(page, cdp, cable.handles[1].viewport, node.viewport, onNode);
+    }
+    if (process.env.TW_DEBUG) console.log(JSON.stringify((await state(page)).level), JSON.stringify((await state(page)).ui.popup));
+    s = await waitState(page, victoryShown, "the victory popup", 60000)
+      .catch((e) => { check(false, "a win reaches the victory popup", e.message); return null; });
+    if (s) {
+      check(true, "a win reaches the victory popup");
+      // A finger on the popup's button: the button's sound plays through Web Audio.
+      const button = s.ui.tree.find((e) => e.path.endsWith("VictoryPopup/NextLevelButton"));
+      const at = await toPage(page, button.viewport);
+      const played = s.sounds.length;
+      await touch(cdp, "touchStart", [at]);
+      await frames(page, 3);
+      await touch(cdp, "touchEnd", []);
+      await frames(page, 3);
+      const after = await state(page);
+      check(after.sounds.length > played && await peek(page, "Module.twAudioState()") === "running",
+        "a touched button is heard", JSON.stringify(after.sounds.slice(played)));
+    }
+
+    // Progress survives a reload: the record the game wrote comes back from browser storage.
+    await until(page, "Module.twSavesWritten > 0", 20000).catch(() => {});
+    const record = (await state(page)).record;
+    await page.reload({ waitUntil: "domcontentloaded" });
+    await waitFirstFrame(page);
+    const after = (await state(page)).record;
+    check(typeof record === "string" && record.includes("Level000") && after === record,
+      "the record survives a reload", after);
+
+    // The WebGL context lost and given back: the game goes on and draws again.
+    await frames(page, 30);
+    const frameBefore = await peek(page, "Module.twFrame");
+    await page.evaluate(() => {
+      const gl = document.getElementById("canvas").getContext("webgl2");
+      window.twLoseContext = gl.getExtension("WEBGL_lose_context");
+      window.twLoseContext.loseContext();
+    });
+    await sleep(500);
+    await page.evaluate(() => window.twLoseContext.restoreContext());
+    await sleep(1500);
+    s = await state(page);
+    const lostLogged = s.log.some((l) => l.text.includes("WebGL context was lost"));
+    const back = s.log.some((l) => l.text.includes("WebGL context was restored"));
+    const frameAfter = await peek(page, "Module.twFrame");
+    check(lostLogged && back && frameAfter > frameBefore, "a lost WebGL context comes back and frames go on",
+      `${lostLogged} ${back} ${frameBefore} ${frameAfter}`);
+    // Drawn again: the canvas shows a picture, not the blank of a dead context.
+    const grid = [];
+    for (let i = 1; i < 10; i++) for (let j = 1; j < 10; j++) grid.push([i / 10, j / 10]);
+    const lum = await darkestNear(page, grid, 0);
+    const spread = Math.max(...lum) - Math.min(...lum);
+    check(spread > 40, "the game is drawn again after the context came back", spread.toFixed(0));
+
+    // Offline: with the server gone, the page loads from the service worker's cache.
+    await until(page, "navigator.serviceWorker.controller !== null", 20000).catch(() => {});
+    await server.close();
+    await page.reload({ waitUntil: "domcontentloaded" });
+    const offline = await waitFirstFrame(page, 30000).then(() => true, () => false);
+    check(offline, "the game starts offline after the first visit");
+    await page.close();
+
+    // Storage that throws (private mode, no quota): the game starts, says so, plays in memory.
+    const incognito = await browser.createBrowserContext();
+    const server2 = await serve();
+    const warned = [];
+    const p2 = await phonePage(incognito, errors);
+    p2.on("console", (m) => { if (m.type() === "warn" || m.type() === "warning") warned.push(m.text()); });
+    await p2.evaluateOnNewDocument(() => {
+      Object.defineProperty(window, "indexedDB", { get() { return { open() { throw new DOMException("The quota has been exceeded.", "QuotaExceededError"); } }; } });
+    });
+    await p2.goto(server2.url, { waitUntil: "domcontentloaded" });
+    // A tap while the page is still loading changes nothing and breaks nothing.
+    const cdp2 = await p2.target().createCDPSession();
+    await touch(cdp2, "touchStart", [{ x: 180, y: 320 }]);
+    await touch(cdp2, "touchEnd", []);
+    await waitFirstFrame(p2);
+    const s2 = await waitState(p2, (x) => x.activeScene === "GameScene", "the game without storage", 60000);
+    check(warned.some((w) => w.includes("browser storage")) &&
+      s2.log.some((l) => l.level === "warning" && l.text.includes("saves stay in memory")),
+      "throwing storage is logged and play goes on in memory", warned.join(" | "));
+    await p2.close();
+    await server2.close();
+
+    check(errors.length === 0, "no error on the console", errors.join(" | "));
+  } finally {
+    await browser.close();
+    await server.close().catch(() => {});
+  }
+}
+
+// First frame after navigation, and the mean frame time while a level plays, at two sizes.
+async function measureFigures(browser, server) {
+  for (const [w, h] of [[1080, 1920], [540, 960]]) {
+    const context = await browser.createBrowserContext();
+    const page = await phonePage(context, [], w, h, 1);
+    const t0 = Date.now();
+    await page.goto(server.url, { waitUntil: "domcontentloaded" });
+    const first = await waitFirstFrame(page);
+    await waitState(page, (x) => x.activeScene === "GameScene" && stable(x), "a settled level", 90000);
+    const f0 = await peek(page, "Module.twFrame");
+    const start = Date.now();
+    await sleep(5000);
+    const frames = (await peek(page, "Module.twFrame")) - f0;
+    const ms = (Date.now() - start) / frames;
+    console.log(`${w}x${h}: first frame ${first.toFixed(0)} ms after navigation (${Date.now() - t0} ms wall), ` +
+      `frame time ${ms.toFixed(1)} ms (${(1000 / ms).toFixed(1)} fps)`);
+    await context.close();
+  }
+}
+
+main().then(() => {
+  if (failures > 0) {
+    console.log(`browser test: ${failures} check(s) failed`);
+    process.exit(1);
+  }
+}, (e) => {
+  console.error("browser test:", e);
+  process.exit(1);
+});
