@@ -100,7 +100,7 @@ void LevelManager::EndLevelWithSuccess() {
                                                std::max(next, endless + 1));
         Game::Level::SetCurrentEndlessNumber(0);
         Talwick::CustomSceneManager::LoadMainMenuScene();
-        if (auto* ui = Talwick::Ui::TalUIManager::Instance())
+        if (auto* ui = Talwick::TalwickUi::TalUIManager::Instance())
             ui->OpenPanelWithName("MainMenuPanel");
         return;
     }
