@@ -34,7 +34,10 @@ public:
 
     void Draw(const engine::render::DrawList& list) override {
         drew_ = false;
-        if (!stale_ && engine::render::LookTheSame(list, shown_)) return;
+        if (!stale_ && engine::render::LookTheSame(list, shown_,
+                                                   static_cast<float>(renderer_.TargetHeight()))) {
+            return;
+        }
         renderer_.Draw(list);
         shown_ = list;
         stale_ = false;

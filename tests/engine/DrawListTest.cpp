@@ -5,6 +5,8 @@
 #include <functional>
 #include <memory>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "engine/render/DrawList.h"
 
 using namespace engine::render;
@@ -39,8 +41,9 @@ TEST(DrawList, LookTheSameOnlyWhenNothingVisibleChanged) {
     };
     const Case cases[] = {
         {"nothing", [](DrawList&) {}, true},
-        {"a rope sways a micrometre", [](DrawList& l) { l.points[1].y += 1e-6f; }, true},
-        {"a rope moves a millimetre", [](DrawList& l) { l.points[1].y += 1e-3f; }, false},
+        {"a settled rope sways a tenth of a millimetre",
+         [](DrawList& l) { l.points[1].y += 1e-4f; }, true},
+        {"a rope moves two millimetres", [](DrawList& l) { l.points[1].y += 2e-3f; }, false},
         {"the held rope lights up", [](DrawList& l) { l.tubes[0].lift = 1.0f; }, false},
         {"its other end lights up", [](DrawList& l) { l.meshes[0].lift = 1.0f; }, false},
         {"a plug turns", [](DrawList& l) { l.meshes[0].model[3].x += 0.01f; }, false},
@@ -62,6 +65,16 @@ TEST(DrawList, LookTheSameOnlyWhenNothingVisibleChanged) {
         DrawList next = AFrame(picture);
         c.change(next);
         EXPECT_EQ(LookTheSame(next, shown), c.same) << c.what;
+    }
+    // On a screen, what counts is the pixel: a camera 10 units away with a 90 degree view on
+    // 1000 pixels shows 50 pixels a unit, so 5 mm is a quarter pixel and 5 cm two and a half.
+    DrawList seen = AFrame(picture);
+    seen.camera.view = glm::translate(glm::mat4(1.0f), glm::vec3(0, 0, -10));
+    seen.camera.projection = glm::perspective(glm::radians(90.0f), 1.0f, 0.1f, 100.0f);
+    for (auto [move, same] : {std::pair{0.005f, true}, std::pair{0.05f, false}}) {
+        DrawList next = seen;
+        next.points[1].y += move;
+        EXPECT_EQ(LookTheSame(next, seen, 1000.0f), same) << move << " units";
     }
     // A picture redrawn in place (same object, new version) is a change too.
     DrawList next = AFrame(picture);
