@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             (void)TalwickData::ResourceConfiguration::FromText("fuzz.json", text);
             break;
         case 4:
-            (void)Ui::UiConfiguration::Parse("fuzz.json", text);
+            (void)TalwickUi::UiConfiguration::Parse("fuzz.json", text);
             break;
         default: {
             engine::AudioMixer mixer("Fuzz");
