@@ -115,7 +115,8 @@ LevelReport CheckLevel(const LevelData& level, const std::string& expectedName,
                         "true: without the tension check a puzzle rope never lets a handle move");
             }
             if (r.settings.length < rules.reach) {
-                problem(rat + "/settings/length", "a length of at least the reach, 3.0");
+                problem(rat + "/settings/length", "a length of at least the reach, " +
+                                                      std::to_string(rules.reach).substr(0, 3));
             }
             if (state.IsFree(board, static_cast<int>(ri))) {
                 problem(rat,

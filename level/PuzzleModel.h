@@ -3,7 +3,7 @@
 // touch, and where two ropes cross, the one laid down later lies on top. The game's rules then
 // read:
 //  - a rope that touches no other rope is collected (once every handle rests);
-//  - a handle can be carried to a free socket that lies within reach (3.0) of the rope's other
+//  - a handle can be carried to a free socket within reach (kRopeReach) of the rope's other
 //    end; a rope that lies under another rope is held down by it, and dragging it over-stretches
 //    one of them, which sends the handle back, so only a rope on top of all its crossings moves;
 //  - a moved rope is laid down on top of everything it crosses.
@@ -24,8 +24,12 @@
 
 namespace Game::Level {
 
+// How far a carried rope end goes from its rope's other end: the one figure the puzzle's rules,
+// the level checker and the game's finger (RopeManager's _maxRopeLength) all read.
+inline constexpr float kRopeReach = 3.0f;
+
 struct PuzzleRules {
-    float reach = 3.0f;           // greatest distance from a socket to the other end's handle
+    float reach = kRopeReach;     // greatest distance from a socket to the other end's handle
     float handleHeight = 0.25f;   // a settled handle rests this far above its socket
     float touchClearance = 0.3f;  // lines nearer than this count as touching
 };

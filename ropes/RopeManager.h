@@ -1,8 +1,9 @@
 // Carrying a rope end under the finger. In the puzzle the selected handle moves over the drag
-// plane at height 1.0, never further than 3.0 from its rope's other end, and is sent back as soon
-// as a rope of the stage is over-stretched; at release it lands on a socket within 3.0 of the
-// other end or goes back where it was picked up. In picture mode a hanging cable end is carried
-// over the hang surface and plugged into a node of its colour.
+// plane at height 1.0, never further than the reach (Game::Level::kRopeReach) from its rope's
+// other end, and is sent back as soon as a rope of the stage is over-stretched; at release it
+// lands on a socket within the reach of the other end or goes back where it was picked up. In
+// picture mode a hanging cable end is carried over the hang surface and plugged into a node of
+// its colour.
 #pragma once
 
 #include <array>
@@ -17,6 +18,7 @@
 #include "engine/physics/Layers.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "framework/GameSystemBase.h"
+#include "level/PuzzleModel.h"
 
 namespace Game::Level::Scripts {
 class TanglewireLevelBehaviour;
@@ -31,7 +33,7 @@ class RopeHandleTarget;
 class RopeManager : public Talwick::GameSystemBase<RopeManager> {
 public:
     static constexpr float _handleYPositionWhenSelected = 1.0f;
-    static constexpr float _maxRopeLength = 3.0f;
+    static constexpr float _maxRopeLength = Game::Level::kRopeReach;
     // Past the reach the plug still gives a little to the finger, stretching the rope: a third
     // of the finger's overshoot, at most 0.75. The stretching rule stops at the reach, so this is
     // where the rope's tension rises: it reddens from about 0.45 past the reach (0.75 of the

@@ -1,4 +1,5 @@
-// The UI's links to other systems and their in-memory stand-ins; see UiLinks.h.
+// The UI's links to other systems, with the state they keep while those are not running; see
+// UiLinks.h.
 #include "ui/UiLinks.h"
 
 #include <cstdio>
@@ -22,7 +23,7 @@ namespace Talwick::TalwickUi {
 
 namespace {
 
-struct StandInState {
+struct FallbackState {
     int maxReached = 0;
     std::string selected = "Level000";
     bool sound = true;
@@ -32,12 +33,12 @@ struct StandInState {
 };
 
 UiLinks& Current() {
-    static UiLinks links = UiLinks::StandIns();
+    static UiLinks links = UiLinks::ToGameSystems();
     return links;
 }
 
 const bool kResetRegistered =
-    (engine::Runtime::AddStaticReset([] { Current() = UiLinks::StandIns(); }), true);
+    (engine::Runtime::AddStaticReset([] { Current() = UiLinks::ToGameSystems(); }), true);
 
 }  // namespace
 
@@ -46,10 +47,10 @@ UiLinks& UiLinks::Get() {
     return Current();
 }
 
-UiLinks UiLinks::StandIns() {
+UiLinks UiLinks::ToGameSystems() {
     using TalwickData::GameConfiguration;
     using TalwickData::PlayerDataController;
-    auto state = std::make_shared<StandInState>();
+    auto state = std::make_shared<FallbackState>();
     auto levels = []() -> const TalwickData::LevelConfiguration* {
         auto* c = GameConfiguration::Instance();
         return c ? c->LevelConfiguration() : nullptr;
@@ -153,7 +154,7 @@ UiLinks UiLinks::StandIns() {
         }
         return UiSprites::Get(name);
     };
-    l.standInState = state;
+    l.fallbackState = state;
     return l;
 }
 

@@ -43,13 +43,14 @@ struct UiLinks {
     enum class MapSprite { ButtonReached, ButtonLocked, RouteCompleted, RouteOpen };
     std::function<engine::ui::SpriteRef(MapSprite)> levelMapSprite;
 
-    // Keeps the stand-ins' state alive while any of them is linked.
-    std::shared_ptr<void> standInState;
+    // What the links keep while their systems are not running, alive while any link is.
+    std::shared_ptr<void> fallbackState;
 
-    // The links of the running game; a new Runtime starts from the stand-ins again.
+    // The links of the running game; a new Runtime starts from ToGameSystems() again.
     static UiLinks& Get();
-    // The stand-ins: 26 levels "Level000".."Level025", nothing reached, both switches on.
-    static UiLinks StandIns();
+    // The links the game runs with: each goes to its system when that system runs, and otherwise
+    // to state of its own (26 levels "Level000".."Level025", nothing reached, both switches on).
+    static UiLinks ToGameSystems();
 };
 
 }  // namespace Talwick::TalwickUi

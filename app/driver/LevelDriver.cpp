@@ -622,8 +622,7 @@ const bool kGuideCondition = RegisterCondition(
      }});
 
 const bool kShownCondition = RegisterCondition(
-    {"shown", "shown PATH",
-     [](const Args& args) { return ExpectArgs(args, 1, "shown PATH"); },
+    {"shown", "shown PATH", [](const Args& args) { return ExpectArgs(args, 1, "shown PATH"); },
      [](const Args& args) -> ConditionOutcome {
          engine::SceneObject* o = FindUiElement(args[0]);
          if (!o) return {false, "no UI element " + args[0]};

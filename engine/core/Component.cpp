@@ -12,7 +12,9 @@ namespace engine {
 
 Component::~Component() = default;
 
-Transform& Component::GetTransform() const { return owner_->GetTransform(); }
+Transform& Component::GetTransform() const {
+    return owner_->GetTransform();
+}
 
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
@@ -33,10 +35,6 @@ void Component::SetEnabled(bool enabled) {
     } catch (const std::exception& e) {
         Log::Exception(e);
     }
-}
-
-bool Component::IsActiveAndEnabled() const {
-    return enabled_ && owner_ && owner_->ActiveInHierarchy() && !destroyPending_;
 }
 
 const std::string& Component::QualifiedClassName() const {
@@ -65,6 +63,8 @@ void Component::StopRoutine(RoutineId id) {
     if (id != 0) owner_->GetRuntime().StopRoutine(id);
 }
 
-void Component::StopAllRoutines() { owner_->GetRuntime().StopRoutines(this); }
+void Component::StopAllRoutines() {
+    owner_->GetRuntime().StopRoutines(this);
+}
 
 }  // namespace engine

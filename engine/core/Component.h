@@ -4,8 +4,11 @@
 // after every Update of the frame, and OnDestroy when it is destroyed at the end of a frame.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -21,6 +24,15 @@ class Fields;
 // The engine callbacks by name, for checks that a class does not implement them itself.
 enum class EngineCallback { Update, FixedUpdate, LateUpdate };
 
+// The per-frame callbacks a component's class has (declares, or inherits from a class below
+// Component that does), as bits: the runtime walks only the components that have each one.
+enum CallbackBits : std::uint8_t {
+    kHasUpdate = 1,
+    kHasFixedUpdate = 2,
+    kHasLateUpdate = 4,
+    kHasAllCallbacks = kHasUpdate | kHasFixedUpdate | kHasLateUpdate,
+};
+
 class Component : public Object {
 public:
     Component() = default;
@@ -31,6 +43,7 @@ public:
 
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
+    // Inline: the frame's walks ask it of every component they visit.
     bool IsActiveAndEnabled() const;
 
     // The class name without namespace ("RopeManager") and with it, as the compiler spells it
@@ -70,7 +83,15 @@ private:
     friend class Runtime;
     friend class TemplateBuilder;
 
+    template <class T, class... Args>
+    friend std::unique_ptr<T> MakeComponent(Args&&... args);
+
     SceneObject* owner_ = nullptr;
+    // Which per-frame callbacks this component's class has; all of them unless it was made
+    // through MakeComponent (AddComponent and the component registry do).
+    std::uint8_t callbacks_ = kHasAllCallbacks;
+    // Place in the order components were registered; the frame's walks keep that order.
+    std::uint64_t order_ = 0;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
@@ -87,5 +108,38 @@ namespace engine {
 template <class T>
 T* Component::GetComponent() const {
     return owner_->GetComponent<T>();
+}
+
+inline bool Component::IsActiveAndEnabled() const {
+    return enabled_ && owner_ && owner_->ActiveInHierarchy() && !destroyPending_;
+}
+
+namespace detail {
+// True when T's callback is still Component's own empty one. An override T cannot be asked about
+// (a private one) counts as present.
+template <class T>
+concept KeepsUpdate = requires {
+    requires std::is_same_v<decltype(&T::Update), void (Component::*)()>;
+};
+template <class T>
+concept KeepsFixedUpdate = requires {
+    requires std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>;
+};
+template <class T>
+concept KeepsLateUpdate = requires {
+    requires std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
+};
+}  // namespace detail
+
+// A new component of class T that knows which per-frame callbacks its class has.
+template <class T, class... Args>
+std::unique_ptr<T> MakeComponent(Args&&... args) {
+    auto component = std::make_unique<T>(std::forward<Args>(args)...);
+    std::uint8_t has = 0;
+    if (!detail::KeepsUpdate<T>) has |= kHasUpdate;
+    if (!detail::KeepsFixedUpdate<T>) has |= kHasFixedUpdate;
+    if (!detail::KeepsLateUpdate<T>) has |= kHasLateUpdate;
+    component->callbacks_ = has;
+    return component;
 }
 }  // namespace engine

@@ -12,6 +12,9 @@
 namespace engine {
 
 class Component;
+// A component that knows which per-frame callbacks its class has (engine/core/Component.h).
+template <class T, class... Args>
+std::unique_ptr<T> MakeComponent(Args&&... args);
 
 class ComponentRegistry {
 public:
@@ -25,10 +28,11 @@ public:
 
 }  // namespace engine
 
-#define TW_REGISTER_COMPONENT_AS(Class, Name)                                                 \
-    namespace {                                                                               \
-    [[maybe_unused]] const bool tw_registered_##Class = ::engine::ComponentRegistry::Register( \
-        Name, [] { return std::unique_ptr<::engine::Component>(new Class()); });              \
+#define TW_REGISTER_COMPONENT_AS(Class, Name)                                                   \
+    namespace {                                                                                 \
+    [[maybe_unused]] const bool tw_registered_##Class = ::engine::ComponentRegistry::Register(  \
+        Name,                                                                                   \
+        [] { return std::unique_ptr<::engine::Component>(::engine::MakeComponent<Class>()); }); \
     }
 
 #define TW_REGISTER_COMPONENT(Class) TW_REGISTER_COMPONENT_AS(Class, #Class)

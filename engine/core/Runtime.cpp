@@ -189,19 +189,41 @@ void Runtime::DestroyNow(SceneObject* object) {
     needsCompact_ = true;
 }
 
-void Runtime::Unregister(Component* c) {
-    for (auto& slot : components_) {
-        if (slot == c) {
-            slot = nullptr;
-            needsCompact_ = true;
+void Runtime::Register(Component* c) {
+    c->order_ = nextOrder_++;
+    components_.push_back(c);
+    if (c->callbacks_ & kHasUpdate) updates_.push_back(c);
+    if (c->callbacks_ & kHasFixedUpdate) fixedUpdates_.push_back(c);
+    if (c->callbacks_ & kHasLateUpdate) lateUpdates_.push_back(c);
+    unstarted_.push_back(c);
+}
+
+namespace {
+// Lists are searched from the back: what is destroyed is most often what was made last.
+void Forget(std::vector<Component*>& list, const Component* c) {
+    for (auto it = list.rbegin(); it != list.rend(); ++it) {
+        if (*it == c) {
+            *it = nullptr;
             return;
         }
     }
 }
+}  // namespace
+
+void Runtime::Unregister(Component* c) {
+    Forget(components_, c);
+    if (c->callbacks_ & kHasUpdate) Forget(updates_, c);
+    if (c->callbacks_ & kHasFixedUpdate) Forget(fixedUpdates_, c);
+    if (c->callbacks_ & kHasLateUpdate) Forget(lateUpdates_, c);
+    Forget(unstarted_, c);
+    needsCompact_ = true;
+}
 
 void Runtime::Compact() {
     if (!needsCompact_) return;
-    std::erase(components_, nullptr);
+    for (auto* list : {&components_, &updates_, &fixedUpdates_, &lateUpdates_, &unstarted_}) {
+        std::erase(*list, nullptr);
+    }
     std::erase_if(objects_, [](const std::unique_ptr<SceneObject>& o) { return !o; });
     needsCompact_ = false;
 }
@@ -330,7 +352,7 @@ void Runtime::Frame(float unscaledDelta) {
     }
     t.deltaTime = scaled;
 
-    CallComponents(&Component::Update);
+    CallComponents(updates_, &Component::Update);
     StepRoutines();
     RunHooks(Phase::Tweens);
     LateUpdateComponents();
@@ -344,33 +366,51 @@ void Runtime::FixedStep() {
     t.inFixedStep = true;
     const float frameDelta = t.deltaTime;
     t.deltaTime = t.fixedDeltaTime;
-    CallComponents(&Component::FixedUpdate);
+    CallComponents(fixedUpdates_, &Component::FixedUpdate);
     RunHooks(Phase::FixedStep);
     t.fixedTime += t.fixedDeltaTime;
     t.deltaTime = frameDelta;
     t.inFixedStep = false;
 }
 
-void Runtime::CallComponents(void (Component::*callback)()) {
-    // Components created during the walk are called from the next walk on.
-    const std::size_t n = components_.size();
-    for (std::size_t i = 0; i < n && i < components_.size(); ++i) {
-        Component* c = components_[i];
-        if (!c || !c->IsActiveAndEnabled() || c->owner_->destroyPending_) continue;
+void Runtime::CallComponents(std::vector<Component*>& having, void (Component::*callback)()) {
+    // The components that have the callback and those waiting for their Start, merged in
+    // registration order, as one walk over every component would meet them. Components created
+    // during the walk are called from the next walk on.
+    const std::size_t n = having.size();
+    const std::size_t m = unstarted_.size();
+    std::size_t i = 0, j = 0;
+    bool started = false;
+    for (;;) {
+        while (i < n && !having[i]) ++i;
+        while (j < m && !unstarted_[j]) ++j;
+        if (i >= n && j >= m) break;
+        Component* c = nullptr;
+        if (j >= m || (i < n && having[i]->order_ <= unstarted_[j]->order_)) {
+            c = having[i++];
+            if (j < m && unstarted_[j] == c) ++j;
+        } else {
+            c = unstarted_[j++];
+        }
+        if (!c->IsActiveAndEnabled() || c->owner_->destroyPending_) continue;
         Guarded([&] {
             if (!c->started_) {
                 c->started_ = true;
+                started = true;
                 c->Start();
             }
             if (c->IsActiveAndEnabled()) (c->*callback)();
         });
     }
+    if (started) {
+        std::erase_if(unstarted_, [](const Component* c) { return c && c->started_; });
+    }
 }
 
 void Runtime::LateUpdateComponents() {
-    const std::size_t n = components_.size();
-    for (std::size_t i = 0; i < n && i < components_.size(); ++i) {
-        Component* c = components_[i];
+    const std::size_t n = lateUpdates_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = lateUpdates_[i];
         if (!c || !c->started_ || !c->IsActiveAndEnabled() || c->owner_->destroyPending_) continue;
         Guarded([&] { c->LateUpdate(); });
     }

@@ -154,7 +154,7 @@ private:
     static bool Searchable(const Component* c, bool includeInactive);
     void RunHooks(Phase phase);
     void FixedStep();
-    void CallComponents(void (Component::*callback)());
+    void CallComponents(std::vector<Component*>& having, void (Component::*callback)());
     void LateUpdateComponents();
     void StepRoutines();
     bool Advance(Routine::Handle h);
@@ -162,14 +162,24 @@ private:
     void ProcessDestroys();
     void DestroyNow(SceneObject* object);
     void DestroyComponentNow(Component* component);
-    void Register(Component* c) { components_.push_back(c); }
+    void Register(Component* c);
     void Unregister(Component* c);
     void Compact();
     void Detach(SceneObject* object);
     void Awaken(SceneObject* root);
 
     std::vector<std::unique_ptr<SceneObject>> objects_;
+    // Every component, in the order they were registered (searches walk it).
     std::vector<Component*> components_;
+    // The same order, cut down to what each walk of the frame needs: the components whose class
+    // has each per-frame callback, and those not started yet (Start runs in the first update or
+    // physics step walk that reaches them). A walk never visits the components that would do
+    // nothing, which are most of them. Destroyed ones leave a null until the next compaction.
+    std::vector<Component*> updates_;
+    std::vector<Component*> fixedUpdates_;
+    std::vector<Component*> lateUpdates_;
+    std::vector<Component*> unstarted_;
+    std::uint64_t nextOrder_ = 1;
     std::vector<Ref<SceneObject>> destroyQueue_;
     std::vector<Ref<Component>> componentDestroyQueue_;
     std::vector<std::unique_ptr<RunningRoutine>> routines_;

@@ -16,6 +16,9 @@
 namespace engine {
 
 class Component;
+// A component that knows which per-frame callbacks its class has (engine/core/Component.h).
+template <class T, class... Args>
+std::unique_ptr<T> MakeComponent(Args&&... args);
 class Scene;
 class Runtime;
 
@@ -54,7 +57,7 @@ public:
 
     template <class T, class... Args>
     T* AddComponent(Args&&... args) {
-        auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+        auto owned = MakeComponent<T>(std::forward<Args>(args)...);
         T* raw = owned.get();
         Attach(std::move(owned));
         return raw;

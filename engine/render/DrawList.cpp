@@ -1,5 +1,6 @@
 #include "engine/render/DrawList.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -45,7 +46,9 @@ void DrawList::AddText(UiText text) {
 
 namespace {
 
-constexpr float kPlace = 1e-4f;       // world units
+// World units: a millimetre is a fraction of a pixel at any distance the game's cameras take,
+// and settled ropes still sway by a tenth of that from frame to frame.
+constexpr float kPlace = 1e-3f;
 constexpr float kShade = 1.0f / 512;  // colour channels
 constexpr float kPixel = 0.01f;       // UI pixels
 
@@ -59,8 +62,9 @@ bool Near(const glm::vec<N, float>& a, const glm::vec<N, float>& b, float eps) {
     }
     return true;
 }
-bool Near(const glm::mat4& a, const glm::mat4& b, float eps) {
-    for (int c = 0; c < 4; ++c) {
+template <int N>
+bool Near(const glm::mat<N, N, float>& a, const glm::mat<N, N, float>& b, float eps) {
+    for (int c = 0; c < N; ++c) {
         if (!Near(a[c], b[c], eps)) return false;
     }
     return true;
@@ -84,8 +88,16 @@ bool All(const std::vector<T>& a, const std::vector<T>& b, F same) {
 
 }  // namespace
 
-bool LookTheSame(const DrawList& a, const DrawList& b) {
+bool LookTheSame(const DrawList& a, const DrawList& b, float screenHeightPixels) {
     const CameraData &ca = a.camera, &cb = b.camera;
+    // How far a point may move unseen: half a pixel at its distance from the camera.
+    const glm::mat4 viewProj = cb.projection * cb.view;
+    const float pixelsPerUnit = cb.projection[1][1] * 0.5f * screenHeightPixels;
+    auto place = [&](const glm::vec3& p) {
+        if (pixelsPerUnit <= 0.0f) return kPlace;
+        const float w = std::abs((viewProj * glm::vec4(p, 1.0f)).w);
+        return std::max(kPlace, 0.5f * w / pixelsPerUnit);
+    };
     if (!Near(ca.view, cb.view, 1e-5f) || !Near(ca.projection, cb.projection, 1e-5f) ||
         ca.postProcessing != cb.postProcessing || !Near(a.ambient, b.ambient, kShade) ||
         !Near(a.sky.top, b.sky.top, kShade) || !Near(a.sky.horizon, b.sky.horizon, kShade) ||
@@ -101,13 +113,16 @@ bool LookTheSame(const DrawList& a, const DrawList& b) {
                        Near(x.intensity, y.intensity, kShade) && Near(x.range, y.range, kPlace);
             }) &&
         All(a.meshes, b.meshes,
-            [](const MeshDraw& x, const MeshDraw& y) {
+            [&](const MeshDraw& x, const MeshDraw& y) {
                 return x.shape == y.shape && x.castsShadow == y.castsShadow &&
-                       Near(x.model, y.model, kPlace) && Same(x.slots[0], y.slots[0]) &&
-                       Same(x.slots[1], y.slots[1]) && Near(x.lift, y.lift, kShade);
+                       Near(glm::mat3(x.model), glm::mat3(y.model), kPlace) &&
+                       Near(glm::vec3(x.model[3]), glm::vec3(y.model[3]),
+                            place(glm::vec3(y.model[3]))) &&
+                       Same(x.slots[0], y.slots[0]) && Same(x.slots[1], y.slots[1]) &&
+                       Near(x.lift, y.lift, kShade);
             }) &&
         All(a.points, b.points,
-            [](const glm::vec3& x, const glm::vec3& y) { return Near(x, y, kPlace); }) &&
+            [&](const glm::vec3& x, const glm::vec3& y) { return Near(x, y, place(y)); }) &&
         All(a.tubes, b.tubes,
             [](const TubeDraw& x, const TubeDraw& y) {
                 return x.firstPoint == y.firstPoint && x.pointCount == y.pointCount &&

@@ -164,9 +164,10 @@ struct DrawList {
     void AddText(UiText text);
 };
 
-// Whether two frames would look the same on screen: everything equal, positions to a tenth of a
-// millimetre of the world and colours to a step of 8-bit light. A window uses it to stop drawing
-// while nothing moves; the tolerance keeps a settled rope's last tiny sway from counting.
-bool LookTheSame(const DrawList& a, const DrawList& b);
+// Whether two frames would look the same on screen: everything equal, colours to a step of 8-bit
+// light, and positions to a millimetre of the world or, given the screen's height in pixels, to
+// half a pixel where `b`'s camera sees them. A window uses it to stop drawing while nothing
+// moves; the tolerance keeps a settled rope's last tiny sway from counting.
+bool LookTheSame(const DrawList& a, const DrawList& b, float screenHeightPixels = 0.0f);
 
 }  // namespace engine::render

@@ -34,7 +34,10 @@ public:
 
     void Draw(const engine::render::DrawList& list) override {
         drew_ = false;
-        if (!stale_ && engine::render::LookTheSame(list, shown_)) return;
+        if (!stale_ && engine::render::LookTheSame(list, shown_,
+                                                   static_cast<float>(renderer_.TargetHeight()))) {
+            return;
+        }
         renderer_.Draw(list);
         shown_ = list;
         stale_ = false;
@@ -49,6 +52,40 @@ private:
     bool stale_ = true;
     bool drew_ = false;
 };
+
+// Input usually changes what is shown, and a window the system uncovered or resized needs its
+// pixels again; focus, the pointer entering and the like change nothing on screen.
+bool AsksForAFrame(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_RESIZED:
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                case SDL_WINDOWEVENT_RESTORED:
+                    return true;
+                default:
+                    return false;
+            }
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+        case SDL_TEXTINPUT:
+        case SDL_MOUSEMOTION:
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEWHEEL:
+        case SDL_FINGERDOWN:
+        case SDL_FINGERUP:
+        case SDL_FINGERMOTION:
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            return true;
+        default:
+            return false;
+    }
+}
 
 }  // namespace
 
@@ -149,9 +186,7 @@ engine::Status RunWindowed(engine::Runtime& rt, const WindowedOptions& options) 
         feed.events.clear();
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
-            // Whatever happened, the next frame is drawn: input usually changes what is shown,
-            // and a window the system uncovered needs its pixels again.
-            gate.Invalidate();
+            if (AsksForAFrame(e)) gate.Invalidate();
             if (console && console->HandleEvent(e)) continue;
             switch (e.type) {
                 case SDL_QUIT:

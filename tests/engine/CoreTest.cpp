@@ -41,6 +41,18 @@ public:
 };
 TW_REGISTER_COMPONENT(Recorder)
 
+// Has a Start and no per-frame callback: the frame's walks still start it, in its turn.
+class StartOnly : public engine::Component {
+public:
+    void Start() override { g_calls.push_back("s.Start"); }
+};
+
+// Its Update is private: the runtime cannot see it from outside and must still call it.
+class PrivateUpdate : public engine::Component {
+private:
+    void Update() override { g_calls.push_back("p.Update"); }
+};
+
 class CoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -73,6 +85,25 @@ TEST_F(CoreTest, CallbacksRunInFrameOrderAndDestroyIsDeferred) {
     EXPECT_FALSE(objRef);
     EXPECT_THROW(*ref, std::logic_error) << "a destroyed object is never read through *";
     EXPECT_EQ(g_calls, (std::vector<std::string>{"r.OnDisable", "r.OnDestroy"}));
+}
+
+TEST_F(CoreTest, WalksVisitOnlyWhatHasTheCallbackButKeepCreationOrder) {
+    auto* a = rt.CreateObject("A")->AddComponent<Recorder>();
+    a->tag = "a";
+    rt.CreateObject("S")->AddComponent<StartOnly>();
+    rt.CreateObject("P")->AddComponent<PrivateUpdate>();
+    auto* b = rt.CreateObject("B")->AddComponent<Recorder>();
+    b->tag = "b";
+    g_calls.clear();
+    rt.Frame(kFrame);
+    EXPECT_EQ(g_calls,
+              (std::vector<std::string>{"a.Start", "a.Update", "s.Start", "p.Update", "b.Start",
+                                        "b.Update", "a.LateUpdate", "b.LateUpdate"}));
+    g_calls.clear();
+    rt.Frame(kFrame);
+    EXPECT_EQ(g_calls,
+              (std::vector<std::string>{"a.FixedUpdate", "b.FixedUpdate", "a.Update", "p.Update",
+                                        "b.Update", "a.LateUpdate", "b.LateUpdate"}));
 }
 
 TEST(ResultTest, ReadingTheValueOfAFailureThrowsWithItsMessage) {

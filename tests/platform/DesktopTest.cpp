@@ -219,17 +219,19 @@ TEST(Window, StillGameStopsDrawingSleepsAndWakesOnInput) {
     auto seconds = [&] {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     };
-    int phase = 0, drawnAtIdle = 0, drawnIdle = -1, drawnAtInput = 0;
+    int phase = 0, frames = 0, drawnAtIdle = 0, drawnIdle = -1, drawnAtInput = 0;
     double cpuAtIdle = 0, idleCpu = -1, idleFrom = 0, idleSeconds = 0;
     bool woke = false;
     o.onFrame = [&](platform::WindowedContext& ctx) {
         const double t = seconds();
-        if (phase == 0 && t > 1.0) {  // a second to settle, then three of nothing
+        ++frames;
+        if (phase == 0 && t > 1.0 &&
+            frames > 30) {  // time to settle, then three seconds of nothing
             phase = 1;
             cpuAtIdle = ProcessCpuSeconds();
             drawnAtIdle = ctx.framesDrawn;
             idleFrom = t;
-        } else if (phase == 1 && t > 4.0) {
+        } else if (phase == 1 && t > idleFrom + 3.0) {
             phase = 2;
             idleCpu = ProcessCpuSeconds() - cpuAtIdle;
             idleSeconds = t - idleFrom;
@@ -248,7 +250,7 @@ TEST(Window, StillGameStopsDrawingSleepsAndWakesOnInput) {
                 SDL_Event quit{};
                 quit.type = SDL_QUIT;
                 SDL_PushEvent(&quit);
-            } else if (t > 6.0) {
+            } else if (t > idleFrom + 5.0) {
                 phase = 3;  // never woke: give up
                 SDL_Event quit{};
                 quit.type = SDL_QUIT;

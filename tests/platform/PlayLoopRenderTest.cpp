@@ -439,9 +439,17 @@ TEST_F(PlayLoopRenderTest, EveryStageOfATwoStageLevelClearsCleanlyAndItsCablesHa
     Run("autoplay 300\n", [&] {
         TanglewireLevelBehaviour* level = Level();
         if (!level || !level->Picture() || level->Picture()->VictoryWasRequested()) return;
+        pictureFrames = level->IsInPictureState() ? pictureFrames + 1 : 0;
+        // Drawn from a stage's first collapse until its picture has held still a while: the
+        // frames where a cable could be seen anywhere but on the wall.
+        bool clearing = pictureFrames > 0 && pictureFrames <= 150;
+        if (level->CurrentStage()) {
+            for (RopeController* r : level->CurrentStage()->Ropes())
+                clearing = clearing || r->IsCollectionStarted();
+        }
+        if (!clearing) return;
         const auto px = Draw();
         worst = std::max(worst, SaturatedOutside(px, WallRect()));
-        pictureFrames = level->IsInPictureState() ? pictureFrames + 1 : 0;
 
         // Looked at once they have had the time to drop, before the finger takes one.
         if (pictureFrames == 90) {

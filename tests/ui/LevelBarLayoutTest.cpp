@@ -3,6 +3,7 @@
 // the stage camera frames it there. Played through the real game, level after level by restarts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "camera/TalCameraManager.h"
@@ -40,6 +41,14 @@ engine::ui::Rect RectOf(engine::SceneObject& bar, const char* path) {
     return o ? o->GetComponent<engine::ui::RectTransform>()->WorldRect() : engine::ui::Rect{};
 }
 
+// The sweep over every level is about layout, not memory: under the sanitizers, where it takes
+// minutes, the first level stands for all.
+#ifdef TW_SANITIZE
+constexpr int kLevelsSwept = 1;
+#else
+constexpr int kLevelsSwept = 1000;
+#endif
+
 class LevelBarLayoutTest : public ::testing::TestWithParam<Screen> {};
 
 TEST_P(LevelBarLayoutTest, ButtonsAreBigEnoughAndNoSocketLiesUnderTheBar) {
@@ -75,7 +84,7 @@ TEST_P(LevelBarLayoutTest, ButtonsAreBigEnoughAndNoSocketLiesUnderTheBar) {
 
         const auto* levels =
             Talwick::TalwickData::GameConfiguration::Instance()->LevelConfiguration();
-        const int count = static_cast<int>(levels->AllLevels().size());
+        const int count = std::min(static_cast<int>(levels->AllLevels().size()), kLevelsSwept);
         for (int order = 0; order < count; ++order) {
             const auto& id = levels->GetLevelIdFromLevelOrder(order);
             SCOPED_TRACE(id.Value());

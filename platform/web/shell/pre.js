@@ -54,7 +54,17 @@
       return;
     }
     syncing = true;
+    // The file system's IndexedDB layer never answers when its transaction fails (a full
+    // disk): a write that has not finished after a while counts as failed, so that the next
+    // frame's save is tried again rather than waiting forever behind it.
+    let answered = false;
+    const watchdog = setTimeout(function () {
+      finished(new Error("browser storage did not answer"));
+    }, 10000);
     const finished = function (err) {
+      if (answered) return;
+      answered = true;
+      clearTimeout(watchdog);
       syncing = false;
       if (err) {
         if (!warned) {

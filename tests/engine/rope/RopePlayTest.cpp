@@ -38,6 +38,12 @@ glm::vec3 RandomDirection(Random& random) {
     }
 }
 
+#ifdef TW_SANITIZE
+constexpr int kPinnedTrials = 100;  // the sanitizers make a step some thirty times slower
+#else
+constexpr int kPinnedTrials = 500;
+#endif
+
 // Two short ropes whose pinned ends lie closer than their two radii: the contacts near the pins
 // have almost nothing movable, and must not throw the free particles next to the pins. Each trial
 // places the ends at random, then drags one of them 0.1 at a random speed.
@@ -46,7 +52,7 @@ TEST(RopePinnedEnds, ContactsNextToPinsNeverThrowParticles) {
     Random random(9001);
     float worst = 0.0f, limit = 0.0f;
     int worstTrial = -1;
-    for (int trial = 0; trial < 500; ++trial) {
+    for (int trial = 0; trial < kPinnedTrials; ++trial) {
         PhysicsWorld world;
         world.gravity = glm::vec3(0.0f);
         RopeSolver solver(world);
