@@ -777,6 +777,23 @@ const bool kFollowHint = RegisterCommand(
          return FollowOneHint(context, nullptr);
      }});
 
+const bool kHintBudget = RegisterCommand(
+    {"hint_budget", "hint_budget N",
+     [](const Args& args) -> std::string {
+         double n = 0;
+         if (args.size() != 1 || !ParseNumberIn(args[0], 0.0, kMaxScriptCount, true, n))
+             return "expected \"hint_budget N\" with a whole number N from 0 to 1000000000";
+         return {};
+     },
+     [](DriverContext&, const Args& args) -> CommandOutcome {
+         PlayerAids* aids = PlayerAids::Instance();
+         if (!aids) return {false, "expected a level being played, found none"};
+         double n = 0;
+         ParseNumber(args[0], n);
+         aids->SetHintBudget(static_cast<std::size_t>(n));
+         return {};
+     }});
+
 const bool kFollowHints = RegisterCommand(
     {"follow_hints", "follow_hints [all] [SECONDS]",
      [](const Args& args) -> std::string {
