@@ -7,7 +7,9 @@
 
 namespace Talwick {
 namespace {
-engine::SceneManager& Scenes() { return engine::Runtime::Current().Scenes(); }
+engine::SceneManager& Scenes() {
+    return engine::Runtime::Current().Scenes();
+}
 }  // namespace
 
 const bool CustomSceneManager::kResetRegistered = [] {

@@ -40,7 +40,8 @@ void GameSystemManager::OnInitialize() {
         holder->MarkSurvivesSceneLoads();
         _selfObject = holder;
 
-        auto loaded = engine::Resources::Get().TryLoad<GameSystemConfiguration>("GameSystemsConfig");
+        auto loaded =
+            engine::Resources::Get().TryLoad<GameSystemConfiguration>("GameSystemsConfig");
         if (!loaded) throw StartupError(loaded.error());
         if (!loaded.value()) {
             throw StartupError(
@@ -91,8 +92,9 @@ void GameSystemManager::InitializeSystems(const Templates& systems, Systems& ref
         if (!templ) throw std::invalid_argument("A system template entry is empty");
         engine::SceneObject* copy = templ->Instantiate(_selfObject.Get());
         AnyGameSystem* system = copy->GetComponent<AnyGameSystem>();
-        if (!system) throw std::invalid_argument("The template " + templ->Name() +
-                                                 " carries no game system on its root");
+        if (!system)
+            throw std::invalid_argument("The template " + templ->Name() +
+                                        " carries no game system on its root");
         referenceHolder.emplace_back(system);
         std::function<void()> initialize;
         if (!TryGetMethod(system, "Initialize", initialize)) continue;

@@ -48,7 +48,9 @@ void LoopHelper::RegisterFixedUpdateCallback(std::function<void()> a, std::strin
 void LoopHelper::RegisterLateUpdateCallback(std::function<void()> a, std::string n) {
     RegisterCallback(_lateUpdateCallbacks, std::move(a), std::move(n));
 }
-void LoopHelper::UnRegisterUpdate(const std::string& n) { UnRegisterCallback(_updateCallbacks, n); }
+void LoopHelper::UnRegisterUpdate(const std::string& n) {
+    UnRegisterCallback(_updateCallbacks, n);
+}
 void LoopHelper::UnRegisterFixedUpdate(const std::string& n) {
     UnRegisterCallback(_fixedUpdateCallbacks, n);
 }
@@ -84,9 +86,17 @@ void Loop::RegisterFixedUpdate(std::function<void()> a, std::string n) {
 void Loop::RegisterLateUpdate(std::function<void()> a, std::string n) {
     Require().RegisterLateUpdateCallback(std::move(a), std::move(n));
 }
-void Loop::UnRegisterUpdate(const std::string& n) { Require().UnRegisterUpdate(n); }
-void Loop::UnRegisterFixedUpdate(const std::string& n) { Require().UnRegisterFixedUpdate(n); }
-void Loop::UnRegisterLateUpdate(const std::string& n) { Require().UnRegisterLateUpdate(n); }
-void Loop::ClearLoop() { Require().Clear(); }
+void Loop::UnRegisterUpdate(const std::string& n) {
+    Require().UnRegisterUpdate(n);
+}
+void Loop::UnRegisterFixedUpdate(const std::string& n) {
+    Require().UnRegisterFixedUpdate(n);
+}
+void Loop::UnRegisterLateUpdate(const std::string& n) {
+    Require().UnRegisterLateUpdate(n);
+}
+void Loop::ClearLoop() {
+    Require().Clear();
+}
 
 }  // namespace Talwick

@@ -33,7 +33,9 @@ public:
     void Clear();
 
     const std::vector<UpdateCallback>& UpdateCallbacks() const { return _updateCallbacks; }
-    const std::vector<UpdateCallback>& FixedUpdateCallbacks() const { return _fixedUpdateCallbacks; }
+    const std::vector<UpdateCallback>& FixedUpdateCallbacks() const {
+        return _fixedUpdateCallbacks;
+    }
     const std::vector<UpdateCallback>& LateUpdateCallbacks() const { return _lateUpdateCallbacks; }
 
     void Update() override { Dispatch(_updateCallbacks); }

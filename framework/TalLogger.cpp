@@ -11,7 +11,9 @@ void TalLogger::PrintLog(std::string_view message) {
     if (_isLoggerActive) engine::Log::Info(message);
 }
 
-void TalLogger::Log(std::string_view message) { PrintLog(message); }
+void TalLogger::Log(std::string_view message) {
+    PrintLog(message);
+}
 
 void TalLogger::LogWarning(std::string_view message) {
     PrintLog("<color=yellow>" + std::string(message) + "</color>");

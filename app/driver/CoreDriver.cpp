@@ -25,7 +25,7 @@ const bool kLog = RegisterCondition(
     {"log", "log contains \"TEXT\"",
      [](const Args& args) {
          return args.size() == 2 && args[0] == "contains" ? std::string()
-                                                           : "expected \"contains \\\"TEXT\\\"\"";
+                                                          : "expected \"contains \\\"TEXT\\\"\"";
      },
      [](const Args& args) -> ConditionOutcome {
          const auto& lines = engine::Log::Lines();
@@ -44,12 +44,10 @@ std::string Text(const engine::PreferenceStore::Entry& e) {
 const bool kPref = RegisterCondition(
     {"pref", "pref KEY == VALUE",
      [](const Args& args) {
-         return args.size() == 3 && args[1] == "==" ? std::string()
-                                                    : "expected \"KEY == VALUE\"";
+         return args.size() == 3 && args[1] == "==" ? std::string() : "expected \"KEY == VALUE\"";
      },
      [](const Args& args) -> ConditionOutcome {
-         const auto& all =
-             engine::Runtime::Current().GetService<engine::PreferenceStore>().All();
+         const auto& all = engine::Runtime::Current().GetService<engine::PreferenceStore>().All();
          auto it = all.find(args[0]);
          if (it == all.end()) return {false, "no value under " + args[0]};
          const std::string value = Text(it->second);

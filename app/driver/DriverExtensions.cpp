@@ -28,8 +28,12 @@ bool RegisterDumpSection(std::string key, std::function<nlohmann::json()> sectio
     DumpTable().emplace_back(std::move(key), std::move(section));
     return true;
 }
-const std::vector<ConditionDef>& Conditions() { return ConditionTable(); }
-const std::vector<CommandDef>& Commands() { return CommandTable(); }
+const std::vector<ConditionDef>& Conditions() {
+    return ConditionTable();
+}
+const std::vector<CommandDef>& Commands() {
+    return CommandTable();
+}
 const std::vector<std::pair<std::string, std::function<nlohmann::json()>>>& DumpSections() {
     return DumpTable();
 }

@@ -13,17 +13,18 @@ std::string RecordText() {
     return controller ? controller->RecordJson() : std::string();
 }
 
-const bool kRecordCondition = RegisterCondition(
-    {"record", "record contains \"TEXT\"",
-     [](const Args& args) {
-         return args.size() == 2 && args[0] == "contains" ? std::string()
-                                                           : "expected \"contains \\\"TEXT\\\"\"";
-     },
-     [](const Args& args) -> ConditionOutcome {
-         const std::string text = RecordText();
-         if (text.empty()) return {false, "no player record"};
-         return {text.find(args[1]) != std::string::npos, "the record " + text};
-     }});
+const bool kRecordCondition =
+    RegisterCondition({"record", "record contains \"TEXT\"",
+                       [](const Args& args) {
+                           return args.size() == 2 && args[0] == "contains"
+                                      ? std::string()
+                                      : "expected \"contains \\\"TEXT\\\"\"";
+                       },
+                       [](const Args& args) -> ConditionOutcome {
+                           const std::string text = RecordText();
+                           if (text.empty()) return {false, "no player record"};
+                           return {text.find(args[1]) != std::string::npos, "the record " + text};
+                       }});
 
 // The text exactly as it is saved, so a tool sees what the next run will read.
 const bool kRecordDump = RegisterDumpSection("record", [] { return nlohmann::json(RecordText()); });

@@ -8,8 +8,8 @@
 namespace tanglewire::driver {
 namespace {
 
-const std::vector<std::string> kBuiltins = {"frames", "seconds", "until", "press", "move",
-                                            "release", "expect", "dump", "quit"};
+const std::vector<std::string> kBuiltins = {"frames",  "seconds", "until", "press", "move",
+                                            "release", "expect",  "dump",  "quit"};
 
 // "until COND within S": the condition's words and the limit.
 void SplitWithin(const std::vector<std::string>& args, std::vector<std::string>& condition,

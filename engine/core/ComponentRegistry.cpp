@@ -17,7 +17,9 @@ bool ComponentRegistry::Register(std::string name, Factory factory) {
     return true;
 }
 
-bool ComponentRegistry::Has(std::string_view name) { return Table().find(name) != Table().end(); }
+bool ComponentRegistry::Has(std::string_view name) {
+    return Table().find(name) != Table().end();
+}
 
 std::unique_ptr<Component> ComponentRegistry::Create(std::string_view name) {
     auto it = Table().find(name);

@@ -114,7 +114,8 @@ private:
     template <class T>
     T* ResolveComponent(const std::string& where, const nlohmann::json& v) const {
         SceneObject* o = ResolveObject(where, v);
-        Component* c = FirstComponent(o, [](Component* x) { return dynamic_cast<T*>(x) != nullptr; });
+        Component* c =
+            FirstComponent(o, [](Component* x) { return dynamic_cast<T*>(x) != nullptr; });
         if (!c) throw FieldError(where + ": the object has no component of the expected class");
         return dynamic_cast<T*>(c);
     }

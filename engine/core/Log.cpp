@@ -31,9 +31,12 @@ std::string Demangle(const char* name) {
 
 const char* Log::LevelName(LogLevel level) {
     switch (level) {
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
     }
     return "info";
 }
@@ -47,9 +50,15 @@ void Log::Write(LogLevel level, std::string_view text) {
     }
 }
 
-void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
-void Log::Warning(std::string_view text) { Write(LogLevel::Warning, text); }
-void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
+void Log::Info(std::string_view text) {
+    Write(LogLevel::Info, text);
+}
+void Log::Warning(std::string_view text) {
+    Write(LogLevel::Warning, text);
+}
+void Log::Error(std::string_view text) {
+    Write(LogLevel::Error, text);
+}
 
 void Log::Exception(const std::exception& e) {
     Write(LogLevel::Error, Demangle(typeid(e).name()) + ": " + e.what());
@@ -65,7 +74,9 @@ void Log::Exception(std::exception_ptr e) {
     }
 }
 
-const std::vector<LogLine>& Log::Lines() { return State().lines; }
+const std::vector<LogLine>& Log::Lines() {
+    return State().lines;
+}
 
 bool Log::Contains(std::string_view text) {
     for (const LogLine& line : State().lines) {
@@ -74,7 +85,11 @@ bool Log::Contains(std::string_view text) {
     return false;
 }
 
-void Log::Clear() { State().lines.clear(); }
-void Log::SetEcho(bool echo) { State().echo = echo; }
+void Log::Clear() {
+    State().lines.clear();
+}
+void Log::SetEcho(bool echo) {
+    State().echo = echo;
+}
 
 }  // namespace engine

@@ -22,8 +22,8 @@ std::function<int(const std::string&)>& LayerResolver() {
 
 std::string Check(const nlohmann::json& node, const std::string& file, const std::string& where) {
     if (!node.is_object()) return file + ": " + where + ": expected an object";
-    static const char* kKnown[] = {"name",     "layer",      "active",   "position", "rotation",
-                                   "scale",    "components", "children", "template", "fields"};
+    static const char* kKnown[] = {"name",  "layer",      "active",   "position", "rotation",
+                                   "scale", "components", "children", "template", "fields"};
     for (auto it = node.begin(); it != node.end(); ++it) {
         bool known = false;
         for (const char* k : kKnown) known = known || it.key() == k;

@@ -22,8 +22,8 @@ std::string BaseName(const std::string& path) {
 // Object templates are the one asset type the engine itself knows.
 const bool kTemplateLoader = [] {
     Resources::RegisterLoader<ObjectTemplate>(
-        [](const std::string& file, const std::string& text)
-            -> Result<std::shared_ptr<ObjectTemplate>> {
+        [](const std::string& file,
+           const std::string& text) -> Result<std::shared_ptr<ObjectTemplate>> {
             auto json = ParseJsonText(file, text);
             if (!json) return Result<std::shared_ptr<ObjectTemplate>>::Fail(json.error());
             return ObjectTemplate::FromJson(json.take(), file);

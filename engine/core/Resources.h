@@ -12,8 +12,8 @@
 #include <string>
 #include <typeindex>
 
-#include "engine/core/Result.h"
 #include "engine/core/Log.h"
+#include "engine/core/Result.h"
 #include "engine/core/Runtime.h"
 
 namespace engine {
@@ -38,8 +38,8 @@ public:
 
     // A loader turns the text of a file into an asset, or a clear error.
     template <class T>
-    using Loader = std::function<Result<std::shared_ptr<T>>(const std::string& file,
-                                                            const std::string& text)>;
+    using Loader =
+        std::function<Result<std::shared_ptr<T>>(const std::string& file, const std::string& text)>;
     template <class T>
     static void RegisterLoader(Loader<T> loader, const char* extension = ".json") {
         LoaderTable()[std::type_index(typeid(T))] = {

@@ -26,7 +26,9 @@ void SceneManager::Register(const std::string& name, Builder builder) {
     builders_[name] = std::move(builder);
 }
 
-bool SceneManager::IsRegistered(const std::string& name) const { return builders_.count(name) > 0; }
+bool SceneManager::IsRegistered(const std::string& name) const {
+    return builders_.count(name) > 0;
+}
 
 Scene* SceneManager::CreateScene(const std::string& name) {
     auto scene = std::make_unique<Scene>();

@@ -19,7 +19,9 @@ void SceneObject::SetLayer(int layer) {
     layer_ = std::clamp(layer, 0, 31);
 }
 
-bool SceneObject::IsPending(const Component* c) { return c->destroyPending_; }
+bool SceneObject::IsPending(const Component* c) {
+    return c->destroyPending_;
+}
 
 void SceneObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
@@ -58,7 +60,8 @@ void SceneObject::RefreshActive(bool parentActive) {
             }
         }
     }
-    for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->RefreshActive(activeInHierarchy_);
+    for (std::size_t i = 0; i < children_.size(); ++i)
+        children_[i]->RefreshActive(activeInHierarchy_);
 }
 
 void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {

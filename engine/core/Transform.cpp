@@ -40,7 +40,9 @@ void Transform::SetEulerAngles(const glm::vec3& degrees) {
     SetRotation(glm::quat(glm::radians(degrees)));
 }
 
-glm::vec3 Transform::EulerAngles() const { return glm::degrees(glm::eulerAngles(Rotation())); }
+glm::vec3 Transform::EulerAngles() const {
+    return glm::degrees(glm::eulerAngles(Rotation()));
+}
 
 glm::mat4 Transform::LocalToWorld() const {
     glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *

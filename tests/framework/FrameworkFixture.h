@@ -58,7 +58,8 @@ protected:
         engine::Log::SetEcho(false);
         Trace().clear();
         dir_ = std::filesystem::temp_directory_path() /
-               ("tw-fw-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+               ("tw-fw-" +
+                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
         engine::Resources::Get().SetRoot(dir_);

@@ -60,14 +60,14 @@ TEST_F(FrameworkTest, StartUpIsolatesAFailedSystemAndRegistersEveryOne) {
 
     Trace().clear();
     Frames(2);  // the second frame holds the first 0.02 s physics step
-    EXPECT_EQ(Trace(), (std::vector<std::string>{
-                           "AlphaSystem.OnUpdate", "BetaSystem.OnUpdate", "MenuSystem.OnUpdate",
-                           "AlphaSystem.OnLateUpdate", "BetaSystem.OnLateUpdate",
-                           "MenuSystem.OnLateUpdate", "AlphaSystem.OnFixedUpdate",
-                           "BetaSystem.OnFixedUpdate", "MenuSystem.OnFixedUpdate",
-                           "AlphaSystem.OnUpdate", "BetaSystem.OnUpdate", "MenuSystem.OnUpdate",
-                           "AlphaSystem.OnLateUpdate", "BetaSystem.OnLateUpdate",
-                           "MenuSystem.OnLateUpdate"}));
+    EXPECT_EQ(
+        Trace(),
+        (std::vector<std::string>{
+            "AlphaSystem.OnUpdate", "BetaSystem.OnUpdate", "MenuSystem.OnUpdate",
+            "AlphaSystem.OnLateUpdate", "BetaSystem.OnLateUpdate", "MenuSystem.OnLateUpdate",
+            "AlphaSystem.OnFixedUpdate", "BetaSystem.OnFixedUpdate", "MenuSystem.OnFixedUpdate",
+            "AlphaSystem.OnUpdate", "BetaSystem.OnUpdate", "MenuSystem.OnUpdate",
+            "AlphaSystem.OnLateUpdate", "BetaSystem.OnLateUpdate", "MenuSystem.OnLateUpdate"}));
 }
 
 TEST_F(FrameworkTest, FirstRunGoesStraightIntoTheGameScene) {
@@ -119,10 +119,12 @@ TEST_F(FrameworkTest, ConfigurationErrorsNameTheFileAndPlace) {
     };
     const Case cases[] = {
         {R"({"_alwaysOnSystems": [ {"class": "NoSuchSystem"} ]})",
-         "GameSystemsConfig.json: /_alwaysOnSystems/0/class: unknown system class \"NoSuchSystem\""},
+         "GameSystemsConfig.json: /_alwaysOnSystems/0/class: unknown system class "
+         "\"NoSuchSystem\""},
         {R"({"_gameSceneSystems": [ {"class": "AlphaSystem"}, null ]})",
          "GameSystemsConfig.json: /_gameSceneSystems/1: expected a system template object"},
-        {R"({"_alwaysOnSystems": {}})", "GameSystemsConfig.json: /_alwaysOnSystems: expected an array"},
+        {R"({"_alwaysOnSystems": {}})",
+         "GameSystemsConfig.json: /_alwaysOnSystems: expected an array"},
         {R"({"_alwaysOnSystems": [] )", "GameSystemsConfig.json:1:"},
     };
     for (const Case& c : cases) {
