@@ -2,26 +2,34 @@
 // it runs in a designer's edit loop and in CI.
 #include "app/LevelsCommand.h"
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <mutex>
+#include <optional>
 #include <sstream>
+#include <thread>
 
 #include "level/LevelChecker.h"
 #include "level/LevelFile.h"
 #include "level/LevelGenerator.h"
+#include "ropes/RopeColorConfig.h"
 
 namespace tanglewire {
 namespace {
 
 using namespace Game::Level;
+using Game::RopeSystem::Scripts::RopeColorConfig;
 
 constexpr const char* kUsage =
-    "usage: tanglewire levels check [--assets DIR] [LevelNNN ...]\n"
-    "       tanglewire levels generate --seed N [--ropes 3,4] [--figure NAME] [--name LevelNNN]\n"
+    "usage: tanglewire levels check [--assets DIR] [--details] [LevelNNN ...]\n"
+    "       tanglewire levels generate --seed N [--ropes 3,4 | --stage SPEC ...] [--figure NAME]\n"
+    "                                  [--name LevelNNN]\n"
     "                                  [--out FILE]\n"
-    "       tanglewire levels generate --campaign --seed N [--assets DIR]\n";
+    "       tanglewire levels generate --campaign --seed N [--assets DIR]\n"
+    "       tanglewire levels gallery --out DIR [--link PATH] [--assets DIR]\n";
 
 std::string LevelName(int i) {
     char name[16];
@@ -55,12 +63,35 @@ std::string ParLine(const LevelReport& report, const LevelData* level) {
     return line.str();
 }
 
+// One line per stage with the figures behind the difficulty score.
+std::string DifficultyLines(const LevelReport& report) {
+    std::ostringstream out;
+    char buf[200];
+    std::snprintf(buf, sizeof buf, "  difficulty %.1f\n", report.Difficulty());
+    out << buf;
+    for (std::size_t i = 0; i < report.stages.size(); ++i) {
+        const StageDifficulty& d = report.stages[i].difficulty;
+        std::snprintf(buf, sizeof buf,
+                      "    stage %zu: ropes %d  par %d  branching %.1f  wrong first moves %d of "
+                      "%d  worst first move +%d%s%s%s  score %.1f\n",
+                      i, d.ropes, d.par, d.branching, d.wrongFirstMoves, d.firstMoves,
+                      d.worstFirstMove, d.lockingFirstMoves ? "  locks " : "",
+                      d.lockingFirstMoves ? std::to_string(d.lockingFirstMoves).c_str() : "",
+                      d.handleTwice ? "  a handle moves twice" : "", d.score);
+        out << buf;
+    }
+    return out.str();
+}
+
 int Check(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     std::filesystem::path assets = TW_ASSETS_DIR;
     std::vector<std::string> names;
+    bool details = false;
     for (std::size_t i = 1; i < args.size(); ++i) {
         if (args[i] == "--assets" && i + 1 < args.size()) {
             assets = args[++i];
+        } else if (args[i] == "--details") {
+            details = true;
         } else if (!args[i].empty() && args[i][0] == '-') {
             err << kUsage;
             return 2;
@@ -68,10 +99,13 @@ int Check(const std::vector<std::string>& args, std::ostream& out, std::ostream&
             names.push_back(args[i]);
         }
     }
-    if (names.empty()) {
+    const bool campaign = names.empty();
+    if (campaign) {
         for (int i = 0; i < 26; ++i) names.push_back(LevelName(i));
     }
+    const auto started = std::chrono::steady_clock::now();
     int failed = 0;
+    std::vector<std::pair<std::string, LevelReport>> reports;
     for (const std::string& name : names) {
         const std::filesystem::path file = assets / "Levels" / (name + ".json");
         if (!std::filesystem::exists(file)) {
@@ -86,13 +120,253 @@ int Check(const std::vector<std::string>& args, std::ostream& out, std::ostream&
             continue;
         }
         LevelReport report = CheckLevel(level.value(), name);
-        out << ParLine(report, &level.value()) << (report.Ok() ? "  ok" : "  FAILED") << "\n";
+        char score[32];
+        std::snprintf(score, sizeof score, "  difficulty %.1f", report.Difficulty());
+        out << ParLine(report, &level.value()) << score << (report.Ok() ? "  ok" : "  FAILED")
+            << "\n";
+        if (details) out << DifficultyLines(report);
         for (const std::string& p : report.problems) err << p << "\n";
         failed += report.Ok() ? 0 : 1;
+        reports.emplace_back(name, std::move(report));
     }
     out << names.size() - static_cast<std::size_t>(failed) << " of " << names.size()
         << " levels pass\n";
-    return failed == 0 ? 0 : 1;
+    int curveFaults = 0;
+    if (campaign && reports.size() == names.size()) {
+        std::vector<CurvePoint> curve;
+        for (const auto& [name, report] : reports)
+            curve.push_back({name, report.Difficulty(), report.Par()});
+        for (const std::string& p : CurveProblems(curve)) {
+            err << p << "\n";
+            ++curveFaults;
+        }
+        if (curveFaults == 0) out << "the difficulty curve holds\n";
+    }
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    char took[64];
+    std::snprintf(took, sizeof took, "checked in %.1f s\n", seconds);
+    out << took;
+    return failed == 0 && curveFaults == 0 ? 0 : 1;
+}
+
+// "ropes=5,par=6-8,shape=ring,extra=4,scramble=8,climb=40,walks,order"
+bool ParseStage(const std::string& spec, StageRecipe& st, std::string& problem) {
+    st.extraSockets = 3;
+    st.climbSteps = 60;
+    bool scrambleSet = false;
+    std::stringstream list(spec);
+    std::string item;
+    while (std::getline(list, item, ',')) {
+        const std::size_t eq = item.find('=');
+        const std::string key = item.substr(0, eq);
+        const std::string value = eq == std::string::npos ? "" : item.substr(eq + 1);
+        long long n = 0, m = 0;
+        if (key == "walks" && value.empty()) {
+            st.walks = true;
+        } else if (key == "order" && value.empty()) {
+            st.orderMatters = true;
+        } else if (key == "shape") {
+            bool found = false;
+            for (BoardShape shape : {BoardShape::Grid, BoardShape::Hex, BoardShape::Diamond,
+                                     BoardShape::Bridge, BoardShape::Wide, BoardShape::Tall}) {
+                if (value == ShapeName(shape)) {
+                    st.shape = shape;
+                    found = true;
+                }
+            }
+            if (!found) {
+                problem = "shape: expected grid, hex, diamond, bridge, wide or tall";
+                return false;
+            }
+        } else if (key == "par") {
+            const std::size_t dash = value.find('-');
+            if (!ParseInt(value.substr(0, dash), n) ||
+                (dash != std::string::npos && !ParseInt(value.substr(dash + 1), m)) || n < 1) {
+                problem = "par: expected N or N-M";
+                return false;
+            }
+            st.minPar = static_cast<int>(n);
+            st.maxPar = dash == std::string::npos ? 99 : static_cast<int>(m);
+        } else if ((key == "ropes" || key == "extra" || key == "scramble" || key == "climb") &&
+                   ParseInt(value, n) && n >= 0 && n <= 100000) {
+            if (key == "ropes") {
+                if (n < 2 || n > 10) {
+                    problem = "ropes: expected 2 to 10";
+                    return false;
+                }
+                st.ropes = static_cast<int>(n);
+            }
+            if (key == "extra") st.extraSockets = static_cast<int>(n);
+            if (key == "scramble") {
+                st.scrambleMoves = static_cast<int>(n);
+                scrambleSet = true;
+            }
+            if (key == "climb") st.climbSteps = static_cast<int>(n);
+        } else {
+            problem = "unknown or malformed part \"" + item + "\"";
+            return false;
+        }
+    }
+    if (!scrambleSet) st.scrambleMoves = st.ropes + 1;
+    return true;
+}
+
+// The campaign: every recipe made into a level (the recipes run on a few threads: each level is
+// its own seeded search), then the levels put in order of their measured difficulty and named
+// after their place, so that the curve climbs by construction.
+// The level gallery: each level's picture as it looks lit up at the end, one SVG per level (the
+// cables straight from node to node, as the figure is drawn), and a Markdown table of them on
+// standard output for the README.
+int Gallery(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    std::filesystem::path assets = TW_ASSETS_DIR;
+    std::filesystem::path dir;
+    std::string prefix;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        if (args[i] == "--assets" && i + 1 < args.size()) {
+            assets = args[++i];
+        } else if (args[i] == "--out" && i + 1 < args.size()) {
+            dir = args[++i];
+        } else if (args[i] == "--link" && i + 1 < args.size()) {
+            prefix = args[++i];
+        } else {
+            err << kUsage;
+            return 2;
+        }
+    }
+    if (dir.empty()) {
+        err << "gallery: --out DIR is required\n" << kUsage;
+        return 2;
+    }
+    std::filesystem::create_directories(dir);
+    if (prefix.empty()) prefix = dir.generic_string();
+    auto hex = [](glm::vec4 c) {
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "#%02x%02x%02x", static_cast<int>(c.r * 255.0f + 0.5f),
+                      static_cast<int>(c.g * 255.0f + 0.5f), static_cast<int>(c.b * 255.0f + 0.5f));
+        return std::string(buf);
+    };
+    out << "| | | | | |\n|---|---|---|---|---|\n";
+    std::string row;
+    for (int i = 0; i < 26; ++i) {
+        const std::string name = LevelName(i);
+        auto level = ReadLevelFile((assets / "Levels" / (name + ".json")).string());
+        if (!level) {
+            err << level.error() << "\n";
+            return 1;
+        }
+        const PictureData& pic = level.value().picture;
+        // Wall units to pixels; y runs up the wall and down the image.
+        const float scale = 40.0f, w = pic.wallSize.x * scale, h = pic.wallSize.y * scale;
+        auto at = [&](glm::vec2 p) {
+            char buf[48];
+            std::snprintf(buf, sizeof buf, "%.1f %.1f", static_cast<double>(w * 0.5f + p.x * scale),
+                          static_cast<double>(h * 0.5f - p.y * scale));
+            return std::string(buf);
+        };
+        std::ostringstream svg;
+        svg << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << w << "\" height=\"" << h
+            << "\" viewBox=\"0 0 " << w << " " << h << "\">\n<rect width=\"" << w << "\" height=\""
+            << h << "\" rx=\"12\" fill=\"" << hex(pic.wallColor) << "\"/>\n";
+        const std::vector<int> second = IntendedSecondNodes(pic);
+        for (std::size_t n = 0; n < pic.nodes1.size() && n < second.size(); ++n) {
+            if (second[n] < 0) continue;
+            const NodeData& a = pic.nodes1[n];
+            const NodeData& b = pic.nodes2[static_cast<std::size_t>(second[n])];
+            svg << "<path d=\"M " << at(a.position) << " L " << at(b.position) << "\" stroke=\""
+                << hex(RopeColorConfig::GetColorOf(a.color))
+                << "\" stroke-width=\"6\" stroke-linecap=\"round\"/>\n";
+        }
+        for (const auto* list : {&pic.nodes1, &pic.nodes2}) {
+            for (const NodeData& n : *list) {
+                const std::string p = at(n.position);
+                const std::string x = p.substr(0, p.find(' ')), y = p.substr(p.find(' ') + 1);
+                svg << "<circle cx=\"" << x << "\" cy=\"" << y << "\" r=\"" << 0.175f * scale
+                    << "\" fill=\"" << hex(RopeColorConfig::GetColorOf(n.color))
+                    << "\" stroke=\"#ffffff\" stroke-width=\"2\"/>\n";
+            }
+        }
+        svg << "</svg>\n";
+        std::ofstream f(dir / (name + ".svg"), std::ios::binary);
+        f << svg.str();
+        if (!f) {
+            err << (dir / (name + ".svg")).string() << ": cannot write the picture\n";
+            return 1;
+        }
+        LevelReport report = CheckLevel(level.value(), name);
+        char cell[320];
+        std::snprintf(cell, sizeof cell,
+                      "| <img src=\"%s/%s.svg\" width=\"120\"><br>%s %s<br>par %d, "
+                      "difficulty %.1f ",
+                      prefix.c_str(), name.c_str(), name.c_str(), pic.figure.c_str(), report.Par(),
+                      report.Difficulty());
+        row += cell;
+        if (i % 5 == 4 || i == 25) {
+            out << row << "|\n";
+            row.clear();
+        }
+    }
+    return 0;
+}
+
+int GenerateCampaign(std::uint64_t seed, const std::filesystem::path& assets, std::ostream& out,
+                     std::ostream& err) {
+    const std::vector<LevelRecipe> recipes = CampaignRecipes();
+    std::vector<std::optional<LevelData>> made(recipes.size());
+    std::vector<double> difficulty(recipes.size(), 0.0);
+    std::atomic<std::size_t> next{0};
+    std::mutex printing;
+    auto worker = [&] {
+        for (std::size_t i = next++; i < recipes.size(); i = next++) {
+            const auto started = std::chrono::steady_clock::now();
+            for (std::uint64_t s = seed * 1000 + i * 7; s < seed * 1000 + i * 7 + 120; ++s) {
+                auto level = GenerateLevel(recipes[i], s);
+                if (!level) continue;
+                LevelReport report = CheckLevel(level.value(), recipes[i].name);
+                if (!report.Ok()) continue;
+                made[i] = level.take();
+                difficulty[i] = report.Difficulty();
+                break;
+            }
+            const double took =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+            std::lock_guard<std::mutex> lock(printing);
+            char line[160];
+            std::snprintf(line, sizeof line, "%s %s: %s in %.1f s\n", recipes[i].name.c_str(),
+                          recipes[i].figure.c_str(), made[i] ? "made" : "NOT MADE", took);
+            err << line << std::flush;
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 3; ++t) threads.emplace_back(worker);
+    for (std::thread& t : threads) t.join();
+    std::vector<std::size_t> order;
+    for (std::size_t i = 0; i < recipes.size(); ++i) {
+        if (!made[i]) {
+            err << recipes[i].name << " (" << recipes[i].figure << "): no level meets the recipe\n";
+            return 1;
+        }
+        order.push_back(i);
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return difficulty[a] < difficulty[b]; });
+    std::filesystem::create_directories(assets / "Levels");
+    for (std::size_t place = 0; place < order.size(); ++place) {
+        LevelData level = *made[order[place]];
+        level.name = LevelName(static_cast<int>(place));
+        const std::string file = (assets / "Levels" / (level.name + ".json")).string();
+        std::ofstream f(file, std::ios::binary);
+        f << FormatLevelText(WriteLevel(level));
+        if (!f) {
+            err << file << ": cannot write the level\n";
+            return 1;
+        }
+        LevelReport report = CheckLevel(level, level.name);
+        char score[32];
+        std::snprintf(score, sizeof score, "  difficulty %.1f", report.Difficulty());
+        out << ParLine(report, &level) << score << "\n";
+    }
+    return 0;
 }
 
 int Generate(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -127,6 +401,14 @@ int Generate(const std::vector<std::string>& args, std::ostream& out, std::ostre
                 s.scrambleMoves = s.ropes + 1;
                 recipe.stages.push_back(s);
             }
+        } else if (a == "--stage" && hasValue) {
+            StageRecipe st;
+            std::string problem;
+            if (!ParseStage(args[++i], st, problem)) {
+                err << "--stage: " << problem << "\n";
+                return 2;
+            }
+            recipe.stages.push_back(st);
         } else if (a == "--figure" && hasValue) {
             recipe.figure = args[++i];
         } else if (a == "--name" && hasValue) {
@@ -156,12 +438,19 @@ int Generate(const std::vector<std::string>& args, std::ostream& out, std::ostre
     }
     auto generateOne = [&](const LevelRecipe& r, std::uint64_t levelSeed,
                            const std::string& target) {
-        // A recipe that this seed cannot meet tries the next seeds: the tool always delivers.
+        // A recipe that this seed cannot meet tries the next seeds.
+        std::string last;
         for (std::uint64_t s = levelSeed; s < levelSeed + 50; ++s) {
             auto level = GenerateLevel(r, s);
-            if (!level) continue;
+            if (!level) {
+                last = level.error();
+                continue;
+            }
             LevelReport report = CheckLevel(level.value(), r.name);
-            if (!report.Ok()) continue;
+            if (!report.Ok()) {
+                last = report.problems.front();
+                continue;
+            }
             const std::string text = FormatLevelText(WriteLevel(level.value()));
             if (target.empty()) {
                 out << text;
@@ -177,20 +466,11 @@ int Generate(const std::vector<std::string>& args, std::ostream& out, std::ostre
                 << ParLine(report, &level.value()) << "  seed " << s << "\n";
             return true;
         }
-        err << r.name << ": no level meets the recipe from seed " << levelSeed << "\n";
+        err << r.name << ": no level meets the recipe from seed " << levelSeed << " (" << last
+            << ")\n";
         return false;
     };
-    if (campaign) {
-        std::filesystem::create_directories(assets / "Levels");
-        bool ok = true;
-        std::vector<LevelRecipe> recipes = CampaignRecipes();
-        for (std::size_t i = 0; i < recipes.size(); ++i) {
-            const std::string file = (assets / "Levels" / (recipes[i].name + ".json")).string();
-            ok = generateOne(recipes[i], static_cast<std::uint64_t>(seed) * 1000 + i * 7, file) &&
-                 ok;
-        }
-        return ok ? 0 : 1;
-    }
+    if (campaign) return GenerateCampaign(static_cast<std::uint64_t>(seed), assets, out, err);
     return generateOne(recipe, static_cast<std::uint64_t>(seed), outFile) ? 0 : 1;
 }
 
@@ -203,6 +483,7 @@ int RunLevelsCommand(const std::vector<std::string>& args, std::ostream& out, st
     }
     if (args[0] == "check") return Check(args, out, err);
     if (args[0] == "generate") return Generate(args, out, err);
+    if (args[0] == "gallery") return Gallery(args, out, err);
     err << kUsage;
     return 2;
 }

@@ -1,6 +1,7 @@
 // The level manager, and the links through which the level's classes reach the player record.
 #include "gamecycle/LevelManager.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "camera/TalCameraManager.h"
@@ -8,8 +9,12 @@
 #include "data/PlayerDataController.h"
 #include "data/TalPlayerDataManager.h"
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/Log.h"
+#include "engine/core/ObjectTemplate.h"
 #include "framework/CustomSceneManager.h"
 #include "gamecycle/TalGameController.h"
+#include "level/EndlessLevels.h"
+#include "level/LevelBuilder.h"
 #include "level/TanglewireLevelBehaviour.h"
 #include "ropes/RopeController.h"
 #include "ropes/RopeManager.h"
@@ -36,6 +41,21 @@ const bool kLinked = [] {
     };
     TalGameController::SetIntPref = [](const std::string& key, int value) {
         Talwick::TalwickData::TalPlayerDataManager::SetIntPlayerPref(key, value);
+    };
+    // An endless level asked for from the main menu is made here, from its number.
+    TalGameController::GeneratedLevelToLoad =
+        []() -> std::shared_ptr<const engine::ObjectTemplate> {
+        const int number = Game::Level::CurrentEndlessNumber();
+        if (number <= 0) return nullptr;
+        auto level = Game::Level::MakeEndlessLevel(number);
+        if (!level) {
+            engine::Log::Error(level.error());
+            Game::Level::SetCurrentEndlessNumber(0);
+            return nullptr;
+        }
+        const Game::Level::LevelData data = level.value();
+        return engine::ObjectTemplate::FromBuilder(
+            data.name, [data](engine::SceneObject& root) { Game::Level::BuildLevel(root, data); });
     };
     Game::RopeSystem::Scripts::RopeController::RecordCollectedRope = [](const std::string& id) {
         if (auto* data = PlayerDataController::Instance())
@@ -72,6 +92,18 @@ void LevelManager::OnInitialize() {
 
 void LevelManager::EndLevelWithSuccess() {
     TalwickServices::ParlaneSdkHelper::SendMissionSuccessfulEvent();
+    if (const int endless = Game::Level::CurrentEndlessNumber(); endless > 0) {
+        // Endless progress has a key of its own: the player record stays as the campaign left it.
+        using Talwick::TalwickData::TalPlayerDataManager;
+        const int next = TalPlayerDataManager::GetIntPlayerPref(Game::Level::kEndlessLevelKey, 1);
+        TalPlayerDataManager::SetIntPlayerPref(Game::Level::kEndlessLevelKey,
+                                               std::max(next, endless + 1));
+        Game::Level::SetCurrentEndlessNumber(0);
+        Talwick::CustomSceneManager::LoadMainMenuScene();
+        if (auto* ui = Talwick::TalwickUi::TalUIManager::Instance())
+            ui->OpenPanelWithName("MainMenuPanel");
+        return;
+    }
     PlayerDataController* data = PlayerDataController::Instance();
     auto* config = Talwick::TalwickData::GameConfiguration::Instance();
     if (!data || !config || !config->LevelConfiguration()) return;

@@ -491,7 +491,7 @@ void PlayerAids::StepHint() {
         _planner->Observe(board);
         const auto overdue = _planner->Overdue(board);
         if (!overdue.empty()) _planner->StillTangled(overdue);
-        _planner->Start();
+        _planner->Start(_hintBudget);
         _hintSearchStarted = true;
     }
     ++_hintFrames;

@@ -81,6 +81,10 @@ public:
     // Situations the last plan expanded, and the frames it took.
     std::size_t HintExpanded() const { return _hintExpanded; }
     int HintFrames() const { return _hintFrames; }
+    // Situations a hint's search may expand before it gives up, for this level until it is left
+    // or restarted. Tools lower it to reach the no-plan answer on a board that has a plan.
+    void SetHintBudget(std::size_t budget) { _hintBudget = budget; }
+    std::size_t HintBudget() const { return _hintBudget; }
 
 protected:
     void OnInitialize() override;
@@ -145,6 +149,7 @@ private:
     glm::vec3 _hintGrip{0.0f};  // where on the plug the hand points, from its centre
     std::size_t _hintExpanded = 0;
     int _hintFrames = 0;
+    std::size_t _hintBudget = Level::HintPlanner::kBudget;
     // A hinted move being tried: the finger took the hinted handle.
     std::optional<Level::PuzzleMove> _hintTried;
     glm::vec2 _lastPointer{0.0f};

@@ -51,6 +51,9 @@ int TalGameController::CurrentLevelValue() const {
 }
 
 TalLevelBehaviourBase* TalGameController::LoadNextLevel() {
+    if (GeneratedLevelToLoad) {
+        if (auto generated = GeneratedLevelToLoad()) return LoadLevel(*generated);
+    }
     const std::string name = SelectedLevelName ? SelectedLevelName() : std::string("Level000");
     auto levelTemplate = GetLevelToLoad(name);
     if (!levelTemplate) return nullptr;

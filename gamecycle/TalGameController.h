@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/core/Event.h"
@@ -29,6 +30,10 @@ public:
     // The integer preferences behind "currentLevel" (the preference store's facade).
     static inline std::function<int(const std::string&, int)> GetIntPref;
     static inline std::function<void(const std::string&, int)> SetIntPref;
+    // A level made while the game runs (the endless levels) instead of the selected level's file;
+    // none when the selected level is to be played.
+    static inline std::function<std::shared_ptr<const engine::ObjectTemplate>()>
+        GeneratedLevelToLoad;
 
     void Awake() override;
     void OnDestroy() override;

@@ -36,13 +36,36 @@ std::vector<int> IntendedSecondNodes(const PictureData& picture) {
     return out;
 }
 
+std::vector<std::pair<int, int>> CrowdedNodes(const PictureData& picture) {
+    // The picture camera looks straight at the wall, so one scale from wall units to pixels
+    // holds for every node. A node is a disc of 0.35 units; discs need a gap of a fifth of their
+    // size to read as two nodes and to be told apart under a fingertip.
+    constexpr float kDisc = 0.35f;
+    constexpr float kGap = kDisc * 0.2f;
+    std::vector<glm::vec3> nodes;
+    for (const NodeData& n : picture.nodes1) nodes.push_back(picture.NodePosition(n));
+    for (const NodeData& n : picture.nodes2) nodes.push_back(picture.NodePosition(n));
+    const float depth = std::max(0.1f, picture.wallPosition.z - picture.camera.position.z);
+    const float pixelsPerUnit = static_cast<float>(kSmallestScreenHeight) * 0.5f /
+                                (depth * std::tan(glm::radians(picture.camera.fieldOfView) * 0.5f));
+    std::vector<std::pair<int, int>> out;
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        for (std::size_t k = i + 1; k < nodes.size(); ++k) {
+            const float apart = glm::length(glm::vec2(nodes[i] - nodes[k])) * pixelsPerUnit;
+            if (apart < (kDisc + kGap) * pixelsPerUnit)
+                out.emplace_back(static_cast<int>(i), static_cast<int>(k));
+        }
+    }
+    return out;
+}
+
 namespace {
 // Room between a resting handle (0.25 over the board) and the carrying height.
 constexpr float kHandleClearance = 0.5f;
 }  // namespace
 
 LevelReport CheckLevel(const LevelData& level, const std::string& expectedName,
-                       SolveOptions options) {
+                       const CheckOptions& options) {
     LevelReport report;
     report.name = level.name;
     const std::string& file = level.file;
@@ -131,11 +154,13 @@ LevelReport CheckLevel(const LevelData& level, const std::string& expectedName,
                 }
             }
         }
-        SolveResult solved = Solve(board, state, options);
+        SolveResult solved = Solve(board, state, options.solve);
         sr.solved = solved.solved;
         sr.optimal = solved.optimal;
         sr.par = static_cast<int>(solved.moves.size());
         sr.solution = solved.moves;
+        if (options.measureDifficulty)
+            sr.difficulty = MeasureStage(board, state, solved, options.solve);
         if (!solved.solved)
             problem(at, "a stage that can be solved (the search found no solution)");
         report.stages.push_back(sr);
@@ -179,6 +204,18 @@ LevelReport CheckLevel(const LevelData& level, const std::string& expectedName,
     for (std::size_t i = 0; i < pic.nodes2.size(); ++i) {
         if (!inside(pic.nodes2[i]))
             problem("/picture/nodes2/" + std::to_string(i) + "/at", "a point on the wall");
+    }
+    const std::size_t firstCount = pic.nodes1.size();
+    auto nodeName = [&](int i) {
+        return static_cast<std::size_t>(i) < firstCount
+                   ? "nodes1/" + std::to_string(i)
+                   : "nodes2/" + std::to_string(static_cast<std::size_t>(i) - firstCount);
+    };
+    for (auto [a, b] : CrowdedNodes(pic)) {
+        problem("/picture/" + nodeName(b) + "/at", "a node apart from " + nodeName(a) + " on a " +
+                                                       std::to_string(kSmallestScreenWidth) + "x" +
+                                                       std::to_string(kSmallestScreenHeight) +
+                                                       " screen (their discs overlap)");
     }
     return report;
 }

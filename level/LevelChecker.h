@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "level/LevelData.h"
+#include "level/LevelDifficulty.h"
 #include "level/PuzzleModel.h"
 
 namespace Game::Level {
@@ -18,6 +19,7 @@ struct StageReport {
     bool optimal = false;
     int par = 0;
     std::vector<PuzzleMove> solution;
+    StageDifficulty difficulty;  // measured only when asked for
 };
 
 struct LevelReport {
@@ -30,11 +32,29 @@ struct LevelReport {
         for (const StageReport& s : stages) n += s.par;
         return n;
     }
+    double Difficulty() const {
+        std::vector<StageDifficulty> d;
+        for (const StageReport& s : stages) d.push_back(s.difficulty);
+        return LevelScore(d);
+    }
+};
+
+struct CheckOptions {
+    SolveOptions solve;
+    bool measureDifficulty = true;  // the first-move figures cost one search per first move
 };
 
 // `expectedName` is the identifier the file is loaded under ("" to skip that check).
 LevelReport CheckLevel(const LevelData& level, const std::string& expectedName = "",
-                       SolveOptions options = {});
+                       const CheckOptions& options = {});
+
+// The smallest screen the game supports, in pixels: picture nodes must stay apart on it.
+inline constexpr int kSmallestScreenWidth = 720;
+inline constexpr int kSmallestScreenHeight = 1280;
+
+// Pairs of nodes (indices into nodes1 followed by nodes2) whose discs overlap or crowd each other
+// on the smallest screen, seen through the picture camera.
+std::vector<std::pair<int, int>> CrowdedNodes(const PictureData& picture);
 
 // For each first-end node in collection order, the second-end node its cable is meant for: the
 // first unused node of the same colour (either name of a pair), in list order; -1 when none.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "level/LevelDifficulty.h"
 #include "level/PictureFigures.h"
 #include "level/PuzzleModel.h"
 
@@ -18,22 +19,94 @@ constexpr float kSpacingZ = 1.4f;
 constexpr float kJitter = 0.16f;
 constexpr float kStageGap = 30.0f;  // boards far apart: no camera sees another stage's handles
 
-std::vector<glm::vec2> Sockets(int count, engine::Random& random) {
-    const int cols = count <= 10 ? 3 : 4;
+// A loose grid: alternate rows lean left and right so that rows do not line up in columns.
+std::vector<glm::vec2> GridSockets(int count, int cols, float dx, float dz, float lean,
+                                   engine::Random& random) {
     const int rows = (count + cols - 1) / cols;
     std::vector<glm::vec2> out;
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < cols; ++c) {
-            float x = (static_cast<float>(c) - static_cast<float>(cols - 1) / 2.0f) * kSpacingX;
-            float z = (static_cast<float>(r) - static_cast<float>(rows - 1) / 2.0f) * kSpacingZ;
-            // Alternate rows lean left and right so that rows do not line up in columns.
-            x += (r % 2 == 0 ? -0.2f : 0.2f);
+            float x = (static_cast<float>(c) - static_cast<float>(cols - 1) / 2.0f) * dx;
+            float z = (static_cast<float>(r) - static_cast<float>(rows - 1) / 2.0f) * dz;
+            x += (r % 2 == 0 ? -lean : lean);
             x += random.Range(-kJitter, kJitter);
             z += random.Range(-kJitter, kJitter);
             out.emplace_back(x, z);
         }
     }
+    out.resize(static_cast<std::size_t>(count));
     return out;
+}
+
+std::vector<glm::vec2> DiamondSockets(int count, engine::Random& random) {
+    // Rows of 1, 2, 3, ... up to the widest, then back down.
+    std::vector<int> rows;
+    int placed = 0, width = 1, widest = 2;
+    while (widest * widest < count) ++widest;
+    while (placed < count) {
+        rows.push_back(std::min(width, count - placed));
+        placed += rows.back();
+        width += (static_cast<int>(rows.size()) < widest) ? 1 : -1;
+        width = std::max(width, 1);
+    }
+    std::vector<glm::vec2> out;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        for (int c = 0; c < rows[r]; ++c) {
+            float x = (static_cast<float>(c) - static_cast<float>(rows[r] - 1) / 2.0f) * 1.5f;
+            float z = (static_cast<float>(r) - static_cast<float>(rows.size() - 1) / 2.0f) * 1.15f;
+            out.emplace_back(x + random.Range(-kJitter, kJitter),
+                             z + random.Range(-kJitter, kJitter));
+        }
+    }
+    return out;
+}
+
+// The first island of a bridge board holds the tangle: every rope's two ends and one free
+// socket, too crowded to lay the ropes apart there.
+int BridgeIsland(int ropes) {
+    return ropes * 2 + 1;
+}
+
+std::vector<glm::vec2> BridgeSockets(int count, int ropes, engine::Random& random) {
+    // Two islands at the top and the bottom of the board, joined by a bridge of two sockets; the
+    // islands lie farther apart than the reach, so a rope crosses over only end over end.
+    const int first = std::min(BridgeIsland(ropes), count - 4);
+    const int second = count - 2 - first;
+    std::vector<glm::vec2> out;
+    auto islandAt = [&](int n, float z0, float dir) {
+        const int cols = n <= 4 ? 2 : 3;
+        for (int i = 0; i < n; ++i) {
+            const int row = i / cols, col = i % cols;
+            const int inRow = std::min(cols, n - row * cols);
+            float x = (static_cast<float>(col) - static_cast<float>(inRow - 1) / 2.0f) * 1.4f;
+            out.emplace_back(
+                x + random.Range(-kJitter, kJitter),
+                z0 + dir * static_cast<float>(row) * 1.3f + random.Range(-kJitter, kJitter));
+        }
+    };
+    islandAt(first, 1.9f, 1.0f);
+    islandAt(second, -1.9f, -1.0f);
+    out.emplace_back(-0.5f + random.Range(-0.1f, 0.1f), 0.5f);
+    out.emplace_back(0.5f + random.Range(-0.1f, 0.1f), -0.5f);
+    return out;
+}
+
+std::vector<glm::vec2> Sockets(BoardShape shape, int count, int ropes, engine::Random& random) {
+    switch (shape) {
+        case BoardShape::Hex:
+            return GridSockets(count, count <= 9 ? 3 : 4, 1.55f, 1.3f, 0.39f, random);
+        case BoardShape::Diamond:
+            return DiamondSockets(count, random);
+        case BoardShape::Bridge:
+            return BridgeSockets(count, ropes, random);
+        case BoardShape::Wide:
+            return GridSockets(count, 5, 1.25f, 1.5f, 0.1f, random);
+        case BoardShape::Tall:
+            return GridSockets(count, 2, 1.6f, 1.25f, 0.3f, random);
+        case BoardShape::Grid:
+            break;
+    }
+    return GridSockets(count, count <= 10 ? 3 : 4, kSpacingX, kSpacingZ, 0.2f, random);
 }
 
 CameraData StageCamera(const std::vector<glm::vec2>& sockets, glm::vec2& boardSize) {
@@ -57,13 +130,110 @@ CameraData StageCamera(const std::vector<glm::vec2>& sockets, glm::vec2& boardSi
 
 }  // namespace
 
+namespace {
+
+bool AllTangled(const PuzzleBoard& board, const PuzzleState& state) {
+    for (int i = 0; i < state.RopeCount(); ++i) {
+        if (state.IsFree(board, i)) return false;
+    }
+    return true;
+}
+
+bool CrossingsLayered(const PuzzleBoard& board, const PuzzleState& state) {
+    for (int i = 0; i < state.RopeCount(); ++i) {
+        for (int k = i + 1; k < state.RopeCount(); ++k) {
+            const auto& ri = state.Ropes()[static_cast<std::size_t>(i)];
+            const auto& rk = state.Ropes()[static_cast<std::size_t>(k)];
+            if (ri.layer == rk.layer && board.Crossing(ri, rk)) return false;
+        }
+    }
+    return true;
+}
+
+// One scrambling move: a legal move among those that leave the most touching pairs.
+bool ScrambleStep(const PuzzleBoard& board, PuzzleState& state, engine::Random& random) {
+    std::vector<PuzzleMove> moves = state.LegalMoves(board);
+    if (moves.empty()) return false;
+    std::vector<std::pair<int, PuzzleMove>> scored;
+    for (const PuzzleMove& mv : moves) {
+        PuzzleState next = state;
+        next.ApplyMove(mv);
+        scored.emplace_back(
+            static_cast<int>(next.TouchingPairs(board).size()) * 4 + random.Range(0, 6), mv);
+    }
+    std::stable_sort(scored.begin(), scored.end(),
+                     [](const auto& x, const auto& y) { return x.first > y.first; });
+    int pick = random.Range(0, std::min<int>(3, static_cast<int>(scored.size())));
+    state.ApplyMove(scored[static_cast<std::size_t>(pick)].second);
+    return true;
+}
+
+// A small change to a tangle: one end to another free socket within reach of the other end, or
+// two ropes swap their places in the stack.
+PuzzleState Mutate(const PuzzleBoard& board, const PuzzleState& state, engine::Random& random) {
+    PuzzleState next = state;
+    auto& ropes = next.MutableRopes();
+    const int n = next.RopeCount();
+    if (n >= 2 && random.Range(0, 4) == 0) {
+        const int a = random.Range(0, n), b = random.Range(0, n);
+        std::swap(ropes[static_cast<std::size_t>(a)].layer,
+                  ropes[static_cast<std::size_t>(b)].layer);
+        return next;
+    }
+    const int rope = random.Range(0, n), end = random.Range(0, 2);
+    PuzzleRope& r = ropes[static_cast<std::size_t>(rope)];
+    std::vector<int> targets;
+    for (int t = 0; t < board.SocketCount(); ++t) {
+        if (next.RopeAt(t) >= 0 || !board.InReach(t, r.ends[1 - end])) continue;
+        const glm::vec2 span = board.Sockets()[static_cast<std::size_t>(t)] -
+                               board.Sockets()[static_cast<std::size_t>(r.ends[1 - end])];
+        if (glm::length(span) >= 1.0f) targets.push_back(t);
+    }
+    if (!targets.empty())
+        r.ends[end] =
+            targets[static_cast<std::size_t>(random.Range(0, static_cast<int>(targets.size())))];
+    return next;
+}
+
+// Par of a tangle, or -1 when it is not a fair start or the search cannot prove its par.
+int ProvenPar(const PuzzleBoard& board, const PuzzleState& state, const SolveOptions& options) {
+    if (!AllTangled(board, state) || !CrossingsLayered(board, state)) return -1;
+    SolveResult solved = Solve(board, state, options);
+    if (!solved.solved || !solved.optimal) return -1;
+    return static_cast<int>(solved.moves.size());
+}
+
+}  // namespace
+
+const char* ShapeName(BoardShape shape) {
+    switch (shape) {
+        case BoardShape::Grid:
+            return "grid";
+        case BoardShape::Hex:
+            return "hex";
+        case BoardShape::Diamond:
+            return "diamond";
+        case BoardShape::Bridge:
+            return "bridge";
+        case BoardShape::Wide:
+            return "wide";
+        case BoardShape::Tall:
+            return "tall";
+    }
+    return "grid";
+}
+
 std::optional<StageData> GenerateStage(const StageRecipe& recipe, glm::vec3 boardPosition,
                                        engine::Random& random, int* parOut) {
     const int socketCount = recipe.ropes * 2 + recipe.extraSockets;
-    for (int attempt = 0; attempt < 400; ++attempt) {
+    SolveOptions options;
+    options.maxExpanded = 200000;
+    // A climbing search does its work within an attempt; fresh boards are for the quick recipes.
+    const int attempts = recipe.climbSteps > 0 ? 40 : 400;
+    for (int attempt = 0; attempt < attempts; ++attempt) {
         StageData stage;
         stage.boardPosition = boardPosition;
-        stage.sockets = Sockets(socketCount, random);
+        stage.sockets = Sockets(recipe.shape, socketCount, recipe.ropes, random);
         PuzzleBoard board(stage.sockets);
 
         // A solved board: ropes that touch nothing.
@@ -91,43 +261,81 @@ std::optional<StageData> GenerateStage(const StageRecipe& recipe, glm::vec3 boar
         if (static_cast<int>(ropes.size()) < recipe.ropes) continue;
 
         PuzzleState state(ropes);
-        for (int m = 0; m < recipe.scrambleMoves; ++m) {
-            std::vector<PuzzleMove> moves = state.LegalMoves(board);
-            if (moves.empty()) break;
-            // Prefer the moves that leave the most touching pairs.
-            std::vector<std::pair<int, PuzzleMove>> scored;
-            for (const PuzzleMove& mv : moves) {
-                PuzzleState next = state;
-                next.ApplyMove(mv);
-                scored.emplace_back(
-                    static_cast<int>(next.TouchingPairs(board).size()) * 4 + random.Range(0, 6),
-                    mv);
+        if (recipe.shape == BoardShape::Bridge) {
+            // The tangle starts on the first island: ropes laid at random there, stacked in a
+            // random order.
+            const int island = std::min(BridgeIsland(recipe.ropes), board.SocketCount() - 4);
+            for (int tries = 0; tries < 200; ++tries) {
+                std::vector<int> free;
+                for (int i = 0; i < island; ++i) free.push_back(i);
+                std::vector<PuzzleRope> laid;
+                for (int r = 0; r < recipe.ropes; ++r) {
+                    PuzzleRope rope;
+                    for (int e = 0; e < 2; ++e) {
+                        const int k = random.Range(0, static_cast<int>(free.size()));
+                        rope.ends[e] = free[static_cast<std::size_t>(k)];
+                        free.erase(free.begin() + k);
+                    }
+                    rope.layer = r;
+                    laid.push_back(rope);
+                }
+                for (int r = recipe.ropes - 1; r > 0; --r)
+                    std::swap(laid[static_cast<std::size_t>(r)].layer,
+                              laid[static_cast<std::size_t>(random.Range(0, r + 1))].layer);
+                bool fair = true;
+                for (const PuzzleRope& r : laid) fair = fair && board.InReach(r.ends[0], r.ends[1]);
+                PuzzleState candidate(laid);
+                if (fair && AllTangled(board, candidate)) {
+                    state = candidate;
+                    break;
+                }
             }
-            std::sort(scored.begin(), scored.end(),
-                      [](const auto& x, const auto& y) { return x.first > y.first; });
-            int pick = random.Range(0, std::min<int>(3, static_cast<int>(scored.size())));
-            state.ApplyMove(scored[static_cast<std::size_t>(pick)].second);
-        }
-        bool allTangled = true;
-        for (int i = 0; i < state.RopeCount(); ++i)
-            allTangled = allTangled && !state.IsFree(board, i);
-        if (!allTangled) continue;
-        bool sameLayerCrossing = false;
-        for (int i = 0; i < state.RopeCount(); ++i) {
-            for (int k = i + 1; k < state.RopeCount(); ++k) {
-                const auto& ri = state.Ropes()[static_cast<std::size_t>(i)];
-                const auto& rk = state.Ropes()[static_cast<std::size_t>(k)];
-                sameLayerCrossing =
-                    sameLayerCrossing || (ri.layer == rk.layer && board.Crossing(ri, rk));
+        } else {
+            for (int m = 0; m < recipe.scrambleMoves; ++m) {
+                if (!ScrambleStep(board, state, random)) break;
             }
         }
-        if (sameLayerCrossing) continue;
-        SolveOptions options;
-        options.maxExpanded = 60000;
-        SolveResult solved = Solve(board, state, options);
-        if (!solved.solved || !solved.optimal) continue;
-        const int par = static_cast<int>(solved.moves.size());
-        if (par < recipe.minPar || par > recipe.maxPar) continue;
+        // A scramble that left some rope free, or a tangle the search cannot prove, starts the
+        // climb at -1: any change that tangles more is kept until a fair start turns up.
+        int par = ProvenPar(board, state, options);
+        // Change the tangle while the stage is easier than wanted: a change that keeps par or
+        // raises it (within the range) is kept, so the tangle climbs towards the target and
+        // wanders over plateaus of equal par on the way.
+        const auto wanted = [&](int p) {
+            return p >= recipe.minPar && (!recipe.walks || p > recipe.ropes);
+        };
+        // On a plateau of equal par the denser tangle (more touching pairs) is kept: dense
+        // tangles are where the long solutions are.
+        int touches = static_cast<int>(state.TouchingPairs(board).size());
+        for (int step = 0; step < recipe.climbSteps && !wanted(par); ++step) {
+            PuzzleState next = Mutate(board, state, random);
+            const int p = ProvenPar(board, next, options);
+            if (p < par || p > recipe.maxPar) continue;
+            const int t = static_cast<int>(next.TouchingPairs(board).size());
+            if (p == par && t < touches) continue;
+            state = next;
+            par = p;
+            touches = t;
+        }
+        if (!wanted(par) || par > recipe.maxPar) continue;
+        if (recipe.orderMatters) {
+            // Then climb on the cost of the worst first move, keeping par in the range.
+            auto worst = [&](const PuzzleState& s) {
+                return MeasureStage(board, s, Solve(board, s, options), options).worstFirstMove;
+            };
+            int w = worst(state);
+            for (int step = 0; step < recipe.climbSteps && w < 2; ++step) {
+                PuzzleState next = Mutate(board, state, random);
+                const int p = ProvenPar(board, next, options);
+                if (!wanted(p) || p > recipe.maxPar) continue;
+                const int nw = worst(next);
+                if (nw < w) continue;
+                state = next;
+                par = p;
+                w = nw;
+            }
+            if (w < 2) continue;
+        }
 
         for (int i = 0; i < state.RopeCount(); ++i) {
             const PuzzleRope& p = state.Ropes()[static_cast<std::size_t>(i)];
@@ -173,18 +381,56 @@ PictureData GeneratePicture(const std::string& figureName, int strokes, engine::
         extentX = std::max({extentX, std::abs(s.from.x), std::abs(s.to.x)});
         extentY = std::max({extentY, std::abs(s.from.y), std::abs(s.to.y)});
     }
-    const float scale = std::min({1.0f, 2.7f / longest, 2.8f / extentX, 3.0f / extentY});
-    const int firstPair = random.Range(0, 8);
-    for (std::size_t i = 0; i < figure->strokes.size(); ++i) {
-        const Stroke& s = figure->strokes[i];
+    const float scale = std::min({1.5f, 2.7f / longest, 2.8f / extentX, 3.0f / extentY});
+    // Strokes of a polyline meet at its corners, where the second node of one stroke and the
+    // first of the next would sit on top of each other: each node is drawn back along its stroke
+    // until it stands clear of every other node (or keeps only a short cable between its two).
+    const std::size_t n = figure->strokes.size();
+    std::vector<float> inset(n * 2, 0.2f);
+    auto nodeAt = [&](std::size_t k) {
+        const Stroke& s = figure->strokes[k / 2];
         glm::vec2 a = s.from * scale, b = s.to * scale;
         glm::vec2 dir = glm::normalize(b - a);
-        const float inset = std::min(0.2f, glm::length(b - a) * 0.2f);
+        return k % 2 == 0 ? a + dir * inset[k] : b - dir * inset[k];
+    };
+    constexpr float kClear = 0.46f;  // centre to centre: discs of 0.35 with room between them
+    for (int pass = 0; pass < 60; ++pass) {
+        bool moved = false;
+        for (std::size_t i = 0; i < n * 2; ++i) {
+            for (std::size_t k = i + 1; k < n * 2; ++k) {
+                // Two nodes of one stroke only come nearer by drawing them back.
+                if (i / 2 == k / 2 || glm::length(nodeAt(i) - nodeAt(k)) >= kClear) continue;
+                for (std::size_t j : {i, k}) {
+                    const Stroke& s = figure->strokes[j / 2];
+                    const float room = glm::length(s.to - s.from) * scale * 0.4f;
+                    if (inset[j] + 0.03f <= room) {
+                        inset[j] += 0.03f;
+                        moved = true;
+                    }
+                }
+            }
+        }
+        if (!moved) break;
+    }
+    // A collected cable hangs its second end 2 units below its first: a stroke starts at the
+    // end whose hanging point keeps clear of every node, so that no hanging end covers one.
+    auto hangRoom = [&](glm::vec2 first) {
+        float room = 1e9f;
+        for (std::size_t k = 0; k < n * 2; ++k)
+            room = std::min(room, glm::length(nodeAt(k) - (first - glm::vec2(0.0f, 2.0f))));
+        return room;
+    };
+    std::vector<char> flipped(n, 0);
+    for (std::size_t i = 0; i < n; ++i)
+        flipped[i] = hangRoom(nodeAt(i * 2 + 1)) > hangRoom(nodeAt(i * 2)) + 0.05f ? 1 : 0;
+    const int firstPair = random.Range(0, 8);
+    for (std::size_t i = 0; i < n; ++i) {
         const int pair = (firstPair + static_cast<int>(i)) % 8;
-        NodeData n1{static_cast<RopeColors>(pair * 2), a + dir * inset};
+        const std::size_t first = i * 2 + flipped[i], second = i * 2 + 1 - flipped[i];
+        NodeData n1{static_cast<RopeColors>(pair * 2), nodeAt(first)};
         // Some second ends carry the colour's other name: they accept the cable all the same.
         NodeData n2{static_cast<RopeColors>(pair * 2 + (random.Range(0, 3) == 0 ? 1 : 0)),
-                    b - dir * inset};
+                    nodeAt(second)};
         // Lift the picture so that a cable hanging 2 units below its first end stays above ground.
         n1.position.y += 0.5f;
         n2.position.y += 0.5f;
@@ -200,8 +446,14 @@ engine::Result<LevelData> GenerateLevel(const LevelRecipe& recipe, std::uint64_t
     level.name = recipe.name;
     int strokes = 0;
     for (std::size_t i = 0; i < recipe.stages.size(); ++i) {
-        auto stage = GenerateStage(recipe.stages[i],
-                                   glm::vec3(kStageGap * static_cast<float>(i), 0, 0), random);
+        // Each stage searches with randomness of its own, so that a hard stage can try fresh
+        // boards without the stages before it having to change.
+        std::optional<StageData> stage;
+        for (std::uint64_t k = 0; k < 8 && !stage; ++k) {
+            engine::Random stageRandom(seed * 1000003u + (i + 1) * 7919u + k * 104729u);
+            stage = GenerateStage(recipe.stages[i],
+                                  glm::vec3(kStageGap * static_cast<float>(i), 0, 0), stageRandom);
+        }
         if (!stage) {
             return engine::Result<LevelData>::Fail(
                 "no stage of " + std::to_string(recipe.stages[i].ropes) +
@@ -231,38 +483,58 @@ engine::Result<LevelData> GenerateLevel(const LevelRecipe& recipe, std::uint64_t
 }
 
 std::vector<LevelRecipe> CampaignRecipes() {
-    // name, figure, stages as {ropes, minPar, maxPar, extra sockets, scramble moves}
+    using B = BoardShape;
+    // A stage: ropes, par from..to, free sockets, board, order matters, climb steps.
+    auto st = [](int ropes, int minPar, int maxPar, int extra, B shape, bool order = false,
+                 int climb = 1500) {
+        StageRecipe r;
+        r.ropes = ropes;
+        r.minPar = minPar;
+        r.maxPar = maxPar;
+        r.extraSockets = extra;
+        r.scrambleMoves = ropes + 2;
+        r.shape = shape;
+        r.orderMatters = order;
+        r.walks = minPar > ropes;
+        r.climbSteps = climb;
+        return r;
+    };
     struct Row {
         const char* figure;
         std::vector<StageRecipe> stages;
     };
     const std::vector<Row> rows = {
-        {"Chevron", {{2, 1, 1, 2, 1}}},
-        {"Tick", {{2, 1, 1, 2, 1}}},
-        {"Triangle", {{3, 1, 2, 2, 2}}},
-        {"Arrow", {{3, 2, 2, 2, 3}}},
-        {"Lightning", {{3, 2, 3, 3, 3}}},
-        {"Kite", {{4, 2, 3, 2, 3}}},
-        {"Square", {{2, 1, 1, 2, 1}, {2, 1, 2, 2, 2}}},
-        {"Flag", {{4, 3, 4, 3, 4}}},
-        {"House", {{5, 3, 4, 3, 4}}},
-        {"Tent", {{2, 1, 2, 2, 2}, {3, 2, 3, 2, 3}}},
-        {"Fish", {{6, 3, 5, 3, 5}}},
-        {"Envelope", {{3, 2, 3, 2, 3}, {3, 2, 3, 3, 3}}},
-        {"Hexagon", {{2, 1, 2, 2, 2}, {2, 1, 2, 2, 2}, {2, 1, 2, 3, 3}}},
-        {"Boat", {{3, 2, 3, 2, 3}, {4, 3, 4, 3, 4}}},
-        {"Fir", {{7, 4, 6, 3, 6}}},
-        {"Heart", {{4, 3, 4, 2, 4}, {4, 3, 4, 3, 4}}},
-        {"Rocket", {{2, 1, 2, 2, 2}, {3, 2, 3, 2, 3}, {3, 2, 4, 3, 4}}},
-        {"Cottage", {{4, 3, 4, 3, 4}, {5, 3, 5, 3, 5}}},
-        {"Star", {{5, 3, 5, 3, 5}, {5, 4, 6, 3, 6}}},
-        {"Crown", {{3, 2, 3, 2, 3}, {3, 2, 4, 3, 4}, {4, 3, 5, 3, 5}}},
-        {"Fish", {{3, 2, 3, 2, 4}, {3, 3, 4, 3, 5}}},
-        {"Heart", {{8, 5, 7, 3, 7}}},
-        {"House", {{2, 1, 2, 2, 2}, {3, 3, 4, 3, 5}}},
-        {"Boat", {{3, 3, 4, 3, 5}, {4, 4, 5, 3, 6}}},
-        {"Cottage", {{3, 2, 4, 3, 4}, {3, 3, 4, 3, 5}, {3, 3, 5, 3, 5}}},
-        {"Star", {{3, 3, 4, 3, 5}, {3, 3, 4, 3, 5}, {4, 4, 6, 3, 7}}},
+        {"Chevron", {st(2, 1, 1, 2, B::Grid)}},
+        {"Tick", {st(2, 1, 1, 2, B::Hex)}},
+        {"Triangle", {st(3, 2, 2, 2, B::Grid)}},
+        {"Arrow", {st(3, 2, 3, 2, B::Wide)}},
+        {"Lightning", {st(3, 3, 3, 1, B::Tall)}},
+        {"Kite", {st(4, 3, 3, 2, B::Hex)}},
+        {"House", {st(2, 1, 1, 2, B::Wide), st(3, 2, 3, 2, B::Grid)}},
+        {"Flag", {st(4, 4, 4, 1, B::Grid, true)}},
+        {"Square", {st(4, 4, 4, 1, B::Tall, true)}},
+        {"Mountains", {st(5, 5, 5, 1, B::Hex, true)}},
+        {"Fish", {st(3, 3, 3, 2, B::Grid), st(3, 3, 3, 1, B::Tall, true)}},
+        {"Bird", {st(4, 5, 5, 1, B::Diamond, true)}},
+        {"Cup", {st(5, 5, 5, 1, B::Diamond, true)}},
+        {"Boat", {st(3, 3, 3, 1, B::Hex), st(4, 4, 4, 1, B::Grid, true)}},
+        {"LetterM", {st(4, 5, 6, 1, B::Diamond, true)}},
+        {"Heart",
+         {st(2, 1, 1, 2, B::Hex), st(3, 3, 3, 1, B::Tall, true), st(3, 3, 3, 1, B::Diamond)}},
+        {"LetterE", {st(5, 5, 6, 1, B::Hex, true)}},
+        {"Rocket", {st(4, 4, 4, 1, B::Grid, true), st(4, 5, 5, 1, B::Diamond)}},
+        {"Envelope", {st(6, 6, 6, 1, B::Tall, true)}},
+        {"Star",
+         {st(3, 3, 3, 1, B::Grid), st(3, 3, 3, 1, B::Tall, true), st(4, 5, 5, 1, B::Diamond)}},
+        {"Crown", {st(5, 5, 5, 1, B::Diamond, true), st(5, 5, 5, 1, B::Hex)}},
+        {"Butterfly", {st(4, 6, 6, 1, B::Diamond, true), st(4, 6, 6, 1, B::Diamond)}},
+        {"Cat",
+         {st(3, 3, 3, 1, B::Tall, true), st(3, 3, 3, 1, B::Hex), st(4, 6, 6, 1, B::Diamond, true)}},
+        {"Cottage", {st(4, 6, 6, 1, B::Diamond, true), st(5, 6, 7, 7, B::Bridge)}},
+        {"Umbrella",
+         {st(4, 6, 6, 1, B::Diamond, true), st(4, 6, 7, 1, B::Diamond), st(2, 1, 1, 2, B::Grid)}},
+        {"Turtle",
+         {st(2, 1, 1, 2, B::Hex), st(4, 6, 7, 1, B::Diamond, true), st(4, 7, 7, 1, B::Diamond)}},
     };
     std::vector<LevelRecipe> out;
     for (std::size_t i = 0; i < rows.size(); ++i) {

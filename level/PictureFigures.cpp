@@ -49,14 +49,30 @@ std::vector<Figure> Build() {
                        {{{P(-0.8f, -1.2f), P(-0.8f, 1.2f), P(0.9f, 0.65f), P(-0.75f, 0.1f)}, false},
                         {{P(-1.3f, -1.3f), P(0.3f, -1.3f)}, false}},
                        1.9f));
+    all.push_back(Make(
+        "Bird",
+        {{{P(-1.4f, 0.3f), P(-0.75f, 0.9f), P(0, 0.2f), P(0.75f, 0.9f), P(1.4f, 0.3f)}, false}},
+        1.9f));
+    all.push_back(Make(
+        "LetterM", {{{P(-1, -1.2f), P(-1, 1.2f), P(0, 0), P(1, 1.2f), P(1, -1.2f)}, false}}, 1.5f));
     // Five.
+    all.push_back(Make("Cup",
+                       {{{P(-0.9f, 1), P(-0.6f, -1), P(0.6f, -1), P(0.9f, 1)}, false},
+                        {{P(0.82f, 0.3f), P(1.55f, 0.0f), P(0.72f, -0.65f)}, false}},
+                       1.7f));
+    all.push_back(Make("LetterE",
+                       {{{P(-0.8f, 1.2f), P(-0.8f, 0), P(-0.8f, -1.2f)}, false},
+                        {{P(-0.45f, 1.2f), P(0.9f, 1.2f)}, false},
+                        {{P(-0.45f, 0), P(0.6f, 0)}, false},
+                        {{P(-0.45f, -1.2f), P(0.9f, -1.2f)}, false}},
+                       1.6f));
     all.push_back(Make(
         "House", {{{P(-1, -1.2f), P(-1, 0.2f), P(0, 1.2f), P(1, 0.2f), P(1, -1.2f)}, true}}, 1.7f));
-    all.push_back(Make("Tent",
-                       {{{P(-1.2f, -0.9f), P(0, 1.1f), P(1.2f, -0.9f)}, true},
-                        {{P(0, 0.75f), P(-0.4f, -0.85f)}, false},
-                        {{P(0, 0.75f), P(0.4f, -0.85f)}, false}},
-                       1.8f));
+    all.push_back(Make("Mountains",
+                       {{{P(-1.5f, -0.8f), P(-0.8f, 0.5f), P(-0.3f, -0.1f), P(0.4f, 1.1f),
+                          P(0.9f, 0.3f), P(1.5f, -0.6f)},
+                         false}},
+                       1.7f));
     // Six.
     all.push_back(Make("Fish",
                        {{{P(1.2f, 0), P(0.2f, 0.7f), P(-0.6f, 0), P(0.2f, -0.7f)}, true},
@@ -73,33 +89,36 @@ std::vector<Figure> Build() {
           true}},
         1.8f));
     // Seven.
-    all.push_back(Make("Boat",
-                       {{{P(-1.3f, -0.3f), P(1.3f, -0.3f), P(0.8f, -1), P(-0.8f, -1)}, true},
-                        {{P(0, -0.2f), P(0, 1.4f), P(0.9f, 0), P(0.1f, 0)}, false}},
-                       1.8f));
-    all.push_back(Make("Fir",
-                       {{{P(0, 1.4f), P(-0.9f, 0.2f), P(-0.4f, 0.2f), P(-1.2f, -0.9f),
-                          P(1.2f, -0.9f), P(0.4f, 0.2f), P(0.9f, 0.2f)},
-                         true}},
-                       1.8f));
+    all.push_back(
+        Make("Boat",
+             {{{P(-1.3f, -0.3f), P(0, -0.3f), P(1.3f, -0.3f), P(0.8f, -1), P(-0.8f, -1)}, true},
+              {{P(0.15f, -0.05f), P(0.15f, 1.4f), P(1.0f, 0.0f)}, false}},
+             1.5f));
     // Eight.
     all.push_back(Make("Heart",
-                       {{{P(0, -1.3f), P(-1.2f, 0.1f), P(-1, 0.9f), P(-0.45f, 1.1f), P(0, 0.6f),
-                          P(0.45f, 1.1f), P(1, 0.9f), P(1.2f, 0.1f)},
+                       {{{P(0, -1.3f), P(-0.7f, -0.55f), P(-1.2f, 0.35f), P(-0.55f, 1.1f),
+                          P(0, 0.6f), P(0.55f, 1.1f), P(1.2f, 0.35f), P(0.7f, -0.55f)},
                          true}},
-                       1.9f));
+                       2.3f));
     all.push_back(
         Make("Rocket",
              {{{P(0, 1.5f), P(0.5f, 0.7f), P(0.5f, -0.8f), P(-0.5f, -0.8f), P(-0.5f, 0.7f)}, true},
-              {{P(0.55f, -0.3f), P(1, -1.2f), P(0.6f, -1.1f)}, false},
-              {{P(-0.55f, -0.3f), P(-1, -1.2f)}, false}},
+              {{P(0.55f, -0.3f), P(1, -1.2f)}, false},
+              {{P(-0.55f, -0.3f), P(-1, -1.2f)}, false},
+              {{P(0, -1.0f), P(0, -1.65f)}, false}},
              1.8f));
+    all.push_back(Make("Butterfly",
+                       {{{P(-0.2f, 0.3f), P(-1.3f, 1.1f), P(-1.2f, -1.0f), P(-0.2f, -0.3f)}, false},
+                        {{P(0.2f, 0.3f), P(1.3f, 1.1f), P(1.2f, -1.0f), P(0.2f, -0.3f)}, false},
+                        {{P(-0.5f, 1.4f), P(0, 0.75f), P(0.5f, 1.4f)}, false}},
+                       1.9f));
     // Nine.
-    all.push_back(Make("Cottage",
-                       {{{P(-1, -1.3f), P(-1, 0.1f), P(0, 1.1f), P(1, 0.1f), P(1, -1.3f)}, true},
-                        {{P(-0.3f, -1.2f), P(-0.3f, -0.4f), P(0.3f, -0.4f), P(0.3f, -1.2f)}, false},
-                        {{P(0.55f, 0.6f), P(0.55f, 1.3f)}, false}},
-                       1.8f));
+    all.push_back(
+        Make("Cottage",
+             {{{P(-1, -1.3f), P(-1, 0.1f), P(0, 1.1f), P(1, 0.1f), P(1, -1.3f)}, true},
+              {{P(-0.45f, -1.2f), P(-0.45f, -0.3f), P(0.45f, -0.3f), P(0.45f, -1.2f)}, false},
+              {{P(0.55f, 0.6f), P(0.55f, 1.3f)}, false}},
+             1.35f));
     // Ten.
     {
         std::vector<P> star;
@@ -113,12 +132,32 @@ std::vector<Figure> Build() {
     }
     all.push_back(Make("Crown",
                        {{{P(-1.2f, -0.8f), P(-1.2f, 0.9f), P(-0.6f, 0.1f), P(0, 1), P(0.6f, 0.1f),
-                          P(1.2f, 0.9f), P(1.2f, -0.8f)},
+                          P(1.2f, 0.9f), P(1.2f, -0.8f), P(0, -0.8f)},
                          true},
-                        {{P(-1.05f, -0.45f), P(1.05f, -0.45f)}, false},
-                        {{P(-0.2f, -0.7f), P(0.2f, -0.7f)}, false},
-                        {{P(-0.6f, -0.65f), P(-0.35f, -0.65f)}, false}},
+                        {{P(-0.85f, -0.35f), P(0.85f, -0.35f)}, false},
+                        {{P(0, 0.55f), P(0, -0.1f)}, false}},
+                       1.5f));
+    all.push_back(Make("Cat",
+                       {{{P(-1, -0.9f), P(-1.1f, 0.4f), P(-0.9f, 1.4f), P(-0.45f, 0.8f),
+                          P(0.45f, 0.8f), P(0.9f, 1.4f), P(1.1f, 0.4f), P(1, -0.9f), P(0, -0.9f)},
+                         true},
+                        {{P(-0.45f, -0.35f), P(0.45f, -0.35f)}, false}},
                        1.9f));
+    all.push_back(Make("Umbrella",
+                       {{{P(-1.4f, 0), P(-1, 0.8f), P(0, 1.2f), P(1, 0.8f), P(1.4f, 0),
+                          P(0.7f, 0.2f), P(0, 0), P(-0.7f, 0.2f)},
+                         true},
+                        {{P(0, -0.2f), P(0, -1.3f), P(-0.5f, -1.0f)}, false}},
+                       1.9f));
+    all.push_back(Make("Turtle",
+                       {{{P(-1.2f, -0.3f), P(-0.85f, 0.45f), P(0, 0.85f), P(0.85f, 0.45f),
+                          P(1.2f, -0.3f), P(0, -0.3f)},
+                         true},
+                        {{P(-1.4f, -0.45f), P(-2.0f, -0.95f)}, false},
+                        {{P(-0.65f, -0.45f), P(-0.85f, -1.3f)}, false},
+                        {{P(0.65f, -0.45f), P(0.85f, -1.3f)}, false},
+                        {{P(1.4f, 0.05f), P(1.95f, 0.45f)}, false}},
+                       1.4f));
     return all;
 }
 

@@ -2,20 +2,23 @@
 // UiLinks.h.
 #include "ui/UiLinks.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
 
 #include "camera/TalCameraManager.h"
 #include "data/GameConfiguration.h"
-#include "engine/camera/Camera.h"
 #include "data/PlayerDataController.h"
+#include "data/TalPlayerDataManager.h"
 #include "engine/audio/Audio.h"
+#include "engine/camera/Camera.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "feedback/HapticController.h"
 #include "feedback/TalSoundManager.h"
 #include "framework/CustomSceneManager.h"
+#include "level/EndlessLevels.h"
 #include "ui/TalUIManager.h"
 #include "ui/UiSprites.h"
 
@@ -29,6 +32,7 @@ struct FallbackState {
     bool sound = true;
     bool haptic = true;
     int coins = 0;
+    bool endless = false;
     engine::Event<> currenciesUpdated;
 };
 
@@ -84,6 +88,18 @@ UiLinks UiLinks::ToGameSystems() {
     l.startSelectedLevel = [] {
         if (auto* m = TalUIManager::Instance()) m->CloseCurrentPanel();
         CustomSceneManager::LoadGameScene();
+    };
+    l.endlessUnlocked = [state] {
+        auto* p = PlayerDataController::Instance();
+        return p ? p->TryGetProgressOfLevel(TalwickData::LevelId::Level025) : state->endless;
+    };
+    l.nextEndlessNumber = [] {
+        return std::max(1, TalwickData::TalPlayerDataManager::GetIntPlayerPref(
+                               Game::Level::kEndlessLevelKey, 1));
+    };
+    l.startEndless = [] {
+        Game::Level::SetCurrentEndlessNumber(UiLinks::Get().nextEndlessNumber());
+        UiLinks::Get().startSelectedLevel();
     };
     l.endLevelWithSuccess = [] {
         engine::Log::Error("The victory button has no level manager to end the level with.");

@@ -27,6 +27,11 @@ struct UiLinks {
     // TalGameController.StartSelectedLevel and LevelManager.EndLevelWithSuccess.
     std::function<void()> startSelectedLevel;
     std::function<void()> endLevelWithSuccess;
+    // Endless levels: open once the last level of the campaign is completed; the number of the
+    // next one to play (its own preference key); starting it instead of the selected level.
+    std::function<bool()> endlessUnlocked;
+    std::function<int()> nextEndlessNumber;
+    std::function<void()> startEndless;
     // TalSoundManager and HapticController.
     std::function<bool()> soundEffectsEnabled;
     std::function<void(bool)> toggleSoundEffects;

@@ -18,6 +18,7 @@
 #include "gamecycle/LevelManager.h"
 #include "gamecycle/PlayerAids.h"
 #include "level/Autoplayer.h"
+#include "level/EndlessLevels.h"
 #include "level/LevelAsset.h"
 #include "level/LevelStage.h"
 #include "level/PictureView.h"
@@ -370,6 +371,7 @@ bool WaitFor(DriverContext& context, const std::function<bool()>& done, double s
 
 constexpr const char* kContinue = "VictoryPopup/NextLevelButton";
 constexpr const char* kPlay = "MainMenuPanel/PlayButton";
+constexpr const char* kEndless = "MainMenuPanel/EndlessButton";
 
 bool InMainMenu() {
     return Talwick::CustomSceneManager::CurrentSceneName() ==
@@ -383,10 +385,19 @@ CommandOutcome PlayCurrent(DriverContext& context, double limit, std::string* pl
     if (!level) return {false, "expected a level being played, found none"};
     const std::string name = LevelName();
     if (played) *played = name;
-    auto asset = engine::Resources::Get().TryLoad<Game::Level::LevelAsset>("Levels/" + name);
-    if (!asset || !asset.value()) return {false, "expected the level file of " + name};
+    // An endless level is made again from its number: the same number gives the same level.
+    Game::Level::LevelData data;
+    if (const int endless = Game::Level::EndlessNumber(name); endless > 0) {
+        auto made = Game::Level::MakeEndlessLevel(endless);
+        if (!made) return {false, made.error()};
+        data = made.value();
+    } else {
+        auto asset = engine::Resources::Get().TryLoad<Game::Level::LevelAsset>("Levels/" + name);
+        if (!asset || !asset.value()) return {false, "expected the level file of " + name};
+        data = asset.value()->data;
+    }
     ContextFinger finger(context);
-    Game::Level::Autoplayer player(*level, asset.value()->data, finger, [] {
+    Game::Level::Autoplayer player(*level, data, finger, [] {
         TanglewireLevelBehaviour* l = Level();
         return l && l->Picture() && l->Picture()->VictoryWasRequested();
     });
@@ -439,6 +450,31 @@ CommandOutcome StartSelected(DriverContext& context) {
     return {};
 }
 
+// From the main menu into the next endless level, through the menu's endless button.
+CommandOutcome StartEndless(DriverContext& context) {
+    if (!WaitFor(
+            context, [] { return InMainMenu() && Holds("interactable", {kEndless}); }, 20.0)) {
+        return {false, "expected the main menu's endless button (it opens once Level025 is won)"};
+    }
+    for (int attempt = 0;
+         attempt < 5 && !Talwick::CustomSceneManager::IsChangingScene() && !Level(); ++attempt) {
+        WaitFor(
+            context, [] { return false; }, 0.5);
+        if (Holds("interactable", {kEndless})) Run(context, "click", {kEndless});
+        WaitFor(
+            context,
+            [] { return Talwick::CustomSceneManager::IsChangingScene() || Level() != nullptr; },
+            2.0);
+    }
+    if (!WaitFor(
+            context,
+            [] { return Level() != nullptr && !Talwick::CustomSceneManager::IsChangingScene(); },
+            20.0)) {
+        return {false, "expected an endless level after the endless button, found none"};
+    }
+    return {};
+}
+
 bool InCatalogue(const std::string& level) {
     const auto* config = Talwick::TalwickData::GameConfiguration::Instance();
     if (!config || !config->LevelConfiguration()) return false;
@@ -459,9 +495,19 @@ std::string CatalogueRange() {
 }
 
 const bool kAutoplay = RegisterCommand(
-    {"autoplay", "autoplay [all|selected|LevelNNN] [SECONDS]",
+    {"autoplay", "autoplay [all|selected|LevelNNN|endless N] [SECONDS]",
      [](const Args& args) -> std::string {
          std::size_t i = 0;
+         if (i < args.size() && args[i] == "endless") {
+             ++i;
+             try {
+                 if (i >= args.size() || std::stoi(args[i]) <= 0)
+                     return "expected \"autoplay endless N\" with N of 1 or more";
+             } catch (...) {
+                 return "expected \"autoplay endless N\", found " + args[i];
+             }
+             ++i;
+         }
          if (i < args.size() && (args[i] == "all" || args[i] == "selected" ||
                                  (args[i].rfind("Level", 0) == 0 && args[i].size() == 8))) {
              ++i;
@@ -482,8 +528,13 @@ const bool kAutoplay = RegisterCommand(
      [](DriverContext& context, const Args& args) -> CommandOutcome {
          std::string which;
          double limit = 600.0;
-         for (const std::string& a : args) {
-             if (a == "all" || a == "selected" || a.rfind("Level", 0) == 0) {
+         int endless = 0;
+         for (std::size_t k = 0; k < args.size(); ++k) {
+             const std::string& a = args[k];
+             if (a == "endless") {
+                 which = a;
+                 endless = std::stoi(args[++k]);
+             } else if (a == "all" || a == "selected" || a.rfind("Level", 0) == 0) {
                  which = a;
              } else {
                  ParseNumber(a, limit);
@@ -505,6 +556,18 @@ const bool kAutoplay = RegisterCommand(
              if (CommandOutcome o = ensurePlaying(); !o.ok) return o;
              if (CommandOutcome o = PlayCurrent(context, limit, nullptr); !o.ok) return o;
              return hasUi ? Continue(context) : CommandOutcome{};
+         }
+         if (which == "endless") {
+             // The next N endless levels, each started from the main menu's endless button.
+             if (!hasUi) return {false, "expected the main menu for endless levels"};
+             for (int played = 0; played < endless; ++played) {
+                 if (!Level()) {
+                     if (CommandOutcome o = StartEndless(context); !o.ok) return o;
+                 }
+                 if (CommandOutcome o = PlayCurrent(context, limit, nullptr); !o.ok) return o;
+                 if (CommandOutcome o = Continue(context); !o.ok) return o;
+             }
+             return {};
          }
          if (which == "all") {
              // Every level once, in the catalogue's order: the main menu always offers the next.
@@ -743,7 +806,7 @@ CommandOutcome PlayByHints(DriverContext& context, double limit) {
         return l && l->Picture() && l->Picture()->VictoryWasRequested();
     };
     const double start = engine::GameTime().time;
-    int cables = 0, hints = 0;
+    int cables = 0, hints = 0, advised = 0;
     while (!victory()) {
         if (engine::GameTime().time - start > limit || context.QuitRequested()) {
             return {false, "expected " + name + " finished by following hints within " +
@@ -754,7 +817,20 @@ CommandOutcome PlayByHints(DriverContext& context, double limit) {
             continue;
         }
         bool cable = false;
-        if (CommandOutcome o = FollowOneHint(context, &cable); !o.ok) return o;
+        if (CommandOutcome o = FollowOneHint(context, &cable); !o.ok) {
+            // The game's own advice when it finds no hint: undo, else restart, and ask again.
+            PlayerAids* aids = PlayerAids::Instance();
+            if (!aids || aids->GetHintState() != PlayerAids::HintState::NotFound) return o;
+            const char* advice = Holds("interactable", {"LevelPanel/UndoButton"})
+                                     ? "LevelPanel/UndoButton"
+                                     : "LevelPanel/RestartButton";
+            if (!Holds("interactable", {advice})) return o;
+            Run(context, "click", {advice});
+            WaitFor(
+                context, [] { return false; }, 1.0);
+            ++advised;
+            continue;
+        }
         ++hints;
         cables += cable ? 1 : 0;
     }
@@ -764,8 +840,9 @@ CommandOutcome PlayByHints(DriverContext& context, double limit) {
         moves = aids->Moves();
     }
     char line[200];
-    std::snprintf(line, sizeof line, "%s moves %d par %d cables %d hints %d game %.1f s",
-                  name.c_str(), moves, par, cables, hints, engine::GameTime().time - start);
+    std::snprintf(line, sizeof line, "%s moves %d par %d cables %d hints %d game %.1f s%s",
+                  name.c_str(), moves, par, cables, hints, engine::GameTime().time - start,
+                  advised ? (" undo/restart " + std::to_string(advised)).c_str() : "");
     context.Print(line);
     return {};
 }
@@ -775,6 +852,23 @@ const bool kFollowHint = RegisterCommand(
      [](const Args& args) -> std::string { return ExpectArgs(args, 0, "follow_hint"); },
      [](DriverContext& context, const Args&) -> CommandOutcome {
          return FollowOneHint(context, nullptr);
+     }});
+
+const bool kHintBudget = RegisterCommand(
+    {"hint_budget", "hint_budget N",
+     [](const Args& args) -> std::string {
+         double n = 0;
+         if (args.size() != 1 || !ParseNumberIn(args[0], 0.0, kMaxScriptCount, true, n))
+             return "expected \"hint_budget N\" with a whole number N from 0 to 1000000000";
+         return {};
+     },
+     [](DriverContext&, const Args& args) -> CommandOutcome {
+         PlayerAids* aids = PlayerAids::Instance();
+         if (!aids) return {false, "expected a level being played, found none"};
+         double n = 0;
+         ParseNumber(args[0], n);
+         aids->SetHintBudget(static_cast<std::size_t>(n));
+         return {};
      }});
 
 const bool kFollowHints = RegisterCommand(

@@ -1,6 +1,7 @@
 // The physics of Level021's largest stage (eight ropes) while a finger carries a rope end in
-// circles, timed with the standard clock only, so that the same program runs natively and as
-// WebAssembly under node: the two figures side by side are the cost of the browser build.
+// a loop, timed with the standard clock only, so that the same program runs natively and as
+// WebAssembly under node: the two figures side by side are the cost of the browser build. The
+// solver's state hash at the end must be the same in both.
 //   stage_step [ASSETS] [FRAMES]
 #include <chrono>
 #include <cmath>
@@ -12,6 +13,7 @@
 #include "engine/core/Resources.h"
 #include "engine/core/Runtime.h"
 #include "level/LevelAsset.h"
+#include "level/LevelStage.h"
 #include "level/TanglewireLevelBehaviour.h"
 #include "ropes/RopeController.h"
 #include "ropes/RopeHandle.h"
@@ -38,14 +40,21 @@ int main(int argc, char** argv) {
 
     const auto start = std::chrono::steady_clock::now();
     for (int frame = 0; frame < frames; ++frame) {
-        const float angle = static_cast<float>(frame) * (5.0f / 60.0f);
-        handle->MoveTo(
-            {centre.x + 0.5f * std::cos(angle), 1.0f, centre.z + 0.5f * std::sin(angle)});
+        // A diamond rather than a circle: the C libraries' sine and cosine differ in the last
+        // bit between the two builds, and the path must be the same bits in both.
+        const float t = static_cast<float>(frame % 96) / 24.0f;  // 0..4, one corner a unit
+        const float x = t < 2.0f ? 1.0f - t : t - 3.0f;
+        const float z = t < 1.0f ? t : t < 3.0f ? 2.0f - t : t - 4.0f;
+        handle->MoveTo({centre.x + 0.5f * x, 1.0f, centre.z + 0.5f * z});
         rt.Frame(1.0f / 60.0f);
     }
     const double us =
         std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
-    std::printf("Level021 stage, dragging: %.1f us per frame over %d frames\n", us / frames,
-                frames);
+    // Both builds must step the same bits: the solver's state hash after the run.
+    unsigned long long hash = 0;
+    if (Game::Level::Scripts::LevelStage* stage = level->CurrentStage())
+        hash = stage->Solver().StateHash();
+    std::printf("Level021 stage, dragging: %.1f us per frame over %d frames; solver state %llu\n",
+                us / frames, frames, hash);
     return 0;
 }

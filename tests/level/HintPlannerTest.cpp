@@ -63,16 +63,16 @@ TEST(HintPlanner, HintsAloneSolveEveryStageOfTheLastLevelWithinPar) {
 }
 
 TEST(HintPlanner, PlansFromTheBoardAsThePlayerLeftIt) {
-    // Level003: Rope01 (3-4) lies over Rope02 (7-1), which lies over Rope03 (0-2). The player
-    // has carried Rope01's Handle2 to socket 5 (still across Rope02): the hint starts from there,
-    // with the moved rope on top, and its move leaves from where the handle rests now.
+    // Level003: Rope01 (2-6) lies on top, across Rope02 (0-5); socket 1 is the only free one.
+    // The player has carried Rope01's Handle2 to socket 1 (still across Rope02): the hint starts
+    // from there, with the moved rope on top, and its move leaves from where the handle rests now.
     const StageData stage = LoadStage("Level003", 0);
     const PuzzleBoard board = PuzzleBoard::FromStage(stage);
     HintPlanner planner(stage);
     PuzzleState game = PuzzleState::FromStage(stage);
-    game.ApplyMove({0, 1, 5, 4});  // Rope01's Handle2 to socket 5: still over Rope02
+    game.ApplyMove({0, 1, 1, 6});  // Rope01's Handle2 to socket 1: still over Rope02
     planner.Observe(Show(game));
-    EXPECT_EQ(planner.State().Ropes()[0].ends[1], 5);
+    EXPECT_EQ(planner.State().Ropes()[0].ends[1], 1);
     EXPECT_GT(planner.State().Ropes()[0].layer, planner.State().Ropes()[1].layer);
     ASSERT_EQ(PlanToEnd(planner), HintPlanner::Status::Found);
     const PuzzleMove hint = *planner.Move();
@@ -82,7 +82,8 @@ TEST(HintPlanner, PlansFromTheBoardAsThePlayerLeftIt) {
 }
 
 TEST(HintPlanner, ARefusedHintIsNotGivenAgainFromThere) {
-    const StageData stage = LoadStage("Level003", 0);
+    // Level000: Rope02 lies on top and either of its ends, carried to a free socket, frees both.
+    const StageData stage = LoadStage("Level000", 0);
     HintPlanner planner(stage);
     planner.Observe(Show(PuzzleState::FromStage(stage)));
     ASSERT_EQ(PlanToEnd(planner), HintPlanner::Status::Found);
@@ -94,16 +95,17 @@ TEST(HintPlanner, ARefusedHintIsNotGivenAgainFromThere) {
 
 TEST(HintPlanner, RopesTheGameKeepsTogetherCountAsTouching) {
     // A move the model expects to free a rope, which the game did not collect.
-    const StageData stage = LoadStage("Level003", 0);
+    const StageData stage = LoadStage("Level000", 0);
     const PuzzleBoard board = PuzzleBoard::FromStage(stage);
     HintPlanner planner(stage);
     PuzzleState game = PuzzleState::FromStage(stage);
-    game.ApplyMove({0, 1, 6, 4});  // Rope01 off Rope02: free in the model
-    planner.Observe(Show(game));   // ...but the game holds it
+    game.ApplyMove({1, 1, 3, 2});  // Rope02 off Rope01: both free in the model
+    planner.Observe(Show(game));   // ...but the game holds them
     const auto overdue = planner.Overdue(Show(game));
-    ASSERT_EQ(overdue, std::vector<int>{0});
+    ASSERT_EQ(overdue, (std::vector<int>{0, 1}));
     planner.StillTangled(overdue);
     EXPECT_FALSE(planner.State().IsFree(planner.Board(), 0));
+    EXPECT_FALSE(planner.State().IsFree(planner.Board(), 1));
     EXPECT_TRUE(planner.Overdue(Show(game)).empty());
     EXPECT_EQ(PlanToEnd(planner), HintPlanner::Status::Found);
     EXPECT_TRUE(planner.State().IsLegal(board, *planner.Move()));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 
 #include "level/LevelChecker.h"
 #include "level/LevelFile.h"
@@ -23,9 +24,10 @@ std::string LevelFile(int i) {
     return name;
 }
 
-TEST(LevelContent, EveryLevelLoadsAndKeepsTheRules) {
-    int threeStages = 0, maxRopes = 0, layered = 0;
-    int previousPar = 0, drops = 0;
+TEST(LevelContent, EveryLevelLoadsKeepsTheRulesAndTheCurveClimbs) {
+    int threeStages = 0, maxRopes = 0, layered = 0, walking = 0, handleTwice = 0;
+    std::vector<CurvePoint> curve;
+    std::set<std::string> figures;
     for (int i = 0; i < 26; ++i) {
         const std::string name = LevelFile(i);
         auto level = ReadLevelFile(LevelPath(name));
@@ -35,28 +37,40 @@ TEST(LevelContent, EveryLevelLoadsAndKeepsTheRules) {
         EXPECT_LE(level.value().stages.size(), 3u) << name;
         EXPECT_LE(level.value().RopeCount(), 10) << name;
         EXPECT_FALSE(level.value().picture.figure.empty()) << name;
+        figures.insert(level.value().picture.figure);
         threeStages += level.value().stages.size() == 3 ? 1 : 0;
         maxRopes = std::max(maxRopes, level.value().RopeCount());
-        // A stage where some rope starts held down by another: moves must come in order.
-        for (const StageData& stage : level.value().stages) {
-            PuzzleBoard board = PuzzleBoard::FromStage(stage);
-            PuzzleState state = PuzzleState::FromStage(stage);
+        bool orderMatters = false;
+        for (std::size_t s = 0; s < report.stages.size(); ++s) {
+            const StageDifficulty& d = report.stages[s].difficulty;
+            EXPECT_TRUE(d.proven) << name << " stage " << s;
+            orderMatters = orderMatters || d.OrderMatters();
+            walking += d.par > d.ropes ? 1 : 0;
+            handleTwice += d.handleTwice ? 1 : 0;
+            // A stage where some rope starts held down by another: moves must come in order.
+            PuzzleBoard board = PuzzleBoard::FromStage(level.value().stages[s]);
+            PuzzleState state = PuzzleState::FromStage(level.value().stages[s]);
             bool held = false;
             for (int r = 0; r < state.RopeCount(); ++r) held = held || !state.IsMovable(board, r);
             layered += held ? 1 : 0;
         }
-        if (report.Par() < previousPar) ++drops;
-        previousPar = report.Par();
+        // From the eleventh level on, every level has a stage where a wrong start costs dearly.
+        if (i >= 10) {
+            EXPECT_TRUE(orderMatters) << name;
+        }
+        curve.push_back({name, report.Difficulty(), report.Par()});
         if (i < 2) {
             EXPECT_EQ(level.value().RopeCount(), 2) << name;
             EXPECT_EQ(report.Par(), 1) << name;
         }
     }
+    for (const std::string& p : CurveProblems(curve)) ADD_FAILURE() << p;
+    EXPECT_EQ(figures.size(), 26u) << "every level draws a figure of its own";
     EXPECT_GE(threeStages, 2);
     EXPECT_EQ(maxRopes, 10);
     EXPECT_GE(layered, 20);
-    // The curve climbs: a breather now and then, not a random walk.
-    EXPECT_LE(drops, 6);
+    EXPECT_GE(walking, 5) << "stages where some rope has to move more than once";
+    EXPECT_GE(handleTwice, 3) << "stages whose solution carries a handle twice";
 }
 
 TEST(LevelContent, PictureNodesFollowTheColourRules) {

@@ -271,7 +271,7 @@ protected:
 
     // Boots the game on a level: Level000 is a first run's level; any other is the saved
     // selection of a player who has been there.
-    void Start(const std::string& level) {
+    void Start(const std::string& level, const std::string& assetsDir = "") {
         if (level != "Level000") {
             std::ofstream(data / "prefs.json")
                 << R"({"IsFreshSave":{"int":0},"PlayerData":{"string":"{\"backpack\":{\"_currencies\":{\"Coin\":0},\"_items\":[],\"_currentInstanceId\":0,\"currencies\":{\"Coin\":0}},\"levelProgresses\":[],\"selectedLevelToPlay\":{\"value\":\")"
@@ -281,6 +281,7 @@ protected:
         o.dataDir = data.string();
         o.screenWidth = kW;
         o.screenHeight = kH;
+        o.assetsDir = assetsDir;
         game = std::make_unique<tanglewire::HeadlessGame>(o);
         std::string error;
         ASSERT_TRUE(game->Boot(error)) << error;
@@ -419,8 +420,8 @@ protected:
 
 TEST_F(PlayLoopRenderTest, AOneStageLevelFromATautRopeToTheLitPicture) {
     Start("Level000");
-    ExpectReddensPulledPastItsReach("Rope01", "4.5,1,-0.65");
-    const double worst = WorstClearingFrame("drag Rope02 1 socket:4");
+    ExpectReddensPulledPastItsReach("Rope02", "4.5,1,-0.65");
+    const double worst = WorstClearingFrame("drag Rope02 2 socket:3");
     std::printf("Level000 clearing: worst frame %.2f %% cable pixels off the wall\n",
                 100.0 * worst);
     EXPECT_LE(worst, 0.005);
@@ -430,7 +431,16 @@ TEST_F(PlayLoopRenderTest, AOneStageLevelFromATautRopeToTheLitPicture) {
 }
 
 TEST_F(PlayLoopRenderTest, EveryStageOfATwoStageLevelClearsCleanlyAndItsCablesHang) {
-    Start("Level006");
+    // A two-stage level of two ropes a stage, kept as a fixture: the shipped levels change with
+    // the campaign, and the second stage's picture view lies off to one side of the wall, where
+    // this level's second-stage nodes still show (the view itself is not judged here).
+    const std::filesystem::path assets = data / "assets";
+    std::filesystem::remove_all(assets);
+    std::filesystem::copy(TW_ASSETS_DIR, assets, std::filesystem::copy_options::recursive);
+    std::filesystem::copy_file(
+        std::filesystem::path(TW_TEST_DATA_DIR) / "levels" / "TwoStageLevel006.json",
+        assets / "Levels" / "Level006.json", std::filesystem::copy_options::overwrite_existing);
+    Start("Level006", assets.string());
     // The autoplayer plays the level through the finger; every frame up to the win is looked
     // at, and each stage's cables when the picture camera turns to them.
     double worst = 0.0;

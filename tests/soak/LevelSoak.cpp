@@ -7,8 +7,9 @@
 //
 // It fails (status 1) when a level's object count after the first two rounds of levels exceeds
 // what it was in them, when the physics slots grow after the first round, or when the resident
-// memory after the last load is more than 4 MB above what it was after the first round of levels.
-// Frame cost is measured and printed, never judged: CPU time depends on the machine.
+// memory after the last load is more than 4 MB above what it was after the first round of levels
+// (not judged under the address sanitizer, whose quarantine keeps freed memory resident). Frame
+// cost is measured and printed, never judged: CPU time depends on the machine.
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -149,11 +150,13 @@ int main(int argc, char** argv) {
         loads, frames, firstRoundCost / static_cast<double>(round) * 1e6, round,
         lastRoundCost / static_cast<double>(round) * 1e6, round, rssStart,
         rssAfterFirstRound > 0 ? rssAfterFirstRound : rssEnd, rssEnd);
+#ifndef TW_SANITIZE
     if (rssAfterFirstRound > 0 && rssEnd > rssAfterFirstRound + 4.0) {
         std::fprintf(stderr, "tw_soak: resident memory grew from %.1f MB to %.1f MB\n",
                      rssAfterFirstRound, rssEnd);
         ++failures;
     }
+#endif
     std::filesystem::remove_all(data);
     return failures == 0 ? 0 : 1;
 }

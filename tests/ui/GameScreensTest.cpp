@@ -38,7 +38,8 @@ struct ScreensFixture : ::testing::Test {
     // What the other systems would hold.
     int maxReached = 0;
     std::vector<std::string> saves;
-    int starts = 0, wins = 0;
+    int starts = 0, wins = 0, endlessStarts = 0;
+    bool endlessOpen = false;
     bool sound = true, haptic = true;
     int coins = 0;
     engine::Event<> coinsUpdated;
@@ -51,6 +52,8 @@ struct ScreensFixture : ::testing::Test {
         l.setSelectedLevelToPlay = [this](const std::string& id) { saves.push_back(id); };
         l.startSelectedLevel = [this] { ++starts; };
         l.endLevelWithSuccess = [this] { ++wins; };
+        l.endlessUnlocked = [this] { return endlessOpen; };
+        l.startEndless = [this] { ++endlessStarts; };
         l.soundEffectsEnabled = [this] { return sound; };
         l.toggleSoundEffects = [this](bool on) { sound = on; };
         l.hapticEnabled = [this] { return haptic; };
@@ -151,6 +154,21 @@ TEST_F(ScreensFixture, WithEveryLevelWonTheLastIsSelectedAndShownReached) {
     EXPECT_TRUE(RouteLit(24));
     EXPECT_EQ(Map().SelectedElement(), &Level(25));
     EXPECT_EQ(saves.back(), "Level025");
+}
+
+TEST_F(ScreensFixture, TheEndlessButtonShowsOnceTheCampaignIsWonAndStartsEndlessLevels) {
+    Boot();
+    OpenMenu();
+    SceneObject& endless = Find("Panels/MainMenuPanel/EndlessButton");
+    EXPECT_FALSE(endless.ActiveSelf());
+    ui->CloseCurrentPanel();
+    uitest::Frames(rt, 20);
+    endlessOpen = true;  // Level025 won meanwhile
+    OpenMenu();
+    ASSERT_TRUE(endless.ActiveSelf());
+    uitest::Tap(rt, endless);
+    EXPECT_EQ(endlessStarts, 1);
+    EXPECT_EQ(starts, 0) << "the selected campaign level is not started";
 }
 
 TEST_F(ScreensFixture, AnUnknownLevelOrderStopsTheSelectionBeforeTheSave) {

@@ -342,6 +342,20 @@ async function main() {
     await server2.close();
 
     check(errors.length === 0, "no error on the console", errors.join(" | "));
+
+    // A browser without WebGL 2 gets a message that says so, not a blank page.
+    const noGl = await puppeteer.launch({ executablePath: chromium, headless: "new",
+      args: ["--no-sandbox", "--disable-webgl", "--disable-webgl2"] });
+    try {
+      const server3 = await serve();
+      const p3 = await noGl.newPage();
+      await p3.goto(server3.url, { waitUntil: "load" });
+      const text = await p3.$eval("#message", (e) => e.textContent);
+      check(text.includes("WebGL 2"), "a browser without WebGL 2 is told so", text);
+      await server3.close();
+    } finally {
+      await noGl.close();
+    }
   } finally {
     await browser.close();
     await server.close().catch(() => {});

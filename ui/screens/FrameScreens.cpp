@@ -22,6 +22,9 @@ void MainMenuPanel::SubscribeElements() {
         _settingsButton->onClick.Subscribe(this, &MainMenuPanel::OnSettingsButtonClicked);
     }
     if (_playButtonAddOn) _playButtonAddOn->AddListenerOnClick([this] { OnPlayButtonClicked(); });
+    if (_endlessButtonAddOn) {
+        _endlessButtonAddOn->AddListenerOnClick([this] { OnEndlessButtonClicked(); });
+    }
     if (_levelsMenuElement) {
         _levelsMenuElement->ALevelSelected.Subscribe(this, &MainMenuPanel::OnALevelSelected);
     }
@@ -29,6 +32,10 @@ void MainMenuPanel::SubscribeElements() {
 
 void MainMenuPanel::DoBeforeOpening() {
     TalPanelBase::DoBeforeOpening();
+    if (_endlessButtonAddOn) {
+        const bool open = UiLinks::Get().endlessUnlocked && UiLinks::Get().endlessUnlocked();
+        _endlessButtonAddOn->Owner().SetActive(open);
+    }
     if (!_levelsMenuElement) return;
     _levelsMenuElement->RefreshElements();
     _levelsMenuElement->SelectMaxReachedLevelElement();
@@ -42,6 +49,10 @@ void MainMenuPanel::DoBeforeOpening() {
 
 void MainMenuPanel::OnPlayButtonClicked() {
     UiLinks::Get().startSelectedLevel();
+}
+
+void MainMenuPanel::OnEndlessButtonClicked() {
+    UiLinks::Get().startEndless();
 }
 
 void MainMenuPanel::OnSettingsButtonClicked() {

@@ -201,6 +201,8 @@ void BuildMainMenu(SceneObject& panels) {
 
     panel->_playButtonAddOn = &AddOnButton(root, "PlayButton", {0.5f, 0.0f}, {0.0f, 150.0f},
                                            {560.0f, 180.0f}, kGreen, "PLAY");
+    panel->_endlessButtonAddOn = &AddOnButton(root, "EndlessButton", {0.5f, 0.0f}, {0.0f, 350.0f},
+                                              {440.0f, 150.0f}, kBlue, "ENDLESS");
 }
 
 // A popup card with a title; the card itself swallows taps so that only the backdrop closes it.

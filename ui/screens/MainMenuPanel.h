@@ -17,6 +17,8 @@ public:
     LevelsMenuElement* _levelsMenuElement = nullptr;
     engine::ui::Button* _settingsButton = nullptr;
     Talwick::TalwickUi::ButtonAddOn* _playButtonAddOn = nullptr;
+    // Shown once the campaign is done: plays the next endless level.
+    Talwick::TalwickUi::ButtonAddOn* _endlessButtonAddOn = nullptr;
 
     std::string ContextKey() const override { return "MainMenuPanel"; }
     void Initialize() override;
@@ -31,6 +33,7 @@ protected:
 private:
     void SubscribeElements();
     void OnPlayButtonClicked();
+    void OnEndlessButtonClicked();
     void OnSettingsButtonClicked();
     void OnALevelSelected(int selectedLevelId);
 };

@@ -1,0 +1,96 @@
+// The endless recipes: three ropes and short solutions at first, then more ropes, a second stage
+// and moves whose order matters, until the cap. Boards cycle through the shapes so that
+// neighbouring numbers look different.
+#include "level/EndlessLevels.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "level/LevelChecker.h"
+
+namespace Game::Level {
+namespace {
+
+int g_current = 0;
+
+StageRecipe Stage(int ropes, int minPar, int maxPar, int extra, BoardShape shape, bool order) {
+    StageRecipe r;
+    r.ropes = ropes;
+    r.minPar = minPar;
+    r.maxPar = maxPar;
+    r.extraSockets = extra;
+    r.scrambleMoves = ropes + 2;
+    r.shape = shape;
+    r.orderMatters = order;
+    r.climbSteps = 80;
+    return r;
+}
+
+}  // namespace
+
+LevelRecipe EndlessRecipe(int number) {
+    const int n = std::clamp(number, 1, kEndlessCap);
+    static const BoardShape shapes[] = {BoardShape::Grid, BoardShape::Hex, BoardShape::Diamond,
+                                        BoardShape::Tall, BoardShape::Wide};
+    const BoardShape a = shapes[number % 5], b = shapes[(number + 2) % 5];
+    LevelRecipe recipe;
+    recipe.name = EndlessName(number);
+    if (n <= 8) {
+        recipe.stages = {Stage(3, 2, 3, 2, a, false)};
+    } else if (n <= 16) {
+        recipe.stages = {Stage(4, 3, 4, 2, a, false)};
+    } else if (n <= 28) {
+        recipe.stages = {Stage(3, 2, 3, 2, a, false), Stage(4, 3, 4, 2, b, false)};
+    } else {
+        recipe.stages = {Stage(4, 3, 4, 2, a, false), Stage(4, 4, 5, 1, b, false)};
+    }
+    return recipe;
+}
+
+engine::Result<LevelData> MakeEndlessLevel(int number) {
+    if (number < 1) return engine::Result<LevelData>::Fail("endless levels count from 1");
+    const LevelRecipe recipe = EndlessRecipe(number);
+    // A seed whose search finds no stage to the recipe gives way to the next one: the number
+    // always names the same level, as the seeds are tried in order.
+    std::string last;
+    for (std::uint64_t k = 0; k < 16; ++k) {
+        auto level = GenerateLevel(recipe, static_cast<std::uint64_t>(number) * 7919u + k);
+        if (!level) {
+            last = level.error();
+            continue;
+        }
+        CheckOptions options;
+        options.measureDifficulty = false;
+        LevelReport report = CheckLevel(level.value(), recipe.name, options);
+        if (report.Ok()) return level;
+        last = report.problems.front();
+    }
+    return engine::Result<LevelData>::Fail("no endless level " + std::to_string(number) + ": " +
+                                           last);
+}
+
+std::string EndlessName(int number) {
+    char name[32];
+    std::snprintf(name, sizeof name, "Endless%04d", number);
+    return name;
+}
+
+int EndlessNumber(const std::string& name) {
+    if (name.rfind("Endless", 0) != 0 || name.size() <= 7) return 0;
+    int n = 0;
+    for (std::size_t i = 7; i < name.size(); ++i) {
+        if (name[i] < '0' || name[i] > '9' || n > 1000000) return 0;
+        n = n * 10 + (name[i] - '0');
+    }
+    return n;
+}
+
+int CurrentEndlessNumber() {
+    return g_current;
+}
+
+void SetCurrentEndlessNumber(int number) {
+    g_current = std::max(0, number);
+}
+
+}  // namespace Game::Level
