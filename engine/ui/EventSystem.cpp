@@ -9,7 +9,6 @@
 #include "engine/input/PointerDevice.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
-#include "engine/ui/UiRenderBridge.h"
 #include "engine/ui/UiWalk.h"
 
 namespace engine::ui {
@@ -56,8 +55,6 @@ EventSystem::EventSystem(Runtime& runtime) : runtime_(runtime) {
     runtime.GetService<InputTracker>();
     hook_ = runtime.AddHook(
         Phase::Input, [this] { Process(); }, 100);
-    // The UI draws wherever there is a renderer; the event system exists once a canvas does.
-    InstallUiRendering(runtime);
     // The touch tracker's over-UI flag: any element on the UI layer under the point counts, not
     // only the topmost one.
     std::weak_ptr<bool> alive = alive_;

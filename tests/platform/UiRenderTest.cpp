@@ -43,6 +43,10 @@ TEST(UiRender, ButtonOfTheUiModelAppearsAtItsRectangleWithItsLabel) {
     rt.Frame(1.0f / 60.0f);
     view->Draw(rt);
     const auto px = view->Pixels();
+    engine::render::DrawList drawn;
+    rt.GetService<engine::render::RenderWorld>().Build(drawn, 1.0f);
+    EXPECT_EQ(drawn.quads.size(), 1u) << "each element drawn once, not once per UI contributor";
+    EXPECT_EQ(drawn.texts.size(), 1u);
     tw_test::MaybeSave(*view, "ui_model_button");
 
     const engine::ui::Rect r = rect->WorldRect();  // screen pixels from the bottom left

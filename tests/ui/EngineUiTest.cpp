@@ -156,7 +156,6 @@ TEST_F(UiFixture, DrawListIsBackToFrontWithGroupAlphaAndScaledSizes) {
 
 #include "engine/render/DrawList.h"
 #include "engine/ui/UiIcons.h"
-#include "engine/ui/UiRenderBridge.h"
 
 namespace {
 
@@ -171,25 +170,6 @@ TEST(UiIconsTest, EveryIconHasArtAndUnknownNamesHaveNone) {
     EXPECT_TRUE(engine::ui::IconCovers("play", 0.0f, 0.0f));
     EXPECT_FALSE(engine::ui::IconCovers("play", 0.9f, 0.9f));
     EXPECT_FALSE(engine::ui::IconCovers("gear", 0.0f, 0.0f)) << "the gear has a hole";
-}
-
-TEST_F(UiFixture, RenderBridgeTurnsShapesIconsAndTextsIntoTheRenderList) {
-    SceneObject& disc = Element(rt, *canvas, "Disc", {0.5f, 0.5f}, {0, 0}, {200, 100});
-    disc.GetComponent<Image>()->sprite = MakeSprite("Disc", Sprite::Shape::Circle);
-    SceneObject& icon = Element(rt, *canvas, "Icon", {0.5f, 0.5f}, {0, 0}, {100, 100});
-    icon.GetComponent<Image>()->sprite =
-        MakeSprite("Play", Sprite::Shape::Icon, 0, glm::vec4(1), "play");
-    SceneObject* text = rt.CreateObject("Text", canvas);
-    text->AddComponent<RectTransform>()->Stretch();
-    text->AddComponent<Text>()->text = "Hi";
-
-    render::DrawList list;
-    AppendUi(rt, list);
-    ASSERT_EQ(list.ui.size(), 3u);
-    EXPECT_FLOAT_EQ(list.quads[0].cornerRadius, 50.0f) << "a circle in the shorter side";
-    EXPECT_NE(list.quads[1].image, nullptr);
-    EXPECT_EQ(list.ui[2].kind, render::UiCommand::Kind::Text);
-    EXPECT_EQ(list.texts[0].text, "Hi");
 }
 
 }  // namespace
