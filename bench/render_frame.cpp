@@ -118,6 +118,7 @@ void BM_Level021(benchmark::State& state) {
     state.counters["process_cpu_ms"] = (ProcessCpuSeconds() - cpuStart) * 1e3 / n;
     const platform::gl::FrameStats& last = view->Renderer().LastFrame();
     state.counters["triangles"] = last.triangles;
+    state.counters["shadow_triangles"] = last.shadowTriangles;
     state.counters["draw_calls"] = last.drawCalls;
     if (o.renderer.measurePasses) {
         // Only what ran: a pass that was skipped has no time to report.

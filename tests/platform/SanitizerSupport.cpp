@@ -30,6 +30,8 @@ extern "C" const char* __lsan_default_suppressions() {
     return "leak:add_to_global_resize\n"
            "leak:_dl_map_object_deps\n"
            "leak:dl_open_worker_begin\n"
-           "leak:libpulse.so\n";
+           "leak:libpulse.so\n"
+           // SDL asks the session bus about the screen saver when a real window opens.
+           "leak:libdbus-1.so\n";
 }
 #endif
