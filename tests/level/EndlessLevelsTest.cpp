@@ -27,11 +27,8 @@ TEST(EndlessLevels, TheTangleGrowsWithTheNumberUpToTheCap) {
     int ropes = 0, stages = 0;
     for (int n = 1; n <= kEndlessCap + 5; ++n) {
         const LevelRecipe r = EndlessRecipe(n);
-        int rn = 0, minPar = 0;
-        for (const StageRecipe& s : r.stages) {
-            rn += s.ropes;
-            minPar += s.minPar;
-        }
+        int rn = 0;
+        for (const StageRecipe& s : r.stages) rn += s.ropes;
         EXPECT_GE(rn, ropes) << n;
         EXPECT_GE(static_cast<int>(r.stages.size()), stages) << n;
         ropes = rn;
