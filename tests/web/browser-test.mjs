@@ -213,15 +213,18 @@ async function main() {
     check(dark.every((l) => l < 70), "the ropes are drawn where the state puts them", JSON.stringify(dark));
 
 
-    // A finger carries Rope02's first plug to the free socket 4: the game reacts (a move).
-    const rope = ropes.find((r) => r.id === "Rope02");
-    const socket = s.level.sockets.find((k) => k.index === 4);
-    const movesBefore = s.aids ? s.aids.moves : 0;
-    const onSocket = (x) => {
-      const h = x.level.ropes.find((r) => r.id === "Rope02").handles[0].position;
-      return Math.hypot(h[0] - socket.position[0], h[2] - socket.position[2]) < 0.12;
-    };
-    const carried = await drag(page, cdp, rope.handles[0].viewport, socket.viewport, onSocket, async (at) => {
+    // A finger follows the first level's guide: from the plug its hand starts at to the socket
+    // it ends at (read from the game, so the test follows the level as it is designed today).
+    s = await waitState(page, (x) => x.aids && x.aids.hint && x.aids.hint.state === "showing" &&
+      x.aids.hint.move, "the guide's first move", 30000);
+    const hint = s.aids.hint;
+    const socket = s.level.sockets.find((k) => k.index === hint.move.to);
+    const movesBefore = s.aids.moves;
+    // On screen, not on the board: a held plug rides above the board, off the socket's ground
+    // position by the camera's parallax, yet under the finger and so over the socket.
+    const onSocket = (x) => x.level.ropes.some((r) => r.handles.some((h) =>
+      Math.hypot(h.viewport[0] - socket.viewport[0], h.viewport[1] - socket.viewport[1]) < 0.03));
+    const carried = await drag(page, cdp, hint.from, hint.to, onSocket, async (at) => {
       // Extra fingers mid-drag: a second and a third finger land and lift again.
       await touch(cdp, "touchMove", [{ x: at.x - 40, y: at.y, id: 0 }, { x: 60, y: 100, id: 1 }, { x: 300, y: 100, id: 2 }]);
       await sleep(100);
@@ -235,7 +238,7 @@ async function main() {
     const audio = await peek(page, "Module.twAudioState()");
     check(audio === "running", "sound starts with the first touch", audio);
     s = await state(page);
-    check(carried && s.aids && s.aids.moves === movesBefore + 1,
+    check(carried && onSocket(s) && s.aids && s.aids.moves === movesBefore + 1,
       "a touch drag carries the plug to the socket and counts as a move", `${carried} ${JSON.stringify(s.aids)}`);
 
     // The stage is free: the ropes go to the picture; each cable's second end goes to the node
