@@ -19,8 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto again = ParseLevelText(written, "written.json");
     if (!again) std::abort();
     if (FormatLevelText(WriteLevel(again.value())) != written) std::abort();
-    SolveOptions options;
-    options.maxExpanded = 2000;
+    // The difficulty figures included: they search once per first move, each within the budget.
+    CheckOptions options;
+    options.solve.maxExpanded = 2000;
     (void)CheckLevel(level.value(), "", options);
     return 0;
 }
