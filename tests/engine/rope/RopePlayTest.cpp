@@ -31,8 +31,12 @@ float SpeedLimit(const RopeSolver& solver, float radius) {
 
 glm::vec3 RandomDirection(Random& random) {
     for (;;) {
-        const glm::vec3 d(random.Range(-1.0f, 1.0f), random.Range(-1.0f, 1.0f),
-                          random.Range(-1.0f, 1.0f));
+        // One draw per statement: the order of a call's arguments is the compiler's choice, and
+        // the play must be the same whichever builds it (these are the draws in GCC's order).
+        const float z = random.Range(-1.0f, 1.0f);
+        const float y = random.Range(-1.0f, 1.0f);
+        const float x = random.Range(-1.0f, 1.0f);
+        const glm::vec3 d(x, y, z);
         const float len = glm::length(d);
         if (len > 0.1f && len <= 1.0f) return d / len;
     }
@@ -171,13 +175,13 @@ struct RandomFinger {
                     // Half the time towards a socket, else anywhere over the board.
                     const glm::vec2 half = set.stage.boardSize * 0.5f;
                     const int aim = random.Range(0, 2 * static_cast<int>(set.stage.sockets.size()));
-                    glm::vec3 p = aim < static_cast<int>(set.stage.sockets.size())
-                                      ? set.stage.SocketPosition(aim) +
-                                            glm::vec3(random.Range(-0.2f, 0.2f), 0.0f,
-                                                      random.Range(-0.2f, 0.2f))
-                                      : set.stage.boardPosition +
-                                            glm::vec3(random.Range(-half.x, half.x), 0.0f,
-                                                      random.Range(-half.y, half.y));
+                    const bool onSocket = aim < static_cast<int>(set.stage.sockets.size());
+                    const glm::vec2 spread = onSocket ? glm::vec2(0.2f) : half;
+                    const float dz = random.Range(-spread.y, spread.y);
+                    const float dx = random.Range(-spread.x, spread.x);
+                    glm::vec3 p =
+                        (onSocket ? set.stage.SocketPosition(aim) : set.stage.boardPosition) +
+                        glm::vec3(dx, 0.0f, dz);
                     p.y = set.stage.boardPosition.y + ropebench::RopeSet::kDragHeight;
                     const glm::vec3 k = At(Other(handle));
                     if (glm::length(p - k) >= kReach) p = k + kReach * glm::normalize(p - k);
