@@ -428,14 +428,15 @@ CommandOutcome Continue(DriverContext& context) {
     return {};
 }
 
-// From the main menu into the selected level.
-CommandOutcome StartSelected(DriverContext& context) {
-    // A finger waits for the menu to settle, and taps again if the first tap went unheard.
+// Taps a main-menu button until the level it opens has loaded. A finger waits for the menu to
+// settle, and taps again if the first tap went unheard.
+CommandOutcome TapIntoLevel(DriverContext& context, const char* button,
+                            const std::string& missing) {
     for (int attempt = 0;
          attempt < 5 && !Talwick::CustomSceneManager::IsChangingScene() && !Level(); ++attempt) {
         WaitFor(
             context, [] { return false; }, 0.5);
-        if (Holds("interactable", {kPlay})) Run(context, "click", {kPlay});
+        if (Holds("interactable", {button})) Run(context, "click", {button});
         WaitFor(
             context,
             [] { return Talwick::CustomSceneManager::IsChangingScene() || Level() != nullptr; },
@@ -445,9 +446,14 @@ CommandOutcome StartSelected(DriverContext& context) {
             context,
             [] { return Level() != nullptr && !Talwick::CustomSceneManager::IsChangingScene(); },
             20.0)) {
-        return {false, "expected a level after the play button, found none"};
+        return {false, missing};
     }
     return {};
+}
+
+// From the main menu into the selected level.
+CommandOutcome StartSelected(DriverContext& context) {
+    return TapIntoLevel(context, kPlay, "expected a level after the play button, found none");
 }
 
 // From the main menu into the next endless level, through the menu's endless button.
@@ -456,23 +462,8 @@ CommandOutcome StartEndless(DriverContext& context) {
             context, [] { return InMainMenu() && Holds("interactable", {kEndless}); }, 20.0)) {
         return {false, "expected the main menu's endless button (it opens once Level025 is won)"};
     }
-    for (int attempt = 0;
-         attempt < 5 && !Talwick::CustomSceneManager::IsChangingScene() && !Level(); ++attempt) {
-        WaitFor(
-            context, [] { return false; }, 0.5);
-        if (Holds("interactable", {kEndless})) Run(context, "click", {kEndless});
-        WaitFor(
-            context,
-            [] { return Talwick::CustomSceneManager::IsChangingScene() || Level() != nullptr; },
-            2.0);
-    }
-    if (!WaitFor(
-            context,
-            [] { return Level() != nullptr && !Talwick::CustomSceneManager::IsChangingScene(); },
-            20.0)) {
-        return {false, "expected an endless level after the endless button, found none"};
-    }
-    return {};
+    return TapIntoLevel(context, kEndless,
+                        "expected an endless level after the endless button, found none");
 }
 
 bool InCatalogue(const std::string& level) {

@@ -7,7 +7,7 @@
 
 namespace engine {
 
-std::pair<int, int> LineAndColumn(const std::string& text, std::size_t offset) {
+std::pair<int, int> LineAndColumn(std::string_view text, std::size_t offset) {
     int line = 1, column = 1;
     for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
         if (text[i] == '\n') {

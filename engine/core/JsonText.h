@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 
 #include "engine/core/Result.h"
 
@@ -13,6 +14,6 @@ Result<nlohmann::json> ParseJsonText(const std::string& file, const std::string&
 // Reads and parses a file; a missing or unreadable file is an error too.
 Result<nlohmann::json> ReadJsonFile(const std::string& path);
 // Line and column (1-based) of a byte offset.
-std::pair<int, int> LineAndColumn(const std::string& text, std::size_t offset);
+std::pair<int, int> LineAndColumn(std::string_view text, std::size_t offset);
 
 }  // namespace engine

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/JsonText.h"
+
 namespace engine::json {
 namespace {
 
@@ -48,7 +50,7 @@ public:
         // A number beyond double range comes as out_of_range without a place; give it the
         // same "at line, column" a syntax error has.
         if (what.find(" at line ") == std::string::npos && position > 0) {
-            auto [line, column] = LineAndColumn(position - 1);
+            auto [line, column] = engine::LineAndColumn(text, position - 1);
             what = "parse error at line " + std::to_string(line) + ", column " +
                    std::to_string(column) + ": " + what;
         }
@@ -61,19 +63,6 @@ public:
     const std::string& Error() const { return error_; }
 
 private:
-    std::pair<int, int> LineAndColumn(std::size_t offset) const {
-        int line = 1, column = 1;
-        for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
-            if (text[i] == '\n') {
-                ++line;
-                column = 1;
-            } else {
-                ++column;
-            }
-        }
-        return {line, column};
-    }
-
     bool Fail(std::string message) {
         error_ = std::move(message);
         return false;
