@@ -262,6 +262,12 @@ TEST(Window, StillGameStopsDrawingSleepsAndWakesOnInput) {
     if (!run) GTEST_SKIP() << "no window: " << run.error();
     ASSERT_GE(phase, 2);
     EXPECT_EQ(drawnIdle, 0) << "frames drawn while nothing moved";
+#ifndef TW_SANITIZE
+    // The sanitizers' instrumentation makes the same idle ticks dearer; there the frame count
+    // above is what shows the window idles.
     EXPECT_LT(idleCpu, 0.05 * idleSeconds) << "CPU seconds in " << idleSeconds << " s of idle";
+#else
+    (void)idleCpu;
+#endif
     EXPECT_TRUE(woke) << "no frame drawn after a touch";
 }
