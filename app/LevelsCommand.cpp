@@ -151,11 +151,11 @@ int Check(const std::vector<std::string>& args, std::ostream& out, std::ostream&
 }
 
 // "ropes=5,par=6-8,shape=ring,extra=4,scramble=8,climb=40,walks,order"
-bool ParseStage(const std::string& spec, StageRecipe& st, std::string& problem) {
+bool ParseStage(const std::string& recipe, StageRecipe& st, std::string& problem) {
     st.extraSockets = 3;
     st.climbSteps = 60;
     bool scrambleSet = false;
-    std::stringstream list(spec);
+    std::stringstream list(recipe);
     std::string item;
     while (std::getline(list, item, ',')) {
         const std::size_t eq = item.find('=');

@@ -159,7 +159,7 @@ private:
 
     bool _restarting = false;
     bool _leaving = false;
-    // The spec's restart opens the level panel itself once the scene is back.
+    // The scene flow's restart opens the level panel itself once the scene is back.
     static inline bool restartOpensPanel_ = false;
 
     engine::EventToken _dropToken = 0, _carryToken = 0, _selectToken = 0;

@@ -469,8 +469,8 @@ CommandOutcome StartEndless(DriverContext& context) {
 bool InCatalogue(const std::string& level) {
     const auto* config = Talwick::TalwickData::GameConfiguration::Instance();
     if (!config || !config->LevelConfiguration()) return false;
-    for (const auto& spec : config->LevelConfiguration()->AllLevels()) {
-        if (spec.LevelName().HasValue() && spec.LevelName().Value() == level) return true;
+    for (const auto& entry : config->LevelConfiguration()->AllLevels()) {
+        if (entry.LevelName().HasValue() && entry.LevelName().Value() == level) return true;
     }
     return false;
 }

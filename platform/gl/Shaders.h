@@ -162,14 +162,14 @@ void main() {
         float ndl = clamp((dot(n, l) + 0.25) / 1.25, 0.0, 1.0);
         vec3 h = normalize(l + v);
         float ndh = max(dot(n, h), 0.0);
-        float spec = specular(ndh, shininess) * smoothness * 0.6;
+        float highlight = specular(ndh, shininess) * smoothness * 0.6;
         if (rope) {
             // A soft highlight along the tube: black ropes read as round, and where one passes
             // under another its highlight fades into the occlusion while the upper one's runs on.
-            spec += specular(ndh, 20.0) * (0.12 + 0.25 * lift);
-            spec *= occlusion;
+            highlight += specular(ndh, 20.0) * (0.12 + 0.25 * lift);
+            highlight *= occlusion;
         }
-        color += (base * ndl + vec3(spec) * ndl) * uLightColor[i] * atten;
+        color += (base * ndl + vec3(highlight) * ndl) * uLightColor[i] * atten;
     }
     float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.15;
     color += base * rim * uSkyTop * occlusion;
