@@ -310,36 +310,24 @@ void main() {
 }
 )";
 
-inline constexpr const char* kBloomDownFs = R"(
+// What the blurs of the bloom chain share: reads of the level they blur, in its texels.
+inline constexpr const char* kBloomTaps = R"(
 in vec2 vUv;
 uniform sampler2D uSource;
 uniform vec2 uTexel;
 layout(location = 0) out vec4 fragColor;
-void main() {
-    vec3 c = texture(uSource, vUv).rgb * 4.0;
-    c += texture(uSource, vUv + uTexel * vec2(-1.0, -1.0)).rgb;
-    c += texture(uSource, vUv + uTexel * vec2(1.0, -1.0)).rgb;
-    c += texture(uSource, vUv + uTexel * vec2(-1.0, 1.0)).rgb;
-    c += texture(uSource, vUv + uTexel * vec2(1.0, 1.0)).rgb;
-    fragColor = vec4(c / 8.0, 1.0);
-}
+vec3 tap(float x, float y) { return texture(uSource, vUv + uTexel * vec2(x, y)).rgb; }
+vec3 diagonals() { return tap(-1.0, -1.0) + tap(1.0, -1.0) + tap(-1.0, 1.0) + tap(1.0, 1.0); }
+)";
+
+inline constexpr const char* kBloomDownFs = R"(
+void main() { fragColor = vec4((tap(0.0, 0.0) * 4.0 + diagonals()) / 8.0, 1.0); }
 )";
 
 inline constexpr const char* kBloomUpFs = R"(
-in vec2 vUv;
-uniform sampler2D uSource;
-uniform vec2 uTexel;
-layout(location = 0) out vec4 fragColor;
 void main() {
-    vec3 c = texture(uSource, vUv + uTexel * vec2(-1.0, 0.0)).rgb * 2.0;
-    c += texture(uSource, vUv + uTexel * vec2(1.0, 0.0)).rgb * 2.0;
-    c += texture(uSource, vUv + uTexel * vec2(0.0, -1.0)).rgb * 2.0;
-    c += texture(uSource, vUv + uTexel * vec2(0.0, 1.0)).rgb * 2.0;
-    c += texture(uSource, vUv + uTexel * vec2(-1.0, -1.0)).rgb;
-    c += texture(uSource, vUv + uTexel * vec2(1.0, -1.0)).rgb;
-    c += texture(uSource, vUv + uTexel * vec2(-1.0, 1.0)).rgb;
-    c += texture(uSource, vUv + uTexel * vec2(1.0, 1.0)).rgb;
-    fragColor = vec4(c / 12.0, 1.0);
+    vec3 c = (tap(-1.0, 0.0) + tap(1.0, 0.0) + tap(0.0, -1.0) + tap(0.0, 1.0)) * 2.0;
+    fragColor = vec4((c + diagonals()) / 12.0, 1.0);
 }
 )";
 
@@ -462,7 +450,8 @@ void main() {
 )";
 
 // Every program of the renderer: its vertex shader, and its fragment shader as the pieces that
-// follow the version line (defines, the scene encoding for what draws into the scene, the body).
+// follow the version line: defines, what it shares with other shaders (the scene encoding for
+// what draws into the scene, the bloom blurs' reads), its body.
 enum class ProgramId {
     Surface,
     Rope,
@@ -492,8 +481,8 @@ inline constexpr ProgramSource kPrograms[kProgramCount] = {
     {ProgramId::Sky, "sky", kSkyVs, "", kSceneEncode, kSkyFs},
     {ProgramId::Particle, "particle", kParticleVs, "", "", kParticleFs},
     {ProgramId::Prefilter, "bloom prefilter", kFullscreenVs, "", "", kBloomPrefilterFs},
-    {ProgramId::Down, "bloom down", kFullscreenVs, "", "", kBloomDownFs},
-    {ProgramId::Up, "bloom up", kFullscreenVs, "", "", kBloomUpFs},
+    {ProgramId::Down, "bloom down", kFullscreenVs, "", kBloomTaps, kBloomDownFs},
+    {ProgramId::Up, "bloom up", kFullscreenVs, "", kBloomTaps, kBloomUpFs},
     {ProgramId::Final, "final", kFullscreenVs, "", "", kFinalFs},
     {ProgramId::Upscale, "upscale", kFullscreenVs, "", "", kUpscaleFs},
     {ProgramId::Ui, "ui", kUiVs, "", "", kUiFs},
