@@ -183,6 +183,23 @@ void SetupVertexLayout() {
                           reinterpret_cast<void*>(offsetof(Vertex, normal)));
 }
 
+// A face from its file or, without one, the file fontconfig offers for `family`; `path` is the
+// file tried and `error` says why there is no face.
+std::unique_ptr<Font> LoadFace(const std::string& file, const std::string& family,
+                               std::string& path, std::string& error) {
+    path = file.empty() ? FindFontFile(family) : file;
+    if (path.empty()) {
+        error = "fontconfig found no '" + family + "'";
+        return nullptr;
+    }
+    engine::Result<std::unique_ptr<Font>> loaded = Font::Load(path);
+    if (!loaded) {
+        error = loaded.error();
+        return nullptr;
+    }
+    return loaded.take();
+}
+
 }  // namespace
 
 engine::Result<std::uint32_t> CompileProgram(const std::string& header, const char* vs,
@@ -487,34 +504,19 @@ engine::Status GlRenderer::Impl::Init() {
         return engine::Status::Fail("the shadow map framebuffer is not supported");
     }
 
-    std::string path =
-        options.fontFile.empty() ? FindFontFile(options.fontFamily) : options.fontFile;
-    std::string fontError = "fontconfig found no '" + options.fontFamily + "'";
-    if (!path.empty()) {
-        engine::Result<std::unique_ptr<Font>> loaded = Font::Load(path);
-        if (loaded) {
-            font = loaded.take();
-        } else {
-            fontError = loaded.error();
-        }
-    }
+    std::string path, fontError;
+    font = LoadFace(options.fontFile, options.fontFamily, path, fontError);
     if (!font) {
         engine::Log::Warning("renderer: no font for UI text (" + fontError +
                              "); texts are not drawn");
-    }
-    if (font) {
+    } else {
         // Without a bold face the bold texts are drawn in the regular one: the game still reads,
         // but titles lose their weight, so it is said once rather than left to be noticed.
-        const std::string boldPath = options.boldFontFile.empty()
-                                         ? FindFontFile(options.boldFontFamily)
-                                         : options.boldFontFile;
-        std::string boldError = "none found for '" + options.boldFontFamily + "'";
-        if (!boldPath.empty() && boldPath != path) {
-            if (auto bold = Font::Load(boldPath)) {
-                boldFont = bold.take();
-            } else {
-                boldError = bold.error();
-            }
+        std::string boldPath, boldError;
+        boldFont = LoadFace(options.boldFontFile, options.boldFontFamily, boldPath, boldError);
+        if (boldFont && boldPath == path) {
+            boldFont.reset();  // fontconfig's nearest match was the regular file itself
+            boldError = "fontconfig has only the regular face";
         }
         if (!boldFont) {
             engine::Log::Warning("renderer: no bold face (" + boldError +
