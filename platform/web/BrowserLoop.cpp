@@ -53,6 +53,7 @@ struct Browser {
     bool contextLost = false;
     int width = 0, height = 0;
     double cssW = 0, cssH = 0;
+    float density = 0;  // the device pixel ratio the drawing buffer was sized with
     std::size_t savedWrites = 0;
     std::string stateText;
 };
@@ -74,13 +75,15 @@ void FitCanvas(Browser& b) {
     b.cssW = cssW;
     b.cssH = cssH;
     b.touches.SetCanvasSize(static_cast<float>(cssW), static_cast<float>(cssH), w, h);
-    if (w == b.width && h == b.height) return;
+    if (w == b.width && h == b.height && static_cast<float>(ratio) == b.density) return;
     b.width = w;
     b.height = h;
+    b.density = static_cast<float>(ratio);
     // A new size empties the drawing buffer: the next frame is drawn whatever it shows.
     emscripten_set_canvas_element_size(b.options.canvas.c_str(), w, h);
     b.pacer->Invalidate();
-    if (b.renderer) b.renderer->SetTarget(0, w, h);
+    // The renderer draws the 3D scene smaller on a dense screen; the ratio says how dense.
+    if (b.renderer) b.renderer->SetTarget(0, w, h, b.density);
     b.rt->screen.width = w;
     b.rt->screen.height = h;
     // CSS pixels are about 1/160 inch on phones.
@@ -91,7 +94,7 @@ engine::Status CreateRenderer(Browser& b) {
     auto created = gl::GlRenderer::Create(b.options.renderer);
     if (!created) return engine::Status::Fail(created.error());
     b.renderer = created.take();
-    b.renderer->SetTarget(0, b.width, b.height);
+    b.renderer->SetTarget(0, b.width, b.height, b.density);
     b.pacer->SetRenderer(b.renderer.get());
     return engine::Status::Ok();
 }
