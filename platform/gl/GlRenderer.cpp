@@ -503,10 +503,22 @@ engine::Status GlRenderer::Impl::Init() {
                              "); texts are not drawn");
     }
     if (font) {
-        // Without a bold face the bold texts are drawn in the regular one.
-        const std::string boldPath = FindFontFile(options.boldFontFamily);
+        // Without a bold face the bold texts are drawn in the regular one: the game still reads,
+        // but titles lose their weight, so it is said once rather than left to be noticed.
+        const std::string boldPath = options.boldFontFile.empty()
+                                         ? FindFontFile(options.boldFontFamily)
+                                         : options.boldFontFile;
+        std::string boldError = "none found for '" + options.boldFontFamily + "'";
         if (!boldPath.empty() && boldPath != path) {
-            if (auto bold = Font::Load(boldPath)) boldFont = bold.take();
+            if (auto bold = Font::Load(boldPath)) {
+                boldFont = bold.take();
+            } else {
+                boldError = bold.error();
+            }
+        }
+        if (!boldFont) {
+            engine::Log::Warning("renderer: no bold face (" + boldError +
+                                 "); bold texts are drawn in the regular one");
         }
     }
     return engine::Status::Ok();

@@ -23,8 +23,9 @@ struct RendererOptions {
     float bloomIntensity = 0.55f;
     // Fitted around what the camera sees, so a small map is sharp enough.
     int shadowMapSize = 1024;
-    // A font file; empty asks fontconfig for `fontFamily`.
+    // Font files; empty asks fontconfig for `fontFamily` and `boldFontFamily`.
     std::string fontFile;
+    std::string boldFontFile;
     std::string fontFamily = "DejaVu Sans";
     std::string boldFontFamily = "DejaVu Sans:bold";
     // The 3D scene is drawn at no more than this many pixels per layout point and stretched over
