@@ -1,6 +1,5 @@
 #include "platform/gl/GlRenderer.h"
 
-#include <stb_image_write.h>
 #include "platform/gl/GlApi.h"
 
 #include <algorithm>
@@ -214,15 +213,6 @@ engine::Result<std::uint32_t> CompileProgram(const std::string& header, const ch
     return R::Ok(p);
 }
 
-bool WritePng(const std::string& path, int width, int height,
-              const std::vector<std::uint8_t>& rgba) {
-    if (width <= 0 || height <= 0 ||
-        rgba.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
-        return false;
-    }
-    return stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4) != 0;
-}
-
 struct GlRenderer::Impl {
     RendererOptions options;
     std::string header;
@@ -381,6 +371,10 @@ engine::Status GlRenderer::Impl::Init() {
     for (const auto& p : programs) {
         if (engine::Status built = Build(p.program, p.vs, p.fs); !built) return built;
     }
+    // Every program is linked: the compiler's built-in function library (several megabytes in
+    // a software driver) is no longer needed, and the driver builds it again should anything
+    // compile later.
+    ReleaseShaderCompiler();
 
     glGenBuffers(1, &instanceVbo);
     for (int i = 0; i < kShapeCount * kShapeDetails; ++i) {
@@ -1250,19 +1244,24 @@ void GlRenderer::Draw(const DrawList& list) {
 }
 
 std::vector<std::uint8_t> GlRenderer::ReadPixels() const {
+    std::vector<std::uint8_t> px(static_cast<std::size_t>(impl_->outWidth) * impl_->outHeight * 4);
+    ReadRows(0, impl_->outHeight, px.data());
+    return px;
+}
+
+void GlRenderer::ReadRows(int top, int rows, std::uint8_t* out) const {
     const Impl& r = *impl_;
-    std::vector<std::uint8_t> px(static_cast<std::size_t>(r.outWidth) * r.outHeight * 4);
+    top = std::clamp(top, 0, r.outHeight);
+    rows = std::clamp(rows, 0, r.outHeight - top);
+    if (rows == 0) return;
     glBindFramebuffer(GL_FRAMEBUFFER, r.outFbo);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, r.outWidth, r.outHeight, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-    // GL reads bottom row first; files and people expect the top row first.
+    // GL counts rows from the bottom; files and people expect the top row first.
+    glReadPixels(0, r.outHeight - top - rows, r.outWidth, rows, GL_RGBA, GL_UNSIGNED_BYTE, out);
     const std::size_t row = static_cast<std::size_t>(r.outWidth) * 4;
-    for (int y = 0; y < r.outHeight / 2; ++y) {
-        std::swap_ranges(px.begin() + static_cast<std::ptrdiff_t>(y * row),
-                         px.begin() + static_cast<std::ptrdiff_t>((y + 1) * row),
-                         px.begin() + static_cast<std::ptrdiff_t>((r.outHeight - 1 - y) * row));
+    for (int y = 0; y < rows / 2; ++y) {
+        std::swap_ranges(out + y * row, out + (y + 1) * row, out + (rows - 1 - y) * row);
     }
-    return px;
 }
 
 }  // namespace platform::gl
