@@ -8,6 +8,10 @@
 #include <cstring>
 #include <unordered_map>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -375,6 +379,11 @@ engine::Status GlRenderer::Impl::Init() {
     // a software driver) is no longer needed, and the driver builds it again should anything
     // compile later.
     ReleaseShaderCompiler();
+#ifdef __GLIBC__
+    // What the compiler freed would otherwise stay resident in the heap beside the frame's
+    // targets, which come next; hand it back to the system.
+    malloc_trim(0);
+#endif
 
     glGenBuffers(1, &instanceVbo);
     for (int i = 0; i < kShapeCount * kShapeDetails; ++i) {
@@ -453,8 +462,11 @@ engine::Status GlRenderer::Impl::Init() {
 
     glGenTextures(1, &shadowTexture);
     glBindTexture(GL_TEXTURE_2D, shadowTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, options.shadowMapSize,
-                 options.shadowMapSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    // 16 bits: the map's depth spans only the box fitted around what the camera sees, a few
+    // units, so a step is a fraction of a millimetre, far under the shadow bias; half the memory
+    // of a 24-bit map (which a software driver stores in 32) and half the bytes each pass writes.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, options.shadowMapSize,
+                 options.shadowMapSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -925,6 +937,8 @@ GLuint GlRenderer::Impl::AtlasTexture(Font::Atlas& atlas) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.width, atlas.height, 0, GL_RED, GL_UNSIGNED_BYTE,
                  atlas.coverage.data());
+    // The texture holds the glyphs from now on; the font keeps only where each one is.
+    std::vector<std::uint8_t>().swap(atlas.coverage);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
