@@ -20,31 +20,34 @@ struct Font::Info {
     stbtt_fontinfo font;
 };
 
-std::string FindFontFile(const std::string& family) {
-#ifdef __EMSCRIPTEN__
-    (void)family;
-    return {};
-#else
+std::vector<std::string> FindFontFiles(const std::vector<std::string>& families) {
+    std::vector<std::string> paths(families.size());
+#ifndef __EMSCRIPTEN__
+    // Loading the configuration (and the font list it caches) is most of a lookup's time.
     FcConfig* config = FcInitLoadConfigAndFonts();
-    if (!config) return {};
-    std::string path;
-    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family.c_str()));
-    if (pattern) {
+    if (!config) return paths;
+    for (std::size_t i = 0; i < families.size(); ++i) {
+        FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(families[i].c_str()));
+        if (!pattern) continue;
         FcConfigSubstitute(config, pattern, FcMatchPattern);
         FcDefaultSubstitute(pattern);
         FcResult result = FcResultNoMatch;
         if (FcPattern* match = FcFontMatch(config, pattern, &result)) {
             FcChar8* file = nullptr;
             if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) {
-                path = reinterpret_cast<const char*>(file);
+                paths[i] = reinterpret_cast<const char*>(file);
             }
             FcPatternDestroy(match);
         }
         FcPatternDestroy(pattern);
     }
     FcConfigDestroy(config);
-    return path;
 #endif
+    return paths;
+}
+
+std::string FindFontFile(const std::string& family) {
+    return FindFontFiles({family}).front();
 }
 
 engine::Result<std::unique_ptr<Font>> Font::Load(const std::string& path) {

@@ -17,6 +17,8 @@ namespace platform::gl {
 
 // The path of the font file fontconfig picks for `family`, or empty when it finds none.
 std::string FindFontFile(const std::string& family);
+// The same for several families at once, in their order, with one look at the configuration.
+std::vector<std::string> FindFontFiles(const std::vector<std::string>& families);
 
 struct GlyphQuad {
     glm::vec2 p0, p1;  // pixels, y down from the baseline

@@ -485,8 +485,10 @@ engine::Status GlRenderer::Impl::Init() {
         return engine::Status::Fail("the shadow map framebuffer is not supported");
     }
 
-    std::string path =
-        options.fontFile.empty() ? FindFontFile(options.fontFamily) : options.fontFile;
+    const std::vector<std::string> found =
+        options.fontFile.empty() ? FindFontFiles({options.fontFamily, options.boldFontFamily})
+                                 : FindFontFiles({options.boldFontFamily});
+    const std::string path = options.fontFile.empty() ? found[0] : options.fontFile;
     std::string fontError = "fontconfig found no '" + options.fontFamily + "'";
     if (!path.empty()) {
         engine::Result<std::unique_ptr<Font>> loaded = Font::Load(path);
@@ -502,7 +504,7 @@ engine::Status GlRenderer::Impl::Init() {
     }
     if (font) {
         // Without a bold face the bold texts are drawn in the regular one.
-        const std::string boldPath = FindFontFile(options.boldFontFamily);
+        const std::string& boldPath = found.back();
         if (!boldPath.empty() && boldPath != path) {
             if (auto bold = Font::Load(boldPath)) boldFont = bold.take();
         }
