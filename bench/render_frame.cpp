@@ -79,6 +79,8 @@ void BM_Level021(benchmark::State& state) {
     state.counters["triangles"] = last.triangles;
     state.counters["shadow_triangles"] = last.shadowTriangles;
     state.counters["draw_calls"] = last.drawCalls;
+    // Below the output's height when the scene is drawn smaller and stretched (a dense screen).
+    state.counters["scene_height"] = last.sceneHeight;
     if (o.renderer.measurePasses) {
         // Only what ran: a pass that was skipped has no time to report.
         const char* names[5] = {"shadow_ms", "scene_ms", "bloom_ms", "final_ms", "ui_ms"};

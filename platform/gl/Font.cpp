@@ -23,6 +23,7 @@ struct Font::Info {
 std::vector<std::string> FindFontFiles(const std::vector<std::string>& families) {
     std::vector<std::string> paths(families.size());
 #ifndef __EMSCRIPTEN__
+    if (families.empty()) return paths;
     // Loading the configuration (and the font list it caches) is most of a lookup's time.
     FcConfig* config = FcInitLoadConfigAndFonts();
     if (!config) return paths;

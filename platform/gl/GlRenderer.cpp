@@ -39,10 +39,11 @@ constexpr GLuint kEmissionAttrib = 7;
 constexpr GLuint kLookAttrib = 8;
 constexpr GLuint kInstanceAttribCount = 7;
 
-engine::Result<GLuint> CompileStage(GLenum stage, const std::string& header, const char* body) {
+engine::Result<GLuint> CompileStage(GLenum stage, const std::string& header, const char* defines,
+                                    const char* library, const char* body) {
     GLuint s = glCreateShader(stage);
-    const char* sources[2] = {header.c_str(), body};
-    glShaderSource(s, 2, sources, nullptr);
+    const char* sources[4] = {header.c_str(), defines, library, body};
+    glShaderSource(s, 4, sources, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -87,6 +88,7 @@ struct Instance {
 struct Batch {
     std::uint8_t shape, detail, slot;
     bool blended;
+    bool rope;                   // drawn with the rope program (the spheres closing the tubes)
     std::uint32_t first, count;  // into the frame's instances
 };
 
@@ -188,10 +190,17 @@ void SetupVertexLayout() {
 
 engine::Result<std::uint32_t> CompileProgram(const std::string& header, const char* vs,
                                              const char* fs) {
+    return CompileProgram(header, vs, "", "", fs);
+}
+
+engine::Result<std::uint32_t> CompileProgram(const std::string& header, const char* vs,
+                                             const char* fsDefines, const char* fsLibrary,
+                                             const char* fs) {
     using R = engine::Result<std::uint32_t>;
-    const engine::Result<GLuint> vertex = CompileStage(GL_VERTEX_SHADER, header, vs);
+    const engine::Result<GLuint> vertex = CompileStage(GL_VERTEX_SHADER, header, "", "", vs);
     if (!vertex) return R::Fail(vertex.error());
-    const engine::Result<GLuint> fragment = CompileStage(GL_FRAGMENT_SHADER, header, fs);
+    const engine::Result<GLuint> fragment =
+        CompileStage(GL_FRAGMENT_SHADER, header, fsDefines, fsLibrary, fs);
     if (!fragment) {
         glDeleteShader(vertex.value());
         return R::Fail(fragment.error());
@@ -222,7 +231,13 @@ struct GlRenderer::Impl {
     std::string header;
     bool es = false;
 
-    Program surface, depth, sky, particle, prefilter, down, up, final, ui;
+    Program surface, rope, depth, sky, particle, prefilter, down, up, final, upscale, ui;
+    Program& ProgramFor(shaders::ProgramId id) {
+        Program* all[shaders::kProgramCount] = {&surface,  &rope,      &depth, &sky,
+                                                &particle, &prefilter, &down,  &up,
+                                                &final,    &upscale,   &ui};
+        return *all[static_cast<int>(id)];
+    }
     std::array<std::array<StaticMesh, kShapeDetails>, kShapeCount> shapes;
     GLuint instanceVbo = 0;
     std::vector<Instance> instances;
@@ -251,12 +266,14 @@ struct GlRenderer::Impl {
     std::unique_ptr<Font> boldFont;  // falls back to `font`
 
     Target scene;
+    Target resolved;  // the anti-aliased scene, when it is drawn below the output's size
     GLuint shadowFbo = 0, shadowTexture = 0;
     std::array<Target, kMaxBloomLevels> bloom{};
     int bloomLevels = 0;
 
     GLuint outFbo = 0;
     int outWidth = 0, outHeight = 0;
+    float outDensity = 0.0f;
     FrameStats stats;
 
     glm::mat4 shadowMatrix{1.0f}, shadowViewProj{1.0f};
@@ -274,7 +291,7 @@ struct GlRenderer::Impl {
 
     ~Impl();
     engine::Status Init();
-    engine::Status Build(Program& p, const char* vs, const char* fs);
+    engine::Status Build(const shaders::ProgramSource& source);
     void EnsureTargets();
     void DestroyTarget(Target& t);
     void MakeTarget(Target& t, int w, int h, bool withDepth, bool floating);
@@ -285,12 +302,14 @@ struct GlRenderer::Impl {
     void CollectBatches(const DrawList& list, const Frustum& view, const glm::mat4& viewProj,
                         float pixelsPerUnit, bool shadow, std::vector<Batch>& out);
     void UploadInstances();
-    void DrawBatches(const std::vector<Batch>& batches, bool blended, bool shadow);
+    void DrawBatches(const std::vector<Batch>& batches, bool blended, bool shadow, bool ropes);
+    void SetSurfaceUniforms(Program& s, const DrawList& list, const glm::mat4& viewProj);
     void DrawTubes(const DrawList& list, bool lit, bool shadow);
     void SkyPass(const DrawList& list);
     void ParticlePass(const DrawList& list);
     void BloomPass();
     void FinalPass(bool bloomOn);
+    void UpscalePass();
     void UiPass(const DrawList& list);
     GLuint TextureFor(const std::shared_ptr<const Image>& image);
     GLuint AtlasTexture(Font::Atlas& atlas);
@@ -313,8 +332,8 @@ GlRenderer::Impl::~Impl() {
         }
     }
     glDeleteBuffers(1, &instanceVbo);
-    for (Program* p : {&surface, &depth, &sky, &particle, &prefilter, &down, &up, &final, &ui}) {
-        if (p->id) glDeleteProgram(p->id);
+    for (const shaders::ProgramSource& source : shaders::kPrograms) {
+        if (Program& p = ProgramFor(source.id); p.id) glDeleteProgram(p.id);
     }
     glDeleteVertexArrays(1, &emptyVao);
     glDeleteVertexArrays(1, &tubeVao);
@@ -332,15 +351,18 @@ GlRenderer::Impl::~Impl() {
         for (auto& a : f->Atlases()) glDeleteTextures(1, &a->texture);
     }
     DestroyTarget(scene);
+    DestroyTarget(resolved);
     for (auto& b : bloom) DestroyTarget(b);
     glDeleteFramebuffers(1, &shadowFbo);
     glDeleteTextures(1, &shadowTexture);
     if (queries[0]) glDeleteQueries(5, queries);
 }
 
-engine::Status GlRenderer::Impl::Build(Program& p, const char* vs, const char* fs) {
-    const engine::Result<std::uint32_t> id = CompileProgram(header, vs, fs);
-    if (!id) return engine::Status::Fail(id.error());
+engine::Status GlRenderer::Impl::Build(const shaders::ProgramSource& source) {
+    const engine::Result<std::uint32_t> id =
+        CompileProgram(header, source.vs, source.fsDefines, source.fsLibrary, source.fs);
+    if (!id) return engine::Status::Fail(std::string(source.name) + " program: " + id.error());
+    Program& p = ProgramFor(source.id);
     p.id = id.value();
     return engine::Status::Ok();
 }
@@ -358,22 +380,8 @@ engine::Status GlRenderer::Impl::Init() {
     header = es ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
                 : "#version 330 core\n";
 
-    namespace s = shaders;
-    const struct {
-        Program& program;
-        const char* vs;
-        const char* fs;
-    } programs[] = {{surface, s::kSurfaceVs, s::kSurfaceFs},
-                    {depth, s::kDepthVs, s::kDepthFs},
-                    {sky, s::kSkyVs, s::kSkyFs},
-                    {particle, s::kParticleVs, s::kParticleFs},
-                    {prefilter, s::kFullscreenVs, s::kBloomPrefilterFs},
-                    {down, s::kFullscreenVs, s::kBloomDownFs},
-                    {up, s::kFullscreenVs, s::kBloomUpFs},
-                    {final, s::kFullscreenVs, s::kFinalFs},
-                    {ui, s::kUiVs, s::kUiFs}};
-    for (const auto& p : programs) {
-        if (engine::Status built = Build(p.program, p.vs, p.fs); !built) return built;
+    for (const shaders::ProgramSource& source : shaders::kPrograms) {
+        if (engine::Status built = Build(source); !built) return built;
     }
     // Every program is linked: the compiler's built-in function library (several megabytes in
     // a software driver) is no longer needed, and the driver builds it again should anything
@@ -485,10 +493,12 @@ engine::Status GlRenderer::Impl::Init() {
         return engine::Status::Fail("the shadow map framebuffer is not supported");
     }
 
-    const std::vector<std::string> found =
-        options.fontFile.empty() ? FindFontFiles({options.fontFamily, options.boldFontFamily})
-                                 : FindFontFiles({options.boldFontFamily});
-    const std::string path = options.fontFile.empty() ? found[0] : options.fontFile;
+    // The faces not given as files are looked up together, with one load of the configuration.
+    std::vector<std::string> families;
+    if (options.fontFile.empty()) families.push_back(options.fontFamily);
+    if (options.boldFontFile.empty()) families.push_back(options.boldFontFamily);
+    const std::vector<std::string> found = FindFontFiles(families);
+    const std::string path = options.fontFile.empty() ? found.front() : options.fontFile;
     std::string fontError = "fontconfig found no '" + options.fontFamily + "'";
     if (!path.empty()) {
         engine::Result<std::unique_ptr<Font>> loaded = Font::Load(path);
@@ -503,10 +513,21 @@ engine::Status GlRenderer::Impl::Init() {
                              "); texts are not drawn");
     }
     if (font) {
-        // Without a bold face the bold texts are drawn in the regular one.
-        const std::string& boldPath = found.back();
+        // Without a bold face the bold texts are drawn in the regular one: the game still reads,
+        // but titles lose their weight, so it is said once rather than left to be noticed.
+        const std::string boldPath =
+            options.boldFontFile.empty() ? found.back() : options.boldFontFile;
+        std::string boldError = "none found for '" + options.boldFontFamily + "'";
         if (!boldPath.empty() && boldPath != path) {
-            if (auto bold = Font::Load(boldPath)) boldFont = bold.take();
+            if (auto bold = Font::Load(boldPath)) {
+                boldFont = bold.take();
+            } else {
+                boldError = bold.error();
+            }
+        }
+        if (!boldFont) {
+            engine::Log::Warning("renderer: no bold face (" + boldError +
+                                 "); bold texts are drawn in the regular one");
         }
     }
     return engine::Status::Ok();
@@ -549,11 +570,25 @@ void GlRenderer::Impl::MakeTarget(Target& t, int w, int h, bool withDepth, bool 
 }
 
 void GlRenderer::Impl::EnsureTargets() {
-    if (scene.width == outWidth && scene.height == outHeight && scene.fbo) return;
-    MakeTarget(scene, outWidth, outHeight, true, false);
+    // A phone is about 360 points across its short side; a platform that knows better says so.
+    const float density =
+        outDensity > 0.0f ? outDensity : static_cast<float>(std::min(outWidth, outHeight)) / 360.0f;
+    const float scale = std::clamp(options.maxSceneDensity / std::max(density, 1e-3f), 0.25f, 1.0f);
+    const int sw =
+        scale < 1.0f ? std::max(1, static_cast<int>(std::lround(outWidth * scale))) : outWidth;
+    const int sh =
+        scale < 1.0f ? std::max(1, static_cast<int>(std::lround(outHeight * scale))) : outHeight;
+    if (scene.width == sw && scene.height == sh && scene.fbo) return;
+    MakeTarget(scene, sw, sh, true, false);
+    if (sw != outWidth || sh != outHeight) {
+        MakeTarget(resolved, sw, sh, false, false);
+    } else {
+        DestroyTarget(resolved);
+    }
     for (auto& b : bloom) DestroyTarget(b);
     bloomLevels = 0;
-    int w = std::max(1, outWidth / kBloomDivisor), h = std::max(1, outHeight / kBloomDivisor);
+    // Bloom follows the scene's pixels, not the output's: glow is as soft either way.
+    int w = std::max(1, sw / kBloomDivisor), h = std::max(1, sh / kBloomDivisor);
     while (bloomLevels < kMaxBloomLevels && std::min(w, h) >= 4) {
         MakeTarget(bloom[static_cast<std::size_t>(bloomLevels)], w, h, false, true);
         ++bloomLevels;
@@ -566,8 +601,9 @@ void GlRenderer::Impl::BuildTubes(const DrawList& list) {
     tubeVertices.clear();
     tubeIndices.clear();
     tubeRanges.clear();
-    // Sides by the rope's size on screen where it comes closest to the camera.
-    const float pixelsPerUnit = list.camera.projection[1][1] * 0.5f * static_cast<float>(outHeight);
+    // Sides by the rope's size in the scene's pixels where it comes closest to the camera.
+    const float pixelsPerUnit =
+        list.camera.projection[1][1] * 0.5f * static_cast<float>(scene.height);
     const glm::mat4 viewProj = list.camera.projection * list.camera.view;
     for (const TubeDraw& t : list.tubes) {
         float nearest = 1e30f;
@@ -599,8 +635,9 @@ void GlRenderer::Impl::CollectBatches(const DrawList& list, const Frustum& view,
                                       std::vector<Batch>& out) {
     out.clear();
     sorting.clear();
-    auto key = [](Shape shape, int detail, std::size_t slot, bool blended) {
+    auto key = [](Shape shape, int detail, std::size_t slot, bool blended, bool rope = false) {
         return (static_cast<std::uint32_t>(blended) << 24) |
+               (static_cast<std::uint32_t>(rope) << 25) |
                (static_cast<std::uint32_t>(shape) << 16) |
                (static_cast<std::uint32_t>(detail) << 8) | static_cast<std::uint32_t>(slot);
     };
@@ -646,29 +683,31 @@ void GlRenderer::Impl::CollectBatches(const DrawList& list, const Frustum& view,
             const glm::mat4 model =
                 glm::scale(glm::translate(glm::mat4(1.0f), end), glm::vec3(t.radius * 2.0f));
             const int detail = detailOf(Shape::Sphere, end, t.radius * 2.0f);
-            sorting.push_back({key(Shape::Sphere, detail, 0, false),
+            sorting.push_back({key(Shape::Sphere, detail, 0, false, !shadow),
                                instance(model, t.surface, t.lift, t.radius)});
         }
     }
     // Opaque copies grouped by shape; see-through ones after, in the order they came.
     std::stable_sort(sorting.begin(), sorting.end(), [](const auto& a, const auto& b) {
-        const bool ba = (a.first >> 24) != 0, bb = (b.first >> 24) != 0;
+        const bool ba = ((a.first >> 24) & 1) != 0, bb = ((b.first >> 24) & 1) != 0;
         if (ba != bb) return !ba;
         return !ba && a.first < b.first;
     });
     for (const auto& [k, inst] : sorting) {
-        const bool blended = (k >> 24) != 0;
+        const bool blended = ((k >> 24) & 1) != 0;
+        const bool rope = ((k >> 25) & 1) != 0;
         const auto shape = static_cast<std::uint8_t>((k >> 16) & 0xff);
         const auto detail = static_cast<std::uint8_t>((k >> 8) & 0xff);
         const auto slot = static_cast<std::uint8_t>(k & 0xff);
         const auto index = static_cast<std::uint32_t>(instances.size());
         instances.push_back(inst);
         if (!out.empty() && out.back().shape == shape && out.back().detail == detail &&
-            out.back().slot == slot && out.back().blended == blended && !blended) {
+            out.back().slot == slot && out.back().blended == blended && !blended &&
+            out.back().rope == rope) {
             out.back().count++;
             continue;
         }
-        out.push_back({shape, detail, slot, blended, index, 1});
+        out.push_back({shape, detail, slot, blended, rope, index, 1});
     }
 }
 
@@ -678,10 +717,11 @@ void GlRenderer::Impl::UploadInstances() {
                  instances.data(), GL_STREAM_DRAW);
 }
 
-void GlRenderer::Impl::DrawBatches(const std::vector<Batch>& batches, bool blended, bool shadow) {
+void GlRenderer::Impl::DrawBatches(const std::vector<Batch>& batches, bool blended, bool shadow,
+                                   bool ropes) {
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
     for (const Batch& b : batches) {
-        if (b.blended != blended) continue;
+        if (b.blended != blended || b.rope != ropes) continue;
         const StaticMesh& mesh = shapes[b.shape][b.detail];
         const MeshData::Range& range = mesh.slots[b.slot];
         glBindVertexArray(mesh.vao);
@@ -733,6 +773,44 @@ void GlRenderer::Impl::DrawTubes(const DrawList& list, bool lit, bool shadow) {
         stats.triangles += triangles;
         if (shadow) stats.shadowTriangles += triangles;
     }
+}
+
+void GlRenderer::Impl::SetSurfaceUniforms(Program& s, const DrawList& list,
+                                          const glm::mat4& viewProj) {
+    glUseProgram(s.id);
+    glUniformMatrix4fv(s["uViewProj"], 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniformMatrix4fv(s["uShadowMatrix"], 1, GL_FALSE, glm::value_ptr(shadowMatrix));
+    glUniform3fv(s["uCameraPos"], 1, glm::value_ptr(list.camera.position));
+    const glm::vec3 ambient = Linear(list.ambient), skyTop = Linear(list.sky.top),
+                    skyBottom = Linear(list.sky.bottom);
+    glUniform3fv(s["uAmbient"], 1, glm::value_ptr(ambient));
+    glUniform3fv(s["uSkyTop"], 1, glm::value_ptr(skyTop));
+    glUniform3fv(s["uSkyBottom"], 1, glm::value_ptr(skyBottom));
+    glm::vec4 lpos[4]{}, ldir[4]{};
+    glm::vec3 lcol[4]{};
+    const int count = static_cast<int>(std::min<std::size_t>(list.lights.size(), 4));
+    for (int i = 0; i < count; ++i) {
+        const LightData& l = list.lights[static_cast<std::size_t>(i)];
+        lpos[i] = glm::vec4(l.position, l.type == LightData::Type::Point ? 1.0f : 0.0f);
+        ldir[i] = glm::vec4(l.direction, std::max(l.range, 1e-3f));
+        // Light colours are picked like any colour; light adds up in linear space.
+        lcol[i] = Linear(l.color) * l.intensity;
+    }
+    glUniform1i(s["uLightCount"], count);
+    glUniform4fv(s["uLightPos"], 4, glm::value_ptr(lpos[0]));
+    glUniform4fv(s["uLightDir"], 4, glm::value_ptr(ldir[0]));
+    glUniform3fv(s["uLightColor"], 4, glm::value_ptr(lcol[0]));
+    glUniform1i(s["uShadowLight"], shadowLight);
+    glUniform1f(s["uGlowThreshold"], options.bloomThreshold);
+    glUniform1i(s["uBlended"], 0);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture);
+    glUniform1i(s["uShadowMap"], 2);
+    // Shapes cast their shadow from their coarsest copy, up to about 2 cm inside the one drawn.
+    glUniform1f(s["uShadowBias"], 0.02f * shadowDepthPerUnit);
+    // Ropes read the map as a height field for what lies over them (see ropeOcclusion).
+    glUniform2f(s["uShadowScale"], shadowUvPerUnit, shadowDepthPerUnit);
+    glActiveTexture(GL_TEXTURE0);
 }
 
 void GlRenderer::Impl::FitShadow(const DrawList& list, const Frustum& camera) {
@@ -804,7 +882,7 @@ void GlRenderer::Impl::ShadowPass(const DrawList& list) {
     glPolygonOffset(1.5f, 2.0f);
     glUseProgram(depth.id);
     glUniformMatrix4fv(depth["uViewProj"], 1, GL_FALSE, glm::value_ptr(shadowViewProj));
-    DrawBatches(shadowBatches, false, true);
+    DrawBatches(shadowBatches, false, true, false);
     DrawTubes(list, false, true);
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
@@ -886,8 +964,9 @@ void GlRenderer::Impl::BloomPass() {
 }
 
 void GlRenderer::Impl::FinalPass(bool bloomOn) {
-    glBindFramebuffer(GL_FRAMEBUFFER, outFbo);
-    glViewport(0, 0, outWidth, outHeight);
+    // At the scene's resolution: anti-aliasing works on its pixels, and fewer of them cost less.
+    glBindFramebuffer(GL_FRAMEBUFFER, resolved.fbo ? resolved.fbo : outFbo);
+    glViewport(0, 0, scene.width, scene.height);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glUseProgram(final.id);
@@ -899,10 +978,20 @@ void GlRenderer::Impl::FinalPass(bool bloomOn) {
     glUniform1i(final["uBloom"], 1);
     glActiveTexture(GL_TEXTURE0);
     glUniform1f(final["uBloomIntensity"], bloomOn ? options.bloomIntensity : 0.0f);
-    glUniform2f(final["uTexel"], 1.0f / static_cast<float>(outWidth),
-                1.0f / static_cast<float>(outHeight));
+    glUniform2f(final["uTexel"], 1.0f / static_cast<float>(scene.width),
+                1.0f / static_cast<float>(scene.height));
     glUniform1i(final["uBloomOn"], bloomOn ? 1 : 0);
     glUniform1i(final["uFxaa"], options.antiAliasing ? 1 : 0);
+    Fullscreen();
+}
+
+void GlRenderer::Impl::UpscalePass() {
+    glBindFramebuffer(GL_FRAMEBUFFER, outFbo);
+    glViewport(0, 0, outWidth, outHeight);
+    glUseProgram(upscale.id);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, resolved.color);
+    glUniform1i(upscale["uSource"], 0);
     Fullscreen();
 }
 
@@ -1134,8 +1223,9 @@ engine::Result<std::unique_ptr<GlRenderer>> GlRenderer::Create(const RendererOpt
     return R::Ok(std::unique_ptr<GlRenderer>(new GlRenderer(std::move(impl))));
 }
 
-void GlRenderer::SetTarget(std::uint32_t framebuffer, int width, int height) {
+void GlRenderer::SetTarget(std::uint32_t framebuffer, int width, int height, float pixelDensity) {
     impl_->outFbo = framebuffer;
+    impl_->outDensity = pixelDensity;
     impl_->outWidth = std::max(width, 1);
     impl_->outHeight = std::max(height, 1);
 }
@@ -1165,8 +1255,8 @@ void GlRenderer::Draw(const DrawList& list) {
     const Frustum camera(vp);
     r.instances.clear();
     r.CollectBatches(list, camera, vp,
-                     list.camera.projection[1][1] * 0.5f * static_cast<float>(r.outHeight), false,
-                     r.sceneBatches);
+                     list.camera.projection[1][1] * 0.5f * static_cast<float>(r.scene.height),
+                     false, r.sceneBatches);
     r.FitShadow(list, camera);
     r.UploadInstances();
     r.Begin(0);
@@ -1183,54 +1273,22 @@ void GlRenderer::Draw(const DrawList& list) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
-    Program& s = r.surface;
-    glUseProgram(s.id);
-    glUniformMatrix4fv(s["uViewProj"], 1, GL_FALSE, glm::value_ptr(vp));
-    glUniformMatrix4fv(s["uShadowMatrix"], 1, GL_FALSE, glm::value_ptr(r.shadowMatrix));
-    glUniform3fv(s["uCameraPos"], 1, glm::value_ptr(list.camera.position));
-    const glm::vec3 ambient = Linear(list.ambient), skyTop = Linear(list.sky.top),
-                    skyBottom = Linear(list.sky.bottom);
-    glUniform3fv(s["uAmbient"], 1, glm::value_ptr(ambient));
-    glUniform3fv(s["uSkyTop"], 1, glm::value_ptr(skyTop));
-    glUniform3fv(s["uSkyBottom"], 1, glm::value_ptr(skyBottom));
-    glm::vec4 lpos[4]{}, ldir[4]{};
-    glm::vec3 lcol[4]{};
-    const int count = static_cast<int>(std::min<std::size_t>(list.lights.size(), 4));
-    for (int i = 0; i < count; ++i) {
-        const LightData& l = list.lights[static_cast<std::size_t>(i)];
-        lpos[i] = glm::vec4(l.position, l.type == LightData::Type::Point ? 1.0f : 0.0f);
-        ldir[i] = glm::vec4(l.direction, std::max(l.range, 1e-3f));
-        // Light colours are picked like any colour; light adds up in linear space.
-        lcol[i] = Linear(l.color) * l.intensity;
-    }
-    glUniform1i(s["uLightCount"], count);
-    glUniform4fv(s["uLightPos"], 4, glm::value_ptr(lpos[0]));
-    glUniform4fv(s["uLightDir"], 4, glm::value_ptr(ldir[0]));
-    glUniform3fv(s["uLightColor"], 4, glm::value_ptr(lcol[0]));
-    glUniform1i(s["uShadowLight"], r.shadowLight);
-    glUniform1f(s["uGlowThreshold"], r.options.bloomThreshold);
-    glUniform1i(s["uBlended"], 0);
-    glActiveTexture(GL_TEXTURE2);
-    glBindTexture(GL_TEXTURE_2D, r.shadowTexture);
-    glUniform1i(s["uShadowMap"], 2);
-    // Shapes cast their shadow from their coarsest copy, up to about 2 cm inside the one drawn.
-    glUniform1f(s["uShadowBias"], 0.02f * r.shadowDepthPerUnit);
-    // Ropes read the map as a height field for what lies over them (see ropeOcclusion).
-    glUniform2f(s["uShadowScale"], r.shadowUvPerUnit, r.shadowDepthPerUnit);
-    glActiveTexture(GL_TEXTURE0);
     // Ropes and small things first: the board behind them then fails the depth test instead of
     // being shaded and painted over.
+    r.SetSurfaceUniforms(r.rope, list, vp);
     r.DrawTubes(list, true, false);
-    r.DrawBatches(r.sceneBatches, false, false);
+    r.DrawBatches(r.sceneBatches, false, false, true);
+    r.SetSurfaceUniforms(r.surface, list, vp);
+    r.DrawBatches(r.sceneBatches, false, false, false);
     r.SkyPass(list);
     // See-through parts last, blended over what is behind them.
-    glUseProgram(s.id);
-    glUniform1i(s["uBlended"], 1);
+    glUseProgram(r.surface.id);
+    glUniform1i(r.surface["uBlended"], 1);
     glEnable(GL_BLEND);
     // Over what is behind, keeping its glow.
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
     glDepthMask(GL_FALSE);
-    r.DrawBatches(r.sceneBatches, true, false);
+    r.DrawBatches(r.sceneBatches, true, false, false);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
 
@@ -1242,8 +1300,11 @@ void GlRenderer::Draw(const DrawList& list) {
     if (bloomOn) r.BloomPass();
     r.End();
     r.stats.bloomed = bloomOn;
+    r.stats.sceneWidth = r.scene.width;
+    r.stats.sceneHeight = r.scene.height;
     r.Begin(3);
     r.FinalPass(bloomOn);
+    if (r.resolved.fbo) r.UpscalePass();
     r.End();
     r.Begin(4);
     r.UiPass(list);

@@ -58,6 +58,10 @@ const std::string& OffscreenView::Description() const {
     return window_->Description();
 }
 
+void OffscreenView::SetPixelDensity(float density) {
+    renderer_->SetTarget(fbo_, width_, height_, density);
+}
+
 void OffscreenView::Draw(const engine::render::DrawList& list) {
     window_->MakeCurrent();
     renderer_->Draw(list);

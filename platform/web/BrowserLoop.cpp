@@ -54,6 +54,7 @@ struct Browser {
     bool contextLost = false;
     int width = 0, height = 0;
     double cssW = 0, cssH = 0;
+    float density = 0;  // the device pixel ratio the drawing buffer was sized with
     std::size_t savedWrites = 0;
     std::string stateText;
 };
@@ -75,11 +76,13 @@ void FitCanvas(Browser& b) {
     b.cssW = cssW;
     b.cssH = cssH;
     b.touches.SetCanvasSize(static_cast<float>(cssW), static_cast<float>(cssH), w, h);
-    if (w == b.width && h == b.height) return;
+    if (w == b.width && h == b.height && static_cast<float>(ratio) == b.density) return;
     b.width = w;
     b.height = h;
+    b.density = static_cast<float>(ratio);
     emscripten_set_canvas_element_size(b.options.canvas.c_str(), w, h);
-    if (b.renderer) b.renderer->SetTarget(0, w, h);
+    // The renderer draws the 3D scene smaller on a dense screen; the ratio says how dense.
+    if (b.renderer) b.renderer->SetTarget(0, w, h, b.density);
     b.rt->screen.width = w;
     b.rt->screen.height = h;
     // CSS pixels are about 1/160 inch on phones.
@@ -90,7 +93,7 @@ engine::Status CreateRenderer(Browser& b) {
     auto created = gl::GlRenderer::Create(b.options.renderer);
     if (!created) return engine::Status::Fail(created.error());
     b.renderer = created.take();
-    b.renderer->SetTarget(0, b.width, b.height);
+    b.renderer->SetTarget(0, b.width, b.height, b.density);
     b.rt->GetService<engine::render::RenderWorld>().SetBackend(b.renderer.get());
     return engine::Status::Ok();
 }
@@ -294,4 +297,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tw_web_state() {
 // The page is going away (pagehide): whatever changed this frame is written out now.
 extern "C" EMSCRIPTEN_KEEPALIVE void tw_web_save_now() {
     if (platform::web::g_browser) platform::web::SaveNow(*platform::web::g_browser);
+}
+
+// The page's own news for the game's log, e.g. browser storage refusing or taking saves again
+// (shell/pre.js), so that it is read where the game's other messages are.
+extern "C" EMSCRIPTEN_KEEPALIVE void tw_web_log(int warning, const char* text) {
+    if (warning != 0) {
+        engine::Log::Warning(text);
+    } else {
+        engine::Log::Info(text);
+    }
 }
