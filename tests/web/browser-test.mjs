@@ -7,6 +7,8 @@
 //
 //   node tests/web/browser-test.mjs [SITE]          the checks (SITE: build/web)
 //   node tests/web/browser-test.mjs --measure [SITE] first-frame and frame-time figures
+//   node tests/web/browser-test.mjs --screenshot FILE.png [SITE]   the first level as a phone
+//                                                    shows it (the README's picture)
 import http from "node:http";
 import fs from "node:fs";
 import path from "node:path";
@@ -14,6 +16,8 @@ import puppeteer from "puppeteer-core";
 
 const args = process.argv.slice(2);
 const measure = args.includes("--measure");
+const shotAt = args.indexOf("--screenshot");
+const shotFile = shotAt >= 0 ? args.splice(shotAt, 2)[1] : null;
 const site = path.resolve(args.find((a) => !a.startsWith("--")) || "build/web");
 const chromium = process.env.TW_CHROMIUM || "/usr/bin/chromium";
 
@@ -235,6 +239,17 @@ async function main() {
   try {
     if (measure) {
       await measureFigures(browser, server);
+      return;
+    }
+    if (shotFile) {
+      // A phone's 360x640 points at twice the pixels, the first level settled.
+      const page = await phonePage(browser.defaultBrowserContext(), errors, 360, 640, 2);
+      await page.goto(server.url, { waitUntil: "domcontentloaded" });
+      await waitFirstFrame(page);
+      await waitState(page, (x) => x.activeScene === "GameScene" && stable(x), "the first level settled", 90000);
+      await frames(page, 10);
+      await page.screenshot({ path: shotFile });
+      console.log(`screenshot: ${shotFile}`);
       return;
     }
     const context = browser.defaultBrowserContext();
