@@ -65,6 +65,9 @@ public:
 
     // Reads the target back as RGBA8, top row first (as image files store it).
     std::vector<std::uint8_t> ReadPixels() const;
+    // The same for `rows` rows from `top` (0 is the top row) into `out`, rows * width * 4 bytes:
+    // a large frame can be written out a strip at a time without a copy of all of it.
+    void ReadRows(int top, int rows, std::uint8_t* out) const;
 
     // The GLSL version line this context compiles with ("#version 330 core" or "#version 300 es").
     const std::string& ShaderHeader() const;
@@ -85,9 +88,5 @@ engine::Result<std::uint32_t> CompileProgram(const std::string& header, const ch
 engine::Result<std::uint32_t> CompileProgram(const std::string& header, const char* vs,
                                              const char* fsDefines, const char* fsLibrary,
                                              const char* fs);
-
-// Writes RGBA8 pixels (top row first) as a PNG. False when the file cannot be written.
-bool WritePng(const std::string& path, int width, int height,
-              const std::vector<std::uint8_t>& rgba);
 
 }  // namespace platform::gl
