@@ -1,6 +1,5 @@
 #include "platform/gl/GlRenderer.h"
 
-#include <stb_image_write.h>
 #include "platform/gl/GlApi.h"
 
 #include <algorithm>
@@ -8,6 +7,10 @@
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -223,15 +226,6 @@ engine::Result<std::uint32_t> CompileProgram(const std::string& header, const ch
     return R::Ok(p);
 }
 
-bool WritePng(const std::string& path, int width, int height,
-              const std::vector<std::uint8_t>& rgba) {
-    if (width <= 0 || height <= 0 ||
-        rgba.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
-        return false;
-    }
-    return stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4) != 0;
-}
-
 struct GlRenderer::Impl {
     RendererOptions options;
     std::string header;
@@ -399,6 +393,15 @@ engine::Status GlRenderer::Impl::Init() {
         if ((fxaaOnly && !options.antiAliasing) || (plainOnly && options.antiAliasing)) continue;
         if (engine::Status built = Build(source); !built) return built;
     }
+    // Every program is linked: the compiler's built-in function library (several megabytes in
+    // a software driver) is no longer needed, and the driver builds it again should anything
+    // compile later.
+    ReleaseShaderCompiler();
+#ifdef __GLIBC__
+    // What the compiler freed would otherwise stay resident in the heap beside the frame's
+    // targets, which come next; hand it back to the system.
+    malloc_trim(0);
+#endif
 
     glGenBuffers(1, &instanceVbo);
     for (int i = 0; i < kShapeCount * kShapeDetails; ++i) {
@@ -476,8 +479,11 @@ engine::Status GlRenderer::Impl::Init() {
 
     glGenTextures(1, &shadowTexture);
     glBindTexture(GL_TEXTURE_2D, shadowTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, options.shadowMapSize,
-                 options.shadowMapSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    // 16 bits: the map's depth spans only the box fitted around what the camera sees, a few
+    // units, so a step is a fraction of a millimetre, far under the shadow bias; half the memory
+    // of a 24-bit map (which a software driver stores in 32) and half the bytes each pass writes.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, options.shadowMapSize,
+                 options.shadowMapSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -496,8 +502,12 @@ engine::Status GlRenderer::Impl::Init() {
         return engine::Status::Fail("the shadow map framebuffer is not supported");
     }
 
-    std::string path =
-        options.fontFile.empty() ? FindFontFile(options.fontFamily) : options.fontFile;
+    // The faces not given as files are looked up together, with one load of the configuration.
+    std::vector<std::string> families;
+    if (options.fontFile.empty()) families.push_back(options.fontFamily);
+    if (options.boldFontFile.empty()) families.push_back(options.boldFontFamily);
+    const std::vector<std::string> found = FindFontFiles(families);
+    const std::string path = options.fontFile.empty() ? found.front() : options.fontFile;
     std::string fontError = "fontconfig found no '" + options.fontFamily + "'";
     if (!path.empty()) {
         engine::Result<std::unique_ptr<Font>> loaded = Font::Load(path);
@@ -512,10 +522,21 @@ engine::Status GlRenderer::Impl::Init() {
                              "); texts are not drawn");
     }
     if (font) {
-        // Without a bold face the bold texts are drawn in the regular one.
-        const std::string boldPath = FindFontFile(options.boldFontFamily);
+        // Without a bold face the bold texts are drawn in the regular one: the game still reads,
+        // but titles lose their weight, so it is said once rather than left to be noticed.
+        const std::string boldPath =
+            options.boldFontFile.empty() ? found.back() : options.boldFontFile;
+        std::string boldError = "none found for '" + options.boldFontFamily + "'";
         if (!boldPath.empty() && boldPath != path) {
-            if (auto bold = Font::Load(boldPath)) boldFont = bold.take();
+            if (auto bold = Font::Load(boldPath)) {
+                boldFont = bold.take();
+            } else {
+                boldError = bold.error();
+            }
+        }
+        if (!boldFont) {
+            engine::Log::Warning("renderer: no bold face (" + boldError +
+                                 "); bold texts are drawn in the regular one");
         }
     }
     return engine::Status::Ok();
@@ -1020,6 +1041,8 @@ GLuint GlRenderer::Impl::AtlasTexture(Font::Atlas& atlas) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.width, atlas.height, 0, GL_RED, GL_UNSIGNED_BYTE,
                  atlas.coverage.data());
+    // The texture holds the glyphs from now on; the font keeps only where each one is.
+    std::vector<std::uint8_t>().swap(atlas.coverage);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -1311,19 +1334,24 @@ void GlRenderer::Draw(const DrawList& list) {
 }
 
 std::vector<std::uint8_t> GlRenderer::ReadPixels() const {
+    std::vector<std::uint8_t> px(static_cast<std::size_t>(impl_->outWidth) * impl_->outHeight * 4);
+    ReadRows(0, impl_->outHeight, px.data());
+    return px;
+}
+
+void GlRenderer::ReadRows(int top, int rows, std::uint8_t* out) const {
     const Impl& r = *impl_;
-    std::vector<std::uint8_t> px(static_cast<std::size_t>(r.outWidth) * r.outHeight * 4);
+    top = std::clamp(top, 0, r.outHeight);
+    rows = std::clamp(rows, 0, r.outHeight - top);
+    if (rows == 0) return;
     glBindFramebuffer(GL_FRAMEBUFFER, r.outFbo);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, r.outWidth, r.outHeight, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-    // GL reads bottom row first; files and people expect the top row first.
+    // GL counts rows from the bottom; files and people expect the top row first.
+    glReadPixels(0, r.outHeight - top - rows, r.outWidth, rows, GL_RGBA, GL_UNSIGNED_BYTE, out);
     const std::size_t row = static_cast<std::size_t>(r.outWidth) * 4;
-    for (int y = 0; y < r.outHeight / 2; ++y) {
-        std::swap_ranges(px.begin() + static_cast<std::ptrdiff_t>(y * row),
-                         px.begin() + static_cast<std::ptrdiff_t>((y + 1) * row),
-                         px.begin() + static_cast<std::ptrdiff_t>((r.outHeight - 1 - y) * row));
+    for (int y = 0; y < rows / 2; ++y) {
+        std::swap_ranges(out + y * row, out + (y + 1) * row, out + (rows - 1 - y) * row);
     }
-    return px;
 }
 
 }  // namespace platform::gl

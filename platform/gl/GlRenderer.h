@@ -23,8 +23,9 @@ struct RendererOptions {
     float bloomIntensity = 0.55f;
     // Fitted around what the camera sees, so a small map is sharp enough.
     int shadowMapSize = 1024;
-    // A font file; empty asks fontconfig for `fontFamily`.
+    // Font files; empty asks fontconfig for `fontFamily` and `boldFontFamily`.
     std::string fontFile;
+    std::string boldFontFile;
     std::string fontFamily = "DejaVu Sans";
     std::string boldFontFamily = "DejaVu Sans:bold";
     // The 3D scene is drawn at no more than this many pixels per layout point and stretched over
@@ -64,6 +65,9 @@ public:
 
     // Reads the target back as RGBA8, top row first (as image files store it).
     std::vector<std::uint8_t> ReadPixels() const;
+    // The same for `rows` rows from `top` (0 is the top row) into `out`, rows * width * 4 bytes:
+    // a large frame can be written out a strip at a time without a copy of all of it.
+    void ReadRows(int top, int rows, std::uint8_t* out) const;
 
     // The GLSL version line this context compiles with ("#version 330 core" or "#version 300 es").
     const std::string& ShaderHeader() const;
@@ -84,9 +88,5 @@ engine::Result<std::uint32_t> CompileProgram(const std::string& header, const ch
 engine::Result<std::uint32_t> CompileProgram(const std::string& header, const char* vs,
                                              const char* fsDefines, const char* fsLibrary,
                                              const char* fs);
-
-// Writes RGBA8 pixels (top row first) as a PNG. False when the file cannot be written.
-bool WritePng(const std::string& path, int width, int height,
-              const std::vector<std::uint8_t>& rgba);
 
 }  // namespace platform::gl

@@ -298,3 +298,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tw_web_state() {
 extern "C" EMSCRIPTEN_KEEPALIVE void tw_web_save_now() {
     if (platform::web::g_browser) platform::web::SaveNow(*platform::web::g_browser);
 }
+
+// The page's own news for the game's log, e.g. browser storage refusing or taking saves again
+// (shell/pre.js), so that it is read where the game's other messages are.
+extern "C" EMSCRIPTEN_KEEPALIVE void tw_web_log(int warning, const char* text) {
+    if (warning != 0) {
+        engine::Log::Warning(text);
+    } else {
+        engine::Log::Info(text);
+    }
+}

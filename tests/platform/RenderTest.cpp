@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <epoxy/gl.h>
+#include <stb_image.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "engine/camera/Camera.h"
 #include "engine/core/Log.h"
@@ -99,6 +103,38 @@ TEST(Render, RopesAppearInTheirColourWhereTheCameraSeesThem) {
     EXPECT_LT(std::abs(board.r - board.g), 30);
     EXPECT_LT(std::abs(board.g - board.b), 30);
     EXPECT_GT(board.r, 60);
+}
+
+// Screenshots are read back and encoded a strip of rows at a time: the file must hold the frame
+// as drawn, top row first, across every strip's seam (the view's height is no whole number of
+// strips); a file that cannot be written is reported as such.
+TEST(Render, ScreenshotFileHoldsTheFramePixelForPixel) {
+    TW_REQUIRE_GL(view, kW, kH);
+    engine::Runtime rt;
+    Stage stage(rt);
+    AddRope(rt, -1.5f, {1, 0, 0, 1});
+    AddRope(rt, 1.5f, {0, 0.2f, 1, 1});
+    view->Draw(rt);
+    const auto drawn = view->Pixels();
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("tw_render_png_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "frame.png").string();
+    ASSERT_TRUE(view->SavePng(path));
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* read = stbi_load(path.c_str(), &w, &h, &channels, 4);
+    ASSERT_NE(read, nullptr) << stbi_failure_reason();
+    ASSERT_EQ(w, kW);
+    ASSERT_EQ(h, kH);
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < drawn.size(); ++i) differing += read[i] != drawn[i];
+    stbi_image_free(read);
+    EXPECT_EQ(differing, 0u);
+
+    const std::string unwritable = (dir / "missing" / "frame.png").string();
+    EXPECT_FALSE(view->SavePng(unwritable));
+    EXPECT_FALSE(std::filesystem::exists(unwritable));
+    std::filesystem::remove_all(dir);
 }
 
 TEST(Render, CameraIsNotMirrored) {
