@@ -623,9 +623,10 @@ CommandOutcome LightPicture(DriverContext& context) {
             }
             if (!level->IsInPictureState()) return false;
             for (RopeController* r : AllRopes()) {
-                if (!r->IsHanged() || std::ranges::find(plugged, r) != plugged.end()) continue;
-                const auto first =
-                    std::ranges::find(nodes1, r->Handle1()->ConnectedTargetInPictureMode());
+                if (!r->IsHanged() || std::find(plugged.begin(), plugged.end(), r) != plugged.end())
+                    continue;
+                const auto first = std::find(nodes1.begin(), nodes1.end(),
+                                             r->Handle1()->ConnectedTargetInPictureMode());
                 if (first == nodes1.end()) continue;
                 const auto k = static_cast<std::size_t>(first - nodes1.begin());
                 if (k >= second.size() || second[k] < 0) continue;
