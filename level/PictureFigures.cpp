@@ -109,20 +109,17 @@ std::vector<Figure> Build() {
                         {{P(-0.85f, -2.5f), P(0, -0.6f), P(0.85f, -2.5f)}, false}}));
     // Ten.
     {
-        // Drawn as it is drawn by hand, five lines from point to point, each in two halves that
-        // meet in its middle: an outline of ten strokes is too short in every stroke to hang taut,
-        // and its sharp points would push their nodes far back.
-        std::vector<std::pair<std::vector<P>, bool>> lines;
-        auto point = [](int k) {
-            const float a = std::numbers::pi_v<float> * (0.5f + 0.4f * static_cast<float>(k));
-            return P(3.0f * std::cos(a), 3.0f * std::sin(a) - 0.25f);
-        };
-        for (int k = 0; k < 5; ++k) {
-            const P from = point(k), to = point(k + 2), middle = (from + to) * 0.5f;
-            lines.push_back({{from, middle}, false});
-            lines.push_back({{middle, to}, false});
+        // Points 3.1 out and notches 1.65 in: blunter points than a drawn star, so that the two
+        // nodes at each point stand clear of each other without eating the cables, and as wide
+        // as the picture camera shows on the narrowest screen. (Lines from point to point would
+        // cross: crossed cables press on each other on the wall.)
+        std::vector<P> star;
+        for (int i = 0; i < 10; ++i) {
+            const float a = std::numbers::pi_v<float> * (0.5f + 0.2f * static_cast<float>(i));
+            const float r = (i % 2 == 0) ? 3.1f : 1.65f;
+            star.push_back(P(std::cos(a) * r, std::sin(a) * r - 0.15f));
         }
-        all.push_back(Make("Star", lines));
+        all.push_back(Make("Star", {{star, true}}));
     }
     all.push_back(Make("Crown", {{{P(-2.6f, -0.55f), P(-1.9f, 1.6f), P(-1.2f, -0.55f)}, false},
                                  {{P(-0.75f, -0.55f), P(0, 2), P(0.75f, -0.55f)}, false},
