@@ -186,6 +186,22 @@ void SetupVertexLayout() {
                           reinterpret_cast<void*>(offsetof(Vertex, normal)));
 }
 
+// The face in `path` (fontconfig's answer for `family`, empty when it had none); `error` says why
+// there is no face.
+std::unique_ptr<Font> LoadFace(const std::string& path, const std::string& family,
+                               std::string& error) {
+    if (path.empty()) {
+        error = "fontconfig found no '" + family + "'";
+        return nullptr;
+    }
+    engine::Result<std::unique_ptr<Font>> loaded = Font::Load(path);
+    if (!loaded) {
+        error = loaded.error();
+        return nullptr;
+    }
+    return loaded.take();
+}
+
 }  // namespace
 
 engine::Result<std::uint32_t> CompileProgram(const std::string& header, const char* vs,
@@ -508,31 +524,21 @@ engine::Status GlRenderer::Impl::Init() {
     if (options.boldFontFile.empty()) families.push_back(options.boldFontFamily);
     const std::vector<std::string> found = FindFontFiles(families);
     const std::string path = options.fontFile.empty() ? found.front() : options.fontFile;
-    std::string fontError = "fontconfig found no '" + options.fontFamily + "'";
-    if (!path.empty()) {
-        engine::Result<std::unique_ptr<Font>> loaded = Font::Load(path);
-        if (loaded) {
-            font = loaded.take();
-        } else {
-            fontError = loaded.error();
-        }
-    }
+    std::string fontError;
+    font = LoadFace(path, options.fontFamily, fontError);
     if (!font) {
         engine::Log::Warning("renderer: no font for UI text (" + fontError +
                              "); texts are not drawn");
-    }
-    if (font) {
+    } else {
         // Without a bold face the bold texts are drawn in the regular one: the game still reads,
         // but titles lose their weight, so it is said once rather than left to be noticed.
         const std::string boldPath =
             options.boldFontFile.empty() ? found.back() : options.boldFontFile;
-        std::string boldError = "none found for '" + options.boldFontFamily + "'";
-        if (!boldPath.empty() && boldPath != path) {
-            if (auto bold = Font::Load(boldPath)) {
-                boldFont = bold.take();
-            } else {
-                boldError = bold.error();
-            }
+        std::string boldError;
+        if (boldPath == path) {
+            boldError = "fontconfig has only the regular face";  // its nearest match for bold
+        } else {
+            boldFont = LoadFace(boldPath, options.boldFontFamily, boldError);
         }
         if (!boldFont) {
             engine::Log::Warning("renderer: no bold face (" + boldError +
