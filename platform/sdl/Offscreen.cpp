@@ -102,6 +102,9 @@ bool EncodeStrips(std::FILE* file, const gl::GlRenderer& renderer, int width, in
         return false;
     }
     png_init_io(png, file);
+    // Deflate's second-fastest level: a phone-sized frame in about a third of the default's time
+    // (which was most of a screenshot run's), and still smaller than the files stb wrote.
+    png_set_compression_level(png, 2);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                  PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
