@@ -16,13 +16,8 @@ namespace platform {
 engine::Result<std::unique_ptr<OffscreenView>> OffscreenView::Create(
     const OffscreenOptions& options) {
     using R = engine::Result<std::unique_ptr<OffscreenView>>;
-    sdl::WindowSettings ws;
-    ws.offscreen = true;
-    ws.width = 16;  // frames go to our own framebuffer; the window only carries the context
-    ws.height = 16;
-    ws.resizable = false;
     std::unique_ptr<OffscreenView> v(new OffscreenView());
-    auto window = sdl::GlWindow::Create(ws);
+    auto window = sdl::GlWindow::Create(sdl::WindowSettings::ContextOnly());
     if (!window) return R::Fail(window.error());
     v->window_ = window.take();
     auto renderer = gl::GlRenderer::Create(options.renderer);
