@@ -186,6 +186,22 @@ void SetupVertexLayout() {
                           reinterpret_cast<void*>(offsetof(Vertex, normal)));
 }
 
+// The face in `path` (fontconfig's answer for `family`, empty when it had none); `error` says why
+// there is no face.
+std::unique_ptr<Font> LoadFace(const std::string& path, const std::string& family,
+                               std::string& error) {
+    if (path.empty()) {
+        error = "fontconfig found no '" + family + "'";
+        return nullptr;
+    }
+    engine::Result<std::unique_ptr<Font>> loaded = Font::Load(path);
+    if (!loaded) {
+        error = loaded.error();
+        return nullptr;
+    }
+    return loaded.take();
+}
+
 }  // namespace
 
 engine::Result<std::uint32_t> CompileProgram(const std::string& header, const char* vs,
@@ -231,13 +247,18 @@ struct GlRenderer::Impl {
     std::string header;
     bool es = false;
 
-    Program surface, rope, depth, sky, particle, prefilter, down, up, final, upscale, ui;
-    Program& ProgramFor(shaders::ProgramId id) {
-        Program* all[shaders::kProgramCount] = {&surface,  &rope,      &depth, &sky,
-                                                &particle, &prefilter, &down,  &up,
-                                                &final,    &upscale,   &ui};
-        return *all[static_cast<int>(id)];
-    }
+    std::array<Program, shaders::kProgramCount> programs;
+    Program& ProgramFor(shaders::ProgramId id) { return programs[static_cast<std::size_t>(id)]; }
+    Program& surface = ProgramFor(shaders::ProgramId::Surface);
+    Program& rope = ProgramFor(shaders::ProgramId::Rope);
+    Program& depth = ProgramFor(shaders::ProgramId::Depth);
+    Program& sky = ProgramFor(shaders::ProgramId::Sky);
+    Program& particle = ProgramFor(shaders::ProgramId::Particle);
+    Program& prefilter = ProgramFor(shaders::ProgramId::Prefilter);
+    Program& down = ProgramFor(shaders::ProgramId::Down);
+    Program& up = ProgramFor(shaders::ProgramId::Up);
+    Program& upscale = ProgramFor(shaders::ProgramId::Upscale);
+    Program& ui = ProgramFor(shaders::ProgramId::Ui);
     std::array<std::array<StaticMesh, kShapeDetails>, kShapeCount> shapes;
     GLuint instanceVbo = 0;
     std::vector<Instance> instances;
@@ -260,7 +281,7 @@ struct GlRenderer::Impl {
     std::vector<UiVertex> uiVertices;
     std::vector<UiBatch> uiBatches;
 
-    GLuint whiteTexture = 0, blackTexture = 0;
+    GLuint whiteTexture = 0;
     std::unordered_map<const Image*, ImageEntry> images;
     std::unique_ptr<Font> font;
     std::unique_ptr<Font> boldFont;  // falls back to `font`
@@ -344,7 +365,6 @@ GlRenderer::Impl::~Impl() {
     glDeleteVertexArrays(1, &uiVao);
     glDeleteBuffers(1, &uiVbo);
     glDeleteTextures(1, &whiteTexture);
-    glDeleteTextures(1, &blackTexture);
     for (auto& [key, entry] : images) glDeleteTextures(1, &entry.texture);
     for (Font* f : {font.get(), boldFont.get()}) {
         if (!f) continue;
@@ -381,6 +401,12 @@ engine::Status GlRenderer::Impl::Init() {
                 : "#version 330 core\n";
 
     for (const shaders::ProgramSource& source : shaders::kPrograms) {
+        // Only the final passes of this anti-aliasing setting, with bloom and without.
+        const bool fxaaOnly =
+            source.id == shaders::ProgramId::FinalBloom || source.id == shaders::ProgramId::Final;
+        const bool plainOnly = source.id == shaders::ProgramId::FinalBloomNoFxaa ||
+                               source.id == shaders::ProgramId::FinalNoFxaa;
+        if ((fxaaOnly && !options.antiAliasing) || (plainOnly && options.antiAliasing)) continue;
         if (engine::Status built = Build(source); !built) return built;
     }
     // Every program is linked: the compiler's built-in function library (several megabytes in
@@ -466,7 +492,6 @@ engine::Status GlRenderer::Impl::Init() {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     };
     solid(whiteTexture, 255);
-    solid(blackTexture, 0);
 
     glGenTextures(1, &shadowTexture);
     glBindTexture(GL_TEXTURE_2D, shadowTexture);
@@ -499,31 +524,21 @@ engine::Status GlRenderer::Impl::Init() {
     if (options.boldFontFile.empty()) families.push_back(options.boldFontFamily);
     const std::vector<std::string> found = FindFontFiles(families);
     const std::string path = options.fontFile.empty() ? found.front() : options.fontFile;
-    std::string fontError = "fontconfig found no '" + options.fontFamily + "'";
-    if (!path.empty()) {
-        engine::Result<std::unique_ptr<Font>> loaded = Font::Load(path);
-        if (loaded) {
-            font = loaded.take();
-        } else {
-            fontError = loaded.error();
-        }
-    }
+    std::string fontError;
+    font = LoadFace(path, options.fontFamily, fontError);
     if (!font) {
         engine::Log::Warning("renderer: no font for UI text (" + fontError +
                              "); texts are not drawn");
-    }
-    if (font) {
+    } else {
         // Without a bold face the bold texts are drawn in the regular one: the game still reads,
         // but titles lose their weight, so it is said once rather than left to be noticed.
         const std::string boldPath =
             options.boldFontFile.empty() ? found.back() : options.boldFontFile;
-        std::string boldError = "none found for '" + options.boldFontFamily + "'";
-        if (!boldPath.empty() && boldPath != path) {
-            if (auto bold = Font::Load(boldPath)) {
-                boldFont = bold.take();
-            } else {
-                boldError = bold.error();
-            }
+        std::string boldError;
+        if (boldPath == path) {
+            boldError = "fontconfig has only the regular face";  // its nearest match for bold
+        } else {
+            boldFont = LoadFace(boldPath, options.boldFontFamily, boldError);
         }
         if (!boldFont) {
             engine::Log::Warning("renderer: no bold face (" + boldError +
@@ -969,19 +984,23 @@ void GlRenderer::Impl::FinalPass(bool bloomOn) {
     glViewport(0, 0, scene.width, scene.height);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
+    using shaders::ProgramId;
+    Program& final = ProgramFor(
+        options.antiAliasing ? (bloomOn ? ProgramId::FinalBloom : ProgramId::Final)
+                             : (bloomOn ? ProgramId::FinalBloomNoFxaa : ProgramId::FinalNoFxaa));
     glUseProgram(final.id);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, scene.color);
     glUniform1i(final["uScene"], 0);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, bloomOn ? bloom[0].color : blackTexture);
-    glUniform1i(final["uBloom"], 1);
-    glActiveTexture(GL_TEXTURE0);
-    glUniform1f(final["uBloomIntensity"], bloomOn ? options.bloomIntensity : 0.0f);
+    if (bloomOn) {
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, bloom[0].color);
+        glUniform1i(final["uBloom"], 1);
+        glActiveTexture(GL_TEXTURE0);
+        glUniform1f(final["uBloomIntensity"], options.bloomIntensity);
+    }
     glUniform2f(final["uTexel"], 1.0f / static_cast<float>(scene.width),
                 1.0f / static_cast<float>(scene.height));
-    glUniform1i(final["uBloomOn"], bloomOn ? 1 : 0);
-    glUniform1i(final["uFxaa"], options.antiAliasing ? 1 : 0);
     Fullscreen();
 }
 

@@ -340,20 +340,21 @@ uniform sampler2D uScene;
 uniform sampler2D uBloom;
 uniform float uBloomIntensity;
 uniform vec2 uTexel;
-uniform int uFxaa;
-uniform int uBloomOn;
 layout(location = 0) out vec4 fragColor;
 
 float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 
+// Built once a combination of FXAA and BLOOM defined: a software GPU pays for both sides of
+// every branch, a uniform switch included.
 void main() {
     // One pixel a scene texel: whole texels, fetched without filtering, are what is needed and
     // cost a fraction of a filtered read; only the edge blend below filters.
     ivec2 ip = ivec2(gl_FragCoord.xy);
-    ivec2 hi = textureSize(uScene, 0) - 1;
     vec3 m = texelFetch(uScene, ip, 0).rgb;
     vec3 c = m;
-    if (uFxaa != 0) {
+#ifdef FXAA
+    {
+        ivec2 hi = textureSize(uScene, 0) - 1;
         vec3 nw = texelFetch(uScene, clamp(ip + ivec2(-1, 1), ivec2(0), hi), 0).rgb;
         vec3 ne = texelFetch(uScene, clamp(ip + ivec2(1, 1), ivec2(0), hi), 0).rgb;
         vec3 sw = texelFetch(uScene, clamp(ip + ivec2(-1, -1), ivec2(0), hi), 0).rgb;
@@ -374,7 +375,9 @@ void main() {
             c = (lb < lmin || lb > lmax) ? a : b;
         }
     }
-    if (uBloomOn != 0) {
+#endif
+#ifdef BLOOM
+    {
         // Bloom is light in linear terms; laid over the scene like a screen, so it brightens
         // towards white without clipping the hue of what it covers.
         vec3 lin = c * c;
@@ -382,6 +385,7 @@ void main() {
         glow = glow / (1.0 + glow);
         c = sqrt(lin + glow * (1.0 - lin));
     }
+#endif
     fragColor = vec4(c, 1.0);
 }
 )";
@@ -461,11 +465,14 @@ enum class ProgramId {
     Prefilter,
     Down,
     Up,
+    FinalBloom,
     Final,
+    FinalBloomNoFxaa,
+    FinalNoFxaa,
     Upscale,
     Ui
 };
-inline constexpr int kProgramCount = 11;
+inline constexpr int kProgramCount = 14;
 struct ProgramSource {
     ProgramId id;
     const char* name;
@@ -483,7 +490,12 @@ inline constexpr ProgramSource kPrograms[kProgramCount] = {
     {ProgramId::Prefilter, "bloom prefilter", kFullscreenVs, "", "", kBloomPrefilterFs},
     {ProgramId::Down, "bloom down", kFullscreenVs, "", kBloomTaps, kBloomDownFs},
     {ProgramId::Up, "bloom up", kFullscreenVs, "", kBloomTaps, kBloomUpFs},
-    {ProgramId::Final, "final", kFullscreenVs, "", "", kFinalFs},
+    {ProgramId::FinalBloom, "final", kFullscreenVs, "#define FXAA 1\n#define BLOOM 1\n", "",
+     kFinalFs},
+    {ProgramId::Final, "final without bloom", kFullscreenVs, "#define FXAA 1\n", "", kFinalFs},
+    {ProgramId::FinalBloomNoFxaa, "final without FXAA", kFullscreenVs, "#define BLOOM 1\n", "",
+     kFinalFs},
+    {ProgramId::FinalNoFxaa, "final without FXAA or bloom", kFullscreenVs, "", "", kFinalFs},
     {ProgramId::Upscale, "upscale", kFullscreenVs, "", "", kUpscaleFs},
     {ProgramId::Ui, "ui", kUiVs, "", "", kUiFs},
 };
