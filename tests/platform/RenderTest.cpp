@@ -438,10 +438,8 @@ TEST(Render, DenseScreenDrawsTheSceneSmallerAndTheUiAtFullSize) {
 }
 
 TEST(Render, ShadersAlsoBuildAsGlslEs3) {
-    platform::sdl::WindowSettings ws;
-    ws.offscreen = true;
+    platform::sdl::WindowSettings ws = platform::sdl::WindowSettings::ContextOnly();
     ws.preferEs = true;
-    ws.width = ws.height = 16;
     auto opened = platform::sdl::GlWindow::Create(ws);
     if (!opened) GTEST_SKIP() << "no OpenGL context: " << opened.error();
     const std::unique_ptr<platform::sdl::GlWindow> window = opened.take();

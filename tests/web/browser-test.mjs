@@ -463,9 +463,11 @@ async function main() {
 
 // First frame after navigation, and the mean frame time while a level plays, at two sizes.
 async function measureFigures(browser, server) {
-  for (const [w, h] of [[1080, 1920], [540, 960]]) {
+  // The last is a phone's 1080x1920 as a phone has it: 360x640 points at 3 pixels a point, where
+  // the renderer draws the 3D scene at 2 pixels a point under a full-size UI.
+  for (const [w, h, dpr] of [[1080, 1920, 1], [540, 960, 1], [360, 640, 3]]) {
     const context = await browser.createBrowserContext();
-    const page = await phonePage(context, [], w, h, 1);
+    const page = await phonePage(context, [], w, h, dpr);
     const t0 = Date.now();
     await page.goto(server.url, { waitUntil: "domcontentloaded" });
     const first = await waitFirstFrame(page);
@@ -475,7 +477,8 @@ async function measureFigures(browser, server) {
     await sleep(5000);
     const frames = (await peek(page, "Module.twFrame")) - f0;
     const ms = (Date.now() - start) / frames;
-    console.log(`${w}x${h}: first frame ${first.toFixed(0)} ms after navigation (${Date.now() - t0} ms wall), ` +
+    const size = dpr === 1 ? `${w}x${h}` : `${w}x${h} at ${dpr}x (${w * dpr}x${h * dpr} pixels)`;
+    console.log(`${size}: first frame ${first.toFixed(0)} ms after navigation (${Date.now() - t0} ms wall), ` +
       `frame time ${ms.toFixed(1)} ms (${(1000 / ms).toFixed(1)} fps)`);
     await context.close();
   }
