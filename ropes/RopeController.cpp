@@ -133,6 +133,10 @@ void RopeController::OnDestroy() {
 
 void RopeController::Collect() {
     _isCollectionStarted = true;
+    // The collapse folds the rope onto itself along the board, hidden: left among the other
+    // ropes it would snag on them, keep them "touching" in the contact report and, over-stretched,
+    // send back every drag of the stage.
+    if (_rope) _rope->SetCollidesWithRopes(false);
     TalwickFeedback::PlayFeedback::Play(TalwickFeedback::PlayFeedback::Moment::RopeCollected);
     if (RecordCollectedRope) RecordCollectedRope(_ropeId);
     _completionSequence.Kill();
@@ -214,6 +218,8 @@ void RopeController::RestoreForHanging() {
     RopeHandle* h2 = Handle2();
     if (h2) h2->GetTransform().SetLocalScale(glm::vec3(1.0f));
     if (_rope) _rope->SetTearingEnabled(false);
+    // Hanging cables meet each other again, as before the collapse.
+    if (_rope) _rope->SetCollidesWithRopes(true);
     _isHanged = true;
     if (_rope) _rope->UpdateStretchingScaleExactValue(kHangingStretchingScale);
     if (h2) {
