@@ -141,11 +141,11 @@ std::vector<Figure> Build() {
     all.push_back(
         Make("Turtle", {{{P(-2.5f, -0.4f), P(-1.5f, 1.3f), P(0.5f, 1.7f), P(1.9f, -0.4f)}, false},
                         {{P(1.9f, -0.6f), P(-0.3f, -0.6f), P(-2.5f, -0.6f)}, false},
-                        {{P(-1.8f, -0.85f), P(-2.1f, -2.7f)}, false},
-                        {{P(1, -0.85f), P(1.3f, -2.7f)}, false},
-                        {{P(2, -0.35f), P(2.75f, 1.4f)}, false},
-                        {{P(-1.5f, 0.45f), P(0.9f, 0.45f)}, false},
-                        {{P(-2.6f, -0.55f), P(-2.8f, -1.8f)}, false}}));
+                        {{P(-2.0f, -0.85f), P(-2.3f, -2.6f)}, false},
+                        {{P(-0.95f, -0.85f), P(-1.0f, -2.6f)}, false},
+                        {{P(0.45f, -0.85f), P(0.5f, -2.6f)}, false},
+                        {{P(1.5f, -0.85f), P(1.8f, -2.6f)}, false},
+                        {{P(2, -0.35f), P(2.75f, 1.4f)}, false}}));
     return all;
 }
 
