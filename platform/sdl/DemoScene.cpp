@@ -10,7 +10,7 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/render/TubeRenderer.h"
-#include "platform/gl/Icons.h"
+#include "engine/ui/UiIcons.h"
 
 namespace platform {
 
@@ -305,7 +305,7 @@ void AddDemoMenu(engine::Runtime& rt) {
             list.AddQuad(back);
             UiQuad icon;
             icon.rect = {x + 25 * u, y + 25 * u, 100 * u, 100 * u};
-            icon.image = gl::IconImage(icons[i], 128);
+            icon.image = engine::ui::IconImage(icons[i], 128);
             list.AddQuad(icon);
         }
         UiText title;

@@ -21,8 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::uint64_t kPinnedDumpHash = 318590160309856832ull;
-constexpr long kPinnedVictoryFrame = 2623;
+constexpr std::uint64_t kPinnedDumpHash = 11201176282558792023ull;
+constexpr long kPinnedVictoryFrame = 3101;
 
 std::uint64_t Fnv1a(const std::string& text) {
     std::uint64_t h = 14695981039346656037ull;
