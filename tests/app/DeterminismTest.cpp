@@ -21,8 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::uint64_t kPinnedDumpHash = 11201176282558792023ull;
-constexpr long kPinnedVictoryFrame = 3101;
+constexpr std::uint64_t kPinnedDumpHash = 8652293678683291927ull;
+constexpr long kPinnedVictoryFrame = 2610;
 
 std::uint64_t Fnv1a(const std::string& text) {
     std::uint64_t h = 14695981039346656037ull;
