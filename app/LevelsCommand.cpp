@@ -2,26 +2,30 @@
 // it runs in a designer's edit loop and in CI.
 #include "app/LevelsCommand.h"
 
+#include <stdlib.h>
+
 #include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <mutex>
 #include <optional>
 #include <sstream>
 #include <thread>
 
+#include "app/Frontends.h"
+#include "app/HeadlessGame.h"
+#include "engine/core/Log.h"
 #include "level/LevelChecker.h"
 #include "level/LevelFile.h"
 #include "level/LevelGenerator.h"
-#include "ropes/RopeColorConfig.h"
 
 namespace tanglewire {
 namespace {
 
 using namespace Game::Level;
-using Game::RopeSystem::Scripts::RopeColorConfig;
 
 constexpr const char* kUsage =
     "usage: tanglewire levels check [--assets DIR] [--details] [LevelNNN ...]\n"
@@ -29,7 +33,7 @@ constexpr const char* kUsage =
     "                                  [--name LevelNNN]\n"
     "                                  [--out FILE]\n"
     "       tanglewire levels generate --campaign --seed N [--assets DIR]\n"
-    "       tanglewire levels gallery --out DIR [--link PATH] [--assets DIR]\n";
+    "       tanglewire levels gallery --out DIR [--link PATH] [--readme FILE] [--assets DIR]\n";
 
 std::string LevelName(int i) {
     char name[16];
@@ -212,15 +216,22 @@ bool ParseStage(const std::string& recipe, StageRecipe& st, std::string& problem
     return true;
 }
 
-// The campaign: every recipe made into a level (the recipes run on a few threads: each level is
-// its own seeded search), then the levels put in order of their measured difficulty and named
-// after their place, so that the curve climbs by construction.
-// The level gallery: each level's picture as it looks lit up at the end, one SVG per level (the
-// cables straight from node to node, as the figure is drawn), and a Markdown table of them on
-// standard output for the README.
+// Drawn at 720 x 1280 and shrunk three times: about 210 pixels wide, half again the README's
+// cells, with the cables' weight kept and files of a few dozen kilobytes.
+constexpr int kGalleryShrink = 3;
+
+// The README's block of the gallery, between these lines, is replaced by --readme.
+constexpr const char* kGalleryBegin = "<!-- gallery -->\n";
+constexpr const char* kGalleryEnd = "<!-- /gallery -->";
+
+// The level gallery: each level's picture drawn by the game's renderer as the player sees it lit
+// after the last stage. The real game runs headless at the smallest screen it supports, skips the
+// play of each level (every rope collected, every cable plugged into the node its figure means),
+// draws the lit wall offscreen and goes on to the next level through the victory popup and the
+// main menu. One PNG per level, and a Markdown table of them on standard output for the README.
 int Gallery(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     std::filesystem::path assets = TW_ASSETS_DIR;
-    std::filesystem::path dir;
+    std::filesystem::path dir, readme;
     std::string prefix;
     for (std::size_t i = 1; i < args.size(); ++i) {
         if (args[i] == "--assets" && i + 1 < args.size()) {
@@ -229,6 +240,8 @@ int Gallery(const std::vector<std::string>& args, std::ostream& out, std::ostrea
             dir = args[++i];
         } else if (args[i] == "--link" && i + 1 < args.size()) {
             prefix = args[++i];
+        } else if (args[i] == "--readme" && i + 1 < args.size()) {
+            readme = args[++i];
         } else {
             err << kUsage;
             return 2;
@@ -238,15 +251,67 @@ int Gallery(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         err << "gallery: --out DIR is required\n" << kUsage;
         return 2;
     }
-    std::filesystem::create_directories(dir);
+    if (const auto frontend = LoadFrontend(); !frontend) {
+        err << "gallery: the pictures are drawn by the game's renderer, and " << frontend.error()
+            << "\n";
+        return 1;
+    }
+    std::string readmeText;
+    if (!readme.empty()) {
+        std::ifstream in(readme, std::ios::binary);
+        readmeText.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (!in || readmeText.find(kGalleryBegin) == std::string::npos ||
+            readmeText.find(kGalleryEnd) == std::string::npos) {
+            err << readme.string() << ": expected the lines " << kGalleryBegin << "and "
+                << kGalleryEnd << " around the gallery\n";
+            return 1;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
     if (prefix.empty()) prefix = dir.generic_string();
-    auto hex = [](glm::vec4 c) {
-        char buf[16];
-        std::snprintf(buf, sizeof buf, "#%02x%02x%02x", static_cast<int>(c.r * 255.0f + 0.5f),
-                      static_cast<int>(c.g * 255.0f + 0.5f), static_cast<int>(c.b * 255.0f + 0.5f));
-        return std::string(buf);
-    };
-    out << "| | | | | |\n|---|---|---|---|---|\n";
+    // A fresh player's data folder and the script, in a folder of this run's own (mkdtemp: no
+    // other user's file can stand in for it).
+    std::string folder = (std::filesystem::temp_directory_path() / "tw_gallery_XXXXXX").string();
+    if (!mkdtemp(folder.data())) {
+        err << "gallery: no temporary folder can be made in "
+            << std::filesystem::temp_directory_path().string() << "\n";
+        return 1;
+    }
+    const std::filesystem::path work = folder;
+    std::filesystem::create_directories(work / "data", ec);
+    // A first run goes straight into Level000; each level won selects the next.
+    std::ostringstream script;
+    for (int i = 0; i < 26; ++i) {
+        const std::string name = LevelName(i);
+        std::string png = std::filesystem::absolute(dir / (name + ".png")).string();
+        for (std::size_t at = 0; (at = png.find_first_of("\"\\", at)) != std::string::npos; at += 2)
+            png.insert(at, "\\");
+        script << "until level == " << name << " within 60\nlight_picture\npicture_shot \"" << png
+               << "\" " << kGalleryShrink << "\n"
+               << (i < 25 ? "next_level\n" : "");
+    }
+    {
+        std::ofstream f(work / "gallery.tws", std::ios::binary);
+        f << script.str();
+    }
+    RunOptions options;
+    options.dataDir = (work / "data").string();
+    options.assetsDir = assets.string();
+    // The smallest screen the game supports, where the nodes are drawn smallest.
+    options.screenWidth = 720;
+    options.screenHeight = 1280;
+    options.script = (work / "gallery.tws").string();
+    options.render = true;
+    engine::Log::SetEcho(false);
+    const int status = RunHeadless(options);
+    std::filesystem::remove_all(work, ec);
+    if (status != 0) {
+        err << "gallery: the game did not draw every picture\n";
+        return 1;
+    }
+    std::ostringstream table;
+    table << "| | | | | |\n|---|---|---|---|---|\n";
     std::string row;
     for (int i = 0; i < 26; ++i) {
         const std::string name = LevelName(i);
@@ -255,60 +320,38 @@ int Gallery(const std::vector<std::string>& args, std::ostream& out, std::ostrea
             err << level.error() << "\n";
             return 1;
         }
-        const PictureData& pic = level.value().picture;
-        // Wall units to pixels; y runs up the wall and down the image.
-        const float scale = 40.0f, w = pic.wallSize.x * scale, h = pic.wallSize.y * scale;
-        auto at = [&](glm::vec2 p) {
-            char buf[48];
-            std::snprintf(buf, sizeof buf, "%.1f %.1f", static_cast<double>(w * 0.5f + p.x * scale),
-                          static_cast<double>(h * 0.5f - p.y * scale));
-            return std::string(buf);
-        };
-        std::ostringstream svg;
-        svg << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << w << "\" height=\"" << h
-            << "\" viewBox=\"0 0 " << w << " " << h << "\">\n<rect width=\"" << w << "\" height=\""
-            << h << "\" rx=\"12\" fill=\"" << hex(pic.wallColor) << "\"/>\n";
-        const std::vector<int> second = IntendedSecondNodes(pic);
-        for (std::size_t n = 0; n < pic.nodes1.size() && n < second.size(); ++n) {
-            if (second[n] < 0) continue;
-            const NodeData& a = pic.nodes1[n];
-            const NodeData& b = pic.nodes2[static_cast<std::size_t>(second[n])];
-            svg << "<path d=\"M " << at(a.position) << " L " << at(b.position) << "\" stroke=\""
-                << hex(RopeColorConfig::GetColorOf(a.color))
-                << "\" stroke-width=\"6\" stroke-linecap=\"round\"/>\n";
-        }
-        for (const auto* list : {&pic.nodes1, &pic.nodes2}) {
-            for (const NodeData& n : *list) {
-                const std::string p = at(n.position);
-                const std::string x = p.substr(0, p.find(' ')), y = p.substr(p.find(' ') + 1);
-                svg << "<circle cx=\"" << x << "\" cy=\"" << y << "\" r=\"" << 0.175f * scale
-                    << "\" fill=\"" << hex(RopeColorConfig::GetColorOf(n.color))
-                    << "\" stroke=\"#ffffff\" stroke-width=\"2\"/>\n";
-            }
-        }
-        svg << "</svg>\n";
-        std::ofstream f(dir / (name + ".svg"), std::ios::binary);
-        f << svg.str();
-        if (!f) {
-            err << (dir / (name + ".svg")).string() << ": cannot write the picture\n";
-            return 1;
-        }
         LevelReport report = CheckLevel(level.value(), name);
         char cell[320];
         std::snprintf(cell, sizeof cell,
-                      "| <img src=\"%s/%s.svg\" width=\"120\"><br>%s %s<br>par %d, "
+                      "| <img src=\"%s/%s.png\" width=\"140\"><br>%s %s<br>par %d, "
                       "difficulty %.1f ",
-                      prefix.c_str(), name.c_str(), name.c_str(), pic.figure.c_str(), report.Par(),
-                      report.Difficulty());
+                      prefix.c_str(), name.c_str(), name.c_str(),
+                      level.value().picture.figure.c_str(), report.Par(), report.Difficulty());
         row += cell;
         if (i % 5 == 4 || i == 25) {
-            out << row << "|\n";
+            table << row << "|\n";
             row.clear();
+        }
+    }
+    out << table.str();
+    if (!readme.empty()) {
+        const std::size_t begin =
+            readmeText.find(kGalleryBegin) + std::string(kGalleryBegin).size();
+        const std::size_t end = readmeText.find(kGalleryEnd, begin);
+        readmeText.replace(begin, end - begin, table.str());
+        std::ofstream f(readme, std::ios::binary);
+        f << readmeText;
+        if (!f) {
+            err << readme.string() << ": cannot be written\n";
+            return 1;
         }
     }
     return 0;
 }
 
+// The campaign: every recipe made into a level (the recipes run on a few threads: each level is
+// its own seeded search), then the levels put in order of their measured difficulty and named
+// after their place, so that the curve climbs by construction.
 int GenerateCampaign(std::uint64_t seed, const std::filesystem::path& assets, std::ostream& out,
                      std::ostream& err) {
     const std::vector<LevelRecipe> recipes = CampaignRecipes();

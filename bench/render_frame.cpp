@@ -16,7 +16,7 @@
 #include <fstream>
 #include <vector>
 
-#include "app/HeadlessGame.h"
+#include "bench/Level021Game.h"
 #include "engine/camera/Camera.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -40,48 +40,7 @@ double ProcessCpuSeconds() {
 constexpr int kWidth = 1080;
 constexpr int kHeight = 1920;
 
-// The game booted with Level021 selected, played until its first stage has settled.
-struct Level021 {
-    std::filesystem::path dir;
-    std::unique_ptr<tanglewire::HeadlessGame> game;
-
-    bool Start(std::string& error) {
-        engine::Log::SetEcho(false);
-        dir = std::filesystem::temp_directory_path() / "tw_bench_render_frame";
-        std::filesystem::create_directories(dir);
-        std::ofstream(dir / "prefs.json")
-            << R"({"IsFreshSave": {"int": 0}, "PlayerData": {"string":)"
-            << R"( "{\"backpack\":{\"_currencies\":{\"Coin\":0},)"
-            << R"(\"_items\":[],\"_currentInstanceId\":0,)"
-            << R"(\"currencies\":{\"Coin\":0}},\"levelProgresses\":[],)"
-            << R"(\"selectedLevelToPlay\":{\"value\":\"Level021\"},)"
-            << R"(\"collectedRopes\":[]}"}})";
-        tanglewire::RunOptions o;
-        o.dataDir = dir.string();
-        o.screenWidth = kWidth;
-        o.screenHeight = kHeight;
-        game = std::make_unique<tanglewire::HeadlessGame>(o);
-        if (!game->Boot(error)) return false;
-        // Into the game scene and past the ropes' first settling (as the README's screenshot).
-        auto& world = game->Runtime().GetService<engine::render::RenderWorld>();
-        engine::render::DrawList probe;
-        for (int i = 0; i < 600; ++i) {
-            game->Frame();
-            if (i % 30 == 29) {
-                world.Build(probe, 9.0f / 16.0f);
-                if (probe.tubes.size() >= 8) {
-                    for (int k = 0; k < 120; ++k) game->Frame();
-                    return true;
-                }
-            }
-        }
-        error = "Level021's stage never appeared";
-        return false;
-    }
-    void SetBloom(bool on) {
-        if (engine::Camera* c = engine::Camera::Main()) c->renderPostProcessing = on;
-    }
-};
+using renderbench::Level021;
 
 void BM_Level021(benchmark::State& state) {
     const bool bloom = state.range(0) != 0;
@@ -120,6 +79,8 @@ void BM_Level021(benchmark::State& state) {
     state.counters["triangles"] = last.triangles;
     state.counters["shadow_triangles"] = last.shadowTriangles;
     state.counters["draw_calls"] = last.drawCalls;
+    // Below the output's height when the scene is drawn smaller and stretched (a dense screen).
+    state.counters["scene_height"] = last.sceneHeight;
     if (o.renderer.measurePasses) {
         // Only what ran: a pass that was skipped has no time to report.
         const char* names[5] = {"shadow_ms", "scene_ms", "bloom_ms", "final_ms", "ui_ms"};
@@ -153,13 +114,11 @@ void BM_FirstFrame(benchmark::State& state) {
     engine::Runtime& rt = level.game->Runtime();
     auto& world = rt.GetService<engine::render::RenderWorld>();
     engine::render::DrawList list;
+    // Where the time goes: the renderer made (programs linked, meshes, font), then the frame
+    // (targets, and the driver compiling each program for the state it is drawn with).
+    double createMs = 0, drawMs = 0;
     for (auto _ : state) {
-        platform::sdl::WindowSettings ws;
-        ws.offscreen = true;
-        ws.width = 16;
-        ws.height = 16;
-        ws.resizable = false;
-        auto window = platform::sdl::GlWindow::Create(ws);
+        auto window = platform::sdl::GlWindow::Create(platform::sdl::WindowSettings::ContextOnly());
         if (!window) {
             state.SkipWithError(window.error().c_str());
             return;
@@ -172,6 +131,7 @@ void BM_FirstFrame(benchmark::State& state) {
             return;
         }
         std::unique_ptr<platform::gl::GlRenderer> renderer = created.take();
+        const auto made = std::chrono::steady_clock::now();
         GLuint color = 0, fbo = 0;
         glGenTextures(1, &color);
         glBindTexture(GL_TEXTURE_2D, color);
@@ -184,12 +144,17 @@ void BM_FirstFrame(benchmark::State& state) {
         world.Build(list, static_cast<float>(kWidth) / static_cast<float>(kHeight));
         renderer->Draw(list);
         glFinish();
-        state.SetIterationTime(
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        const auto end = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        createMs += std::chrono::duration<double, std::milli>(made - start).count();
+        drawMs += std::chrono::duration<double, std::milli>(end - made).count();
         renderer.reset();
         glDeleteFramebuffers(1, &fbo);
         glDeleteTextures(1, &color);
     }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["create_ms"] = createMs / n;
+    state.counters["draw_ms"] = drawMs / n;
 }
 BENCHMARK(BM_FirstFrame)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 

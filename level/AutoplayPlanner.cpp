@@ -2,41 +2,17 @@
 // next call plan again from the observed board with what was learnt.
 #include "level/AutoplayPlanner.h"
 
-#include <limits>
-
 namespace Game::Level {
-namespace {
-
-std::string FailKey(const PuzzleState& s, const PuzzleMove& m) {
-    return s.Key() + "|" + std::to_string(m.rope) + ":" + std::to_string(m.end) + ":" +
-           std::to_string(m.target);
-}
-
-float LineDistance(const PuzzleBoard& b, const PuzzleRope& x, const PuzzleRope& y) {
-    // The distance of the two lines, sampled: only used to pick the nearest rope.
-    auto p = [&](int s) { return b.Sockets()[static_cast<std::size_t>(s)]; };
-    float best = std::numeric_limits<float>::max();
-    for (int i = 0; i <= 16; ++i) {
-        glm::vec2 a = glm::mix(p(x.ends[0]), p(x.ends[1]), static_cast<float>(i) / 16.0f);
-        for (int k = 0; k <= 16; ++k) {
-            glm::vec2 c = glm::mix(p(y.ends[0]), p(y.ends[1]), static_cast<float>(k) / 16.0f);
-            best = std::min(best, glm::length(a - c));
-        }
-    }
-    return best;
-}
-
-}  // namespace
 
 AutoplayPlanner::AutoplayPlanner(const StageData& stage, PuzzleRules rules)
-    : board_(PuzzleBoard::FromStage(stage, rules)), state_(PuzzleState::FromStage(stage)) {
-    SolveResult first = Solve(board_, state_);
+    : puzzle_(stage, rules) {
+    SolveResult first = Solve(puzzle_.Board(), puzzle_.State());
     par_ = static_cast<int>(first.moves.size());
 }
 
 bool AutoplayPlanner::Observe(const std::vector<ObservedRope>& ropes) {
     bool same = true;
-    auto& mine = state_.MutableRopes();
+    auto& mine = puzzle_.MutableState().MutableRopes();
     for (std::size_t i = 0; i < ropes.size() && i < mine.size(); ++i) {
         if (mine[i].collected != ropes[i].collected) {
             same = false;
@@ -55,20 +31,20 @@ bool AutoplayPlanner::Observe(const std::vector<ObservedRope>& ropes) {
 }
 
 std::optional<PuzzleMove> AutoplayPlanner::NextMove() {
-    if (state_.Solved()) return std::nullopt;
-    if (dirty_ || plan_.empty() || !state_.IsLegal(board_, plan_.front())) Replan();
+    if (State().Solved()) return std::nullopt;
+    if (dirty_ || plan_.empty() || !State().IsLegal(Board(), plan_.front())) Replan();
     if (plan_.empty()) return std::nullopt;
     return plan_.front();
 }
 
 void AutoplayPlanner::Moved(const PuzzleMove& move, bool carriedOut) {
     if (!carriedOut) {
-        failed_.insert(FailKey(state_, move));
+        puzzle_.Refuse(move);
         dirty_ = true;
         return;
     }
     // Predict the collections too, so that a board that follows the plan is no surprise.
-    state_.Play(board_, move);
+    puzzle_.MutableState().Play(puzzle_.Board(), move);
     if (!plan_.empty() && plan_.front() == move) {
         plan_.erase(plan_.begin());
     } else {
@@ -78,56 +54,24 @@ void AutoplayPlanner::Moved(const PuzzleMove& move, bool carriedOut) {
 
 std::vector<int> AutoplayPlanner::ExpectedCollections() const {
     std::vector<int> out;
-    for (int i = 0; i < state_.RopeCount(); ++i) {
-        const PuzzleRope& r = state_.Ropes()[static_cast<std::size_t>(i)];
-        if (r.collected || state_.IsFree(board_, i)) out.push_back(i);
-    }
-    return out;
-}
-
-std::vector<int> AutoplayPlanner::Overdue(const std::vector<ObservedRope>& ropes) const {
-    std::vector<int> out;
-    for (int i = 0; i < state_.RopeCount() && i < static_cast<int>(ropes.size()); ++i) {
-        if (!ropes[static_cast<std::size_t>(i)].collected &&
-            (state_.Ropes()[static_cast<std::size_t>(i)].collected || state_.IsFree(board_, i))) {
-            out.push_back(i);
-        }
+    for (int i = 0; i < State().RopeCount(); ++i) {
+        const PuzzleRope& r = State().Ropes()[static_cast<std::size_t>(i)];
+        if (r.collected || State().IsFree(Board(), i)) out.push_back(i);
     }
     return out;
 }
 
 void AutoplayPlanner::StillTangled(const std::vector<int>& ropes) {
-    for (int r : ropes) state_.MutableRopes()[static_cast<std::size_t>(r)].collected = false;
-    for (int r : ropes) {
-        const PuzzleRope& a = state_.Ropes()[static_cast<std::size_t>(r)];
-        int nearest = -1;
-        float best = std::numeric_limits<float>::max();
-        for (int k = 0; k < state_.RopeCount(); ++k) {
-            const PuzzleRope& b = state_.Ropes()[static_cast<std::size_t>(k)];
-            if (k == r || b.collected) continue;
-            float d = LineDistance(board_, a, b);
-            if (d < best) {
-                best = d;
-                nearest = k;
-            }
-        }
-        if (nearest >= 0)
-            board_.AddTouchOverride(a, state_.Ropes()[static_cast<std::size_t>(nearest)]);
-    }
+    puzzle_.StillTangled(ropes);
     dirty_ = true;
 }
 
 void AutoplayPlanner::Replan() {
     dirty_ = false;
     ++replans_;
-    SolveOptions options;
-    options.maxExpanded = 100000;
-    options.forbidden = [this](const PuzzleState& s, const PuzzleMove& m) {
-        return failed_.count(FailKey(s, m)) != 0;
-    };
     // The search collects the ropes it calls free before planning; the planner's own state must
     // not, or a rope the game keeps would vanish from the model.
-    SolveResult r = Solve(board_, state_, options);
+    SolveResult r = Solve(Board(), State(), puzzle_.SearchOptions(100000));
     plan_ = r.solved ? r.moves : std::vector<PuzzleMove>{};
 }
 

@@ -5,18 +5,11 @@
 #pragma once
 
 #include <optional>
-#include <set>
-#include <string>
 #include <vector>
 
-#include "level/PuzzleModel.h"
+#include "level/LearntPuzzle.h"
 
 namespace Game::Level {
-
-struct ObservedRope {
-    bool collected = false;
-    int ends[2] = {-1, -1};  // sockets under the two handles, -1 when a handle is on none
-};
 
 class AutoplayPlanner {
 public:
@@ -33,22 +26,22 @@ public:
     // they count as touching their nearest rope where they lie.
     void StillTangled(const std::vector<int>& ropes);
 
-    const PuzzleState& State() const { return state_; }
-    const PuzzleBoard& Board() const { return board_; }
+    const PuzzleState& State() const { return puzzle_.State(); }
+    const PuzzleBoard& Board() const { return puzzle_.Board(); }
     int Replans() const { return replans_; }
     int Par() const { return par_; }
     // Ropes the model has collected or calls free (the game should collect them all).
     std::vector<int> ExpectedCollections() const;
     // Of those, the ones the observed board still holds.
-    std::vector<int> Overdue(const std::vector<ObservedRope>& ropes) const;
+    std::vector<int> Overdue(const std::vector<ObservedRope>& ropes) const {
+        return puzzle_.Overdue(ropes);
+    }
 
 private:
     void Replan();
 
-    PuzzleBoard board_;
-    PuzzleState state_;
+    LearntPuzzle puzzle_;
     std::vector<PuzzleMove> plan_;
-    std::set<std::string> failed_;  // state key + move
     int replans_ = 0;
     int par_ = 0;
     bool dirty_ = true;

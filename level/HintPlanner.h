@@ -8,11 +8,9 @@
 
 #include <memory>
 #include <optional>
-#include <set>
-#include <string>
 #include <vector>
 
-#include "level/AutoplayPlanner.h"
+#include "level/LearntPuzzle.h"
 #include "level/PuzzleModel.h"
 
 namespace Game::Level {
@@ -33,11 +31,13 @@ public:
     // The board now: which socket each handle rests on (-1: none) and which ropes are collected.
     void Observe(const std::vector<ObservedRope>& ropes);
     // Ropes the model calls free (or collected) that the board still holds.
-    std::vector<int> Overdue(const std::vector<ObservedRope>& ropes) const;
+    std::vector<int> Overdue(const std::vector<ObservedRope>& ropes) const {
+        return puzzle_.Overdue(ropes);
+    }
     // Those ropes touch something the model does not see: their nearest rope, from now on.
-    void StillTangled(const std::vector<int>& ropes);
+    void StillTangled(const std::vector<int>& ropes) { puzzle_.StillTangled(ropes); }
     // The hinted move was tried from the current situation and the game sent it back.
-    void Refused(const PuzzleMove& move);
+    void Refused(const PuzzleMove& move) { puzzle_.Refuse(move); }
 
     // Plans from the model as it is now (a plan in progress is dropped).
     void Start(std::size_t budget = kBudget);
@@ -48,13 +48,11 @@ public:
     std::optional<PuzzleMove> Move() const;
     std::size_t Expanded() const { return search_ ? search_->Expanded() : 0; }
 
-    const PuzzleState& State() const { return state_; }
-    const PuzzleBoard& Board() const { return board_; }
+    const PuzzleState& State() const { return puzzle_.State(); }
+    const PuzzleBoard& Board() const { return puzzle_.Board(); }
 
 private:
-    PuzzleBoard board_;
-    PuzzleState state_;
-    std::set<std::string> refused_;  // state key + move
+    LearntPuzzle puzzle_;
     std::unique_ptr<PuzzleSearch> search_;
     Status status_ = Status::Idle;
 };

@@ -37,4 +37,8 @@ ScreenshotView::~ScreenshotView() {
     g_canvas = nullptr;
 }
 
+engine::OffscreenCanvas* ScreenshotCanvas() {
+    return g_canvas;
+}
+
 }  // namespace tanglewire::driver

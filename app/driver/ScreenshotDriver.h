@@ -16,4 +16,7 @@ public:
     ScreenshotView& operator=(const ScreenshotView&) = delete;
 };
 
+// The canvas screenshots are drawn with, or null in a run without --render.
+engine::OffscreenCanvas* ScreenshotCanvas();
+
 }  // namespace tanglewire::driver

@@ -19,12 +19,26 @@ namespace engine {
 
 class Runtime;
 
+// A part of a frame, in pixels from the top left, made `shrink` times smaller by averaging each
+// shrink x shrink block into one pixel: a thumbnail drawn at the size the player sees, so that
+// thin lines keep their weight instead of breaking up as a small render would draw them.
+struct CaptureArea {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    int shrink = 1;
+};
+
 // A frame of the runtime drawn without a display, for the driver's screenshots.
 class OffscreenCanvas {
 public:
     virtual ~OffscreenCanvas() = default;
     // Draws the runtime's current frame at the canvas's size and writes it as a PNG.
     virtual Status Capture(Runtime& runtime, const std::string& pngPath) = 0;
+    // The same frame, only `area` of it (clipped to the canvas), shrunk as it asks.
+    virtual Status CapturePart(Runtime& runtime, const std::string& pngPath,
+                               const CaptureArea& area) = 0;
 };
 
 struct WindowRequest {

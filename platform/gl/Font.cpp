@@ -2,7 +2,11 @@
 
 // The browser has no font configuration: the web build packs its font files and names them.
 #ifndef __EMSCRIPTEN__
+#include <fcntl.h>
 #include <fontconfig/fontconfig.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 #include <stb_rect_pack.h>
 #include <stb_truetype.h>
@@ -16,48 +20,75 @@ struct Font::Info {
     stbtt_fontinfo font;
 };
 
-std::string FindFontFile(const std::string& family) {
-#ifdef __EMSCRIPTEN__
-    (void)family;
-    return {};
-#else
+std::vector<std::string> FindFontFiles(const std::vector<std::string>& families) {
+    std::vector<std::string> paths(families.size());
+#ifndef __EMSCRIPTEN__
+    if (families.empty()) return paths;
+    // Loading the configuration (and the font list it caches) is most of a lookup's time.
     FcConfig* config = FcInitLoadConfigAndFonts();
-    if (!config) return {};
-    std::string path;
-    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family.c_str()));
-    if (pattern) {
+    if (!config) return paths;
+    for (std::size_t i = 0; i < families.size(); ++i) {
+        FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(families[i].c_str()));
+        if (!pattern) continue;
         FcConfigSubstitute(config, pattern, FcMatchPattern);
         FcDefaultSubstitute(pattern);
         FcResult result = FcResultNoMatch;
         if (FcPattern* match = FcFontMatch(config, pattern, &result)) {
             FcChar8* file = nullptr;
             if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) {
-                path = reinterpret_cast<const char*>(file);
+                paths[i] = reinterpret_cast<const char*>(file);
             }
             FcPatternDestroy(match);
         }
         FcPatternDestroy(pattern);
     }
     FcConfigDestroy(config);
-    return path;
 #endif
+    return paths;
+}
+
+std::string FindFontFile(const std::string& family) {
+    return FindFontFiles({family}).front();
 }
 
 engine::Result<std::unique_ptr<Font>> Font::Load(const std::string& path) {
     using R = engine::Result<std::unique_ptr<Font>>;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return R::Fail("cannot read font file '" + path + "'");
     std::unique_ptr<Font> font(new Font());
-    font->file_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+#ifndef __EMSCRIPTEN__
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return R::Fail("cannot read font file '" + path + "'");
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && st.st_size > 0) {
+        void* at =
+            ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+        if (at != MAP_FAILED) {
+            font->data_ = static_cast<const std::uint8_t*>(at);
+            font->size_ = static_cast<std::size_t>(st.st_size);
+            font->mapped_ = true;
+        }
+    }
+    ::close(fd);
+#endif
+    if (!font->mapped_) {
+        std::ifstream in(path, std::ios::binary);
+        if (!in) return R::Fail("cannot read font file '" + path + "'");
+        font->copy_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        font->data_ = font->copy_.data();
+        font->size_ = font->copy_.size();
+    }
     font->info_ = std::make_unique<Info>();
-    const int offset = stbtt_GetFontOffsetForIndex(font->file_.data(), 0);
-    if (offset < 0 || !stbtt_InitFont(&font->info_->font, font->file_.data(), offset)) {
+    const int offset = font->size_ > 0 ? stbtt_GetFontOffsetForIndex(font->data_, 0) : -1;
+    if (offset < 0 || !stbtt_InitFont(&font->info_->font, font->data_, offset)) {
         return R::Fail("'" + path + "' is not a TrueType font");
     }
     return R::Ok(std::move(font));
 }
 
-Font::~Font() = default;
+Font::~Font() {
+#ifndef __EMSCRIPTEN__
+    if (mapped_) ::munmap(const_cast<std::uint8_t*>(data_), size_);
+#endif
+}
 
 Font::Atlas& Font::AtlasFor(int pixelSize) {
     for (auto& a : atlases_) {
@@ -96,8 +127,8 @@ Font::Atlas& Font::AtlasFor(int pixelSize) {
             packed += atlas->ranges[i + 1];
             ranges.push_back(r);
         }
-        const int ok = stbtt_PackFontRanges(&pc, file_.data(), 0, ranges.data(),
-                                            static_cast<int>(ranges.size()));
+        const int ok =
+            stbtt_PackFontRanges(&pc, data_, 0, ranges.data(), static_cast<int>(ranges.size()));
         stbtt_PackEnd(&pc);
         if (ok || w >= 4096) break;
         w *= 2;

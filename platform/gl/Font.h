@@ -17,6 +17,8 @@ namespace platform::gl {
 
 // The path of the font file fontconfig picks for `family`, or empty when it finds none.
 std::string FindFontFile(const std::string& family);
+// The same for several families at once, in their order, with one look at the configuration.
+std::vector<std::string> FindFontFiles(const std::vector<std::string>& families);
 
 struct GlyphQuad {
     glm::vec2 p0, p1;  // pixels, y down from the baseline
@@ -32,7 +34,7 @@ public:
     struct Atlas {
         int pixelSize = 0;
         int width = 0, height = 0;
-        std::vector<std::uint8_t> coverage;  // width * height
+        std::vector<std::uint8_t> coverage;  // width * height, until the renderer uploads it
         float ascent = 0, descent = 0, lineGap = 0;
         std::uint32_t texture = 0;          // owned by the renderer
         std::vector<std::uint8_t> packed;   // stbtt_packedchar array, opaque here
@@ -52,7 +54,13 @@ public:
 
 private:
     Font() = default;
-    std::vector<std::uint8_t> file_;
+    // The font file: mapped read-only where the system can, so that only the tables and glyphs
+    // in use are ever paged in (a face is most of a megabyte, the UI uses a few hundred glyphs);
+    // read whole into `copy_` elsewhere.
+    const std::uint8_t* data_ = nullptr;
+    std::size_t size_ = 0;
+    bool mapped_ = false;
+    std::vector<std::uint8_t> copy_;
     std::vector<std::unique_ptr<Atlas>> atlases_;
     struct Info;
     std::unique_ptr<Info> info_;

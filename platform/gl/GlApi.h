@@ -28,6 +28,19 @@ inline int GlVersion() {
 #endif
 }
 
+// Lets the driver free its shader compiler's state once every program is linked. OpenGL ES has
+// the call; desktop OpenGL only from 4.1 or with the ES 2 compatibility extension (and libepoxy
+// aborts on an entry point the context lacks).
+inline void ReleaseShaderCompiler() {
+#ifndef __EMSCRIPTEN__
+    if (epoxy_is_desktop_gl() && epoxy_gl_version() < 41 &&
+        !epoxy_has_gl_extension("GL_ARB_ES2_compatibility")) {
+        return;
+    }
+#endif
+    glReleaseShaderCompiler();
+}
+
 }  // namespace platform::gl
 
 #ifdef __EMSCRIPTEN__

@@ -1,6 +1,5 @@
 #include "platform/gl/GlRenderer.h"
 
-#include <stb_image_write.h>
 #include "platform/gl/GlApi.h"
 
 #include <algorithm>
@@ -8,6 +7,10 @@
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -36,10 +39,11 @@ constexpr GLuint kEmissionAttrib = 7;
 constexpr GLuint kLookAttrib = 8;
 constexpr GLuint kInstanceAttribCount = 7;
 
-engine::Result<GLuint> CompileStage(GLenum stage, const std::string& header, const char* body) {
+engine::Result<GLuint> CompileStage(GLenum stage, const std::string& header, const char* defines,
+                                    const char* library, const char* body) {
     GLuint s = glCreateShader(stage);
-    const char* sources[2] = {header.c_str(), body};
-    glShaderSource(s, 2, sources, nullptr);
+    const char* sources[4] = {header.c_str(), defines, library, body};
+    glShaderSource(s, 4, sources, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -84,6 +88,7 @@ struct Instance {
 struct Batch {
     std::uint8_t shape, detail, slot;
     bool blended;
+    bool rope;                   // drawn with the rope program (the spheres closing the tubes)
     std::uint32_t first, count;  // into the frame's instances
 };
 
@@ -181,14 +186,37 @@ void SetupVertexLayout() {
                           reinterpret_cast<void*>(offsetof(Vertex, normal)));
 }
 
+// The face in `path` (fontconfig's answer for `family`, empty when it had none); `error` says why
+// there is no face.
+std::unique_ptr<Font> LoadFace(const std::string& path, const std::string& family,
+                               std::string& error) {
+    if (path.empty()) {
+        error = "fontconfig found no '" + family + "'";
+        return nullptr;
+    }
+    engine::Result<std::unique_ptr<Font>> loaded = Font::Load(path);
+    if (!loaded) {
+        error = loaded.error();
+        return nullptr;
+    }
+    return loaded.take();
+}
+
 }  // namespace
 
 engine::Result<std::uint32_t> CompileProgram(const std::string& header, const char* vs,
                                              const char* fs) {
+    return CompileProgram(header, vs, "", "", fs);
+}
+
+engine::Result<std::uint32_t> CompileProgram(const std::string& header, const char* vs,
+                                             const char* fsDefines, const char* fsLibrary,
+                                             const char* fs) {
     using R = engine::Result<std::uint32_t>;
-    const engine::Result<GLuint> vertex = CompileStage(GL_VERTEX_SHADER, header, vs);
+    const engine::Result<GLuint> vertex = CompileStage(GL_VERTEX_SHADER, header, "", "", vs);
     if (!vertex) return R::Fail(vertex.error());
-    const engine::Result<GLuint> fragment = CompileStage(GL_FRAGMENT_SHADER, header, fs);
+    const engine::Result<GLuint> fragment =
+        CompileStage(GL_FRAGMENT_SHADER, header, fsDefines, fsLibrary, fs);
     if (!fragment) {
         glDeleteShader(vertex.value());
         return R::Fail(fragment.error());
@@ -214,21 +242,23 @@ engine::Result<std::uint32_t> CompileProgram(const std::string& header, const ch
     return R::Ok(p);
 }
 
-bool WritePng(const std::string& path, int width, int height,
-              const std::vector<std::uint8_t>& rgba) {
-    if (width <= 0 || height <= 0 ||
-        rgba.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
-        return false;
-    }
-    return stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4) != 0;
-}
-
 struct GlRenderer::Impl {
     RendererOptions options;
     std::string header;
     bool es = false;
 
-    Program surface, depth, sky, particle, prefilter, down, up, final, ui;
+    std::array<Program, shaders::kProgramCount> programs;
+    Program& ProgramFor(shaders::ProgramId id) { return programs[static_cast<std::size_t>(id)]; }
+    Program& surface = ProgramFor(shaders::ProgramId::Surface);
+    Program& rope = ProgramFor(shaders::ProgramId::Rope);
+    Program& depth = ProgramFor(shaders::ProgramId::Depth);
+    Program& sky = ProgramFor(shaders::ProgramId::Sky);
+    Program& particle = ProgramFor(shaders::ProgramId::Particle);
+    Program& prefilter = ProgramFor(shaders::ProgramId::Prefilter);
+    Program& down = ProgramFor(shaders::ProgramId::Down);
+    Program& up = ProgramFor(shaders::ProgramId::Up);
+    Program& upscale = ProgramFor(shaders::ProgramId::Upscale);
+    Program& ui = ProgramFor(shaders::ProgramId::Ui);
     std::array<std::array<StaticMesh, kShapeDetails>, kShapeCount> shapes;
     GLuint instanceVbo = 0;
     std::vector<Instance> instances;
@@ -251,18 +281,20 @@ struct GlRenderer::Impl {
     std::vector<UiVertex> uiVertices;
     std::vector<UiBatch> uiBatches;
 
-    GLuint whiteTexture = 0, blackTexture = 0;
+    GLuint whiteTexture = 0;
     std::unordered_map<const Image*, ImageEntry> images;
     std::unique_ptr<Font> font;
     std::unique_ptr<Font> boldFont;  // falls back to `font`
 
     Target scene;
+    Target resolved;  // the anti-aliased scene, when it is drawn below the output's size
     GLuint shadowFbo = 0, shadowTexture = 0;
     std::array<Target, kMaxBloomLevels> bloom{};
     int bloomLevels = 0;
 
     GLuint outFbo = 0;
     int outWidth = 0, outHeight = 0;
+    float outDensity = 0.0f;
     FrameStats stats;
 
     glm::mat4 shadowMatrix{1.0f}, shadowViewProj{1.0f};
@@ -280,7 +312,7 @@ struct GlRenderer::Impl {
 
     ~Impl();
     engine::Status Init();
-    engine::Status Build(Program& p, const char* vs, const char* fs);
+    engine::Status Build(const shaders::ProgramSource& source);
     void EnsureTargets();
     void DestroyTarget(Target& t);
     void MakeTarget(Target& t, int w, int h, bool withDepth, bool floating);
@@ -291,12 +323,14 @@ struct GlRenderer::Impl {
     void CollectBatches(const DrawList& list, const Frustum& view, const glm::mat4& viewProj,
                         float pixelsPerUnit, bool shadow, std::vector<Batch>& out);
     void UploadInstances();
-    void DrawBatches(const std::vector<Batch>& batches, bool blended, bool shadow);
+    void DrawBatches(const std::vector<Batch>& batches, bool blended, bool shadow, bool ropes);
+    void SetSurfaceUniforms(Program& s, const DrawList& list, const glm::mat4& viewProj);
     void DrawTubes(const DrawList& list, bool lit, bool shadow);
     void SkyPass(const DrawList& list);
     void ParticlePass(const DrawList& list);
     void BloomPass();
     void FinalPass(bool bloomOn);
+    void UpscalePass();
     void UiPass(const DrawList& list);
     GLuint TextureFor(const std::shared_ptr<const Image>& image);
     GLuint AtlasTexture(Font::Atlas& atlas);
@@ -319,8 +353,8 @@ GlRenderer::Impl::~Impl() {
         }
     }
     glDeleteBuffers(1, &instanceVbo);
-    for (Program* p : {&surface, &depth, &sky, &particle, &prefilter, &down, &up, &final, &ui}) {
-        if (p->id) glDeleteProgram(p->id);
+    for (const shaders::ProgramSource& source : shaders::kPrograms) {
+        if (Program& p = ProgramFor(source.id); p.id) glDeleteProgram(p.id);
     }
     glDeleteVertexArrays(1, &emptyVao);
     glDeleteVertexArrays(1, &tubeVao);
@@ -331,22 +365,24 @@ GlRenderer::Impl::~Impl() {
     glDeleteVertexArrays(1, &uiVao);
     glDeleteBuffers(1, &uiVbo);
     glDeleteTextures(1, &whiteTexture);
-    glDeleteTextures(1, &blackTexture);
     for (auto& [key, entry] : images) glDeleteTextures(1, &entry.texture);
     for (Font* f : {font.get(), boldFont.get()}) {
         if (!f) continue;
         for (auto& a : f->Atlases()) glDeleteTextures(1, &a->texture);
     }
     DestroyTarget(scene);
+    DestroyTarget(resolved);
     for (auto& b : bloom) DestroyTarget(b);
     glDeleteFramebuffers(1, &shadowFbo);
     glDeleteTextures(1, &shadowTexture);
     if (queries[0]) glDeleteQueries(5, queries);
 }
 
-engine::Status GlRenderer::Impl::Build(Program& p, const char* vs, const char* fs) {
-    const engine::Result<std::uint32_t> id = CompileProgram(header, vs, fs);
-    if (!id) return engine::Status::Fail(id.error());
+engine::Status GlRenderer::Impl::Build(const shaders::ProgramSource& source) {
+    const engine::Result<std::uint32_t> id =
+        CompileProgram(header, source.vs, source.fsDefines, source.fsLibrary, source.fs);
+    if (!id) return engine::Status::Fail(std::string(source.name) + " program: " + id.error());
+    Program& p = ProgramFor(source.id);
     p.id = id.value();
     return engine::Status::Ok();
 }
@@ -364,23 +400,24 @@ engine::Status GlRenderer::Impl::Init() {
     header = es ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
                 : "#version 330 core\n";
 
-    namespace s = shaders;
-    const struct {
-        Program& program;
-        const char* vs;
-        const char* fs;
-    } programs[] = {{surface, s::kSurfaceVs, s::kSurfaceFs},
-                    {depth, s::kDepthVs, s::kDepthFs},
-                    {sky, s::kSkyVs, s::kSkyFs},
-                    {particle, s::kParticleVs, s::kParticleFs},
-                    {prefilter, s::kFullscreenVs, s::kBloomPrefilterFs},
-                    {down, s::kFullscreenVs, s::kBloomDownFs},
-                    {up, s::kFullscreenVs, s::kBloomUpFs},
-                    {final, s::kFullscreenVs, s::kFinalFs},
-                    {ui, s::kUiVs, s::kUiFs}};
-    for (const auto& p : programs) {
-        if (engine::Status built = Build(p.program, p.vs, p.fs); !built) return built;
+    for (const shaders::ProgramSource& source : shaders::kPrograms) {
+        // Only the final passes of this anti-aliasing setting, with bloom and without.
+        const bool fxaaOnly =
+            source.id == shaders::ProgramId::FinalBloom || source.id == shaders::ProgramId::Final;
+        const bool plainOnly = source.id == shaders::ProgramId::FinalBloomNoFxaa ||
+                               source.id == shaders::ProgramId::FinalNoFxaa;
+        if ((fxaaOnly && !options.antiAliasing) || (plainOnly && options.antiAliasing)) continue;
+        if (engine::Status built = Build(source); !built) return built;
     }
+    // Every program is linked: the compiler's built-in function library (several megabytes in
+    // a software driver) is no longer needed, and the driver builds it again should anything
+    // compile later.
+    ReleaseShaderCompiler();
+#ifdef __GLIBC__
+    // What the compiler freed would otherwise stay resident in the heap beside the frame's
+    // targets, which come next; hand it back to the system.
+    malloc_trim(0);
+#endif
 
     glGenBuffers(1, &instanceVbo);
     for (int i = 0; i < kShapeCount * kShapeDetails; ++i) {
@@ -455,12 +492,14 @@ engine::Status GlRenderer::Impl::Init() {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     };
     solid(whiteTexture, 255);
-    solid(blackTexture, 0);
 
     glGenTextures(1, &shadowTexture);
     glBindTexture(GL_TEXTURE_2D, shadowTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, options.shadowMapSize,
-                 options.shadowMapSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    // 16 bits: the map's depth spans only the box fitted around what the camera sees, a few
+    // units, so a step is a fraction of a millimetre, far under the shadow bias; half the memory
+    // of a 24-bit map (which a software driver stores in 32) and half the bytes each pass writes.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, options.shadowMapSize,
+                 options.shadowMapSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -479,26 +518,31 @@ engine::Status GlRenderer::Impl::Init() {
         return engine::Status::Fail("the shadow map framebuffer is not supported");
     }
 
-    std::string path =
-        options.fontFile.empty() ? FindFontFile(options.fontFamily) : options.fontFile;
-    std::string fontError = "fontconfig found no '" + options.fontFamily + "'";
-    if (!path.empty()) {
-        engine::Result<std::unique_ptr<Font>> loaded = Font::Load(path);
-        if (loaded) {
-            font = loaded.take();
-        } else {
-            fontError = loaded.error();
-        }
-    }
+    // The faces not given as files are looked up together, with one load of the configuration.
+    std::vector<std::string> families;
+    if (options.fontFile.empty()) families.push_back(options.fontFamily);
+    if (options.boldFontFile.empty()) families.push_back(options.boldFontFamily);
+    const std::vector<std::string> found = FindFontFiles(families);
+    const std::string path = options.fontFile.empty() ? found.front() : options.fontFile;
+    std::string fontError;
+    font = LoadFace(path, options.fontFamily, fontError);
     if (!font) {
         engine::Log::Warning("renderer: no font for UI text (" + fontError +
                              "); texts are not drawn");
-    }
-    if (font) {
-        // Without a bold face the bold texts are drawn in the regular one.
-        const std::string boldPath = FindFontFile(options.boldFontFamily);
-        if (!boldPath.empty() && boldPath != path) {
-            if (auto bold = Font::Load(boldPath)) boldFont = bold.take();
+    } else {
+        // Without a bold face the bold texts are drawn in the regular one: the game still reads,
+        // but titles lose their weight, so it is said once rather than left to be noticed.
+        const std::string boldPath =
+            options.boldFontFile.empty() ? found.back() : options.boldFontFile;
+        std::string boldError;
+        if (boldPath == path) {
+            boldError = "fontconfig has only the regular face";  // its nearest match for bold
+        } else {
+            boldFont = LoadFace(boldPath, options.boldFontFamily, boldError);
+        }
+        if (!boldFont) {
+            engine::Log::Warning("renderer: no bold face (" + boldError +
+                                 "); bold texts are drawn in the regular one");
         }
     }
     return engine::Status::Ok();
@@ -541,11 +585,25 @@ void GlRenderer::Impl::MakeTarget(Target& t, int w, int h, bool withDepth, bool 
 }
 
 void GlRenderer::Impl::EnsureTargets() {
-    if (scene.width == outWidth && scene.height == outHeight && scene.fbo) return;
-    MakeTarget(scene, outWidth, outHeight, true, false);
+    // A phone is about 360 points across its short side; a platform that knows better says so.
+    const float density =
+        outDensity > 0.0f ? outDensity : static_cast<float>(std::min(outWidth, outHeight)) / 360.0f;
+    const float scale = std::clamp(options.maxSceneDensity / std::max(density, 1e-3f), 0.25f, 1.0f);
+    const int sw =
+        scale < 1.0f ? std::max(1, static_cast<int>(std::lround(outWidth * scale))) : outWidth;
+    const int sh =
+        scale < 1.0f ? std::max(1, static_cast<int>(std::lround(outHeight * scale))) : outHeight;
+    if (scene.width == sw && scene.height == sh && scene.fbo) return;
+    MakeTarget(scene, sw, sh, true, false);
+    if (sw != outWidth || sh != outHeight) {
+        MakeTarget(resolved, sw, sh, false, false);
+    } else {
+        DestroyTarget(resolved);
+    }
     for (auto& b : bloom) DestroyTarget(b);
     bloomLevels = 0;
-    int w = std::max(1, outWidth / kBloomDivisor), h = std::max(1, outHeight / kBloomDivisor);
+    // Bloom follows the scene's pixels, not the output's: glow is as soft either way.
+    int w = std::max(1, sw / kBloomDivisor), h = std::max(1, sh / kBloomDivisor);
     while (bloomLevels < kMaxBloomLevels && std::min(w, h) >= 4) {
         MakeTarget(bloom[static_cast<std::size_t>(bloomLevels)], w, h, false, true);
         ++bloomLevels;
@@ -558,8 +616,9 @@ void GlRenderer::Impl::BuildTubes(const DrawList& list) {
     tubeVertices.clear();
     tubeIndices.clear();
     tubeRanges.clear();
-    // Sides by the rope's size on screen where it comes closest to the camera.
-    const float pixelsPerUnit = list.camera.projection[1][1] * 0.5f * static_cast<float>(outHeight);
+    // Sides by the rope's size in the scene's pixels where it comes closest to the camera.
+    const float pixelsPerUnit =
+        list.camera.projection[1][1] * 0.5f * static_cast<float>(scene.height);
     const glm::mat4 viewProj = list.camera.projection * list.camera.view;
     for (const TubeDraw& t : list.tubes) {
         float nearest = 1e30f;
@@ -591,8 +650,9 @@ void GlRenderer::Impl::CollectBatches(const DrawList& list, const Frustum& view,
                                       std::vector<Batch>& out) {
     out.clear();
     sorting.clear();
-    auto key = [](Shape shape, int detail, std::size_t slot, bool blended) {
+    auto key = [](Shape shape, int detail, std::size_t slot, bool blended, bool rope = false) {
         return (static_cast<std::uint32_t>(blended) << 24) |
+               (static_cast<std::uint32_t>(rope) << 25) |
                (static_cast<std::uint32_t>(shape) << 16) |
                (static_cast<std::uint32_t>(detail) << 8) | static_cast<std::uint32_t>(slot);
     };
@@ -638,29 +698,31 @@ void GlRenderer::Impl::CollectBatches(const DrawList& list, const Frustum& view,
             const glm::mat4 model =
                 glm::scale(glm::translate(glm::mat4(1.0f), end), glm::vec3(t.radius * 2.0f));
             const int detail = detailOf(Shape::Sphere, end, t.radius * 2.0f);
-            sorting.push_back({key(Shape::Sphere, detail, 0, false),
+            sorting.push_back({key(Shape::Sphere, detail, 0, false, !shadow),
                                instance(model, t.surface, t.lift, t.radius)});
         }
     }
     // Opaque copies grouped by shape; see-through ones after, in the order they came.
     std::stable_sort(sorting.begin(), sorting.end(), [](const auto& a, const auto& b) {
-        const bool ba = (a.first >> 24) != 0, bb = (b.first >> 24) != 0;
+        const bool ba = ((a.first >> 24) & 1) != 0, bb = ((b.first >> 24) & 1) != 0;
         if (ba != bb) return !ba;
         return !ba && a.first < b.first;
     });
     for (const auto& [k, inst] : sorting) {
-        const bool blended = (k >> 24) != 0;
+        const bool blended = ((k >> 24) & 1) != 0;
+        const bool rope = ((k >> 25) & 1) != 0;
         const auto shape = static_cast<std::uint8_t>((k >> 16) & 0xff);
         const auto detail = static_cast<std::uint8_t>((k >> 8) & 0xff);
         const auto slot = static_cast<std::uint8_t>(k & 0xff);
         const auto index = static_cast<std::uint32_t>(instances.size());
         instances.push_back(inst);
         if (!out.empty() && out.back().shape == shape && out.back().detail == detail &&
-            out.back().slot == slot && out.back().blended == blended && !blended) {
+            out.back().slot == slot && out.back().blended == blended && !blended &&
+            out.back().rope == rope) {
             out.back().count++;
             continue;
         }
-        out.push_back({shape, detail, slot, blended, index, 1});
+        out.push_back({shape, detail, slot, blended, rope, index, 1});
     }
 }
 
@@ -670,10 +732,11 @@ void GlRenderer::Impl::UploadInstances() {
                  instances.data(), GL_STREAM_DRAW);
 }
 
-void GlRenderer::Impl::DrawBatches(const std::vector<Batch>& batches, bool blended, bool shadow) {
+void GlRenderer::Impl::DrawBatches(const std::vector<Batch>& batches, bool blended, bool shadow,
+                                   bool ropes) {
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
     for (const Batch& b : batches) {
-        if (b.blended != blended) continue;
+        if (b.blended != blended || b.rope != ropes) continue;
         const StaticMesh& mesh = shapes[b.shape][b.detail];
         const MeshData::Range& range = mesh.slots[b.slot];
         glBindVertexArray(mesh.vao);
@@ -725,6 +788,44 @@ void GlRenderer::Impl::DrawTubes(const DrawList& list, bool lit, bool shadow) {
         stats.triangles += triangles;
         if (shadow) stats.shadowTriangles += triangles;
     }
+}
+
+void GlRenderer::Impl::SetSurfaceUniforms(Program& s, const DrawList& list,
+                                          const glm::mat4& viewProj) {
+    glUseProgram(s.id);
+    glUniformMatrix4fv(s["uViewProj"], 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniformMatrix4fv(s["uShadowMatrix"], 1, GL_FALSE, glm::value_ptr(shadowMatrix));
+    glUniform3fv(s["uCameraPos"], 1, glm::value_ptr(list.camera.position));
+    const glm::vec3 ambient = Linear(list.ambient), skyTop = Linear(list.sky.top),
+                    skyBottom = Linear(list.sky.bottom);
+    glUniform3fv(s["uAmbient"], 1, glm::value_ptr(ambient));
+    glUniform3fv(s["uSkyTop"], 1, glm::value_ptr(skyTop));
+    glUniform3fv(s["uSkyBottom"], 1, glm::value_ptr(skyBottom));
+    glm::vec4 lpos[4]{}, ldir[4]{};
+    glm::vec3 lcol[4]{};
+    const int count = static_cast<int>(std::min<std::size_t>(list.lights.size(), 4));
+    for (int i = 0; i < count; ++i) {
+        const LightData& l = list.lights[static_cast<std::size_t>(i)];
+        lpos[i] = glm::vec4(l.position, l.type == LightData::Type::Point ? 1.0f : 0.0f);
+        ldir[i] = glm::vec4(l.direction, std::max(l.range, 1e-3f));
+        // Light colours are picked like any colour; light adds up in linear space.
+        lcol[i] = Linear(l.color) * l.intensity;
+    }
+    glUniform1i(s["uLightCount"], count);
+    glUniform4fv(s["uLightPos"], 4, glm::value_ptr(lpos[0]));
+    glUniform4fv(s["uLightDir"], 4, glm::value_ptr(ldir[0]));
+    glUniform3fv(s["uLightColor"], 4, glm::value_ptr(lcol[0]));
+    glUniform1i(s["uShadowLight"], shadowLight);
+    glUniform1f(s["uGlowThreshold"], options.bloomThreshold);
+    glUniform1i(s["uBlended"], 0);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture);
+    glUniform1i(s["uShadowMap"], 2);
+    // Shapes cast their shadow from their coarsest copy, up to about 2 cm inside the one drawn.
+    glUniform1f(s["uShadowBias"], 0.02f * shadowDepthPerUnit);
+    // Ropes read the map as a height field for what lies over them (see ropeOcclusion).
+    glUniform2f(s["uShadowScale"], shadowUvPerUnit, shadowDepthPerUnit);
+    glActiveTexture(GL_TEXTURE0);
 }
 
 void GlRenderer::Impl::FitShadow(const DrawList& list, const Frustum& camera) {
@@ -796,7 +897,7 @@ void GlRenderer::Impl::ShadowPass(const DrawList& list) {
     glPolygonOffset(1.5f, 2.0f);
     glUseProgram(depth.id);
     glUniformMatrix4fv(depth["uViewProj"], 1, GL_FALSE, glm::value_ptr(shadowViewProj));
-    DrawBatches(shadowBatches, false, true);
+    DrawBatches(shadowBatches, false, true, false);
     DrawTubes(list, false, true);
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
@@ -878,23 +979,38 @@ void GlRenderer::Impl::BloomPass() {
 }
 
 void GlRenderer::Impl::FinalPass(bool bloomOn) {
-    glBindFramebuffer(GL_FRAMEBUFFER, outFbo);
-    glViewport(0, 0, outWidth, outHeight);
+    // At the scene's resolution: anti-aliasing works on its pixels, and fewer of them cost less.
+    glBindFramebuffer(GL_FRAMEBUFFER, resolved.fbo ? resolved.fbo : outFbo);
+    glViewport(0, 0, scene.width, scene.height);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
+    using shaders::ProgramId;
+    Program& final = ProgramFor(
+        options.antiAliasing ? (bloomOn ? ProgramId::FinalBloom : ProgramId::Final)
+                             : (bloomOn ? ProgramId::FinalBloomNoFxaa : ProgramId::FinalNoFxaa));
     glUseProgram(final.id);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, scene.color);
     glUniform1i(final["uScene"], 0);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, bloomOn ? bloom[0].color : blackTexture);
-    glUniform1i(final["uBloom"], 1);
+    if (bloomOn) {
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, bloom[0].color);
+        glUniform1i(final["uBloom"], 1);
+        glActiveTexture(GL_TEXTURE0);
+        glUniform1f(final["uBloomIntensity"], options.bloomIntensity);
+    }
+    glUniform2f(final["uTexel"], 1.0f / static_cast<float>(scene.width),
+                1.0f / static_cast<float>(scene.height));
+    Fullscreen();
+}
+
+void GlRenderer::Impl::UpscalePass() {
+    glBindFramebuffer(GL_FRAMEBUFFER, outFbo);
+    glViewport(0, 0, outWidth, outHeight);
+    glUseProgram(upscale.id);
     glActiveTexture(GL_TEXTURE0);
-    glUniform1f(final["uBloomIntensity"], bloomOn ? options.bloomIntensity : 0.0f);
-    glUniform2f(final["uTexel"], 1.0f / static_cast<float>(outWidth),
-                1.0f / static_cast<float>(outHeight));
-    glUniform1i(final["uBloomOn"], bloomOn ? 1 : 0);
-    glUniform1i(final["uFxaa"], options.antiAliasing ? 1 : 0);
+    glBindTexture(GL_TEXTURE_2D, resolved.color);
+    glUniform1i(upscale["uSource"], 0);
     Fullscreen();
 }
 
@@ -931,6 +1047,8 @@ GLuint GlRenderer::Impl::AtlasTexture(Font::Atlas& atlas) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.width, atlas.height, 0, GL_RED, GL_UNSIGNED_BYTE,
                  atlas.coverage.data());
+    // The texture holds the glyphs from now on; the font keeps only where each one is.
+    std::vector<std::uint8_t>().swap(atlas.coverage);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -1124,8 +1242,9 @@ engine::Result<std::unique_ptr<GlRenderer>> GlRenderer::Create(const RendererOpt
     return R::Ok(std::unique_ptr<GlRenderer>(new GlRenderer(std::move(impl))));
 }
 
-void GlRenderer::SetTarget(std::uint32_t framebuffer, int width, int height) {
+void GlRenderer::SetTarget(std::uint32_t framebuffer, int width, int height, float pixelDensity) {
     impl_->outFbo = framebuffer;
+    impl_->outDensity = pixelDensity;
     impl_->outWidth = std::max(width, 1);
     impl_->outHeight = std::max(height, 1);
 }
@@ -1155,8 +1274,8 @@ void GlRenderer::Draw(const DrawList& list) {
     const Frustum camera(vp);
     r.instances.clear();
     r.CollectBatches(list, camera, vp,
-                     list.camera.projection[1][1] * 0.5f * static_cast<float>(r.outHeight), false,
-                     r.sceneBatches);
+                     list.camera.projection[1][1] * 0.5f * static_cast<float>(r.scene.height),
+                     false, r.sceneBatches);
     r.FitShadow(list, camera);
     r.UploadInstances();
     r.Begin(0);
@@ -1173,54 +1292,22 @@ void GlRenderer::Draw(const DrawList& list) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
-    Program& s = r.surface;
-    glUseProgram(s.id);
-    glUniformMatrix4fv(s["uViewProj"], 1, GL_FALSE, glm::value_ptr(vp));
-    glUniformMatrix4fv(s["uShadowMatrix"], 1, GL_FALSE, glm::value_ptr(r.shadowMatrix));
-    glUniform3fv(s["uCameraPos"], 1, glm::value_ptr(list.camera.position));
-    const glm::vec3 ambient = Linear(list.ambient), skyTop = Linear(list.sky.top),
-                    skyBottom = Linear(list.sky.bottom);
-    glUniform3fv(s["uAmbient"], 1, glm::value_ptr(ambient));
-    glUniform3fv(s["uSkyTop"], 1, glm::value_ptr(skyTop));
-    glUniform3fv(s["uSkyBottom"], 1, glm::value_ptr(skyBottom));
-    glm::vec4 lpos[4]{}, ldir[4]{};
-    glm::vec3 lcol[4]{};
-    const int count = static_cast<int>(std::min<std::size_t>(list.lights.size(), 4));
-    for (int i = 0; i < count; ++i) {
-        const LightData& l = list.lights[static_cast<std::size_t>(i)];
-        lpos[i] = glm::vec4(l.position, l.type == LightData::Type::Point ? 1.0f : 0.0f);
-        ldir[i] = glm::vec4(l.direction, std::max(l.range, 1e-3f));
-        // Light colours are picked like any colour; light adds up in linear space.
-        lcol[i] = Linear(l.color) * l.intensity;
-    }
-    glUniform1i(s["uLightCount"], count);
-    glUniform4fv(s["uLightPos"], 4, glm::value_ptr(lpos[0]));
-    glUniform4fv(s["uLightDir"], 4, glm::value_ptr(ldir[0]));
-    glUniform3fv(s["uLightColor"], 4, glm::value_ptr(lcol[0]));
-    glUniform1i(s["uShadowLight"], r.shadowLight);
-    glUniform1f(s["uGlowThreshold"], r.options.bloomThreshold);
-    glUniform1i(s["uBlended"], 0);
-    glActiveTexture(GL_TEXTURE2);
-    glBindTexture(GL_TEXTURE_2D, r.shadowTexture);
-    glUniform1i(s["uShadowMap"], 2);
-    // Shapes cast their shadow from their coarsest copy, up to about 2 cm inside the one drawn.
-    glUniform1f(s["uShadowBias"], 0.02f * r.shadowDepthPerUnit);
-    // Ropes read the map as a height field for what lies over them (see ropeOcclusion).
-    glUniform2f(s["uShadowScale"], r.shadowUvPerUnit, r.shadowDepthPerUnit);
-    glActiveTexture(GL_TEXTURE0);
     // Ropes and small things first: the board behind them then fails the depth test instead of
     // being shaded and painted over.
+    r.SetSurfaceUniforms(r.rope, list, vp);
     r.DrawTubes(list, true, false);
-    r.DrawBatches(r.sceneBatches, false, false);
+    r.DrawBatches(r.sceneBatches, false, false, true);
+    r.SetSurfaceUniforms(r.surface, list, vp);
+    r.DrawBatches(r.sceneBatches, false, false, false);
     r.SkyPass(list);
     // See-through parts last, blended over what is behind them.
-    glUseProgram(s.id);
-    glUniform1i(s["uBlended"], 1);
+    glUseProgram(r.surface.id);
+    glUniform1i(r.surface["uBlended"], 1);
     glEnable(GL_BLEND);
     // Over what is behind, keeping its glow.
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
     glDepthMask(GL_FALSE);
-    r.DrawBatches(r.sceneBatches, true, false);
+    r.DrawBatches(r.sceneBatches, true, false, false);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
 
@@ -1232,8 +1319,11 @@ void GlRenderer::Draw(const DrawList& list) {
     if (bloomOn) r.BloomPass();
     r.End();
     r.stats.bloomed = bloomOn;
+    r.stats.sceneWidth = r.scene.width;
+    r.stats.sceneHeight = r.scene.height;
     r.Begin(3);
     r.FinalPass(bloomOn);
+    if (r.resolved.fbo) r.UpscalePass();
     r.End();
     r.Begin(4);
     r.UiPass(list);
@@ -1250,19 +1340,24 @@ void GlRenderer::Draw(const DrawList& list) {
 }
 
 std::vector<std::uint8_t> GlRenderer::ReadPixels() const {
+    std::vector<std::uint8_t> px(static_cast<std::size_t>(impl_->outWidth) * impl_->outHeight * 4);
+    ReadRows(0, impl_->outHeight, px.data());
+    return px;
+}
+
+void GlRenderer::ReadRows(int top, int rows, std::uint8_t* out) const {
     const Impl& r = *impl_;
-    std::vector<std::uint8_t> px(static_cast<std::size_t>(r.outWidth) * r.outHeight * 4);
+    top = std::clamp(top, 0, r.outHeight);
+    rows = std::clamp(rows, 0, r.outHeight - top);
+    if (rows == 0) return;
     glBindFramebuffer(GL_FRAMEBUFFER, r.outFbo);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, r.outWidth, r.outHeight, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-    // GL reads bottom row first; files and people expect the top row first.
+    // GL counts rows from the bottom; files and people expect the top row first.
+    glReadPixels(0, r.outHeight - top - rows, r.outWidth, rows, GL_RGBA, GL_UNSIGNED_BYTE, out);
     const std::size_t row = static_cast<std::size_t>(r.outWidth) * 4;
-    for (int y = 0; y < r.outHeight / 2; ++y) {
-        std::swap_ranges(px.begin() + static_cast<std::ptrdiff_t>(y * row),
-                         px.begin() + static_cast<std::ptrdiff_t>((y + 1) * row),
-                         px.begin() + static_cast<std::ptrdiff_t>((r.outHeight - 1 - y) * row));
+    for (int y = 0; y < rows / 2; ++y) {
+        std::swap_ranges(out + y * row, out + (y + 1) * row, out + (rows - 1 - y) * row);
     }
-    return px;
 }
 
 }  // namespace platform::gl

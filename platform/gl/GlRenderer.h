@@ -1,7 +1,8 @@
 // The OpenGL renderer of the draw list, shared by every windowed backend. One frame: a shadow map
-// from the main light, the sky gradient, lit meshes and rope tubes into a floating-point target,
-// glow particles added on top, bloom when the camera's post-processing is on, then one pass that
-// anti-aliases (FXAA), adds the bloom and tone-maps into the output, and the UI drawn over it.
+// from the main light, the sky gradient, lit meshes and rope tubes into an 8-bit scene target
+// (at a reduced resolution on dense screens), glow particles added on top, bloom when the
+// camera's post-processing is on, then one pass that anti-aliases (FXAA) and adds the bloom, a
+// stretch to the output's size when the scene was drawn smaller, and the UI drawn over it.
 // Needs a current OpenGL 3.3 core context (or ES 3.0) when created and when drawing.
 #pragma once
 
@@ -22,10 +23,16 @@ struct RendererOptions {
     float bloomIntensity = 0.55f;
     // Fitted around what the camera sees, so a small map is sharp enough.
     int shadowMapSize = 1024;
-    // A font file; empty asks fontconfig for `fontFamily`.
+    // Font files; empty asks fontconfig for `fontFamily` and `boldFontFamily`.
     std::string fontFile;
+    std::string boldFontFile;
     std::string fontFamily = "DejaVu Sans";
     std::string boldFontFamily = "DejaVu Sans:bold";
+    // The 3D scene is drawn at no more than this many pixels per layout point and stretched over
+    // the output, anti-aliased; the UI is always drawn at the output's full size. A phone of
+    // three pixels a point then shades less than half the pixels, and at arm's length the
+    // scene looks the same while its text and icons stay sharp.
+    float maxSceneDensity = 2.0f;
     // Time each pass on the GPU (desktop OpenGL only; waits for the GPU at the end of a frame).
     bool measurePasses = false;
 };
@@ -35,6 +42,7 @@ struct FrameStats {
     int triangles = 0;        // every pass
     int shadowTriangles = 0;  // of those, the shadow map's
     bool bloomed = false;
+    int sceneWidth = 0, sceneHeight = 0;  // the 3D scene's pixels (below the output's when scaled)
     // GPU milliseconds per pass when measured: shadow, scene, bloom, final, UI.
     double passMs[5] = {0, 0, 0, 0, 0};
 };
@@ -45,8 +53,10 @@ public:
     static engine::Result<std::unique_ptr<GlRenderer>> Create(const RendererOptions& options);
     ~GlRenderer() override;
 
-    // Where frames go: a framebuffer object (0 is the window) of this size in pixels.
-    void SetTarget(std::uint32_t framebuffer, int width, int height);
+    // Where frames go: a framebuffer object (0 is the window) of this size in pixels, with its
+    // pixels per layout point (a device pixel ratio). A density of 0 says the platform cannot
+    // tell; the target is then taken for a phone screen, 360 points across its short side.
+    void SetTarget(std::uint32_t framebuffer, int width, int height, float pixelDensity = 0.0f);
     int TargetWidth() const;
     int TargetHeight() const;
 
@@ -55,6 +65,9 @@ public:
 
     // Reads the target back as RGBA8, top row first (as image files store it).
     std::vector<std::uint8_t> ReadPixels() const;
+    // The same for `rows` rows from `top` (0 is the top row) into `out`, rows * width * 4 bytes:
+    // a large frame can be written out a strip at a time without a copy of all of it.
+    void ReadRows(int top, int rows, std::uint8_t* out) const;
 
     // The GLSL version line this context compiles with ("#version 330 core" or "#version 300 es").
     const std::string& ShaderHeader() const;
@@ -70,9 +83,10 @@ private:
 // the compiler's or linker's log.
 engine::Result<std::uint32_t> CompileProgram(const std::string& header, const char* vs,
                                              const char* fs);
-
-// Writes RGBA8 pixels (top row first) as a PNG. False when the file cannot be written.
-bool WritePng(const std::string& path, int width, int height,
-              const std::vector<std::uint8_t>& rgba);
+// The same with the fragment shader in pieces after the header: its defines, a library of
+// functions it shares with other shaders, and its body.
+engine::Result<std::uint32_t> CompileProgram(const std::string& header, const char* vs,
+                                             const char* fsDefines, const char* fsLibrary,
+                                             const char* fs);
 
 }  // namespace platform::gl

@@ -6,6 +6,38 @@
 
 namespace platform::gl::shaders {
 
+// Written before the body of every fragment shader that draws into the scene target.
+inline constexpr const char* kSceneEncode = R"(
+// The scene is kept in 8 bits a channel, already tone-mapped for the screen: a software GPU
+// reads and writes those several times faster than floating-point pixels, and it halves the
+// memory. What shines beyond the screen's white (emission, glows) goes into alpha as the glow
+// that bloom feeds on.
+vec3 tonemap(vec3 c) {
+    // Linear up to 0.8, then a soft shoulder to 1, applied to the brightest channel and scaled
+    // over all three: designer colours stay what they are and glowing cables keep their hue
+    // instead of washing out to white.
+    float m = max(c.r, max(c.g, c.b));
+    if (m <= 0.8) return c;
+    float x = m - 0.8;
+    return c * ((0.8 + 0.2 * (x / (x + 0.2))) / m);
+}
+// A little noise before the 8-bit rounding hides banding in gradients.
+float dither() {
+    return (fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715)))) - 0.5) /
+           255.0;
+}
+uniform float uGlowThreshold;
+vec4 encodeScene(vec3 c) {
+    vec3 shown = sqrt(tonemap(max(c, vec3(0.0))));
+    float bright = max(c.r, max(c.g, c.b));
+    float knee = uGlowThreshold * 0.5;
+    float soft = clamp(bright - uGlowThreshold + knee, 0.0, 2.0 * knee);
+    soft = soft * soft / (4.0 * knee + 1e-4);
+    float glow = max(soft, bright - uGlowThreshold);
+    return vec4(shown + dither(), clamp(glow / 8.0, 0.0, 1.0));
+}
+)";
+
 // Lit surfaces: meshes and rope tubes. Everything a draw needs arrives as vertex attributes, so
 // that many copies of a shape (plugs, sockets, rope ends) are one instanced draw; a rope's tube,
 // drawn alone, sets the same attributes as constants.
@@ -61,35 +93,6 @@ uniform float uShadowBias;    // in map depth: casters are coarser than what the
 uniform vec2 uShadowScale;    // shadow-map uv and depth per world unit
 uniform int uBlended;         // see-through pass: alpha is the opacity, not the glow
 layout(location = 0) out vec4 fragColor;
-// The scene is kept in 8 bits a channel, already tone-mapped for the screen: a software GPU
-// reads and writes those several times faster than floating-point pixels, and it halves the
-// memory. What shines beyond the screen's white (emission, glows) goes into alpha as the glow
-// that bloom feeds on.
-vec3 tonemap(vec3 c) {
-    // Linear up to 0.8, then a soft shoulder to 1, applied to the brightest channel and scaled
-    // over all three: designer colours stay what they are and glowing cables keep their hue
-    // instead of washing out to white.
-    float m = max(c.r, max(c.g, c.b));
-    if (m <= 0.8) return c;
-    float x = m - 0.8;
-    return c * ((0.8 + 0.2 * (x / (x + 0.2))) / m);
-}
-// A little noise before the 8-bit rounding hides banding in gradients.
-float dither() {
-    return (fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715)))) - 0.5) /
-           255.0;
-}
-uniform float uGlowThreshold;
-vec4 encodeScene(vec3 c) {
-    vec3 shown = sqrt(tonemap(max(c, vec3(0.0))));
-    float bright = max(c.r, max(c.g, c.b));
-    float knee = uGlowThreshold * 0.5;
-    float soft = clamp(bright - uGlowThreshold + knee, 0.0, 2.0 * knee);
-    soft = soft * soft / (4.0 * knee + 1e-4);
-    float glow = max(soft, bright - uGlowThreshold);
-    return vec4(shown + dither(), clamp(glow / 8.0, 0.0, 1.0));
-}
-
 // Every colour arrives in linear space (converted once on the CPU, not per pixel).
 
 bool inShadowMap(vec3 p) {
@@ -104,6 +107,7 @@ float shadowFactor(vec3 p) {
     return texture(uShadowMap, vec3(p.xy, p.z - uShadowBias));
 }
 
+#ifdef ROPE
 // How much of the sky above a rope point is taken by what lies over it (another rope at a
 // crossing, a plug): the light's depth map seen as a height field, asked within a few radii
 // whether something stands a radius or more above the point. The board it rests on never does.
@@ -123,22 +127,33 @@ float ropeOcclusion(vec3 p, float radius) {
     open /= 9.0;
     return open * open;
 }
+#endif
 
 // pow(x, n) near its peak, where a highlight lives: exp(n ln x) with ln x ~ x - 1 there. One
 // exponential a pixel instead of a logarithm and an exponential.
 float specular(float x, float n) { return exp2(n * 1.442695 * (x - 1.0)); }
 
+// Ropes (their tubes and the spheres closing them) are built with ROPE defined, everything else
+// without. A software GPU runs both sides of a branch whenever any pixel of a block takes one,
+// so a test of a per-draw flag would make every pixel of the board pay for the ropes' occlusion.
 void main() {
     vec3 n = normalize(vNormal);
     vec3 v = normalize(uCameraPos - vWorld);
-    if (dot(n, v) < 0.0) n = -n;  // thin parts seen from behind
-    bool rope = vLook.y > 0.5;
+    float ndv = dot(n, v);
+    if (ndv < 0.0) {  // thin parts seen from behind
+        n = -n;
+        ndv = -ndv;
+    }
     float lift = vLook.x;
     vec3 base = vBase.rgb + vec3(0.22) * lift;
     float smoothness = vEmission.a;
     vec3 sp = vShadow.xyz / vShadow.w;
+    // One tap for the shadowed light, outside the loop: inside it every light would pay for it.
+    float shadow = uShadowLight >= 0 ? shadowFactor(sp) : 1.0;
     float occlusion = 1.0;
-    if (rope && uShadowLight >= 0) occlusion = mix(0.05, 1.0, ropeOcclusion(sp, vLook.z));
+#ifdef ROPE
+    if (uShadowLight >= 0) occlusion = mix(0.05, 1.0, ropeOcclusion(sp, vLook.z));
+#endif
     // Hemisphere ambient: the sky's tint from above, a darker bounce from below.
     float up = n.y * 0.5 + 0.5;
     vec3 ambient = uAmbient * mix(uSkyBottom * 0.6 + 0.4, uSkyTop * 0.4 + 0.6, up);
@@ -157,26 +172,28 @@ void main() {
         } else {
             l = -normalize(uLightDir[i].xyz);
         }
-        if (i == uShadowLight) atten *= shadowFactor(sp);
+        if (i == uShadowLight) atten *= shadow;
         // Slightly wrapped diffuse keeps round things (ropes) from going flat black at the rim.
         float ndl = clamp((dot(n, l) + 0.25) / 1.25, 0.0, 1.0);
         vec3 h = normalize(l + v);
         float ndh = max(dot(n, h), 0.0);
         float highlight = specular(ndh, shininess) * smoothness * 0.6;
-        if (rope) {
-            // A soft highlight along the tube: black ropes read as round, and where one passes
-            // under another its highlight fades into the occlusion while the upper one's runs on.
-            highlight += specular(ndh, 20.0) * (0.12 + 0.25 * lift);
-            highlight *= occlusion;
-        }
+#ifdef ROPE
+        // A soft highlight along the tube: black ropes read as round, and where one passes
+        // under another its highlight fades into the occlusion while the upper one's runs on.
+        highlight += specular(ndh, 20.0) * (0.12 + 0.25 * lift);
+        highlight *= occlusion;
+#endif
         color += (base * ndl + vec3(highlight) * ndl) * uLightColor[i] * atten;
     }
-    float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.15;
-    color += base * rim * uSkyTop * occlusion;
+    float edge = 1.0 - ndv;
+    color += base * (edge * edge * edge * 0.15) * uSkyTop * occlusion;
     color += vEmission.rgb * 2.0;
+#ifndef ROPE
     // A lifted prop (the plug at the far end of the held rope) lights up in a cool white, so
     // the eye finds where the rope in hand ends.
-    if (!rope) color += vec3(0.45, 0.55, 0.75) * lift;
+    color += vec3(0.45, 0.55, 0.75) * lift;
+#endif
     fragColor = encodeScene(color);
     if (uBlended != 0) fragColor.a = vBase.a;
 }
@@ -231,34 +248,6 @@ uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uBottom;
 layout(location = 0) out vec4 fragColor;
-// The scene is kept in 8 bits a channel, already tone-mapped for the screen: a software GPU
-// reads and writes those several times faster than floating-point pixels, and it halves the
-// memory. What shines beyond the screen's white (emission, glows) goes into alpha as the glow
-// that bloom feeds on.
-vec3 tonemap(vec3 c) {
-    // Linear up to 0.8, then a soft shoulder to 1, applied to the brightest channel and scaled
-    // over all three: designer colours stay what they are and glowing cables keep their hue
-    // instead of washing out to white.
-    float m = max(c.r, max(c.g, c.b));
-    if (m <= 0.8) return c;
-    float x = m - 0.8;
-    return c * ((0.8 + 0.2 * (x / (x + 0.2))) / m);
-}
-// A little noise before the 8-bit rounding hides banding in gradients.
-float dither() {
-    return (fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715)))) - 0.5) /
-           255.0;
-}
-uniform float uGlowThreshold;
-vec4 encodeScene(vec3 c) {
-    vec3 shown = sqrt(tonemap(max(c, vec3(0.0))));
-    float bright = max(c.r, max(c.g, c.b));
-    float knee = uGlowThreshold * 0.5;
-    float soft = clamp(bright - uGlowThreshold + knee, 0.0, 2.0 * knee);
-    soft = soft * soft / (4.0 * knee + 1e-4);
-    float glow = max(soft, bright - uGlowThreshold);
-    return vec4(shown + dither(), clamp(glow / 8.0, 0.0, 1.0));
-}
 void main() {
     float t = normalize(vDir).y;
     // A square root bends the gradient towards the horizon as a power would, at a fraction of
@@ -321,60 +310,51 @@ void main() {
 }
 )";
 
-inline constexpr const char* kBloomDownFs = R"(
+// What the blurs of the bloom chain share: reads of the level they blur, in its texels.
+inline constexpr const char* kBloomTaps = R"(
 in vec2 vUv;
 uniform sampler2D uSource;
 uniform vec2 uTexel;
 layout(location = 0) out vec4 fragColor;
-void main() {
-    vec3 c = texture(uSource, vUv).rgb * 4.0;
-    c += texture(uSource, vUv + uTexel * vec2(-1.0, -1.0)).rgb;
-    c += texture(uSource, vUv + uTexel * vec2(1.0, -1.0)).rgb;
-    c += texture(uSource, vUv + uTexel * vec2(-1.0, 1.0)).rgb;
-    c += texture(uSource, vUv + uTexel * vec2(1.0, 1.0)).rgb;
-    fragColor = vec4(c / 8.0, 1.0);
-}
+vec3 tap(float x, float y) { return texture(uSource, vUv + uTexel * vec2(x, y)).rgb; }
+vec3 diagonals() { return tap(-1.0, -1.0) + tap(1.0, -1.0) + tap(-1.0, 1.0) + tap(1.0, 1.0); }
+)";
+
+inline constexpr const char* kBloomDownFs = R"(
+void main() { fragColor = vec4((tap(0.0, 0.0) * 4.0 + diagonals()) / 8.0, 1.0); }
 )";
 
 inline constexpr const char* kBloomUpFs = R"(
-in vec2 vUv;
-uniform sampler2D uSource;
-uniform vec2 uTexel;
-layout(location = 0) out vec4 fragColor;
 void main() {
-    vec3 c = texture(uSource, vUv + uTexel * vec2(-1.0, 0.0)).rgb * 2.0;
-    c += texture(uSource, vUv + uTexel * vec2(1.0, 0.0)).rgb * 2.0;
-    c += texture(uSource, vUv + uTexel * vec2(0.0, -1.0)).rgb * 2.0;
-    c += texture(uSource, vUv + uTexel * vec2(0.0, 1.0)).rgb * 2.0;
-    c += texture(uSource, vUv + uTexel * vec2(-1.0, -1.0)).rgb;
-    c += texture(uSource, vUv + uTexel * vec2(1.0, -1.0)).rgb;
-    c += texture(uSource, vUv + uTexel * vec2(-1.0, 1.0)).rgb;
-    c += texture(uSource, vUv + uTexel * vec2(1.0, 1.0)).rgb;
-    fragColor = vec4(c / 12.0, 1.0);
+    vec3 c = (tap(-1.0, 0.0) + tap(1.0, 0.0) + tap(0.0, -1.0) + tap(0.0, 1.0)) * 2.0;
+    fragColor = vec4((c + diagonals()) / 12.0, 1.0);
 }
 )";
 
-// Anti-aliasing (FXAA on the screen-ready scene) with the bloom laid over it, in one pass.
+// Anti-aliasing (FXAA on the screen-ready scene) with the bloom laid over it, in one pass, at the
+// scene's resolution: straight into the output when the scene is drawn at full size, else into a
+// target of the scene's size that the upscale below stretches over the output.
 inline constexpr const char* kFinalFs = R"(
 in vec2 vUv;
 uniform sampler2D uScene;
 uniform sampler2D uBloom;
 uniform float uBloomIntensity;
 uniform vec2 uTexel;
-uniform int uFxaa;
-uniform int uBloomOn;
 layout(location = 0) out vec4 fragColor;
 
 float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 
+// Built once a combination of FXAA and BLOOM defined: a software GPU pays for both sides of
+// every branch, a uniform switch included.
 void main() {
-    // The scene is the screen's size: whole texels, fetched without filtering, are what is
-    // needed and cost a fraction of a filtered read; only the edge blend below filters.
+    // One pixel a scene texel: whole texels, fetched without filtering, are what is needed and
+    // cost a fraction of a filtered read; only the edge blend below filters.
     ivec2 ip = ivec2(gl_FragCoord.xy);
-    ivec2 hi = textureSize(uScene, 0) - 1;
     vec3 m = texelFetch(uScene, ip, 0).rgb;
     vec3 c = m;
-    if (uFxaa != 0) {
+#ifdef FXAA
+    {
+        ivec2 hi = textureSize(uScene, 0) - 1;
         vec3 nw = texelFetch(uScene, clamp(ip + ivec2(-1, 1), ivec2(0), hi), 0).rgb;
         vec3 ne = texelFetch(uScene, clamp(ip + ivec2(1, 1), ivec2(0), hi), 0).rgb;
         vec3 sw = texelFetch(uScene, clamp(ip + ivec2(-1, -1), ivec2(0), hi), 0).rgb;
@@ -395,7 +375,9 @@ void main() {
             c = (lb < lmin || lb > lmax) ? a : b;
         }
     }
-    if (uBloomOn != 0) {
+#endif
+#ifdef BLOOM
+    {
         // Bloom is light in linear terms; laid over the scene like a screen, so it brightens
         // towards white without clipping the hue of what it covers.
         vec3 lin = c * c;
@@ -403,8 +385,18 @@ void main() {
         glow = glow / (1.0 + glow);
         c = sqrt(lin + glow * (1.0 - lin));
     }
+#endif
     fragColor = vec4(c, 1.0);
 }
+)";
+
+// The anti-aliased scene stretched over the output: one filtered read a pixel. The UI is drawn
+// after it at the output's full size, so text stays crisp.
+inline constexpr const char* kUpscaleFs = R"(
+in vec2 vUv;
+uniform sampler2D uSource;
+layout(location = 0) out vec4 fragColor;
+void main() { fragColor = vec4(texture(uSource, vUv).rgb, 1.0); }
 )";
 
 // UI: rounded rectangles by distance, images, and text coverage from the glyph atlas.
@@ -460,5 +452,52 @@ void main() {
     fragColor = vec4(fill.rgb, fill.a * inside);
 }
 )";
+
+// Every program of the renderer: its vertex shader, and its fragment shader as the pieces that
+// follow the version line: defines, what it shares with other shaders (the scene encoding for
+// what draws into the scene, the bloom blurs' reads), its body.
+enum class ProgramId {
+    Surface,
+    Rope,
+    Depth,
+    Sky,
+    Particle,
+    Prefilter,
+    Down,
+    Up,
+    FinalBloom,
+    Final,
+    FinalBloomNoFxaa,
+    FinalNoFxaa,
+    Upscale,
+    Ui
+};
+inline constexpr int kProgramCount = 14;
+struct ProgramSource {
+    ProgramId id;
+    const char* name;
+    const char* vs;
+    const char* fsDefines;
+    const char* fsLibrary;
+    const char* fs;
+};
+inline constexpr ProgramSource kPrograms[kProgramCount] = {
+    {ProgramId::Surface, "surface", kSurfaceVs, "", kSceneEncode, kSurfaceFs},
+    {ProgramId::Rope, "rope", kSurfaceVs, "#define ROPE 1\n", kSceneEncode, kSurfaceFs},
+    {ProgramId::Depth, "depth", kDepthVs, "", "", kDepthFs},
+    {ProgramId::Sky, "sky", kSkyVs, "", kSceneEncode, kSkyFs},
+    {ProgramId::Particle, "particle", kParticleVs, "", "", kParticleFs},
+    {ProgramId::Prefilter, "bloom prefilter", kFullscreenVs, "", "", kBloomPrefilterFs},
+    {ProgramId::Down, "bloom down", kFullscreenVs, "", kBloomTaps, kBloomDownFs},
+    {ProgramId::Up, "bloom up", kFullscreenVs, "", kBloomTaps, kBloomUpFs},
+    {ProgramId::FinalBloom, "final", kFullscreenVs, "#define FXAA 1\n#define BLOOM 1\n", "",
+     kFinalFs},
+    {ProgramId::Final, "final without bloom", kFullscreenVs, "#define FXAA 1\n", "", kFinalFs},
+    {ProgramId::FinalBloomNoFxaa, "final without FXAA", kFullscreenVs, "#define BLOOM 1\n", "",
+     kFinalFs},
+    {ProgramId::FinalNoFxaa, "final without FXAA or bloom", kFullscreenVs, "", "", kFinalFs},
+    {ProgramId::Upscale, "upscale", kFullscreenVs, "", "", kUpscaleFs},
+    {ProgramId::Ui, "ui", kUiVs, "", "", kUiFs},
+};
 
 }  // namespace platform::gl::shaders

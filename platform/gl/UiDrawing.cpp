@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/ui/UiDrawList.h"
-#include "platform/gl/Icons.h"
+#include "engine/ui/UiIcons.h"
 
 namespace platform::gl {
 
@@ -57,7 +57,8 @@ engine::render::RenderWorld::ContributorId InstallUiDrawing(engine::Runtime& run
                         // An icon keeps its proportions, centred in its rectangle.
                         const int px = std::clamp(
                             static_cast<int>(std::min(rect.width, rect.height)), 16, 256);
-                        q.image = IconImage(item.icon, px <= 64 ? 64 : (px <= 128 ? 128 : 256));
+                        q.image = engine::ui::IconImage(item.icon,
+                                                        px <= 64 ? 64 : (px <= 128 ? 128 : 256));
                         if (!q.image) continue;
                         const float side = std::min(rect.width, rect.height);
                         q.rect = {rect.x + (rect.width - side) * 0.5f,

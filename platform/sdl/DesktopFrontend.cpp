@@ -1,8 +1,13 @@
 // The desktop front-end registered with the engine: the SDL window for play, the offscreen view
 // for screenshots. Built into the loadable desktop module (and linked directly into the desktop
 // tests and tools), it registers itself when its code is loaded, so the app never names it.
+#include <png.h>
+
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Runtime.h"
 #include "engine/frontend/Frontend.h"
@@ -24,8 +29,52 @@ public:
     }
 
     engine::Status Capture(engine::Runtime& runtime, const std::string& pngPath) override {
-        // A screenshot shows what the player sees, the interface over the scene included, as the
-        // window draws it.
+        DrawFrame(runtime);
+        if (!view_->SavePng(pngPath)) return engine::Status::Fail(pngPath + ": cannot be written");
+        return engine::Status::Ok();
+    }
+
+    engine::Status CapturePart(engine::Runtime& runtime, const std::string& pngPath,
+                               const engine::CaptureArea& area) override {
+        DrawFrame(runtime);
+        const int w = view_->Width(), h = view_->Height();
+        const int shrink = std::max(area.shrink, 1);
+        const int x0 = std::clamp(area.x, 0, w), y0 = std::clamp(area.y, 0, h);
+        const int outW = (std::clamp(area.x + area.width, 0, w) - x0) / shrink;
+        const int outH = (std::clamp(area.y + area.height, 0, h) - y0) / shrink;
+        if (outW <= 0 || outH <= 0) return engine::Status::Fail(pngPath + ": the area is empty");
+        const std::vector<std::uint8_t> frame = view_->Pixels();
+        std::vector<std::uint8_t> part(static_cast<std::size_t>(outW) * outH * 3);
+        for (int y = 0; y < outH; ++y) {
+            for (int x = 0; x < outW; ++x) {
+                for (int c = 0; c < 3; ++c) {
+                    int sum = 0;
+                    for (int dy = 0; dy < shrink; ++dy) {
+                        const std::size_t row = static_cast<std::size_t>(y0 + y * shrink + dy) * w;
+                        for (int dx = 0; dx < shrink; ++dx)
+                            sum += frame[(row + x0 + x * shrink + dx) * 4 + c];
+                    }
+                    part[(static_cast<std::size_t>(y) * outW + x) * 3 + c] =
+                        static_cast<std::uint8_t>((sum + shrink * shrink / 2) / (shrink * shrink));
+                }
+            }
+        }
+        // libpng's deflate packs these pictures, which are committed to the repository, to
+        // about half of what the renderer's own screenshot writer makes of them.
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        image.width = static_cast<png_uint_32>(outW);
+        image.height = static_cast<png_uint_32>(outH);
+        image.format = PNG_FORMAT_RGB;
+        if (!png_image_write_to_file(&image, pngPath.c_str(), 0, part.data(), 0, nullptr)) {
+            return engine::Status::Fail(pngPath + ": cannot be written: " + image.message);
+        }
+        return engine::Status::Ok();
+    }
+
+private:
+    // What the player sees, the interface over the scene included, as the window draws it.
+    void DrawFrame(engine::Runtime& runtime) {
         if (runtime_ != &runtime) {
             if (runtime_) {
                 runtime_->GetService<engine::render::RenderWorld>().RemoveContributor(uiDrawing_);
@@ -34,11 +83,8 @@ public:
             runtime_ = &runtime;
         }
         view_->Draw(runtime);
-        if (!view_->SavePng(pngPath)) return engine::Status::Fail(pngPath + ": cannot be written");
-        return engine::Status::Ok();
     }
 
-private:
     std::unique_ptr<OffscreenView> view_;
     engine::Runtime* runtime_ = nullptr;
     engine::render::RenderWorld::ContributorId uiDrawing_{};

@@ -39,6 +39,8 @@ public:
     gl::GlRenderer& Renderer() { return *renderer_; }
     const std::string& Description() const;
 
+    // Pixels per layout point of the screen this view stands for (0: taken for a phone's).
+    void SetPixelDensity(float density);
     // Draws a list as it stands.
     void Draw(const engine::render::DrawList& list);
     // Builds the runtime's current scene into a list (screen size = this view's) and draws it.

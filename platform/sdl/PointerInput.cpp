@@ -1,11 +1,11 @@
+// SDL's mouse and fingers into the pointer feed; see PointerInput.h.
 #include "platform/sdl/PointerInput.h"
 
 #include <SDL.h>
 
-namespace platform::sdl {
+#include <algorithm>
 
-using engine::input::PointerEvent;
-using engine::input::PointerPhase;
+namespace platform::sdl {
 
 void PointerInput::SetWindowSize(int windowW, int windowH, int drawableW, int drawableH) {
     windowW_ = std::max(windowW, 1);
@@ -30,25 +30,19 @@ bool PointerInput::Handle(const SDL_Event& e, engine::input::PointerFeed& feed) 
         case SDL_MOUSEBUTTONUP: {
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
                 return false;
-            const bool down = e.type == SDL_MOUSEBUTTONDOWN;
-            if (down == mouseDown_) return true;
-            // A finger already holds pointer 0; the mouse waits its turn.
-            if (down && slots_[0] != -1) return true;
-            mouseDown_ = down;
-            feed.events.push_back(
-                {0, down ? PointerPhase::Down : PointerPhase::Up,
-                 FromWindow(static_cast<float>(e.button.x), static_cast<float>(e.button.y)),
-                 false});
+            const glm::vec2 at =
+                FromWindow(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+            if (e.type == SDL_MOUSEBUTTONDOWN) {
+                pointers_.MouseDown(at, feed);
+            } else {
+                pointers_.MouseUp(at, feed);
+            }
             return true;
         }
         case SDL_MOUSEMOTION: {
             if (e.motion.which == SDL_TOUCH_MOUSEID) return false;
-            if (mouseDown_) {
-                feed.events.push_back(
-                    {0, PointerPhase::Move,
-                     FromWindow(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)),
-                     false});
-            }
+            pointers_.MouseMove(
+                FromWindow(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)), feed);
             return true;
         }
         case SDL_FINGERDOWN: {
@@ -58,32 +52,21 @@ bool PointerInput::Handle(const SDL_Event& e, engine::input::PointerFeed& feed) 
                 threeFingerTap_ = true;
                 threeFingerArmed_ = false;
             }
-            int slot = -1;
-            if (slots_[0] == -1 && !mouseDown_) {
-                slot = 0;
-            } else if (slots_[1] == -1 && feed.multiTouchEnabled && slots_[0] != -1) {
-                slot = 1;
-            }
-            if (slot < 0) return true;
-            slots_[slot] = e.tfinger.fingerId;
-            feed.events.push_back(
-                {slot, PointerPhase::Down, FromNormalized(e.tfinger.x, e.tfinger.y), true});
+            pointers_.FingerDown(e.tfinger.fingerId, FromNormalized(e.tfinger.x, e.tfinger.y),
+                                 feed);
             return true;
         }
-        case SDL_FINGERMOTION:
+        case SDL_FINGERMOTION: {
+            if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) return false;
+            pointers_.FingerMove(e.tfinger.fingerId, FromNormalized(e.tfinger.x, e.tfinger.y),
+                                 feed);
+            return true;
+        }
         case SDL_FINGERUP: {
             if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) return false;
-            const bool up = e.type == SDL_FINGERUP;
-            if (up) {
-                fingersDown_ = std::max(0, fingersDown_ - 1);
-                if (fingersDown_ == 0) threeFingerArmed_ = true;
-            }
-            for (int slot = 0; slot < 2; ++slot) {
-                if (slots_[slot] != e.tfinger.fingerId) continue;
-                feed.events.push_back({slot, up ? PointerPhase::Up : PointerPhase::Move,
-                                       FromNormalized(e.tfinger.x, e.tfinger.y), true});
-                if (up) slots_[slot] = -1;
-            }
+            fingersDown_ = std::max(0, fingersDown_ - 1);
+            if (fingersDown_ == 0) threeFingerArmed_ = true;
+            pointers_.FingerUp(e.tfinger.fingerId, FromNormalized(e.tfinger.x, e.tfinger.y), feed);
             return true;
         }
         default:

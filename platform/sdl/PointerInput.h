@@ -1,11 +1,10 @@
-// Turns SDL mouse and touch events into the engine's pointer feed: the mouse is pointer 0, the
-// first two fingers on a touch screen are pointers 0 and 1 (the second only with multi-touch on).
-// SDL's synthetic events (mouse from touch, touch from mouse) are ignored so that one finger never
-// counts twice. Positions become drawable pixels from the bottom left.
+// Turns SDL mouse and touch events into the engine's pointer feed, by the engine's rule of which
+// finger is which pointer (engine/input/FingerPointers.h). SDL's synthetic events (mouse from
+// touch, touch from mouse) are ignored so that one finger never counts twice. Positions become
+// drawable pixels from the bottom left.
 #pragma once
 
-#include <cstdint>
-
+#include "engine/input/FingerPointers.h"
 #include "engine/input/PointerEvents.h"
 
 union SDL_Event;
@@ -30,9 +29,10 @@ private:
     glm::vec2 FromNormalized(float x, float y) const;
 
     int windowW_ = 1, windowH_ = 1, drawableW_ = 1, drawableH_ = 1;
-    std::int64_t slots_[2] = {-1, -1};  // SDL finger id held by pointer 0 and 1
+    engine::input::FingerPointers pointers_;
+    // Every finger on the screen, those that hold no pointer too: the console's gesture counts
+    // them all.
     int fingersDown_ = 0;
-    bool mouseDown_ = false;
     bool threeFingerTap_ = false;
     bool threeFingerArmed_ = true;
 };

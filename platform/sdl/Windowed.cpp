@@ -10,8 +10,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/debug/DebugOptions.h"
+#include "engine/frontend/FramePacer.h"
 #include "engine/haptics/Haptics.h"
-#include "engine/input/PointerDevice.h"
 #include "engine/input/PointerEvents.h"
 #include "engine/render/RenderWorld.h"
 #include "platform/gl/UiDrawing.h"
@@ -23,35 +23,6 @@
 namespace platform {
 
 namespace {
-
-// The render world's backend in a window: it draws a frame only when it would look different
-// from the one on screen, or when something asked for a fresh one (input, an uncovered or
-// resized window, the console). While nothing moves the loop then neither draws nor swaps, and
-// the software GPU, which is most of the game's cost, sleeps.
-class RedrawWhenChanged final : public engine::render::Renderer {
-public:
-    explicit RedrawWhenChanged(gl::GlRenderer& renderer) : renderer_(renderer) {}
-
-    void Draw(const engine::render::DrawList& list) override {
-        drew_ = false;
-        if (!stale_ && engine::render::LookTheSame(list, shown_,
-                                                   static_cast<float>(renderer_.TargetHeight()))) {
-            return;
-        }
-        renderer_.Draw(list);
-        shown_ = list;
-        stale_ = false;
-        drew_ = true;
-    }
-    void Invalidate() { stale_ = true; }
-    bool Drew() const { return drew_; }
-
-private:
-    gl::GlRenderer& renderer_;
-    engine::render::DrawList shown_;
-    bool stale_ = true;
-    bool drew_ = false;
-};
 
 // Input usually changes what is shown, and a window the system uncovered or resized needs its
 // pixels again; focus, the pointer entering and the like change nothing on screen.
@@ -143,9 +114,7 @@ engine::Status RunWindowed(engine::Runtime& rt, const WindowedOptions& options) 
 
     auto& world = rt.GetService<engine::render::RenderWorld>();
     auto& feed = rt.GetService<engine::input::PointerFeed>();
-    auto& device = rt.GetService<engine::PointerDevice>();
-    RedrawWhenChanged gate(*renderer);
-    world.SetBackend(&gate);
+    engine::FramePacer pacer(rt, renderer.get());
     const auto uiDrawing = gl::InstallUiDrawing(rt);
     openal::OpenAlAudioBackend audioBackend(*audio);
     rt.GetService<engine::Audio>().SetBackend(&audioBackend);
@@ -160,7 +129,7 @@ engine::Status RunWindowed(engine::Runtime& rt, const WindowedOptions& options) 
         window->DrawableSize(dw, dh);
         pointers.SetWindowSize(ww, wh, dw, dh);
         renderer->SetTarget(0, dw, dh);
-        gate.Invalidate();
+        pacer.Invalidate();
         rt.screen.width = dw;
         rt.screen.height = dh;
         float ddpi = 0;
@@ -178,15 +147,13 @@ engine::Status RunWindowed(engine::Runtime& rt, const WindowedOptions& options) 
     refreshSize();
 
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-    Uint64 last = SDL_GetPerformanceCounter();
     const bool vsync = SDL_GL_GetSwapInterval() != 0;
     int frames = 0;
     bool running = true;
     while (running && !rt.QuitRequested()) {
-        feed.events.clear();
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
-            if (AsksForAFrame(e)) gate.Invalidate();
+            if (AsksForAFrame(e)) pacer.Invalidate();
             if (console && console->HandleEvent(e)) continue;
             switch (e.type) {
                 case SDL_QUIT:
@@ -208,35 +175,18 @@ engine::Status RunWindowed(engine::Runtime& rt, const WindowedOptions& options) 
             }
         }
         if (pointers.TakeThreeFingerTap() && console) console->Toggle();
-        // The engine's input tracker samples the pointer device at the start of the frame.
-        for (const engine::input::PointerEvent& pe : feed.events) {
-            switch (pe.phase) {
-                case engine::input::PointerPhase::Down:
-                    device.SetContact(pe.pointer, true, pe.position);
-                    break;
-                case engine::input::PointerPhase::Move:
-                    device.MoveContact(pe.pointer, pe.position);
-                    break;
-                case engine::input::PointerPhase::Up:
-                    device.SetContact(pe.pointer, false, pe.position);
-                    break;
-            }
-        }
 
         const Uint64 now = SDL_GetPerformanceCounter();
-        const float dt = static_cast<float>(static_cast<double>(now - last) / freq);
-        last = now;
         if (options.onFrame) options.onFrame(ctx);
         const bool consoleShown = console && console->Visible();
-        if (consoleShown) gate.Invalidate();  // it draws over a frame, so it needs a fresh one
+        if (consoleShown) pacer.Invalidate();  // it draws over a frame, so it needs a fresh one
         // The render phase inside the frame draws the scene and the UI into the window, if it
         // changed.
-        rt.Frame(std::min(dt, 0.25f));
+        const bool drew = pacer.RunFrame(static_cast<double>(now) / freq);
         if (consoleShown) {
             console->Draw(options.consoleOptions ? options.consoleOptions() : EngineDebugOptions());
         }
         haptics.Update();
-        const bool drew = gate.Drew();
         if (drew) {
             window->Swap();
             ++ctx.framesDrawn;
@@ -251,7 +201,6 @@ engine::Status RunWindowed(engine::Runtime& rt, const WindowedOptions& options) 
         }
         if (options.maxFrames >= 0 && ++frames >= options.maxFrames) break;
     }
-    world.SetBackend(nullptr);
     world.RemoveContributor(uiDrawing);
     rt.GetService<engine::Audio>().SetBackend(nullptr);
     rt.GetService<engine::Haptics>().SetBackend(nullptr);

@@ -10,11 +10,10 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/frontend/FramePacer.h"
 #include "engine/haptics/Haptics.h"
-#include "engine/input/PointerDevice.h"
 #include "engine/input/PointerEvents.h"
 #include "engine/prefs/PreferenceStore.h"
-#include "engine/render/RenderWorld.h"
 #include "platform/gl/UiDrawing.h"
 #include "platform/openal/AudioDevice.h"
 #include "platform/openal/OpenAlAudioBackend.h"
@@ -49,11 +48,12 @@ struct Browser {
     std::unique_ptr<openal::OpenAlAudioBackend> audioBackend;
     VibrationHaptics haptics;
     TouchInput touches;
-    double lastMs = 0;
+    std::unique_ptr<engine::FramePacer> pacer;
     bool hidden = false;
     bool contextLost = false;
     int width = 0, height = 0;
     double cssW = 0, cssH = 0;
+    float density = 0;  // the device pixel ratio the drawing buffer was sized with
     std::size_t savedWrites = 0;
     std::string stateText;
 };
@@ -75,11 +75,15 @@ void FitCanvas(Browser& b) {
     b.cssW = cssW;
     b.cssH = cssH;
     b.touches.SetCanvasSize(static_cast<float>(cssW), static_cast<float>(cssH), w, h);
-    if (w == b.width && h == b.height) return;
+    if (w == b.width && h == b.height && static_cast<float>(ratio) == b.density) return;
     b.width = w;
     b.height = h;
+    b.density = static_cast<float>(ratio);
+    // A new size empties the drawing buffer: the next frame is drawn whatever it shows.
     emscripten_set_canvas_element_size(b.options.canvas.c_str(), w, h);
-    if (b.renderer) b.renderer->SetTarget(0, w, h);
+    b.pacer->Invalidate();
+    // The renderer draws the 3D scene smaller on a dense screen; the ratio says how dense.
+    if (b.renderer) b.renderer->SetTarget(0, w, h, b.density);
     b.rt->screen.width = w;
     b.rt->screen.height = h;
     // CSS pixels are about 1/160 inch on phones.
@@ -90,8 +94,8 @@ engine::Status CreateRenderer(Browser& b) {
     auto created = gl::GlRenderer::Create(b.options.renderer);
     if (!created) return engine::Status::Fail(created.error());
     b.renderer = created.take();
-    b.renderer->SetTarget(0, b.width, b.height);
-    b.rt->GetService<engine::render::RenderWorld>().SetBackend(b.renderer.get());
+    b.renderer->SetTarget(0, b.width, b.height, b.density);
+    b.pacer->SetRenderer(b.renderer.get());
     return engine::Status::Ok();
 }
 
@@ -106,26 +110,9 @@ void Frame(void* arg) {
     Browser& b = *static_cast<Browser*>(arg);
     if (b.hidden) return;
     FitCanvas(b);
-    auto& device = b.rt->GetService<engine::PointerDevice>();
-    for (const engine::input::PointerEvent& pe : Feed(b).events) {
-        switch (pe.phase) {
-            case engine::input::PointerPhase::Down:
-                device.SetContact(pe.pointer, true, pe.position);
-                break;
-            case engine::input::PointerPhase::Move:
-                device.MoveContact(pe.pointer, pe.position);
-                break;
-            case engine::input::PointerPhase::Up:
-                device.SetContact(pe.pointer, false, pe.position);
-                break;
-        }
-    }
-    const double now = emscripten_get_now();
-    const float dt = b.lastMs > 0 ? static_cast<float>((now - b.lastMs) / 1000.0) : 1.0f / 60.0f;
-    b.lastMs = now;
-    b.rt->Frame(std::clamp(dt, 0.0f, 0.25f));
-    // The events were seen by this frame's input; the next frame starts a new list.
-    Feed(b).events.clear();
+    // A frame that would look like the one on the page is not drawn: the browser then keeps
+    // showing the last one, and a still game leaves the phone's GPU alone.
+    b.pacer->RunFrame(emscripten_get_now() / 1000.0);
     // The store writes prefs.json at most once per frame; each write goes on to browser storage.
     const std::size_t writes = b.rt->GetService<engine::PreferenceStore>().WriteCount();
     if (writes != b.savedWrites) {
@@ -194,8 +181,10 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* arg) {
         SaveNow(b);
         engine::Log::Info("web: page hidden; the game is paused");
     } else {
-        // Paused time is not game time.
-        b.lastMs = 0;
+        // Paused time is not game time; and the page is drawn afresh rather than trusting that
+        // the browser kept the last picture of a hidden page.
+        b.pacer->RestartClock();
+        b.pacer->Invalidate();
     }
     return EM_FALSE;
 }
@@ -204,7 +193,7 @@ EM_BOOL OnContextLost(int, const void*, void* arg) {
     Browser& b = *static_cast<Browser*>(arg);
     b.contextLost = true;
     // The game plays on undrawn until the browser gives the context back.
-    b.rt->GetService<engine::render::RenderWorld>().SetBackend(nullptr);
+    b.pacer->SetRenderer(nullptr);
     engine::Log::Warning("web: the WebGL context was lost; drawing stops until it is restored");
     // Handled: tells the browser we want the context back.
     return EM_TRUE;
@@ -214,6 +203,7 @@ EM_BOOL OnContextRestored(int, const void*, void* arg) {
     Browser& b = *static_cast<Browser*>(arg);
     emscripten_webgl_make_context_current(b.context);
     // Every GL object died with the old context; the renderer is built again from nothing.
+    b.pacer->SetRenderer(nullptr);
     b.renderer.reset();
     if (const engine::Status created = CreateRenderer(b); !created) {
         engine::Log::Error("web: the WebGL context came back but the renderer failed: " +
@@ -231,6 +221,7 @@ engine::Status RunInBrowser(engine::Runtime& rt, BrowserOptions options) {
     auto* b = new Browser();  // lives as long as the page
     b->rt = &rt;
     b->options = std::move(options);
+    b->pacer = std::make_unique<engine::FramePacer>(rt, nullptr);
     const char* canvas = b->options.canvas.c_str();
 
     EmscriptenWebGLContextAttributes attrs;
@@ -294,4 +285,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tw_web_state() {
 // The page is going away (pagehide): whatever changed this frame is written out now.
 extern "C" EMSCRIPTEN_KEEPALIVE void tw_web_save_now() {
     if (platform::web::g_browser) platform::web::SaveNow(*platform::web::g_browser);
+}
+
+// The page's own news for the game's log, e.g. browser storage refusing or taking saves again
+// (shell/pre.js), so that it is read where the game's other messages are.
+extern "C" EMSCRIPTEN_KEEPALIVE void tw_web_log(int warning, const char* text) {
+    if (warning != 0) {
+        engine::Log::Warning(text);
+    } else {
+        engine::Log::Info(text);
+    }
 }

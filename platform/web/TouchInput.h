@@ -1,11 +1,11 @@
-// Turns a page's touch and mouse events into the engine's pointer feed: the first finger is
-// pointer 0, a second one pointer 1 (only with multi-touch on), and any further fingers are
-// ignored until those lift; the mouse is pointer 0 when no finger holds it. Positions arrive in
-// CSS pixels from the canvas's top left and leave as canvas pixels from the bottom left, with the
-// canvas size of the moment, so a drag that spans a resize or a rotation keeps following the
-// finger. Plain C++ (no browser calls) so that it is tested natively.
+// Turns a page's touch and mouse events into the engine's pointer feed, by the engine's rule of
+// which finger is which pointer (engine/input/FingerPointers.h). Positions arrive in CSS pixels
+// from the canvas's top left and leave as canvas pixels from the bottom left, with the canvas
+// size of the moment, so a drag that spans a resize or a rotation keeps following the finger.
+// Plain C++ (no browser calls) so that it is tested natively.
 #pragma once
 
+#include "engine/input/FingerPointers.h"
 #include "engine/input/PointerEvents.h"
 
 namespace platform::web {
@@ -27,17 +27,14 @@ public:
     // Releases every pointer held (the page was hidden mid-drag: no finger comes back up).
     void ReleaseAll(engine::input::PointerFeed& feed);
 
-    bool MouseHeld() const { return mouseDown_; }
+    bool MouseHeld() const { return pointers_.MouseHeld(); }
 
 private:
     glm::vec2 ToCanvas(float x, float y) const;
-    int SlotOf(long id) const;
 
     float cssW_ = 1, cssH_ = 1;
     int pixelW_ = 1, pixelH_ = 1;
-    long slots_[2] = {-1, -1};  // the browser's touch identifier held by pointer 0 and 1
-    glm::vec2 last_[2] = {glm::vec2(0.0f), glm::vec2(0.0f)};
-    bool mouseDown_ = false;
+    engine::input::FingerPointers pointers_;
 };
 
 }  // namespace platform::web

@@ -42,6 +42,7 @@ int main() {
     }
     platform::web::BrowserOptions browser;
     browser.renderer.fontFile = "/fonts/DejaVuSans.ttf";
+    browser.renderer.boldFontFile = "/fonts/DejaVuSans-Bold.ttf";
     browser.stateJson = [game] { return game->StateDump().dump(); };
     if (const engine::Status run = platform::web::RunInBrowser(game->Runtime(), std::move(browser));
         !run) {

@@ -2,42 +2,23 @@
 // when a move is sent back or the physics keeps ropes together that the model had apart.
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <functional>
 
 #include "level/AutoplayPlanner.h"
-#include "level/LevelFile.h"
+#include "tests/level/PlannerTestSupport.h"
 
 namespace {
 
 using namespace Game::Level;
 
-// The shipped file of a level (built with filesystem paths: GCC 12 misreads chains of string +).
-std::string LevelPath(const std::string& name) {
-    return (std::filesystem::path(TW_ASSETS_DIR) / "Levels" / (name + ".json")).string();
-}
-
-StageData LoadStage(const char* level, int stage) {
-    auto l = ReadLevelFile(LevelPath(level));
-    EXPECT_TRUE(l.ok()) << l.error();
-    return l.value().stages[static_cast<std::size_t>(stage)];
-}
+using tw_test::LoadStage;
 
 // A stand-in for the game: the model itself, with an optional disagreement.
 struct Board {
     PuzzleBoard board;
     PuzzleState state;
     std::function<bool(const PuzzleMove&)> refuses;  // the physics sends this move back
-    std::vector<ObservedRope> Show() const {
-        std::vector<ObservedRope> out;
-        for (const PuzzleRope& r : state.Ropes()) {
-            ObservedRope o;
-            o.collected = r.collected;
-            o.ends[0] = r.ends[0];
-            o.ends[1] = r.ends[1];
-            out.push_back(o);
-        }
-        return out;
-    }
+    std::vector<ObservedRope> Show() const { return tw_test::Show(state); }
 };
 
 int PlayOut(AutoplayPlanner& planner, Board& game, int limit = 40) {

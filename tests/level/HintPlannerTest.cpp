@@ -2,34 +2,15 @@
 // slice per frame within a budget, and learns from what the game refused or kept together.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "level/HintPlanner.h"
-#include "level/LevelFile.h"
+#include "tests/level/PlannerTestSupport.h"
 
 namespace {
 
 using namespace Game::Level;
 
-StageData LoadStage(const char* level, int stage) {
-    auto l = ReadLevelFile(
-        (std::filesystem::path(TW_ASSETS_DIR) / "Levels" / (std::string(level) + ".json"))
-            .string());
-    EXPECT_TRUE(l.ok()) << l.error();
-    return l.value().stages[static_cast<std::size_t>(stage)];
-}
-
-std::vector<ObservedRope> Show(const PuzzleState& s) {
-    std::vector<ObservedRope> out;
-    for (const PuzzleRope& r : s.Ropes()) {
-        ObservedRope o;
-        o.collected = r.collected;
-        o.ends[0] = r.ends[0];
-        o.ends[1] = r.ends[1];
-        out.push_back(o);
-    }
-    return out;
-}
+using tw_test::LoadStage;
+using tw_test::Show;
 
 HintPlanner::Status PlanToEnd(HintPlanner& planner, int* slices = nullptr) {
     planner.Start();

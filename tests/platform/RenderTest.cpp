@@ -1,9 +1,14 @@
 // The OpenGL renderer drawing real pixels offscreen: what the camera must see is where it is drawn,
 // in the colour it was given; the UI lands on its rectangle; bloom brightens glowing cables;
-// shadows darken the board under a rope; every shader also builds as GLSL ES 3.0.
+// shadows darken the board under a rope; a dense screen's scene drawn smaller looks the same under
+// a full-size UI; every shader also builds as GLSL ES 3.0.
 #include <gtest/gtest.h>
 
 #include <epoxy/gl.h>
+#include <stb_image.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "engine/camera/Camera.h"
 #include "engine/core/Log.h"
@@ -98,6 +103,38 @@ TEST(Render, RopesAppearInTheirColourWhereTheCameraSeesThem) {
     EXPECT_LT(std::abs(board.r - board.g), 30);
     EXPECT_LT(std::abs(board.g - board.b), 30);
     EXPECT_GT(board.r, 60);
+}
+
+// Screenshots are read back and encoded a strip of rows at a time: the file must hold the frame
+// as drawn, top row first, across every strip's seam (the view's height is no whole number of
+// strips); a file that cannot be written is reported as such.
+TEST(Render, ScreenshotFileHoldsTheFramePixelForPixel) {
+    TW_REQUIRE_GL(view, kW, kH);
+    engine::Runtime rt;
+    Stage stage(rt);
+    AddRope(rt, -1.5f, {1, 0, 0, 1});
+    AddRope(rt, 1.5f, {0, 0.2f, 1, 1});
+    view->Draw(rt);
+    const auto drawn = view->Pixels();
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("tw_render_png_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "frame.png").string();
+    ASSERT_TRUE(view->SavePng(path));
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* read = stbi_load(path.c_str(), &w, &h, &channels, 4);
+    ASSERT_NE(read, nullptr) << stbi_failure_reason();
+    ASSERT_EQ(w, kW);
+    ASSERT_EQ(h, kH);
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < drawn.size(); ++i) differing += read[i] != drawn[i];
+    stbi_image_free(read);
+    EXPECT_EQ(differing, 0u);
+
+    const std::string unwritable = (dir / "missing" / "frame.png").string();
+    EXPECT_FALSE(view->SavePng(unwritable));
+    EXPECT_FALSE(std::filesystem::exists(unwritable));
+    std::filesystem::remove_all(dir);
 }
 
 TEST(Render, CameraIsNotMirrored) {
@@ -268,8 +305,8 @@ TEST(Render, SkyGradientFillsTheBackground) {
     engine::Runtime rt;
     auto* cam = rt.CreateObject("Camera");
     cam->AddComponent<engine::Camera>();  // level, looking at the horizon
-    rt.GetService<RenderSettings>().skybox =
-        RenderSettings::MakeSky({0.1f, 0.2f, 0.9f}, {0.9f, 0.6f, 0.3f}, {0.1f, 0.1f, 0.1f});
+    rt.GetService<RenderSettings>().skybox = RenderSettings::MakeSky(
+        {.top = {0.1f, 0.2f, 0.9f}, .horizon = {0.9f, 0.6f, 0.3f}, .bottom = {0.1f, 0.1f, 0.1f}});
     view->Draw(rt);
     const auto px = view->Pixels();
     tw_test::MaybeSave(*view, "sky");
@@ -326,30 +363,92 @@ TEST(Render, UiButtonAppearsAtItsRectangleWithItsLabel) {
     EXPECT_EQ(whiteOutside, 0);
 }
 
+// A dense screen (four pixels a point here) has its 3D scene drawn at half size and stretched
+// over the output: the same picture, softened, in the same place. The UI is drawn at the output's
+// own pixels, so an opaque button and its label come out pixel for pixel as on a plain screen.
+TEST(Render, DenseScreenDrawsTheSceneSmallerAndTheUiAtFullSize) {
+    TW_REQUIRE_GL(view, kW, kH);
+    engine::Runtime rt;
+    Stage stage(rt);
+    AddRope(rt, 0.0f, {1, 0, 0, 1});
+    const UiRect rect{40, 30, 120, 48};  // from the bottom left
+    rt.GetService<RenderWorld>().AddContributor(
+        [&](DrawList& l) {
+            UiQuad button;
+            button.rect = rect;
+            button.color = {0.1f, 0.3f, 0.8f, 1};
+            l.AddQuad(button);
+            UiText label;
+            label.text = "Level 7";
+            label.rect = rect;
+            label.size = 26;
+            label.color = {1, 1, 1, 1};
+            l.AddText(label);
+        },
+        100);
+    view->Draw(rt);
+    const auto plain = view->Pixels();
+    tw_test::MaybeSave(*view, "plain_screen");
+    const int plainHeight = view->Renderer().LastFrame().sceneHeight;
+    view->SetPixelDensity(4.0f);
+    view->Draw(rt);
+    const auto dense = view->Pixels();
+    const int denseHeight = view->Renderer().LastFrame().sceneHeight;
+    tw_test::MaybeSave(*view, "dense_screen");
+    view->SetPixelDensity(0.0f);
+    EXPECT_EQ(plainHeight, kH);
+    EXPECT_EQ(denseHeight, kH / 2);
+
+    const int top = kH - static_cast<int>(rect.y + rect.height);  // rows from the top
+    auto inButton = [&](int x, int y) {
+        return x >= rect.x - 2 && x < rect.x + rect.width + 2 && y >= top - 2 &&
+               y < top + rect.height + 2;
+    };
+    // Per channel, of 255, between the plain frame and the dense one moved by (dx, dy).
+    auto difference = [&](int dx, int dy) {
+        double sum = 0;
+        int n = 0;
+        for (int y = 4; y < kH - 4; ++y) {
+            for (int x = 4; x < kW - 4; ++x) {
+                if (inButton(x, y)) continue;
+                const tw_test::Rgb a = tw_test::At(plain, kW, x, y);
+                const tw_test::Rgb b = tw_test::At(dense, kW, x + dx, y + dy);
+                sum += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+                ++n;
+            }
+        }
+        return sum / (3.0 * n);
+    };
+    const double aligned = difference(0, 0);
+    EXPECT_LT(aligned, 3.0);
+    // In the same place: moved by a pixel either way, the two frames only differ more.
+    for (const glm::ivec2 d :
+         {glm::ivec2(1, 0), glm::ivec2(-1, 0), glm::ivec2(0, 1), glm::ivec2(0, -1)}) {
+        EXPECT_GT(difference(d.x, d.y), aligned) << "moved by " << d.x << ", " << d.y;
+    }
+    int buttonMismatches = 0;
+    for (int y = top + 1; y < top + static_cast<int>(rect.height) - 1; ++y) {
+        for (int x = static_cast<int>(rect.x) + 1; x < static_cast<int>(rect.x + rect.width) - 1;
+             ++x) {
+            const tw_test::Rgb a = tw_test::At(plain, kW, x, y), b = tw_test::At(dense, kW, x, y);
+            if (a.r != b.r || a.g != b.g || a.b != b.b) ++buttonMismatches;
+        }
+    }
+    EXPECT_EQ(buttonMismatches, 0);
+}
+
 TEST(Render, ShadersAlsoBuildAsGlslEs3) {
-    platform::sdl::WindowSettings ws;
-    ws.offscreen = true;
+    platform::sdl::WindowSettings ws = platform::sdl::WindowSettings::ContextOnly();
     ws.preferEs = true;
-    ws.width = ws.height = 16;
     auto opened = platform::sdl::GlWindow::Create(ws);
     if (!opened) GTEST_SKIP() << "no OpenGL context: " << opened.error();
     const std::unique_ptr<platform::sdl::GlWindow> window = opened.take();
     if (!window->IsEs()) GTEST_SKIP() << "no OpenGL ES context here: " << window->Description();
     const std::string header = "#version 300 es\nprecision highp float;\nprecision highp int;\n";
-    namespace s = platform::gl::shaders;
-    const std::pair<const char*, const char*> programs[] = {
-        {s::kSurfaceVs, s::kSurfaceFs},
-        {s::kDepthVs, s::kDepthFs},
-        {s::kSkyVs, s::kSkyFs},
-        {s::kParticleVs, s::kParticleFs},
-        {s::kFullscreenVs, s::kBloomPrefilterFs},
-        {s::kFullscreenVs, s::kBloomDownFs},
-        {s::kFullscreenVs, s::kBloomUpFs},
-        {s::kFullscreenVs, s::kFinalFs},
-        {s::kUiVs, s::kUiFs}};
-    for (const auto& [vs, fs] : programs) {
-        const engine::Result<std::uint32_t> id = platform::gl::CompileProgram(header, vs, fs);
-        EXPECT_TRUE(id) << id.error();
+    for (const platform::gl::shaders::ProgramSource& p : platform::gl::shaders::kPrograms) {
+        const engine::Result<std::uint32_t> id =
+            platform::gl::CompileProgram(header, p.vs, p.fsDefines, p.fsLibrary, p.fs);
+        EXPECT_TRUE(id) << p.name << ": " << id.error();
         if (id) glDeleteProgram(id.value());
     }
 }

@@ -1,5 +1,5 @@
 // The engine's UI drawn by the OpenGL renderer: a button of the UI model appears at its rectangle
-// with its label, and the icons are real shapes.
+// with its label.
 #include <gtest/gtest.h>
 
 #include "engine/core/Runtime.h"
@@ -9,7 +9,6 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Sprite.h"
-#include "platform/gl/Icons.h"
 #include "platform/gl/UiDrawing.h"
 #include "tests/platform/GlTestSupport.h"
 
@@ -67,27 +66,4 @@ TEST(UiRender, ButtonOfTheUiModelAppearsAtItsRectangleWithItsLabel) {
         }
     }
     EXPECT_GT(white, 40) << "the label is not drawn on the button";
-}
-
-TEST(UiRender, EveryIconIsADistinctShape) {
-    const char* names[] = {"play",        "gear", "close", "speaker", "speaker_off", "vibrate",
-                           "vibrate_off", "coin", "hand",  "check",   "lock"};
-    std::vector<std::vector<std::uint8_t>> seen;
-    for (const char* name : names) {
-        auto img = platform::gl::IconImage(name, 64);
-        ASSERT_TRUE(img) << name;
-        std::vector<std::uint8_t> alpha;
-        int covered = 0;
-        for (std::size_t i = 3; i < img->pixels.size(); i += 4) {
-            alpha.push_back(img->pixels[i]);
-            covered += img->pixels[i] > 128;
-        }
-        // Something to see, and not a filled square.
-        EXPECT_GT(covered, 64 * 64 / 20) << name;
-        EXPECT_LT(covered, 64 * 64 * 3 / 4) << name;
-        for (const auto& other : seen) EXPECT_NE(alpha, other) << name;
-        seen.push_back(alpha);
-    }
-    EXPECT_FALSE(platform::gl::IconImage("no such icon"));
-    EXPECT_EQ(platform::gl::IconImage("play", 64), platform::gl::IconImage("play", 64));
 }

@@ -28,7 +28,8 @@ double Difference(const std::string& a, const std::string& b) {
     for (int y = 0; y < n; ++y) {
         for (int x = 0; x < n; ++x) {
             const float u = (x + 0.5f) / n * 2.0f - 1.0f, v = (y + 0.5f) / n * 2.0f - 1.0f;
-            const bool ca = engine::ui::IconCovers(a, u, v), cb = engine::ui::IconCovers(b, u, v);
+            const bool ca = engine::ui::IconCovers(a, {u, v}),
+                       cb = engine::ui::IconCovers(b, {u, v});
             differ += ca != cb ? 1 : 0;
             covered += ca || cb ? 1 : 0;
         }

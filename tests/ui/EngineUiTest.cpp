@@ -154,22 +154,41 @@ TEST_F(UiFixture, DrawListIsBackToFrontWithGroupAlphaAndScaledSizes) {
 
 }  // namespace
 
+#include <cstdint>
+#include <vector>
+
 #include "engine/render/DrawList.h"
 #include "engine/ui/UiIcons.h"
 
 namespace {
 
-TEST(UiIconsTest, EveryIconHasArtAndUnknownNamesHaveNone) {
-    for (const char* name : {"play", "gear", "close", "speaker", "speaker_off", "vibrate",
-                             "vibrate_off", "coin", "hand", "check", "lock"}) {
-        auto image = engine::ui::IconImage(name);
+// Every icon the UI names is a picture of its own: something to see, not a filled square, and
+// no two alike; an unknown name has none, and a picture is made once per name and size.
+TEST(UiIconsTest, EveryIconIsADistinctShapeAndUnknownNamesHaveNone) {
+    const char* names[] = {"play",        "gear", "close", "speaker", "speaker_off", "vibrate",
+                           "vibrate_off", "coin", "hand",  "check",   "lock"};
+    std::vector<std::vector<std::uint8_t>> seen;
+    for (const char* name : names) {
+        auto image = engine::ui::IconImage(name, 64);
         ASSERT_NE(image, nullptr) << name;
-        EXPECT_EQ(image->pixels.size(), 64u * 64u * 4u);
+        ASSERT_EQ(image->pixels.size(), 64u * 64u * 4u);
+        std::vector<std::uint8_t> alpha;
+        int covered = 0;
+        for (std::size_t i = 3; i < image->pixels.size(); i += 4) {
+            alpha.push_back(image->pixels[i]);
+            covered += image->pixels[i] > 128;
+        }
+        EXPECT_GT(covered, 64 * 64 / 20) << name;
+        EXPECT_LT(covered, 64 * 64 * 3 / 4) << name;
+        for (const auto& other : seen) EXPECT_NE(alpha, other) << name;
+        seen.push_back(alpha);
     }
-    EXPECT_EQ(engine::ui::IconImage("nothing"), nullptr);
-    EXPECT_TRUE(engine::ui::IconCovers("play", 0.0f, 0.0f));
-    EXPECT_FALSE(engine::ui::IconCovers("play", 0.9f, 0.9f));
-    EXPECT_FALSE(engine::ui::IconCovers("gear", 0.0f, 0.0f)) << "the gear has a hole";
+    EXPECT_EQ(engine::ui::IconImage("nothing", 64), nullptr);
+    EXPECT_FALSE(engine::ui::IconCovers("nothing", {0.0f, 0.0f}));
+    EXPECT_EQ(engine::ui::IconImage("play", 64), engine::ui::IconImage("play", 64));
+    EXPECT_TRUE(engine::ui::IconCovers("play", {0.0f, 0.0f}));
+    EXPECT_FALSE(engine::ui::IconCovers("play", {0.9f, 0.9f}));
+    EXPECT_FALSE(engine::ui::IconCovers("gear", {0.0f, 0.0f})) << "the gear has a hole";
 }
 
 }  // namespace

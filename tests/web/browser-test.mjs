@@ -7,6 +7,8 @@
 //
 //   node tests/web/browser-test.mjs [SITE]          the checks (SITE: build/web)
 //   node tests/web/browser-test.mjs --measure [SITE] first-frame and frame-time figures
+//   node tests/web/browser-test.mjs --screenshot FILE.png [SITE]   the first level as a phone
+//                                                    shows it (the README's picture)
 import http from "node:http";
 import fs from "node:fs";
 import path from "node:path";
@@ -14,6 +16,8 @@ import puppeteer from "puppeteer-core";
 
 const args = process.argv.slice(2);
 const measure = args.includes("--measure");
+const shotAt = args.indexOf("--screenshot");
+const shotFile = shotAt >= 0 ? args.splice(shotAt, 2)[1] : null;
 const site = path.resolve(args.find((a) => !a.startsWith("--")) || "build/web");
 const chromium = process.env.TW_CHROMIUM || "/usr/bin/chromium";
 
@@ -110,6 +114,53 @@ async function waitState(page, test, what, timeout = 30000) {
   throw new Error(`timed out waiting for ${what}`);
 }
 
+// What browser storage holds of the saves, read straight from IndexedDB as the next visit will:
+// the preferences file parsed, or why it cannot be.
+function storedPrefs(page) {
+  return peek(page, `new Promise((resolve) => {
+    const open = indexedDB.open("/save");
+    open.onerror = () => resolve({ error: String(open.error) });
+    open.onsuccess = () => {
+      const db = open.result;
+      const get = db.transaction(["FILE_DATA"]).objectStore("FILE_DATA").get("/save/prefs.json");
+      get.onerror = () => { db.close(); resolve({ error: String(get.error) }); };
+      get.onsuccess = () => {
+        db.close();
+        if (!get.result) return resolve({ error: "no prefs.json" });
+        const text = new TextDecoder().decode(get.result.contents);
+        try { resolve({ prefs: JSON.parse(text) }); } catch (e) { resolve({ error: e.message + " in " + text }); }
+      };
+    };
+  })`);
+}
+// A full disk as the browser meets it: a write transaction's requests go through, then the
+// commit fails and the whole transaction is rolled back with a QuotaExceededError. (The
+// DevTools protocol's quota override does not reach IndexedDB in this Chromium.)
+function fillStorage(page, full) {
+  return peek(page, `(() => {
+    window.twStorageFull = ${full};
+    if (window.twStorageFullInstalled) return true;
+    window.twStorageFullInstalled = true;
+    const put = IDBObjectStore.prototype.put;
+    IDBObjectStore.prototype.put = function (...args) {
+      const request = put.apply(this, args);
+      const tx = this.transaction;
+      if (window.twStorageFull) {
+        request.addEventListener("success", () => {
+          Object.defineProperty(tx, "error",
+            { get: () => new DOMException("The quota has been exceeded.", "QuotaExceededError") });
+          try { tx.abort(); } catch (e) { /* already finished */ }
+        });
+      }
+      return request;
+    };
+    return true;
+  })()`);
+}
+const holdsRecord = (stored, record) => !!stored.prefs &&
+  Object.values(stored.prefs).some((v) => v.string === record);
+const logged = (s, text) => s.log.filter((l) => l.text.includes(text));
+
 // The game's viewport point (0..1 from the bottom left of the canvas) in CSS pixels.
 async function toPage(page, v) {
   const r = await peek(page, `(() => {
@@ -190,9 +241,24 @@ async function main() {
       await measureFigures(browser, server);
       return;
     }
+    if (shotFile) {
+      // A phone's 360x640 points at twice the pixels, the first level settled.
+      const page = await phonePage(browser.defaultBrowserContext(), errors, 360, 640, 2);
+      await page.goto(server.url, { waitUntil: "domcontentloaded" });
+      await waitFirstFrame(page);
+      await waitState(page, (x) => x.activeScene === "GameScene" && stable(x), "the first level settled", 90000);
+      await frames(page, 10);
+      await page.screenshot({ path: shotFile });
+      console.log(`screenshot: ${shotFile}`);
+      return;
+    }
     const context = browser.defaultBrowserContext();
     const page = await phonePage(context, errors);
     const cdp = await page.target().createCDPSession();
+    const consoleWarnings = [];
+    page.on("console", (m) => {
+      if (m.type() === "warn" || m.type() === "warning") consoleWarnings.push(m.text());
+    });
 
     await page.goto(server.url, { waitUntil: "domcontentloaded" });
     const firstFrame = await waitFirstFrame(page);
@@ -201,6 +267,9 @@ async function main() {
     let s = await waitState(page, (x) => x.activeScene === "GameScene" && stable(x),
       "the first level settled", 60000);
     check(s.level.name === "Level000", "the first level is Level000", s.level.name);
+    // The level bar and the titles are bold: the page ships the bold face and the renderer found it.
+    check(logged(s, "no bold face").length === 0, "bold texts have a bold face",
+      JSON.stringify(logged(s, "no bold face")));
     // Sound waits for the player: suspended until the first touch, running after it.
     const before = await peek(page, "Module.twAudioState()");
     check(before !== "running", "no sound before the first touch", before);
@@ -241,6 +310,17 @@ async function main() {
     check(carried && onSocket(s) && s.aids && s.aids.moves === movesBefore + 1,
       "a touch drag carries the plug to the socket and counts as a move", `${carried} ${JSON.stringify(s.aids)}`);
 
+    // Storage fills up in the middle of play (saves have gone through already): the game says so
+    // once, plays on with its saves in memory, and what storage holds stays the last whole write.
+    await peek(page, "navigator.serviceWorker.ready.then(() => true)");
+    await until(page, "Module.twSavesWritten > 0", 20000).catch(() => {});
+    const storedBefore = await storedPrefs(page);
+    const recordBefore = (await state(page)).record;
+    check(holdsRecord(storedBefore, recordBefore), "saves reach browser storage during play",
+      JSON.stringify(storedBefore).slice(0, 300));
+    await fillStorage(page, true);
+    const warningsBefore = consoleWarnings.length;
+
     // The stage is free: the ropes go to the picture; each cable's second end goes to the node
     // of its colour, and the level is won.
     s = await waitState(page, (x) => x.level && x.level.picture && x.level.nodes.length > 0 &&
@@ -268,6 +348,22 @@ async function main() {
       .catch((e) => { check(false, "a win reaches the victory popup", e.message); return null; });
     if (s) {
       check(true, "a win reaches the victory popup");
+      const full = await storedPrefs(page);
+      const warnings = logged(s, "saves could not be written");
+      // On the console too: that one line, not one a save.
+      const onConsole = consoleWarnings.slice(warningsBefore).filter((w) => /storage|syncfs/.test(w));
+      check(s.record !== recordBefore && warnings.length === 1 && warnings[0].level === "warning" &&
+        onConsole.length === 1 &&
+        holdsRecord(full, recordBefore), "a full storage mid-play is logged once, the game plays on, " +
+        "and the stored record stays the last whole one",
+        `${s.record !== recordBefore} ${warnings.length} ${onConsole.join(" | ")} ${JSON.stringify(full).slice(0, 300)}`);
+      // Room again: the newest progress is written without waiting for another change.
+      await fillStorage(page, false);
+      await waitState(page, (x) => logged(x, "saves reach browser storage again").length === 1,
+        "storage taking saves again", 20000).catch(() => {});
+      const recovered = await storedPrefs(page);
+      check(holdsRecord(recovered, (await state(page)).record), "once storage has room the game's " +
+        "progress is written to it", JSON.stringify(recovered).slice(0, 300));
       // A finger on the popup's button: the button's sound plays through Web Audio.
       const button = s.ui.tree.find((e) => e.path.endsWith("VictoryPopup/NextLevelButton"));
       const at = await toPage(page, button.viewport);
@@ -367,9 +463,11 @@ async function main() {
 
 // First frame after navigation, and the mean frame time while a level plays, at two sizes.
 async function measureFigures(browser, server) {
-  for (const [w, h] of [[1080, 1920], [540, 960]]) {
+  // The last is a phone's 1080x1920 as a phone has it: 360x640 points at 3 pixels a point, where
+  // the renderer draws the 3D scene at 2 pixels a point under a full-size UI.
+  for (const [w, h, dpr] of [[1080, 1920, 1], [540, 960, 1], [360, 640, 3]]) {
     const context = await browser.createBrowserContext();
-    const page = await phonePage(context, [], w, h, 1);
+    const page = await phonePage(context, [], w, h, dpr);
     const t0 = Date.now();
     await page.goto(server.url, { waitUntil: "domcontentloaded" });
     const first = await waitFirstFrame(page);
@@ -379,7 +477,8 @@ async function measureFigures(browser, server) {
     await sleep(5000);
     const frames = (await peek(page, "Module.twFrame")) - f0;
     const ms = (Date.now() - start) / frames;
-    console.log(`${w}x${h}: first frame ${first.toFixed(0)} ms after navigation (${Date.now() - t0} ms wall), ` +
+    const size = dpr === 1 ? `${w}x${h}` : `${w}x${h} at ${dpr}x (${w * dpr}x${h * dpr} pixels)`;
+    console.log(`${size}: first frame ${first.toFixed(0)} ms after navigation (${Date.now() - t0} ms wall), ` +
       `frame time ${ms.toFixed(1)} ms (${(1000 / ms).toFixed(1)} fps)`);
     await context.close();
   }

@@ -43,9 +43,15 @@
   // Called after a frame in which the game wrote its preferences file. The whole folder goes to
   // IndexedDB in one transaction, so storage holds the previous or the new file, never half of
   // one. One write at a time; changes made meanwhile follow in one more write.
+  //
+  // The write is ours rather than FS.syncfs: the file system's IndexedDB layer never calls back
+  // when its transaction aborts (what a full quota does), and then counts that write as running
+  // for the rest of the visit. The records keep its layout (key: path; value: timestamp, mode,
+  // contents), so that the read at start, which is its, finds them.
   let syncing = false;
   let again = false;
-  let warned = false;
+  let failing = false;
+  let retry = null;
   Module.twSavesWritten = 0;
   Module.twPersistSaves = function () {
     if (Module.twStorageProblem) return;
@@ -54,38 +60,91 @@
       return;
     }
     syncing = true;
-    // The file system's IndexedDB layer never answers when its transaction fails (a full
-    // disk): a write that has not finished after a while counts as failed, so that the next
-    // frame's save is tried again rather than waiting forever behind it.
-    let answered = false;
-    const watchdog = setTimeout(function () {
-      finished(new Error("browser storage did not answer"));
-    }, 10000);
-    const finished = function (err) {
-      if (answered) return;
-      answered = true;
-      clearTimeout(watchdog);
+    clearTimeout(retry);
+    retry = null;
+    writeFolder("/save", function (err) {
       syncing = false;
       if (err) {
-        if (!warned) {
-          warned = true;
-          console.warn("tanglewire: saves could not be written to browser storage (" +
-                       describe(err) + "); this visit's progress stays in memory");
+        // Said once for a spell of failures, not for every save in it; the game plays on with
+        // the saves in memory, and storage keeps the last write that went through, whole.
+        if (!failing) {
+          failing = true;
+          gameLog(true, "web: saves could not be written to browser storage (" + describe(err) +
+                  "); progress is kept in memory and written when storage takes it again");
         }
+        // Storage may make room (the player frees space, another tab closes): the newest state
+        // is tried again in a while even if nothing changes meanwhile.
+        if (!again) retry = setTimeout(Module.twPersistSaves, 3000);
       } else {
         Module.twSavesWritten++;
+        if (failing) {
+          failing = false;
+          gameLog(false, "web: saves reach browser storage again");
+        }
       }
       if (again) {
         again = false;
         Module.twPersistSaves();
       }
+    });
+  };
+
+  function writeFolder(mountpoint, done) {
+    let answered = false;
+    const finish = function (err) {
+      if (answered) return;
+      answered = true;
+      done(err);
     };
     try {
-      FS.syncfs(false, finished);
+      IDBFS.getDB(mountpoint, function (err, db) {
+        if (err) return finish(err);
+        IDBFS.getLocalSet({ mountpoint: mountpoint }, function (err, local) {
+          if (err) return finish(err);
+          const tx = db.transaction([IDBFS.DB_STORE_NAME], "readwrite");
+          const store = tx.objectStore(IDBFS.DB_STORE_NAME);
+          tx.oncomplete = function () { finish(null); };
+          tx.onabort = function () { finish(tx.error || new Error("the write was aborted")); };
+          // A failed request aborts the whole transaction (nothing is written) and says why.
+          tx.onerror = function () {};
+          try {
+            const paths = Object.keys(local.entries);
+            for (const path of paths) {
+              IDBFS.loadLocalEntry(path, function (err, entry) {
+                if (err) throw err;
+                store.put(entry, path);
+              });
+            }
+            // Files gone from the folder go from storage in the same transaction.
+            store.getAllKeys().onsuccess = function (e) {
+              for (const key of e.target.result) {
+                if (!(key in local.entries)) store.delete(key);
+              }
+            };
+          } catch (e) {
+            tx.abort();
+            finish(e);
+          }
+        });
+      });
     } catch (e) {
-      finished(e);
+      finish(e);
     }
-  };
+  }
+
+  // A line in the game's own log (and so on the console, and in the state dump's log).
+  function gameLog(warning, text) {
+    if (!Module.calledRun || !Module._tw_web_log) {
+      (warning ? console.warn : console.info)("tanglewire: " + text);
+      return;
+    }
+    const size = lengthBytesUTF8(text) + 1;
+    const buffer = _malloc(size);
+    stringToUTF8(text, buffer, size);
+    Module._tw_web_log(warning ? 1 : 0, buffer);
+    _free(buffer);
+  }
+
   // A closing tab gets no more frames; whatever changed in the last one is written now.
   addEventListener("pagehide", function () {
     if (Module.calledRun && Module._tw_web_save_now) Module._tw_web_save_now();
