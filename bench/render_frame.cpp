@@ -118,12 +118,7 @@ void BM_FirstFrame(benchmark::State& state) {
     // (targets, and the driver compiling each program for the state it is drawn with).
     double createMs = 0, drawMs = 0;
     for (auto _ : state) {
-        platform::sdl::WindowSettings ws;
-        ws.offscreen = true;
-        ws.width = 16;
-        ws.height = 16;
-        ws.resizable = false;
-        auto window = platform::sdl::GlWindow::Create(ws);
+        auto window = platform::sdl::GlWindow::Create(platform::sdl::WindowSettings::ContextOnly());
         if (!window) {
             state.SkipWithError(window.error().c_str());
             return;

@@ -90,12 +90,7 @@ Figures MeasureContext(int width, int height) {
         return f;
     }
     const double before = Resident();
-    platform::sdl::WindowSettings ws;
-    ws.offscreen = true;
-    ws.width = 16;
-    ws.height = 16;
-    ws.resizable = false;
-    auto window = platform::sdl::GlWindow::Create(ws);
+    auto window = platform::sdl::GlWindow::Create(platform::sdl::WindowSettings::ContextOnly());
     if (!window) {
         std::snprintf(f.error, sizeof f.error, "%s", window.error().c_str());
         return f;

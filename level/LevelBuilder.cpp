@@ -212,9 +212,10 @@ void BuildLevel(engine::SceneObject& root, const LevelData& level) {
     engine::Runtime::Current().GetService<engine::render::RenderSettings>().ambientLight =
         level.light.ambient;
 
-    behaviour->SetSkybox(engine::render::RenderSettings::MakeSky(
-        glm::vec3(level.sky.top), glm::vec3(level.sky.horizon),
-        glm::vec3(level.sky.horizon) * 0.5f));
+    behaviour->SetSkybox(
+        engine::render::RenderSettings::MakeSky({.top = glm::vec3(level.sky.top),
+                                                 .horizon = glm::vec3(level.sky.horizon),
+                                                 .bottom = glm::vec3(level.sky.horizon) * 0.5f}));
     behaviour->Configure(stages, picture, light);
 }
 

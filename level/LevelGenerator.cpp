@@ -374,14 +374,15 @@ PictureData GeneratePicture(const std::string& figureName, int strokes, engine::
     if (!figure) return pic;
     pic.figure = figure->name;
 
-    // Fit the figure to the wall and keep every cable shorter than the reach.
+    // Fit the figure to the wall and keep every cable shorter than the reach: a stroke of 3.1
+    // gives nodes at most 2.7 apart, as each is drawn back at least 0.2 from its stroke's end.
     float longest = 0.0f, extentX = 0.0f, extentY = 0.0f;
     for (const Stroke& s : figure->strokes) {
         longest = std::max(longest, glm::length(s.to - s.from));
         extentX = std::max({extentX, std::abs(s.from.x), std::abs(s.to.x)});
         extentY = std::max({extentY, std::abs(s.from.y), std::abs(s.to.y)});
     }
-    const float scale = std::min({1.5f, 2.7f / longest, 2.8f / extentX, 3.0f / extentY});
+    const float scale = std::min({1.5f, 3.1f / longest, 2.95f / extentX, 3.0f / extentY});
     // Strokes of a polyline meet at its corners, where the second node of one stroke and the
     // first of the next would sit on top of each other: each node is drawn back along its stroke
     // until it stands clear of every other node (or keeps only a short cable between its two).

@@ -39,8 +39,10 @@ for line in open(sys.argv[1]):
     runs[m[1]].append((float(m[2]), float(m[3])))
     hashes.add(m[4])
 med = {k: (statistics.median(w for w, _ in v), statistics.median(f for _, f in v)) for k, v in runs.items()}
+span = lambda xs: f"{min(xs):.0f}-{max(xs):.0f}"
 for k, (w, f) in med.items():
-    print(f"{k:6} warm {w:7.1f} us a frame, first seconds {f:7.1f} us  ({len(runs[k])} runs)")
+    print(f"{k:6} warm {w:7.1f} us a frame ({span([x for x, _ in runs[k]])}), "
+          f"first seconds {f:7.1f} us ({span([x for _, x in runs[k]])}); {len(runs[k])} runs")
 print(f"wasm / native: warm {med['wasm'][0] / med['native'][0]:.2f}x, "
       f"first seconds {med['wasm'][1] / med['native'][1]:.2f}x")
 if len(hashes) != 1:

@@ -21,15 +21,14 @@ void DrawList::Clear() {
     ui.clear();
 }
 
-void DrawList::AddTube(const glm::vec3* pts, std::uint32_t count, float radius,
-                       const SurfaceData& s) {
-    if (count < 2) return;
+void DrawList::AddTube(std::span<const glm::vec3> pts, float radius, const SurfaceData& s) {
+    if (pts.size() < 2) return;
     TubeDraw t;
     t.firstPoint = static_cast<std::uint32_t>(points.size());
-    t.pointCount = count;
+    t.pointCount = static_cast<std::uint32_t>(pts.size());
     t.radius = radius;
     t.surface = s;
-    points.insert(points.end(), pts, pts + count);
+    points.insert(points.end(), pts.begin(), pts.end());
     tubes.push_back(t);
 }
 

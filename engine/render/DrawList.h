@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -159,7 +160,7 @@ struct DrawList {
     // Keeps the vectors' storage: one list is reused frame after frame.
     void Clear();
 
-    void AddTube(const glm::vec3* pts, std::uint32_t count, float radius, const SurfaceData& s);
+    void AddTube(std::span<const glm::vec3> pts, float radius, const SurfaceData& s);
     void AddQuad(UiQuad quad);
     void AddText(UiText text);
 };

@@ -13,12 +13,11 @@ SkyData RenderSettings::Sky() const {
     return d;
 }
 
-std::shared_ptr<Material> RenderSettings::MakeSky(glm::vec3 top, glm::vec3 horizon,
-                                                  glm::vec3 bottom) {
+std::shared_ptr<Material> RenderSettings::MakeSky(const SkyData& colors) {
     auto m = std::make_shared<Material>("Sky");
-    m->SetColor(Material::kSkyTop, glm::vec4(top, 1.0f));
-    m->SetColor(Material::kSkyHorizon, glm::vec4(horizon, 1.0f));
-    m->SetColor(Material::kSkyBottom, glm::vec4(bottom, 1.0f));
+    m->SetColor(Material::kSkyTop, glm::vec4(colors.top, 1.0f));
+    m->SetColor(Material::kSkyHorizon, glm::vec4(colors.horizon, 1.0f));
+    m->SetColor(Material::kSkyBottom, glm::vec4(colors.bottom, 1.0f));
     return m;
 }
 

@@ -21,7 +21,8 @@ public:
     std::shared_ptr<Material> skybox;
 
     SkyData Sky() const;
-    static std::shared_ptr<Material> MakeSky(glm::vec3 top, glm::vec3 horizon, glm::vec3 bottom);
+    // A sky material of the gradient's three colours, each named where the sky is made.
+    static std::shared_ptr<Material> MakeSky(const SkyData& colors);
 };
 
 }  // namespace engine::render

@@ -38,8 +38,9 @@ DemoScene BuildDemoScene(engine::Runtime& rt, int ropeCount, int particles) {
     DemoScene scene;
     auto& settings = rt.GetService<RenderSettings>();
     settings.ambientLight = {0.45f, 0.46f, 0.55f, 1.0f};
-    settings.skybox = RenderSettings::MakeSky({0.20f, 0.27f, 0.45f}, {0.62f, 0.62f, 0.72f},
-                                              {0.16f, 0.15f, 0.20f});
+    settings.skybox = RenderSettings::MakeSky({.top = {0.20f, 0.27f, 0.45f},
+                                               .horizon = {0.62f, 0.62f, 0.72f},
+                                               .bottom = {0.16f, 0.15f, 0.20f}});
 
     engine::SceneObject* cam = rt.CreateObject("Main Camera");
     cam->GetTransform().SetLocalPosition({0.0f, 10.5f, -6.0f});
@@ -128,8 +129,9 @@ DemoScene BuildDemoPicture(engine::Runtime& rt) {
     DemoScene scene;
     auto& settings = rt.GetService<RenderSettings>();
     settings.ambientLight = {0.40f, 0.42f, 0.52f, 1.0f};
-    settings.skybox = RenderSettings::MakeSky({0.12f, 0.14f, 0.30f}, {0.40f, 0.36f, 0.52f},
-                                              {0.10f, 0.09f, 0.14f});
+    settings.skybox = RenderSettings::MakeSky({.top = {0.12f, 0.14f, 0.30f},
+                                               .horizon = {0.40f, 0.36f, 0.52f},
+                                               .bottom = {0.10f, 0.09f, 0.14f}});
     engine::SceneObject* cam = rt.CreateObject("Main Camera");
     cam->GetTransform().SetLocalPosition({0.0f, 1.8f, -11.5f});
     cam->GetTransform().LookAt({0.0f, 1.9f, 0.0f});

@@ -23,6 +23,17 @@ struct WindowSettings {
     // Ask for OpenGL ES 3.0 first (to check that the shaders also build for WebGL 2).
     bool preferEs = false;
     std::string title = "Tanglewire";
+
+    // A hidden 16x16 window of the offscreen driver: frames go to framebuffers of their own, the
+    // window only carries the context.
+    static WindowSettings ContextOnly() {
+        WindowSettings s;
+        s.offscreen = true;
+        s.width = 16;
+        s.height = 16;
+        s.resizable = false;
+        return s;
+    }
 };
 
 class GlWindow {

@@ -16,13 +16,8 @@ namespace platform {
 engine::Result<std::unique_ptr<OffscreenView>> OffscreenView::Create(
     const OffscreenOptions& options) {
     using R = engine::Result<std::unique_ptr<OffscreenView>>;
-    sdl::WindowSettings ws;
-    ws.offscreen = true;
-    ws.width = 16;  // frames go to our own framebuffer; the window only carries the context
-    ws.height = 16;
-    ws.resizable = false;
     std::unique_ptr<OffscreenView> v(new OffscreenView());
-    auto window = sdl::GlWindow::Create(ws);
+    auto window = sdl::GlWindow::Create(sdl::WindowSettings::ContextOnly());
     if (!window) return R::Fail(window.error());
     v->window_ = window.take();
     auto renderer = gl::GlRenderer::Create(options.renderer);
@@ -102,6 +97,9 @@ bool EncodeStrips(std::FILE* file, const gl::GlRenderer& renderer, int width, in
         return false;
     }
     png_init_io(png, file);
+    // Deflate's second-fastest level: a phone-sized frame in about a third of the default's time
+    // (which was most of a screenshot run's), and still smaller than the files stb wrote.
+    png_set_compression_level(png, 2);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                  PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);

@@ -19,7 +19,7 @@ DrawList AFrame(const std::shared_ptr<Image>& picture) {
     plug.shape = Shape::Plug;
     l.meshes.push_back(plug);
     const glm::vec3 rope[] = {{0, 0, 0}, {1, 0, 0}, {2, 0.1f, 0}};
-    l.AddTube(rope, 3, 0.05f, {});
+    l.AddTube(rope, 0.05f, {});
     UiQuad q;
     q.rect = {10, 10, 100, 40};
     q.image = picture;
@@ -52,7 +52,7 @@ TEST(DrawList, LookTheSameOnlyWhenNothingVisibleChanged) {
         {"a rope more",
          [](DrawList& l) {
              const glm::vec3 p[] = {{0, 1, 0}, {1, 1, 0}};
-             l.AddTube(p, 2, 0.05f, {});
+             l.AddTube(p, 0.05f, {});
          },
          false},
         {"a spark", [](DrawList& l) { l.particles.push_back({}); }, false},

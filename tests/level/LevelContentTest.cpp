@@ -2,12 +2,14 @@
 // make a curve from one move with two ropes to three stages of layered tangles.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <set>
 
 #include "level/LevelChecker.h"
 #include "level/LevelFile.h"
 #include "level/LevelGenerator.h"
+#include "level/PictureFigures.h"
 
 namespace {
 
@@ -88,6 +90,36 @@ TEST(LevelContent, PictureNodesFollowTheColourRules) {
                 RopeColorConfig::GetColorOf(
                     pic.nodes2[static_cast<std::size_t>(second[n])].color)));
         }
+    }
+}
+
+// Every figure of the library as the generator lays it on the wall: nodes clear of each other on
+// the smallest screen, every cable within the reach and on the part of the wall the picture
+// camera shows, and its lines drawn taut. A plugged cable hangs at a rest length of about 1.26
+// (3.6 at the hanging scale of 0.35); shorter than 1.1 it sags into a U and its line is lost.
+// A figure may keep two such cables where it means a curve (a hook, a tail).
+TEST(LevelGenerator, EveryFigureLiesOnTheWallUncrowdedAndTaut) {
+    for (const Figure& figure : Figures()) {
+        engine::Random random(7);
+        const int strokes = static_cast<int>(figure.strokes.size());
+        const PictureData pic = GeneratePicture(figure.name, strokes, random);
+        ASSERT_EQ(static_cast<int>(pic.nodes1.size()), strokes) << figure.name;
+        EXPECT_TRUE(CrowdedNodes(pic).empty()) << figure.name;
+        const std::vector<int> second = IntendedSecondNodes(pic);
+        int sagging = 0;
+        for (std::size_t n = 0; n < pic.nodes1.size(); ++n) {
+            ASSERT_GE(second[n], 0) << figure.name;
+            const NodeData& a = pic.nodes1[n];
+            const NodeData& b = pic.nodes2[static_cast<std::size_t>(second[n])];
+            const float length = glm::length(a.position - b.position);
+            EXPECT_LE(length, 3.0f) << figure.name << " cable " << n;
+            sagging += length < 1.1f ? 1 : 0;
+            for (const NodeData* node : {&a, &b}) {
+                EXPECT_LE(std::abs(node->position.x), 3.0f) << figure.name;
+                EXPECT_LE(std::abs(node->position.y - 0.5f), 3.1f) << figure.name;
+            }
+        }
+        EXPECT_LE(sagging, 2) << figure.name << ": cables too short to hang taut";
     }
 }
 

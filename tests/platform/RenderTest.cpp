@@ -305,8 +305,8 @@ TEST(Render, SkyGradientFillsTheBackground) {
     engine::Runtime rt;
     auto* cam = rt.CreateObject("Camera");
     cam->AddComponent<engine::Camera>();  // level, looking at the horizon
-    rt.GetService<RenderSettings>().skybox =
-        RenderSettings::MakeSky({0.1f, 0.2f, 0.9f}, {0.9f, 0.6f, 0.3f}, {0.1f, 0.1f, 0.1f});
+    rt.GetService<RenderSettings>().skybox = RenderSettings::MakeSky(
+        {.top = {0.1f, 0.2f, 0.9f}, .horizon = {0.9f, 0.6f, 0.3f}, .bottom = {0.1f, 0.1f, 0.1f}});
     view->Draw(rt);
     const auto px = view->Pixels();
     tw_test::MaybeSave(*view, "sky");
@@ -438,10 +438,8 @@ TEST(Render, DenseScreenDrawsTheSceneSmallerAndTheUiAtFullSize) {
 }
 
 TEST(Render, ShadersAlsoBuildAsGlslEs3) {
-    platform::sdl::WindowSettings ws;
-    ws.offscreen = true;
+    platform::sdl::WindowSettings ws = platform::sdl::WindowSettings::ContextOnly();
     ws.preferEs = true;
-    ws.width = ws.height = 16;
     auto opened = platform::sdl::GlWindow::Create(ws);
     if (!opened) GTEST_SKIP() << "no OpenGL context: " << opened.error();
     const std::unique_ptr<platform::sdl::GlWindow> window = opened.take();
