@@ -2,7 +2,7 @@
 // it runs in a designer's edit loop and in CI.
 #include "app/LevelsCommand.h"
 
-#include <unistd.h>
+#include <stdlib.h>
 
 #include <atomic>
 #include <chrono>
@@ -270,9 +270,15 @@ int Gallery(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (prefix.empty()) prefix = dir.generic_string();
-    const std::filesystem::path work =
-        std::filesystem::temp_directory_path() / ("tw_gallery_" + std::to_string(getpid()));
-    std::filesystem::remove_all(work, ec);
+    // A fresh player's data folder and the script, in a folder of this run's own (mkdtemp: no
+    // other user's file can stand in for it).
+    std::string folder = (std::filesystem::temp_directory_path() / "tw_gallery_XXXXXX").string();
+    if (!mkdtemp(folder.data())) {
+        err << "gallery: no temporary folder can be made in "
+            << std::filesystem::temp_directory_path().string() << "\n";
+        return 1;
+    }
+    const std::filesystem::path work = folder;
     std::filesystem::create_directories(work / "data", ec);
     // A first run goes straight into Level000; each level won selects the next.
     std::ostringstream script;

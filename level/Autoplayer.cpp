@@ -152,6 +152,15 @@ bool Autoplayer::PlayStageMove(int stageIndex) {
         if (!overdue.empty()) planner_->StillTangled(overdue);
         planner_->Observe(Observe(stageIndex));
     }
+    // A collapsing rope's plugs still take up their sockets: a drop there goes back.
+    WaitUntil(
+        [&] {
+            for (RopeController* r : ropes) {
+                if (r->IsCollectionStarted() && !r->IsCollectingCompleted()) return false;
+            }
+            return true;
+        },
+        1.0);
     auto move = planner_->NextMove();
     if (!move) {
         finger_.Frame();

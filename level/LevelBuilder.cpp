@@ -17,6 +17,7 @@
 #include "level/LevelStage.h"
 #include "level/PictureView.h"
 #include "level/StageCameraFraming.h"
+#include "level/StartLayout.h"
 #include "level/TanglewireLevelBehaviour.h"
 #include "ropes/RopeController.h"
 #include "ropes/RopeHandle.h"
@@ -80,6 +81,9 @@ Scripts::LevelStage* BuildStage(engine::SceneObject& parent, const StageData& st
         target->SetSparkParticle(spark);
     }
 
+    std::vector<int> particles;
+    for (const RopeData& r : stage.ropes) particles.push_back(std::max(4, r.settings.particles));
+    const std::vector<std::vector<glm::vec3>> layout = StartOffsets(stage, particles);
     std::vector<RopeController*> ropes;
     for (const RopeData& r : stage.ropes) {
         engine::SceneObject* ropeObject = Child(*root, r.id, stage.boardPosition);
@@ -100,6 +104,7 @@ Scripts::LevelStage* BuildStage(engine::SceneObject& parent, const StageData& st
         tube->materials = {engine::render::Material::Create(r.id, {0, 0, 0, 1})};
         auto* rope = ropeObject->AddComponent<RopeController>();
         rope->Configure(handles[0], handles[1], r.id, r.settings, r.layer, tube);
+        rope->SetStartOffsets(layout[ropes.size()]);
         ropes.push_back(rope);
     }
     levelStage->SetRopes(ropes);

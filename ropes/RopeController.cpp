@@ -54,13 +54,16 @@ void RopeController::BuildRope() {
     const glm::vec3 b = h2->GetTransform().Position();
     engine::RopeDesc desc;
     const int n = std::max(4, _settings.particles);
-    // Laid straight between the handles and raised by its layer in the middle, so that where
-    // ropes cross the upper one settles on top of the lower.
+    // Laid straight between the handles and bent as the stage's layout says, or else raised by
+    // its layer in the middle, so that where ropes cross the upper one settles on top.
+    const bool laidOut = static_cast<int>(_startOffsets.size()) == n;
     const float lift = 0.16f * static_cast<float>(_layer + 1);
     for (int i = 0; i < n; ++i) {
         const float t = static_cast<float>(i) / static_cast<float>(n - 1);
         const float bump = std::min(1.0f, 3.0f * std::sin(3.14159265f * t));
-        desc.points.push_back(glm::mix(a, b, t) + glm::vec3(0.0f, lift * bump, 0.0f));
+        const glm::vec3 offset = laidOut ? _startOffsets[static_cast<std::size_t>(i)]
+                                         : glm::vec3(0.0f, lift * bump, 0.0f);
+        desc.points.push_back(glm::mix(a, b, t) + offset);
     }
     desc.restLength = _settings.length;
     desc.radius = _settings.radius;
@@ -133,6 +136,10 @@ void RopeController::OnDestroy() {
 
 void RopeController::Collect() {
     _isCollectionStarted = true;
+    // The collapse folds the rope onto itself along the board, hidden: left among the other
+    // ropes it would snag on them, keep them "touching" in the contact report and, over-stretched,
+    // send back every drag of the stage.
+    if (_rope) _rope->SetCollidesWithRopes(false);
     TalwickFeedback::PlayFeedback::Play(TalwickFeedback::PlayFeedback::Moment::RopeCollected);
     if (RecordCollectedRope) RecordCollectedRope(_ropeId);
     _completionSequence.Kill();
@@ -214,6 +221,8 @@ void RopeController::RestoreForHanging() {
     RopeHandle* h2 = Handle2();
     if (h2) h2->GetTransform().SetLocalScale(glm::vec3(1.0f));
     if (_rope) _rope->SetTearingEnabled(false);
+    // Hanging cables meet each other again, as before the collapse.
+    if (_rope) _rope->SetCollidesWithRopes(true);
     _isHanged = true;
     if (_rope) _rope->UpdateStretchingScaleExactValue(kHangingStretchingScale);
     if (h2) {

@@ -76,6 +76,10 @@ public:
     void Configure(RopeHandle* handle1, RopeHandle* handle2, std::string ropeId,
                    const Game::Level::RopeSettings& settings, int layer,
                    engine::render::TubeRenderer* mesh);
+    // Where the rope's particles start, as offsets from the straight line between its handles
+    // (one per particle; see level/StartLayout.h). Without them the rope starts raised by its
+    // layer in the middle.
+    void SetStartOffsets(std::vector<glm::vec3> offsets) { _startOffsets = std::move(offsets); }
 
     engine::Event<RopeController*> Collected;
     engine::Event<RopeController*> OnConnectedToPictureView;
@@ -102,6 +106,7 @@ private:
     int _layer = 0;
     engine::EventToken _colorToken = 0;
     std::vector<glm::vec3> _points;
+    std::vector<glm::vec3> _startOffsets;
 };
 
 }  // namespace Game::RopeSystem::Scripts

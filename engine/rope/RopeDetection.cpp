@@ -202,6 +202,7 @@ void RopeSolver::KeepReachablePairs() {
             const Index b0i = segments_.First(c.segB);
             const Index ra = sim_.rope[a0i];
             const Index rb = sim_.rope[b0i];
+            if (!ropes_[ra]->collidesWithRopes_ || !ropes_[rb]->collidesWithRopes_) continue;
             const float rsum = sim_.radius[a0i] + sim_.radius[b0i];
             const float travel = ropeStep_.margin[ra] + ropeStep_.margin[rb];
             if (gap[l] >= rsum + std::max(travel, contactReportDistance)) continue;

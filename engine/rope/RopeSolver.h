@@ -142,6 +142,11 @@ public:
     void SetParticlePosition(int i, const glm::vec3& p);
     float Radius() const { return desc_.radius; }
     void* User() const { return desc_.user; }
+    // Whether the rope meets ropes at all (other ropes and itself): a rope taken off the board
+    // keeps its particles but must neither push, snag nor be reported. Takes effect at the next
+    // step.
+    bool CollidesWithRopes() const { return collidesWithRopes_; }
+    void SetCollidesWithRopes(bool on) { collidesWithRopes_ = on; }
 
     // Length measured along the particles.
     float CurrentLength() const;
@@ -197,6 +202,7 @@ private:
     bool restDirty_ = true;
     float heldFloor_ = 0.0f;  // see RopeSolver::HeldChainFloor
     bool canMove_ = false;
+    bool collidesWithRopes_ = true;
     bool changeColorEnabled_ = true;
     glm::vec4 storedColor_{0.0f};
     glm::vec4 tensionColor_{0.0f};

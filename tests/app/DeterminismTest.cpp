@@ -21,8 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::uint64_t kPinnedDumpHash = 10467772135638413538ull;
-constexpr long kPinnedVictoryFrame = 3333;
+constexpr std::uint64_t kPinnedDumpHash = 5374824037933312265ull;
+constexpr long kPinnedVictoryFrame = 3141;
 
 std::uint64_t Fnv1a(const std::string& text) {
     std::uint64_t h = 14695981039346656037ull;

@@ -90,4 +90,18 @@ TEST(Autoplayer, FinishesLevelsThroughTheFinger) {
     engine::Log::SetEcho(true);
 }
 
+// Boards where the physics used to part from the puzzle the planner plays: plugs resting on other
+// ropes' lines at the start (laid on the wrong side of them, the ropes hooked each other when
+// moved) and a collected rope that, collapsing out of sight, snagged the others and sent every
+// drag back. The autoplayer follows its plan there at par.
+TEST(Autoplayer, OnCrowdedBoardsThePhysicsFollowsThePlan) {
+    engine::Log::SetEcho(false);
+    for (const char* name : {"Level002", "Level005", "Level010"}) {
+        AutoplayResult r = PlayLevel(name);
+        EXPECT_TRUE(r.finished) << name << ": " << r.failure;
+        EXPECT_LE(r.moves, r.par) << name;
+    }
+    engine::Log::SetEcho(true);
+}
+
 }  // namespace

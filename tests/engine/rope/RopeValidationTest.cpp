@@ -292,6 +292,31 @@ TEST(RopePhysics, CrossedRopesReportContactsUntilPulledApart) {
     EXPECT_EQ(CountContacts(solver, a, b, 0.01f), 0);
 }
 
+// A rope taken off the board (a collected puzzle rope collapsing out of sight) must not hold up,
+// snag or be reported against the ropes still in play.
+TEST(RopePhysics, ARopeOutOfPlayMeetsNoRope) {
+    PhysicsWorld world;
+    RopeSolver solver(world);
+    RopeDesc desc;
+    desc.radius = 0.05f;
+    desc.damping = 1.0f;
+    SolverRope& a = HeldRope(world, solver, desc, {-1, 0.2f, 0}, {1, 0.2f, 0}, 41);
+    // B drapes over A: held a little above it with slack.
+    desc.points = Line({0, 0.32f, -1}, {0, 0.32f, 1}, 41);
+    desc.restLength = 2.2f;
+    SolverRope& b = solver.AddRope(desc);
+    b.AddAttachment(0, Anchor(world, {0, 0.32f, -1}), AttachmentMode::Static);
+    b.AddAttachment(40, Anchor(world, {0, 0.32f, 1}), AttachmentMode::Static);
+    Steps(world, 100);
+    ASSERT_GT(CountContacts(solver, a, b, 0.01f), 0);
+
+    a.SetCollidesWithRopes(false);
+    Steps(world, 100);
+    EXPECT_TRUE(solver.Contacts().empty());
+    // Nothing holds B up any more: its middle hangs below A.
+    EXPECT_LT(b.ParticlePosition(20).y, a.ParticlePosition(20).y - 0.1f);
+}
+
 // Forty thin ropes held across one segment of a taut rope, packed closer than their own
 // thickness: far more contacts on the same particles than a batch colouring can keep apart, so
 // many pairs are solved one by one, in every step. The taut rope is still pushed off them all.
