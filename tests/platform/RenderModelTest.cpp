@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 
 #include "engine/camera/Camera.h"
 #include "engine/core/Runtime.h"
@@ -206,4 +208,37 @@ TEST(Text, DefaultFontIsFoundAndRasterised) {
     const auto missing = platform::gl::Font::Load("/nonexistent/font.ttf");
     EXPECT_FALSE(missing);
     EXPECT_NE(missing.error().find("/nonexistent/font.ttf"), std::string::npos);
+}
+
+// A font file is mapped where it can be and read where it cannot; what is no font, an empty file
+// included (which cannot be mapped), is refused by name either way.
+TEST(Text, FilesThatAreNoFontAreRefusedByName) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "tw_not_fonts";
+    std::filesystem::create_directories(dir);
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {{"empty.ttf", ""}, {"text.ttf", "not a font, only words\n"}};
+    for (const auto& c : cases) {
+        const std::string path = (dir / c.name).string();
+        std::ofstream(path, std::ios::binary) << c.bytes;
+        const auto loaded = platform::gl::Font::Load(path);
+        ASSERT_FALSE(loaded) << c.name;
+        EXPECT_NE(loaded.error().find(path), std::string::npos) << loaded.error();
+        EXPECT_NE(loaded.error().find("not a TrueType font"), std::string::npos) << loaded.error();
+    }
+    std::filesystem::remove_all(dir);
+}
+
+// Both faces are looked up with one load of the configuration: each answer is the one a lookup of
+// its own gives, in the order asked.
+TEST(Text, FacesLookedUpTogetherAnswerInOrder) {
+    const std::vector<std::string> families = {"DejaVu Sans:bold", "DejaVu Sans"};
+    const std::vector<std::string> together = platform::gl::FindFontFiles(families);
+    ASSERT_EQ(together.size(), families.size());
+    if (together[1].empty()) GTEST_SKIP() << "fontconfig finds no DejaVu Sans here";
+    for (std::size_t i = 0; i < families.size(); ++i) {
+        EXPECT_EQ(together[i], platform::gl::FindFontFile(families[i])) << families[i];
+    }
+    EXPECT_TRUE(platform::gl::FindFontFiles({}).empty());
 }
