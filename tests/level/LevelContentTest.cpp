@@ -27,7 +27,7 @@ std::string LevelFile(int i) {
 }
 
 TEST(LevelContent, EveryLevelLoadsKeepsTheRulesAndTheCurveClimbs) {
-    int threeStages = 0, maxRopes = 0, layered = 0, walking = 0, handleTwice = 0;
+    int threeStages = 0, maxRopes = 0, layered = 0, walking = 0, handleTwice = 0, detours = 0;
     std::vector<CurvePoint> curve;
     std::set<std::string> figures;
     for (int i = 0; i < 26; ++i) {
@@ -49,6 +49,10 @@ TEST(LevelContent, EveryLevelLoadsKeepsTheRulesAndTheCurveClimbs) {
             orderMatters = orderMatters || d.OrderMatters();
             walking += d.par > d.ropes ? 1 : 0;
             handleTwice += d.handleTwice ? 1 : 0;
+            // Without the reach a stage can only get shorter: the same moves stay legal.
+            EXPECT_GE(d.parWithoutReach, 0) << name << " stage " << s;
+            EXPECT_LE(d.parWithoutReach, d.par) << name << " stage " << s;
+            detours += d.Detour() ? 1 : 0;
             // A stage where some rope starts held down by another: moves must come in order.
             PuzzleBoard board = PuzzleBoard::FromStage(level.value().stages[s]);
             PuzzleState state = PuzzleState::FromStage(level.value().stages[s]);
@@ -73,6 +77,30 @@ TEST(LevelContent, EveryLevelLoadsKeepsTheRulesAndTheCurveClimbs) {
     EXPECT_GE(layered, 20);
     EXPECT_GE(walking, 5) << "stages where some rope has to move more than once";
     EXPECT_GE(handleTwice, 3) << "stages whose solution carries a handle twice";
+    EXPECT_GE(detours, 8) << "stages the reach makes longer";
+}
+
+// Every board shape makes stages that keep the level rules (sockets on the board, each within
+// reach of another, a tangle the search solves), and the ring is wider than the reach: ends have
+// to travel round it.
+TEST(LevelGenerator, EveryBoardShapeMakesCheckedStages) {
+    for (BoardShape shape : kBoardShapes) {
+        LevelRecipe recipe;
+        recipe.name = "Level030";
+        recipe.stages = {MakeStageRecipe(3, 2, 4, 3, shape, false, 200)};
+        auto level = GenerateLevel(recipe, 7);
+        ASSERT_TRUE(level.ok()) << ShapeName(shape) << ": " << level.error();
+        LevelReport report = CheckLevel(level.value(), "Level030");
+        for (const std::string& p : report.problems) ADD_FAILURE() << ShapeName(shape) << ": " << p;
+        const StageData& stage = level.value().stages[0];
+        float widest = 0.0f;
+        for (glm::vec2 a : stage.sockets) {
+            for (glm::vec2 b : stage.sockets) widest = std::max(widest, glm::length(a - b));
+        }
+        if (shape == BoardShape::Ring) {
+            EXPECT_GT(widest, kRopeReach);
+        }
+    }
 }
 
 TEST(LevelContent, PictureNodesFollowTheColourRules) {
