@@ -70,18 +70,22 @@ std::string ParLine(const LevelReport& report, const LevelData* level) {
 // One line per stage with the figures behind the difficulty score.
 std::string DifficultyLines(const LevelReport& report) {
     std::ostringstream out;
-    char buf[200];
+    char buf[320];
     std::snprintf(buf, sizeof buf, "  difficulty %.1f\n", report.Difficulty());
     out << buf;
     for (std::size_t i = 0; i < report.stages.size(); ++i) {
         const StageDifficulty& d = report.stages[i].difficulty;
+        // Par without the reach, shown only where the reach makes the stage longer: the detour.
+        const std::string detour =
+            d.Detour() ? "  par without reach " + std::to_string(d.parWithoutReach) + " (detour)"
+                       : "";
         std::snprintf(buf, sizeof buf,
                       "    stage %zu: ropes %d  par %d  branching %.1f  wrong first moves %d of "
-                      "%d  worst first move +%d%s%s%s  score %.1f\n",
+                      "%d  worst first move +%d%s%s%s%s  score %.1f\n",
                       i, d.ropes, d.par, d.branching, d.wrongFirstMoves, d.firstMoves,
                       d.worstFirstMove, d.lockingFirstMoves ? "  locks " : "",
                       d.lockingFirstMoves ? std::to_string(d.lockingFirstMoves).c_str() : "",
-                      d.handleTwice ? "  a handle moves twice" : "", d.score);
+                      d.handleTwice ? "  a handle moves twice" : "", detour.c_str(), d.score);
         out << buf;
     }
     return out.str();
@@ -154,7 +158,7 @@ int Check(const std::vector<std::string>& args, std::ostream& out, std::ostream&
     return failed == 0 && curveFaults == 0 ? 0 : 1;
 }
 
-// "ropes=5,par=6-8,shape=ring,extra=4,scramble=8,climb=40,walks,order"
+// "ropes=5,par=6-8,shape=ring,extra=4,scramble=8,climb=40,first=6,walks,order,detour"
 bool ParseStage(const std::string& recipe, StageRecipe& st, std::string& problem) {
     st.extraSockets = 3;
     st.climbSteps = 60;
@@ -170,17 +174,20 @@ bool ParseStage(const std::string& recipe, StageRecipe& st, std::string& problem
             st.walks = true;
         } else if (key == "order" && value.empty()) {
             st.orderMatters = true;
+        } else if (key == "detour" && value.empty()) {
+            st.detour = true;
         } else if (key == "shape") {
             bool found = false;
-            for (BoardShape shape : {BoardShape::Grid, BoardShape::Hex, BoardShape::Diamond,
-                                     BoardShape::Bridge, BoardShape::Wide, BoardShape::Tall}) {
+            std::string names;
+            for (BoardShape shape : kBoardShapes) {
+                names += std::string(names.empty() ? "" : ", ") + ShapeName(shape);
                 if (value == ShapeName(shape)) {
                     st.shape = shape;
                     found = true;
                 }
             }
             if (!found) {
-                problem = "shape: expected grid, hex, diamond, bridge, wide or tall";
+                problem = "shape: expected one of " + names;
                 return false;
             }
         } else if (key == "par") {
@@ -192,7 +199,8 @@ bool ParseStage(const std::string& recipe, StageRecipe& st, std::string& problem
             }
             st.minPar = static_cast<int>(n);
             st.maxPar = dash == std::string::npos ? 99 : static_cast<int>(m);
-        } else if ((key == "ropes" || key == "extra" || key == "scramble" || key == "climb") &&
+        } else if ((key == "ropes" || key == "extra" || key == "scramble" || key == "climb" ||
+                    key == "first") &&
                    ParseInt(value, n) && n >= 0 && n <= 100000) {
             if (key == "ropes") {
                 if (n < 2 || n > 10) {
@@ -207,6 +215,7 @@ bool ParseStage(const std::string& recipe, StageRecipe& st, std::string& problem
                 scrambleSet = true;
             }
             if (key == "climb") st.climbSteps = static_cast<int>(n);
+            if (key == "first") st.minFirstMoves = static_cast<int>(n);
         } else {
             problem = "unknown or malformed part \"" + item + "\"";
             return false;

@@ -13,17 +13,8 @@ namespace {
 
 int g_current = 0;
 
-StageRecipe Stage(int ropes, int minPar, int maxPar, int extra, BoardShape shape, bool order) {
-    StageRecipe r;
-    r.ropes = ropes;
-    r.minPar = minPar;
-    r.maxPar = maxPar;
-    r.extraSockets = extra;
-    r.scrambleMoves = ropes + 2;
-    r.shape = shape;
-    r.orderMatters = order;
-    r.climbSteps = 80;
-    return r;
+StageRecipe Stage(int ropes, int minPar, int maxPar, int extra, BoardShape shape) {
+    return MakeStageRecipe(ropes, minPar, maxPar, extra, shape, false, 80);
 }
 
 }  // namespace
@@ -36,13 +27,13 @@ LevelRecipe EndlessRecipe(int number) {
     LevelRecipe recipe;
     recipe.name = EndlessName(number);
     if (n <= 8) {
-        recipe.stages = {Stage(3, 2, 3, 2, a, false)};
+        recipe.stages = {Stage(3, 2, 3, 2, a)};
     } else if (n <= 16) {
-        recipe.stages = {Stage(4, 3, 4, 2, a, false)};
+        recipe.stages = {Stage(4, 3, 4, 2, a)};
     } else if (n <= 28) {
-        recipe.stages = {Stage(3, 2, 3, 2, a, false), Stage(4, 3, 4, 2, b, false)};
+        recipe.stages = {Stage(3, 2, 3, 2, a), Stage(4, 3, 4, 2, b)};
     } else {
-        recipe.stages = {Stage(4, 3, 4, 2, a, false), Stage(4, 4, 5, 1, b, false)};
+        recipe.stages = {Stage(4, 3, 4, 2, a), Stage(4, 4, 5, 1, b)};
     }
     return recipe;
 }

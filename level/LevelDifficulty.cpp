@@ -52,8 +52,17 @@ StageDifficulty MeasureStage(const PuzzleBoard& board, const PuzzleState& start,
             if (after.optimal) d.worstFirstMove = std::max(d.worstFirstMove, extra);
         }
     }
+    d.parWithoutReach = ParWithoutReach(board, start, options);
     d.score = StageScore(d);
     return d;
+}
+
+int ParWithoutReach(const PuzzleBoard& board, const PuzzleState& start,
+                    const SolveOptions& options) {
+    PuzzleRules unlimited = board.Rules();
+    unlimited.reach = 1e4f;
+    SolveResult free = Solve(PuzzleBoard(board.Sockets(), unlimited), start, options);
+    return free.solved ? static_cast<int>(free.moves.size()) : -1;
 }
 
 double StageScore(const StageDifficulty& d) {

@@ -7,7 +7,9 @@
 //  - worst first move: the extra moves the costliest solvable first move forces; two or more
 //    means the order of moves matters, not just which ropes move;
 //  - rope moves beyond one per rope: a stage whose par exceeds its ropes makes some rope walk
-//    (the reach sends a handle through free sockets, or a plug moves twice).
+//    (the reach sends a handle through free sockets, or a plug moves twice);
+//  - par without the reach: the same search on the same board with ends that may go anywhere;
+//    when it is shorter than par, the reach itself forces a detour through free sockets.
 // The score weighs them into one number so that levels can be put in order.
 #pragma once
 
@@ -29,8 +31,12 @@ struct StageDifficulty {
     int lockingFirstMoves = 0;  // first moves after which the stage cannot be solved
     int worstFirstMove = 0;     // extra moves forced by the costliest solvable first move
     bool handleTwice = false;   // the solution found carries one handle twice
+    int parWithoutReach = -1;   // moves of a solution found with unlimited reach (-1: none)
     double score = 0.0;
     bool OrderMatters() const { return worstFirstMove >= 2 || lockingFirstMoves > 0; }
+    // Some solution without the reach is shorter than every solution with it (par is proven
+    // fewest, and a found solution is at least as long as the fewest).
+    bool Detour() const { return proven && parWithoutReach >= 0 && parWithoutReach < par; }
     double WrongShare() const {
         return firstMoves ? static_cast<double>(wrongFirstMoves) / firstMoves : 0.0;
     }
@@ -42,6 +48,11 @@ StageDifficulty MeasureStage(const PuzzleBoard& board, const PuzzleState& start,
                              const SolveResult& solution, const SolveOptions& options = {});
 
 double StageScore(const StageDifficulty& d);
+
+// The fewest moves found on `board` when a handle may be carried to any free socket: compared
+// with par it tells whether the reach makes the player walk a rope through free sockets.
+int ParWithoutReach(const PuzzleBoard& board, const PuzzleState& start,
+                    const SolveOptions& options = {});
 
 // The level's difficulty is the sum of its stages' scores: a second stage is more to think about.
 double LevelScore(const std::vector<StageDifficulty>& stages);

@@ -18,6 +18,11 @@ constexpr float kSpacingX = 1.45f;
 constexpr float kSpacingZ = 1.4f;
 constexpr float kJitter = 0.16f;
 constexpr float kStageGap = 30.0f;  // boards far apart: no camera sees another stage's handles
+constexpr float kPi = 3.14159265f;
+// The drawn shapes' lattice: rows closer than the grid's, as on the diamond, so that a rope
+// reaches over two rows and ropes of neighbouring rows cross.
+constexpr float kLatticeX = 1.5f;
+constexpr float kLatticeZ = 1.2f;
 
 // A loose grid: alternate rows lean left and right so that rows do not line up in columns.
 std::vector<glm::vec2> GridSockets(int count, int cols, float dx, float dz, float lean,
@@ -91,8 +96,110 @@ std::vector<glm::vec2> BridgeSockets(int count, int ropes, engine::Random& rando
     return out;
 }
 
+// The cells of a shape drawn on the grid's lattice, in the order the shape grows: its core
+// first, then its arms a slice at a time, so that the first `count` cells draw the whole shape at
+// the size that many sockets give. Arms are two cells thick: a rope between two sockets of a
+// one-cell arm would run over the socket between them.
+std::vector<glm::ivec2> ShapeCells(BoardShape shape, int count) {
+    std::vector<glm::ivec2> cells;
+    auto pair = [&](glm::ivec2 a, glm::ivec2 b) {
+        cells.push_back(a);
+        cells.push_back(b);
+    };
+    if (shape == BoardShape::LetterU) {
+        // The base two rows thick, then both legs rising a row at a time with a column of
+        // sockets' room between them.
+        for (int r = 0; r < 2; ++r) {
+            for (int c = 0; c < 5; ++c) cells.emplace_back(c, r);
+        }
+        for (int r = 2; static_cast<int>(cells.size()) < count; ++r) {
+            pair({0, r}, {1, r});
+            pair({3, r}, {4, r});
+        }
+    } else if (shape == BoardShape::Band) {
+        // Three cells a row, each row one step to the right of the one below: a diagonal band
+        // growing from its middle towards both corners (two a row leave no room to tangle).
+        for (int k = 0; static_cast<int>(cells.size()) < count; ++k) {
+            for (int r : {k, -k}) {
+                for (int c = 0; c < 3; ++c) cells.emplace_back(r + c, r);
+                if (k == 0) break;
+            }
+        }
+    } else {
+        pair({0, 0}, {1, 0});
+        pair({0, 1}, {1, 1});
+        for (int k = 0; static_cast<int>(cells.size()) < count; ++k) {
+            const glm::ivec2 up{0, 2 + k}, down{0, -1 - k}, left{-1 - k, 0}, right{2 + k, 0};
+            const glm::ivec2 across{1, 0}, along{0, 1};
+            switch (shape) {
+                case BoardShape::LetterL:  // a leg twice as tall as its foot is long
+                    pair(up + glm::ivec2(0, k), up + glm::ivec2(0, k) + across);
+                    pair(up + glm::ivec2(0, k + 1), up + glm::ivec2(0, k + 1) + across);
+                    pair(right, right + along);
+                    break;
+                case BoardShape::LetterT:  // the bar out to both sides, the stem twice as fast
+                    pair(left, left + along);
+                    pair(right, right + along);
+                    pair(down + glm::ivec2(0, -k), down + glm::ivec2(0, -k) + across);
+                    pair(down + glm::ivec2(0, -k - 1), down + glm::ivec2(0, -k - 1) + across);
+                    break;
+                default:  // the cross: four arms out of the middle square
+                    pair(right, right + along);
+                    pair(left, left + along);
+                    pair(up, up + across);
+                    pair(down, down + across);
+                    break;
+            }
+        }
+    }
+    cells.resize(static_cast<std::size_t>(count));
+    return cells;
+}
+
+// Cells to board positions, centred so that the board's rectangle fits the shape.
+std::vector<glm::vec2> LatticeSockets(const std::vector<glm::ivec2>& cells,
+                                      engine::Random& random) {
+    std::vector<glm::vec2> out;
+    glm::vec2 lo(1e9f), hi(-1e9f);
+    for (glm::ivec2 c : cells) {
+        // Alternate rows lean left and right, as on the loose grid, so columns do not line up.
+        const float lean = (c.y % 2 == 0) ? -0.15f : 0.15f;
+        glm::vec2 p(static_cast<float>(c.x) * kLatticeX + lean + random.Range(-kJitter, kJitter),
+                    static_cast<float>(c.y) * kLatticeZ + random.Range(-kJitter, kJitter));
+        out.push_back(p);
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    for (glm::vec2& p : out) p -= (lo + hi) * 0.5f;
+    return out;
+}
+
+// An upright oval, spaced like the grid round its rim: wider than the reach, so an end crosses
+// it only by walking round.
+std::vector<glm::vec2> RingSockets(int count, engine::Random& random) {
+    constexpr float kTall = 1.35f;  // portrait screens: taller than wide
+    const float rim = static_cast<float>(count) * kSpacingX;
+    const float rx = rim / (2.0f * kPi * std::sqrt((1.0f + kTall * kTall) / 2.0f));
+    const float phase = random.Range(0.0f, 1.0f);
+    std::vector<glm::vec2> out;
+    for (int i = 0; i < count; ++i) {
+        const float a = 2.0f * kPi * (static_cast<float>(i) + phase) / static_cast<float>(count);
+        out.emplace_back(rx * std::cos(a) + random.Range(-0.08f, 0.08f),
+                         rx * kTall * std::sin(a) + random.Range(-0.08f, 0.08f));
+    }
+    return out;
+}
+
 std::vector<glm::vec2> Sockets(BoardShape shape, int count, int ropes, engine::Random& random) {
     switch (shape) {
+        case BoardShape::Ring:
+            return RingSockets(count, random);
+        case BoardShape::Cross:
+        case BoardShape::LetterL:
+        case BoardShape::LetterT:
+        case BoardShape::LetterU:
+        case BoardShape::Band:
+            return LatticeSockets(ShapeCells(shape, count), random);
         case BoardShape::Hex:
             return GridSockets(count, count <= 9 ? 3 : 4, 1.55f, 1.3f, 0.39f, random);
         case BoardShape::Diamond:
@@ -219,13 +326,44 @@ const char* ShapeName(BoardShape shape) {
             return "wide";
         case BoardShape::Tall:
             return "tall";
+        case BoardShape::Ring:
+            return "ring";
+        case BoardShape::Cross:
+            return "cross";
+        case BoardShape::LetterL:
+            return "L";
+        case BoardShape::LetterT:
+            return "T";
+        case BoardShape::LetterU:
+            return "U";
+        case BoardShape::Band:
+            return "band";
     }
     return "grid";
 }
 
+StageRecipe MakeStageRecipe(int ropes, int minPar, int maxPar, int extraSockets, BoardShape shape,
+                            bool orderMatters, int climbSteps) {
+    StageRecipe r;
+    r.ropes = ropes;
+    r.minPar = minPar;
+    r.maxPar = maxPar;
+    r.extraSockets = extraSockets;
+    r.scrambleMoves = ropes + 2;
+    r.shape = shape;
+    r.orderMatters = orderMatters;
+    r.walks = minPar > ropes;
+    r.climbSteps = climbSteps;
+    return r;
+}
+
 std::optional<StageData> GenerateStage(const StageRecipe& recipe, glm::vec3 boardPosition,
                                        engine::Random& random, int* parOut) {
-    const int socketCount = recipe.ropes * 2 + recipe.extraSockets;
+    int socketCount = recipe.ropes * 2 + recipe.extraSockets;
+    // A bridge board's first island holds the whole tangle, and the bridge and the far island
+    // need two sockets each: fewer sockets would leave ropes nowhere to start.
+    if (recipe.shape == BoardShape::Bridge)
+        socketCount = std::max(socketCount, BridgeIsland(recipe.ropes) + 4);
     SolveOptions options;
     options.maxExpanded = 200000;
     // A climbing search does its work within an attempt; fresh boards are for the quick recipes.
@@ -318,23 +456,40 @@ std::optional<StageData> GenerateStage(const StageRecipe& recipe, glm::vec3 boar
             touches = t;
         }
         if (!wanted(par) || par > recipe.maxPar) continue;
-        if (recipe.orderMatters) {
-            // Then climb on the cost of the worst first move, keeping par in the range.
-            auto worst = [&](const PuzzleState& s) {
-                return MeasureStage(board, s, Solve(board, s, options), options).worstFirstMove;
+        if (recipe.orderMatters || recipe.detour || recipe.minFirstMoves > 0) {
+            // Then climb on what the recipe asks beyond par, keeping par in the range: a change
+            // is kept when it falls no further short of those asks than the stage before it.
+            auto shortfall = [&](const PuzzleState& s, int p) {
+                int missing = 0;
+                if (recipe.orderMatters) {
+                    const int w =
+                        MeasureStage(board, s, Solve(board, s, options), options).worstFirstMove;
+                    missing += std::max(0, 2 - w) * 4;
+                }
+                if (recipe.detour) {
+                    const int free = ParWithoutReach(board, s, options);
+                    missing += free >= 0 && free < p ? 0 : 4;
+                }
+                if (recipe.minFirstMoves > 0) {
+                    PuzzleState start = s;
+                    start.CollectFree(board);
+                    const int first = static_cast<int>(start.LegalMoves(board).size());
+                    missing += std::max(0, recipe.minFirstMoves - first);
+                }
+                return missing;
             };
-            int w = worst(state);
-            for (int step = 0; step < recipe.climbSteps && w < 2; ++step) {
+            int missing = shortfall(state, par);
+            for (int step = 0; step < recipe.climbSteps && missing > 0; ++step) {
                 PuzzleState next = Mutate(board, state, random);
                 const int p = ProvenPar(board, next, options);
                 if (!wanted(p) || p > recipe.maxPar) continue;
-                const int nw = worst(next);
-                if (nw < w) continue;
+                const int m = shortfall(next, p);
+                if (m > missing) continue;
                 state = next;
                 par = p;
-                w = nw;
+                missing = m;
             }
-            if (w < 2) continue;
+            if (missing > 0) continue;
         }
 
         for (int i = 0; i < state.RopeCount(); ++i) {
@@ -488,22 +643,19 @@ std::vector<LevelRecipe> CampaignRecipes() {
     // A stage: ropes, par from..to, free sockets, board, order matters, climb steps.
     auto st = [](int ropes, int minPar, int maxPar, int extra, B shape, bool order = false,
                  int climb = 1500) {
-        StageRecipe r;
-        r.ropes = ropes;
-        r.minPar = minPar;
-        r.maxPar = maxPar;
-        r.extraSockets = extra;
-        r.scrambleMoves = ropes + 2;
-        r.shape = shape;
-        r.orderMatters = order;
-        r.walks = minPar > ropes;
-        r.climbSteps = climb;
+        return MakeStageRecipe(ropes, minPar, maxPar, extra, shape, order, climb);
+    };
+    // A stage with at least `n` first moves to choose from, so that the start wants thought.
+    auto choice = [](StageRecipe r, int n) {
+        r.minFirstMoves = n;
         return r;
     };
     struct Row {
         const char* figure;
         std::vector<StageRecipe> stages;
     };
+    // The first seven are the small boards that teach the rules; from there every level brings
+    // a board of another shape, and from the tenth on a first move that costs dearly.
     const std::vector<Row> rows = {
         {"Chevron", {st(2, 1, 1, 2, B::Grid)}},
         {"Tick", {st(2, 1, 1, 2, B::Hex)}},
@@ -512,28 +664,27 @@ std::vector<LevelRecipe> CampaignRecipes() {
         {"Lightning", {st(3, 3, 3, 1, B::Tall)}},
         {"Kite", {st(4, 3, 3, 2, B::Hex)}},
         {"House", {st(2, 1, 1, 2, B::Wide), st(3, 2, 3, 2, B::Grid)}},
-        {"Flag", {st(4, 4, 4, 1, B::Grid, true)}},
-        {"Square", {st(4, 4, 4, 1, B::Tall, true)}},
-        {"Mountains", {st(5, 5, 5, 1, B::Hex, true)}},
-        {"Fish", {st(3, 3, 3, 2, B::Grid), st(3, 3, 3, 1, B::Tall, true)}},
-        {"Bird", {st(4, 5, 5, 1, B::Diamond, true)}},
-        {"Cup", {st(5, 5, 5, 1, B::Diamond, true)}},
-        {"Boat", {st(3, 3, 3, 1, B::Hex), st(4, 4, 4, 1, B::Grid, true)}},
+        {"Flag", {st(4, 4, 4, 1, B::LetterL, true)}},
+        {"Square", {st(4, 4, 4, 1, B::Cross, true)}},
+        {"Mountains", {st(5, 5, 5, 1, B::LetterT, true)}},
+        {"Fish", {st(3, 3, 3, 2, B::Band), st(3, 3, 3, 1, B::Tall, true)}},
+        {"Bird", {st(4, 4, 4, 1, B::Band, true)}},
+        {"Cup", {st(5, 5, 5, 1, B::Band, true)}},
+        {"Boat", {st(3, 3, 3, 1, B::LetterL, true), st(4, 3, 4, 2, B::Ring)}},
         {"LetterM", {st(4, 5, 6, 1, B::Diamond, true)}},
         {"Heart",
-         {st(2, 1, 1, 2, B::Hex), st(3, 3, 3, 1, B::Tall, true), st(3, 3, 3, 1, B::Diamond)}},
-        {"LetterE", {st(5, 5, 6, 1, B::Hex, true)}},
-        {"Rocket", {st(4, 4, 4, 1, B::Grid, true), st(4, 5, 5, 1, B::Diamond)}},
-        {"Envelope", {st(6, 6, 6, 1, B::Tall, true)}},
-        {"Star",
-         {st(3, 3, 3, 1, B::Grid), st(3, 3, 3, 1, B::Tall, true), st(4, 5, 5, 1, B::Diamond)}},
-        {"Crown", {st(5, 5, 5, 1, B::Diamond, true), st(5, 5, 5, 1, B::Hex)}},
-        {"Butterfly", {st(4, 6, 6, 1, B::Diamond, true), st(4, 6, 6, 1, B::Diamond)}},
+         {st(2, 1, 1, 2, B::Hex), st(3, 3, 3, 1, B::LetterL, true), st(3, 3, 3, 1, B::Diamond)}},
+        {"LetterE", {st(5, 5, 5, 1, B::Cross, true)}},
+        {"Rocket", {st(4, 4, 4, 1, B::Tall, true), choice(st(4, 4, 6, 2, B::LetterT), 6)}},
+        {"Envelope", {st(6, 6, 7, 1, B::Cross, true)}},
+        {"Star", {st(3, 3, 3, 2, B::Band), st(3, 3, 3, 1, B::Tall, true), st(4, 3, 4, 2, B::Ring)}},
+        {"Crown", {st(5, 5, 5, 1, B::LetterT, true), st(5, 5, 5, 1, B::Hex)}},
+        {"Butterfly", {st(4, 6, 6, 1, B::Diamond, true), choice(st(4, 4, 6, 2, B::Cross), 6)}},
         {"Cat",
-         {st(3, 3, 3, 1, B::Tall, true), st(3, 3, 3, 1, B::Hex), st(4, 6, 6, 1, B::Diamond, true)}},
+         {st(3, 3, 3, 1, B::Tall, true), st(3, 3, 3, 2, B::Hex),
+          choice(st(4, 4, 6, 2, B::LetterL), 6)}},
         {"Cottage", {st(4, 6, 6, 1, B::Diamond, true), st(5, 6, 7, 7, B::Bridge)}},
-        {"Umbrella",
-         {st(4, 6, 6, 1, B::Diamond, true), st(4, 6, 7, 1, B::Diamond), st(2, 1, 1, 2, B::Grid)}},
+        {"Umbrella", {choice(st(5, 4, 6, 3, B::LetterU), 6), st(5, 5, 5, 1, B::Cross, true)}},
         {"Turtle",
          {st(2, 1, 1, 2, B::Hex), st(4, 6, 7, 1, B::Diamond, true), st(4, 7, 7, 1, B::Diamond)}},
     };

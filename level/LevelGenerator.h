@@ -15,10 +15,31 @@
 
 namespace Game::Level {
 
-// The socket grids a board can carry. The board is a rectangle under its sockets; the grid gives
-// the stage its character: on a bridge board the tangle fills one island and the other lies
-// beyond the reach, so that ropes have to walk there end over end through the bridge's sockets.
-enum class BoardShape { Grid, Hex, Diamond, Bridge, Wide, Tall };
+// The layouts a board's sockets can take. The board is a rectangle under its sockets, sized to
+// them; the layout is the shape the player sees on it and gives the stage its character. The
+// grids fill the rectangle (loose, offset by half a step, rows of 1, 2, 3 and back, five columns,
+// two columns); the other shapes leave parts of it empty: a ring (an oval wider than the reach,
+// so ends travel round it), a cross, the letters L, T and U drawn two sockets thick, a diagonal
+// band, and two islands joined by a bridge (the tangle fills one island and the other lies beyond
+// the reach, so that ropes have to walk there end over end through the bridge's sockets).
+enum class BoardShape {
+    Grid,
+    Hex,
+    Diamond,
+    Bridge,
+    Wide,
+    Tall,
+    Ring,
+    Cross,
+    LetterL,
+    LetterT,
+    LetterU,
+    Band
+};
+inline constexpr BoardShape kBoardShapes[] = {
+    BoardShape::Grid,    BoardShape::Hex,     BoardShape::Diamond, BoardShape::Bridge,
+    BoardShape::Wide,    BoardShape::Tall,    BoardShape::Ring,    BoardShape::Cross,
+    BoardShape::LetterL, BoardShape::LetterT, BoardShape::LetterU, BoardShape::Band};
 
 struct StageRecipe {
     int ropes = 2;
@@ -29,8 +50,16 @@ struct StageRecipe {
     BoardShape shape = BoardShape::Grid;
     bool orderMatters = false;  // some first move must cost at least two extra moves
     bool walks = false;         // par above the rope count: some rope moves more than once
+    bool detour = false;        // the reach makes par longer than it would be without it
+    int minFirstMoves = 0;      // legal first moves on offer, at least
     int climbSteps = 0;         // tries at raising par by tangling further (search-driven)
 };
+
+// A stage recipe as the campaign and the endless levels write them: par from `minPar` to
+// `maxPar`, scrambled with two moves more than it has ropes; par above the rope count makes a
+// rope walk.
+StageRecipe MakeStageRecipe(int ropes, int minPar, int maxPar, int extraSockets, BoardShape shape,
+                            bool orderMatters, int climbSteps);
 
 struct LevelRecipe {
     std::string name = "Level000";

@@ -48,7 +48,7 @@ TEST(AutoplayPlanner, PlaysTheParWhenTheBoardAgrees) {
 }
 
 TEST(AutoplayPlanner, FindsAnotherWayWhenAMoveIsSentBack) {
-    StageData stage = LoadStage("Level014", 0);
+    StageData stage = LoadStage("Level014", 1);
     AutoplayPlanner planner(stage);
     const PuzzleMove first = *planner.NextMove();
     int refusals = 0;

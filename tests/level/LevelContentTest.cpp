@@ -27,7 +27,7 @@ std::string LevelFile(int i) {
 }
 
 TEST(LevelContent, EveryLevelLoadsKeepsTheRulesAndTheCurveClimbs) {
-    int threeStages = 0, maxRopes = 0, layered = 0, walking = 0, handleTwice = 0;
+    int threeStages = 0, maxRopes = 0, layered = 0, walking = 0, handleTwice = 0, detours = 0;
     std::vector<CurvePoint> curve;
     std::set<std::string> figures;
     for (int i = 0; i < 26; ++i) {
@@ -49,6 +49,10 @@ TEST(LevelContent, EveryLevelLoadsKeepsTheRulesAndTheCurveClimbs) {
             orderMatters = orderMatters || d.OrderMatters();
             walking += d.par > d.ropes ? 1 : 0;
             handleTwice += d.handleTwice ? 1 : 0;
+            // Without the reach a stage can only get shorter: the same moves stay legal.
+            EXPECT_GE(d.parWithoutReach, 0) << name << " stage " << s;
+            EXPECT_LE(d.parWithoutReach, d.par) << name << " stage " << s;
+            detours += d.Detour() ? 1 : 0;
             // A stage where some rope starts held down by another: moves must come in order.
             PuzzleBoard board = PuzzleBoard::FromStage(level.value().stages[s]);
             PuzzleState state = PuzzleState::FromStage(level.value().stages[s]);
@@ -73,6 +77,30 @@ TEST(LevelContent, EveryLevelLoadsKeepsTheRulesAndTheCurveClimbs) {
     EXPECT_GE(layered, 20);
     EXPECT_GE(walking, 5) << "stages where some rope has to move more than once";
     EXPECT_GE(handleTwice, 3) << "stages whose solution carries a handle twice";
+    EXPECT_GE(detours, 8) << "stages the reach makes longer";
+}
+
+// Every board shape makes stages that keep the level rules (sockets on the board, each within
+// reach of another, a tangle the search solves), and the ring is wider than the reach: ends have
+// to travel round it.
+TEST(LevelGenerator, EveryBoardShapeMakesCheckedStages) {
+    for (BoardShape shape : kBoardShapes) {
+        LevelRecipe recipe;
+        recipe.name = "Level030";
+        recipe.stages = {MakeStageRecipe(3, 2, 4, 3, shape, false, 200)};
+        auto level = GenerateLevel(recipe, 7);
+        ASSERT_TRUE(level.ok()) << ShapeName(shape) << ": " << level.error();
+        LevelReport report = CheckLevel(level.value(), "Level030");
+        for (const std::string& p : report.problems) ADD_FAILURE() << ShapeName(shape) << ": " << p;
+        const StageData& stage = level.value().stages[0];
+        float widest = 0.0f;
+        for (glm::vec2 a : stage.sockets) {
+            for (glm::vec2 b : stage.sockets) widest = std::max(widest, glm::length(a - b));
+        }
+        if (shape == BoardShape::Ring) {
+            EXPECT_GT(widest, kRopeReach);
+        }
+    }
 }
 
 TEST(LevelContent, PictureNodesFollowTheColourRules) {
@@ -96,7 +124,7 @@ TEST(LevelContent, PictureNodesFollowTheColourRules) {
 // Every figure of the library as the generator lays it on the wall: nodes clear of each other on
 // the smallest screen, every cable within the reach and on the part of the wall the picture
 // camera shows, and its lines drawn taut. A plugged cable hangs at a rest length of about 1.26
-// (3.6 at the hanging scale of 0.35); shorter than 1.1 it sags into a U and its line is lost.
+// (3.6 at the hanging scale of 0.35); shorter than 1.2 it sags into a U and its line is lost.
 // A figure may keep two such cables where it means a curve (a hook, a tail).
 TEST(LevelGenerator, EveryFigureLiesOnTheWallUncrowdedAndTaut) {
     for (const Figure& figure : Figures()) {
@@ -113,7 +141,7 @@ TEST(LevelGenerator, EveryFigureLiesOnTheWallUncrowdedAndTaut) {
             const NodeData& b = pic.nodes2[static_cast<std::size_t>(second[n])];
             const float length = glm::length(a.position - b.position);
             EXPECT_LE(length, 3.0f) << figure.name << " cable " << n;
-            sagging += length < 1.1f ? 1 : 0;
+            sagging += length < 1.2f ? 1 : 0;
             for (const NodeData* node : {&a, &b}) {
                 EXPECT_LE(std::abs(node->position.x), 3.0f) << figure.name;
                 EXPECT_LE(std::abs(node->position.y - 0.5f), 3.1f) << figure.name;
