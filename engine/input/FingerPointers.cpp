@@ -1,4 +1,4 @@
-// Fingers and the mouse as the engine's two pointers; see FingerPointers.h.
+// Fingers and the mouse as the engine's two pointers, and their positions; see FingerPointers.h.
 #include "engine/input/FingerPointers.h"
 
 namespace engine::input {
@@ -70,6 +70,20 @@ void FingerPointers::ReleaseAll(PointerFeed& feed) {
         mouseHeld_ = false;
         feed.events.push_back({0, PointerPhase::Up, mouseLast_, false});
     }
+}
+
+void SurfacePixels::SetSize(glm::vec2 layoutSize, glm::ivec2 pixelSize) {
+    layout_ = glm::max(layoutSize, glm::vec2(1.0f));
+    pixels_ = glm::vec2(glm::max(pixelSize, glm::ivec2(1)));
+}
+
+glm::vec2 SurfacePixels::FromLayout(glm::vec2 position) const {
+    const glm::vec2 scale = pixels_ / layout_;
+    return {position.x * scale.x, pixels_.y - position.y * scale.y};
+}
+
+glm::vec2 SurfacePixels::FromFraction(glm::vec2 fraction) const {
+    return {fraction.x * pixels_.x, (1.0f - fraction.y) * pixels_.y};
 }
 
 }  // namespace engine::input

@@ -2,8 +2,8 @@
 // backend follows: the first finger down is pointer 0, a second one pointer 1 (only with
 // multi-touch on), and further fingers are ignored until those lift; the mouse is pointer 0 when
 // no finger holds it, and a finger waits while the mouse does. A backend turns its own events into
-// these calls, with positions already in window pixels from the bottom left; the events land in
-// the pointer feed.
+// these calls, with positions already in window pixels from the bottom left (SurfacePixels below
+// converts them); the events land in the pointer feed.
 #pragma once
 
 #include <cstdint>
@@ -45,6 +45,23 @@ private:
     Slot fingers_[2];
     bool mouseHeld_ = false;
     glm::vec2 mouseLast_{0.0f};
+};
+
+// A window's or canvas's layout size against its drawing buffer: positions in layout units
+// (window points, CSS pixels) from the surface's top left become buffer pixels from its bottom
+// left, as the pointer feed wants them. The size of the moment applies, so a drag that spans a
+// resize or a rotation keeps following the finger. A size below one counts as one, so a
+// minimised window maps somewhere instead of dividing by zero.
+class SurfacePixels {
+public:
+    void SetSize(glm::vec2 layoutSize, glm::ivec2 pixelSize);
+    glm::vec2 FromLayout(glm::vec2 position) const;
+    // A position as fractions (0..1) of the surface from its top left, as touch screens say.
+    glm::vec2 FromFraction(glm::vec2 fraction) const;
+
+private:
+    glm::vec2 layout_{1.0f};
+    glm::vec2 pixels_{1.0f};
 };
 
 }  // namespace engine::input

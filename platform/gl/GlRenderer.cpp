@@ -593,9 +593,13 @@ void GlRenderer::Impl::EnsureTargets() {
         scale < 1.0f ? std::max(1, static_cast<int>(std::lround(outWidth * scale))) : outWidth;
     const int sh =
         scale < 1.0f ? std::max(1, static_cast<int>(std::lround(outHeight * scale))) : outHeight;
-    if (scene.width == sw && scene.height == sh && scene.fbo) return;
+    // The output can change size under a scene that keeps its own (a density that follows it).
+    const bool stretched = sw != outWidth || sh != outHeight;
+    if (scene.width == sw && scene.height == sh && scene.fbo && (resolved.fbo != 0) == stretched) {
+        return;
+    }
     MakeTarget(scene, sw, sh, true, false);
-    if (sw != outWidth || sh != outHeight) {
+    if (stretched) {
         MakeTarget(resolved, sw, sh, false, false);
     } else {
         DestroyTarget(resolved);

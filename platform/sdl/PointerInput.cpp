@@ -8,20 +8,7 @@
 namespace platform::sdl {
 
 void PointerInput::SetWindowSize(int windowW, int windowH, int drawableW, int drawableH) {
-    windowW_ = std::max(windowW, 1);
-    windowH_ = std::max(windowH, 1);
-    drawableW_ = std::max(drawableW, 1);
-    drawableH_ = std::max(drawableH, 1);
-}
-
-glm::vec2 PointerInput::FromWindow(float x, float y) const {
-    const float sx = static_cast<float>(drawableW_) / static_cast<float>(windowW_);
-    const float sy = static_cast<float>(drawableH_) / static_cast<float>(windowH_);
-    return {x * sx, static_cast<float>(drawableH_) - y * sy};
-}
-
-glm::vec2 PointerInput::FromNormalized(float x, float y) const {
-    return {x * static_cast<float>(drawableW_), (1.0f - y) * static_cast<float>(drawableH_)};
+    window_.SetSize(glm::vec2(glm::ivec2(windowW, windowH)), {drawableW, drawableH});
 }
 
 bool PointerInput::Handle(const SDL_Event& e, engine::input::PointerFeed& feed) {
@@ -30,8 +17,8 @@ bool PointerInput::Handle(const SDL_Event& e, engine::input::PointerFeed& feed) 
         case SDL_MOUSEBUTTONUP: {
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
                 return false;
-            const glm::vec2 at =
-                FromWindow(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+            const glm::vec2 at = window_.FromLayout(
+                {static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
             if (e.type == SDL_MOUSEBUTTONDOWN) {
                 pointers_.MouseDown(at, feed);
             } else {
@@ -41,8 +28,9 @@ bool PointerInput::Handle(const SDL_Event& e, engine::input::PointerFeed& feed) 
         }
         case SDL_MOUSEMOTION: {
             if (e.motion.which == SDL_TOUCH_MOUSEID) return false;
-            pointers_.MouseMove(
-                FromWindow(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)), feed);
+            pointers_.MouseMove(window_.FromLayout({static_cast<float>(e.motion.x),
+                                                    static_cast<float>(e.motion.y)}),
+                                feed);
             return true;
         }
         case SDL_FINGERDOWN: {
@@ -52,21 +40,22 @@ bool PointerInput::Handle(const SDL_Event& e, engine::input::PointerFeed& feed) 
                 threeFingerTap_ = true;
                 threeFingerArmed_ = false;
             }
-            pointers_.FingerDown(e.tfinger.fingerId, FromNormalized(e.tfinger.x, e.tfinger.y),
-                                 feed);
+            pointers_.FingerDown(e.tfinger.fingerId,
+                                 window_.FromFraction({e.tfinger.x, e.tfinger.y}), feed);
             return true;
         }
         case SDL_FINGERMOTION: {
             if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) return false;
-            pointers_.FingerMove(e.tfinger.fingerId, FromNormalized(e.tfinger.x, e.tfinger.y),
-                                 feed);
+            pointers_.FingerMove(e.tfinger.fingerId,
+                                 window_.FromFraction({e.tfinger.x, e.tfinger.y}), feed);
             return true;
         }
         case SDL_FINGERUP: {
             if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) return false;
             fingersDown_ = std::max(0, fingersDown_ - 1);
             if (fingersDown_ == 0) threeFingerArmed_ = true;
-            pointers_.FingerUp(e.tfinger.fingerId, FromNormalized(e.tfinger.x, e.tfinger.y), feed);
+            pointers_.FingerUp(e.tfinger.fingerId, window_.FromFraction({e.tfinger.x, e.tfinger.y}),
+                               feed);
             return true;
         }
         default:

@@ -25,10 +25,7 @@ public:
     int FingersDown() const { return fingersDown_; }
 
 private:
-    glm::vec2 FromWindow(float x, float y) const;
-    glm::vec2 FromNormalized(float x, float y) const;
-
-    int windowW_ = 1, windowH_ = 1, drawableW_ = 1, drawableH_ = 1;
+    engine::input::SurfacePixels window_;
     engine::input::FingerPointers pointers_;
     // Every finger on the screen, those that hold no pointer too: the console's gesture counts
     // them all.

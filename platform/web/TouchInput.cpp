@@ -1,23 +1,12 @@
 // The page's touches and mouse into the pointer feed; see TouchInput.h.
 #include "platform/web/TouchInput.h"
 
-#include <algorithm>
-
 namespace platform::web {
 
 using engine::input::PointerFeed;
 
 void TouchInput::SetCanvasSize(float cssWidth, float cssHeight, int pixelWidth, int pixelHeight) {
-    cssW_ = std::max(cssWidth, 1.0f);
-    cssH_ = std::max(cssHeight, 1.0f);
-    pixelW_ = std::max(pixelWidth, 1);
-    pixelH_ = std::max(pixelHeight, 1);
-}
-
-glm::vec2 TouchInput::ToCanvas(float x, float y) const {
-    const float sx = static_cast<float>(pixelW_) / cssW_;
-    const float sy = static_cast<float>(pixelH_) / cssH_;
-    return {x * sx, static_cast<float>(pixelH_) - y * sy};
+    canvas_.SetSize({cssWidth, cssHeight}, {pixelWidth, pixelHeight});
 }
 
 void TouchInput::TouchDown(long id, float x, float y, PointerFeed& feed) {

@@ -1,8 +1,7 @@
 // Turns a page's touch and mouse events into the engine's pointer feed, by the engine's rule of
 // which finger is which pointer (engine/input/FingerPointers.h). Positions arrive in CSS pixels
-// from the canvas's top left and leave as canvas pixels from the bottom left, with the canvas
-// size of the moment, so a drag that spans a resize or a rotation keeps following the finger.
-// Plain C++ (no browser calls) so that it is tested natively.
+// from the canvas's top left and leave as canvas pixels from the bottom left. Plain C++ (no
+// browser calls) so that it is tested natively.
 #pragma once
 
 #include "engine/input/FingerPointers.h"
@@ -30,10 +29,9 @@ public:
     bool MouseHeld() const { return pointers_.MouseHeld(); }
 
 private:
-    glm::vec2 ToCanvas(float x, float y) const;
+    glm::vec2 ToCanvas(float x, float y) const { return canvas_.FromLayout({x, y}); }
 
-    float cssW_ = 1, cssH_ = 1;
-    int pixelW_ = 1, pixelH_ = 1;
+    engine::input::SurfacePixels canvas_;
     engine::input::FingerPointers pointers_;
 };
 

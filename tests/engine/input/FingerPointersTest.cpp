@@ -1,6 +1,6 @@
 // Fingers and the mouse as the engine's two pointers: which finger gets which pointer, what extra
-// fingers and the mouse do while others hold the pointers, and where a release lands when the
-// fingers never come back up.
+// fingers and the mouse do while others hold the pointers, where a release lands when the
+// fingers never come back up, and where a backend's positions land in pixels.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -13,6 +13,7 @@ using engine::input::FingerPointers;
 using engine::input::PointerEvent;
 using engine::input::PointerFeed;
 using engine::input::PointerPhase;
+using engine::input::SurfacePixels;
 
 struct Fixture {
     engine::Runtime runtime;
@@ -104,6 +105,29 @@ TEST(FingerPointers, ReleaseAllLiftsEveryHeldPointerWhereItLastWas) {
     EXPECT_EQ(events[0].position, glm::vec2(3, 4));
     EXPECT_FALSE(events[0].fromTouch);
     EXPECT_FALSE(f.pointers.MouseHeld());
+}
+
+TEST(SurfacePixels, LayoutAndFractionsFromTheTopLeftBecomePixelsFromTheBottomLeft) {
+    struct Case {
+        const char* what;
+        glm::vec2 layout;
+        glm::ivec2 pixels;
+        glm::vec2 at;
+        bool fraction;
+        glm::vec2 expected;
+    };
+    const Case cases[] = {
+        {"two pixels a point", {540, 960}, {1080, 1920}, {100, 200}, false, {200, 1920 - 400}},
+        {"a fraction of the surface", {100, 200}, {100, 200}, {0.25f, 0.25f}, true, {25, 150}},
+        // A minimised window reports nothing across: positions stay numbers.
+        {"no size at all", {0, 0}, {0, 0}, {3, 4}, false, {3, 1 - 4}},
+    };
+    for (const Case& c : cases) {
+        SurfacePixels surface;
+        surface.SetSize(c.layout, c.pixels);
+        EXPECT_EQ(c.fraction ? surface.FromFraction(c.at) : surface.FromLayout(c.at), c.expected)
+            << c.what;
+    }
 }
 
 }  // namespace
