@@ -26,6 +26,7 @@
 #include "ropes/RopeController.h"
 #include "ropes/RopeHandle.h"
 #include "ropes/RopeHandleTargetColored.h"
+#include "tests/TempDir.h"
 #include "tests/platform/GlTestSupport.h"
 #include "ui/TalUIManager.h"
 #include "ui/screens/LevelBar.h"
@@ -258,9 +259,8 @@ protected:
         std::string why;
         view = tw_test::SharedView(kW, kH, &why);
         if (!view) GTEST_SKIP() << "no OpenGL context: " << why;
-        data = std::filesystem::temp_directory_path() /
-               ("tw_play_loop_" +
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        data = tests::TempDir(std::string("play_loop_") +
+                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(data);
         std::filesystem::create_directories(data);
     }
