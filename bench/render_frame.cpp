@@ -23,6 +23,7 @@
 #include "engine/render/RenderWorld.h"
 #include "platform/gl/Geometry.h"
 #include "platform/gl/GlRenderer.h"
+#include "platform/gl/UiDrawing.h"
 #include "platform/sdl/GlWindow.h"
 #include "platform/sdl/Offscreen.h"
 
@@ -103,7 +104,8 @@ BENCHMARK(BM_Level021)
     ->MinTime(2.0);
 
 // From a context that exists (as on a phone once the surface is up) to the first finished frame
-// of Level021: the renderer's shaders, meshes, font and targets, and the frame itself.
+// of Level021: the renderer's shaders, meshes, font and targets, and the frame itself; with `ui`,
+// the game's interface over it as the player sees it (its glyph atlases are made in that frame).
 void BM_FirstFrame(benchmark::State& state) {
     Level021 level;
     std::string error;
@@ -112,6 +114,7 @@ void BM_FirstFrame(benchmark::State& state) {
         return;
     }
     engine::Runtime& rt = level.game->Runtime();
+    if (state.range(0) != 0) platform::gl::InstallUiDrawing(rt);
     auto& world = rt.GetService<engine::render::RenderWorld>();
     engine::render::DrawList list;
     // Where the time goes: the renderer made (programs linked, meshes, font), then the frame
@@ -156,7 +159,13 @@ void BM_FirstFrame(benchmark::State& state) {
     state.counters["create_ms"] = createMs / n;
     state.counters["draw_ms"] = drawMs / n;
 }
-BENCHMARK(BM_FirstFrame)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstFrame)
+    ->ArgName("ui")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The CPU side of the ropes: the tubes of Level021 built as a frame builds them.
 void BM_BuildTubesLevel021(benchmark::State& state) {

@@ -17,6 +17,7 @@
 #include "gamecycle/LevelManager.h"
 #include "gamecycle/ParStars.h"
 #include "level/LevelStage.h"
+#include "level/ObservedBoard.h"
 #include "level/PictureView.h"
 #include "level/TanglewireLevelBehaviour.h"
 #include "ropes/RopeController.h"
@@ -39,8 +40,6 @@ using Game::UISystem::Scripts::GuideUIController;
 // Searched per frame for the par shown on the bar: the level tool's whole search, spread out as
 // the hint's is.
 constexpr std::size_t kParSlice = Level::HintPlanner::kSlice;
-// A handle this close to a socket (across the board) rests on it.
-constexpr float kOnSocket = 0.3f;
 // A hinted drag released this close to the hinted socket (fraction of the screen's height) was
 // the hinted move, tried; sent back, it is not hinted again from there.
 constexpr float kTriedNear = 0.06f;
@@ -303,29 +302,10 @@ void PlayerAids::OnUpdate() {
 }
 
 std::vector<Level::ObservedRope> PlayerAids::ObserveBoard() const {
-    std::vector<Level::ObservedRope> out;
     auto* stage = LiveStage();
-    if (!stage || !_asset || _stage < 0) return out;
-    const Level::StageData& data = _asset->data.stages[static_cast<std::size_t>(_stage)];
-    for (RopeController* rope : stage->Ropes()) {
-        Level::ObservedRope o;
-        o.collected = rope->IsCollectionStarted();
-        RopeHandle* h[2] = {rope->Handle1(), rope->Handle2()};
-        for (int e = 0; e < 2; ++e) {
-            const glm::vec3 p = h[e]->GetTransform().Position();
-            float best = kOnSocket;
-            for (int s = 0; s < static_cast<int>(data.sockets.size()); ++s) {
-                const glm::vec3 q = data.SocketPosition(s);
-                const float d = glm::length(glm::vec2(p.x - q.x, p.z - q.z));
-                if (d < best) {
-                    best = d;
-                    o.ends[e] = s;
-                }
-            }
-        }
-        out.push_back(o);
-    }
-    return out;
+    if (!stage || !_asset || _stage < 0) return {};
+    return Level::ObserveRopes(_asset->data.stages[static_cast<std::size_t>(_stage)],
+                               stage->Ropes());
 }
 
 glm::vec2 PlayerAids::ScreenOf(const glm::vec3& world) const {

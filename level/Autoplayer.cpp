@@ -10,6 +10,7 @@
 #include "engine/core/Runtime.h"
 #include "level/LevelChecker.h"
 #include "level/LevelStage.h"
+#include "level/ObservedBoard.h"
 #include "level/PictureView.h"
 #include "level/TanglewireLevelBehaviour.h"
 #include "ropes/RopeController.h"
@@ -23,8 +24,6 @@ namespace {
 using Game::RopeSystem::Scripts::RopeController;
 using Game::RopeSystem::Scripts::RopeHandle;
 using Game::RopeSystem::Scripts::RopeHandleTargetColored;
-
-constexpr float kOnSocket = 0.3f;
 
 engine::Camera* MainCamera() {
     if (engine::Camera* c = TalwickCamera::TalCameraManager::MainCamera()) return c;
@@ -75,28 +74,8 @@ glm::vec2 Autoplayer::Viewport(const glm::vec3& world) const {
 }
 
 std::vector<ObservedRope> Autoplayer::Observe(int stageIndex) const {
-    std::vector<ObservedRope> out;
-    const StageData& stage = data_.stages[static_cast<std::size_t>(stageIndex)];
-    Scripts::LevelStage* live = level_.Stages()[static_cast<std::size_t>(stageIndex)].Get();
-    for (RopeController* rope : live->Ropes()) {
-        ObservedRope o;
-        o.collected = rope->IsCollectionStarted();
-        RopeHandle* h[2] = {rope->Handle1(), rope->Handle2()};
-        for (int e = 0; e < 2; ++e) {
-            const glm::vec3 p = h[e]->GetTransform().Position();
-            float best = kOnSocket;
-            for (int s = 0; s < static_cast<int>(stage.sockets.size()); ++s) {
-                glm::vec3 q = stage.SocketPosition(s);
-                float d = glm::length(glm::vec2(p.x - q.x, p.z - q.z));
-                if (d < best) {
-                    best = d;
-                    o.ends[e] = s;
-                }
-            }
-        }
-        out.push_back(o);
-    }
-    return out;
+    return ObserveRopes(data_.stages[static_cast<std::size_t>(stageIndex)],
+                        level_.Stages()[static_cast<std::size_t>(stageIndex)].Get()->Ropes());
 }
 
 bool Autoplayer::Drag(glm::vec3 from, glm::vec3 to, const std::function<bool()>& arrived) {

@@ -127,16 +127,17 @@ std::vector<Figure> Build() {
                                  {{P(-2.6f, -0.8f), P(0, -0.8f), P(2.6f, -0.8f)}, false},
                                  {{P(-2.6f, -1.7f), P(0, -1.7f), P(2.6f, -1.7f)}, false}}));
     all.push_back(
-        Make("Cat", {{{P(0, -2.5f), P(-2.4f, -1.2f), P(-2.5f, 1), P(-2.3f, 3), P(-0.95f, 1.2f),
-                       P(0.95f, 1.2f), P(2.3f, 3), P(2.5f, 1), P(2.4f, -1.2f)},
+        Make("Cat", {{{P(0, -2.5f), P(-2.4f, -1.2f), P(-2.5f, 0.8f), P(-2.3f, 3), P(-0.95f, 1.2f),
+                       P(0.95f, 1.2f), P(2.3f, 3), P(2.5f, 0.8f), P(2.4f, -1.2f)},
                       true},
                      {{P(-1, -1), P(1, -1)}, false}}));
+    // The rib and the shaft stop short of the canopy's edge, where its two middle nodes are.
     all.push_back(
         Make("Umbrella",
              {{{P(2.7f, 0.5f), P(1.91f, 2.27f), P(0, 3), P(-1.91f, 2.27f), P(-2.7f, 0.5f)}, false},
-              {{P(-2.7f, 0.5f), P(0, 0.95f), P(2.7f, 0.5f)}, false},
-              {{P(0, 1.15f), P(0, 2.75f)}, false},
-              {{P(0, 0.75f), P(0, -1.9f)}, false},
+              {{P(-2.7f, 0.5f), P(0, 0.6f), P(2.7f, 0.5f)}, false},
+              {{P(0, 0.9f), P(0, 2.7f)}, false},
+              {{P(0, 0.3f), P(0, -1.9f)}, false},
               {{P(0.1f, -2.15f), P(-0.7f, -3), P(-1.5f, -2.2f)}, false}}));
     all.push_back(
         Make("Turtle", {{{P(-2.5f, -0.4f), P(-1.5f, 1.3f), P(0.5f, 1.7f), P(1.9f, -0.4f)}, false},

@@ -14,6 +14,7 @@
 #include "data/GameConfiguration.h"
 #include "engine/camera/Camera.h"
 #include "engine/core/Resources.h"
+#include "engine/core/Result.h"
 #include "engine/core/Runtime.h"
 #include "engine/frontend/Frontend.h"
 #include "framework/CustomSceneManager.h"
@@ -295,20 +296,37 @@ bool ResolveTarget(const std::string& text, RopeController* rope, glm::vec3& out
     return false;
 }
 
+// `drag` and `hold` name a rope, one of its handles and a target alike.
+std::string CheckRopeHandleTarget(const Args& args, const char* usage) {
+    if (args.size() != 3) return std::string("expected \"") + usage + "\"";
+    if (args[1] != "1" && args[1] != "2") return "expected HANDLE 1 or 2, found " + args[1];
+    return {};
+}
+
+struct HandleAndTarget {
+    RopeHandle* handle = nullptr;
+    glm::vec3 target{0.0f};
+};
+
+engine::Result<HandleAndTarget> FindHandleAndTarget(const Args& args) {
+    using R = engine::Result<HandleAndTarget>;
+    RopeController* rope = FindRope(args[0]);
+    if (!rope) return R::Fail("expected a rope " + args[0] + " in the level, found none");
+    HandleAndTarget out;
+    out.handle = args[1] == "1" ? rope->Handle1() : rope->Handle2();
+    std::string error;
+    if (!ResolveTarget(args[2], rope, out.target, error)) return R::Fail(error);
+    return R::Ok(out);
+}
+
+constexpr const char* kDragUsage = "drag ROPE HANDLE TARGET";
 const bool kDrag = RegisterCommand(
-    {"drag", "drag ROPE HANDLE TARGET",
-     [](const Args& args) -> std::string {
-         if (args.size() != 3) return "expected \"drag ROPE HANDLE TARGET\"";
-         if (args[1] != "1" && args[1] != "2") return "expected HANDLE 1 or 2, found " + args[1];
-         return {};
-     },
+    {"drag", kDragUsage, [](const Args& args) { return CheckRopeHandleTarget(args, kDragUsage); },
      [](DriverContext& context, const Args& args) -> CommandOutcome {
-         RopeController* rope = FindRope(args[0]);
-         if (!rope) return {false, "expected a rope " + args[0] + " in the level, found none"};
-         RopeHandle* handle = args[1] == "1" ? rope->Handle1() : rope->Handle2();
-         glm::vec3 target;
-         std::string error;
-         if (!ResolveTarget(args[2], rope, target, error)) return {false, error};
+         const auto found = FindHandleAndTarget(args);
+         if (!found) return {false, found.error()};
+         RopeHandle* handle = found.value().handle;
+         const glm::vec3 target = found.value().target;
          ContextFinger finger(context);
          const bool picture = Level() && Level()->IsInPictureState();
          const glm::vec3 aim = picture ? target : target + glm::vec3(0, 1, 0);
@@ -322,20 +340,14 @@ const bool kDrag = RegisterCommand(
      }});
 
 // `hold`: as `drag`, but the finger stays down at the target, for looking at a rope held taut.
+constexpr const char* kHoldUsage = "hold ROPE HANDLE TARGET";
 const bool kHold = RegisterCommand(
-    {"hold", "hold ROPE HANDLE TARGET",
-     [](const Args& args) -> std::string {
-         if (args.size() != 3) return "expected \"hold ROPE HANDLE TARGET\"";
-         if (args[1] != "1" && args[1] != "2") return "expected HANDLE 1 or 2, found " + args[1];
-         return {};
-     },
+    {"hold", kHoldUsage, [](const Args& args) { return CheckRopeHandleTarget(args, kHoldUsage); },
      [](DriverContext& context, const Args& args) -> CommandOutcome {
-         RopeController* rope = FindRope(args[0]);
-         if (!rope) return {false, "expected a rope " + args[0] + " in the level, found none"};
-         RopeHandle* handle = args[1] == "1" ? rope->Handle1() : rope->Handle2();
-         glm::vec3 target;
-         std::string error;
-         if (!ResolveTarget(args[2], rope, target, error)) return {false, error};
+         const auto found = FindHandleAndTarget(args);
+         if (!found) return {false, found.error()};
+         RopeHandle* handle = found.value().handle;
+         const glm::vec3 target = found.value().target;
          engine::Camera* camera = TalwickCamera::TalCameraManager::MainCamera();
          if (!camera) camera = engine::Camera::Main();
          if (!camera) return {false, "expected a camera, found none"};

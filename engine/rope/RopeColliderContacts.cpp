@@ -119,6 +119,25 @@ void RopeSolver::KeepOutOfPlanes() {
     }
 }
 
+void RopeSolver::KeepFarOutOfPlanes(float h) {
+    // Rarely needed (a particle pushed down onto the board by a rope above it, faster than its
+    // own speed would take it), and only looked at once its rope may have moved that far.
+    for (const FloorRange& range : colliders_.floorRanges) {
+        if (ropeStep_.moved[range.rope] < range.gap) continue;
+        for (Index k = range.begin; k < range.end; ++k) {
+            const ColliderPair& pair = colliders_.floorPairs[k];
+            const Index i = pair.particle;
+            if (particles_.w[i] == 0.0f) continue;
+            const ColliderEntry& c = colliders_.colliders[pair.collider];
+            const float push = sim_.radius[i] * (1.0f - kColliderSlop) -
+                               glm::dot(particles_.x[i] - c.now.position, c.normal);
+            if (!(push > 0.0f)) continue;
+            particles_.x[i] += c.normal * push;
+            particles_.v[i] = (particles_.x[i] - particles_.p[i]) / h;
+        }
+    }
+}
+
 void RopeSolver::SolveColliderPair(Index particle, const ColliderEntry& c, float friction,
                                    float depen) {
     const Index i = particle;

@@ -19,12 +19,23 @@ constexpr int kLanes = 4;
 constexpr int kColors = 32;
 // Bands of the gap at the start of the step, for the order of the pairs.
 constexpr int kGapBands = 64;
+// Pairs this close at the start of the step (surface to surface) count as touching for their
+// order: a resting rope's contacts come and go by less than this from step to step.
+constexpr float kTouchingGap = 0.005f;
 
 }  // namespace
 
 void RopeSolver::BuildContactBatches() {
     // Nearest pairs first: they take the first colours, and within a colour the pairs that
     // touch share batches while those still apart come last, where they are skipped whole.
+    //
+    // The colours are also the order in which pairs that share a particle are solved. Where a
+    // rope lies across another, the segments on either side of the crossing both touch, and the
+    // one solved first takes the push. Ordered by their exact gaps, two such pairs swapped from
+    // one step to the next (whichever was a hair nearer), the push went to one side and then the
+    // other, and a resting rope kept a note of half the step rate, a millimetre from frame to
+    // frame, that its damping never took away. So the pairs that touch or nearly touch (the
+    // first band) are taken in the order of their segments, whatever their gaps.
     const float band = OrderPairsByGap();
     ColourPairs();
     CutBatches(band);
@@ -38,7 +49,7 @@ float RopeSolver::OrderPairsByGap() {
     const float band = std::max(farthest, 1e-6f) / static_cast<float>(kGapBands - 2);
     auto bandOf = [band](float gap) {
         // Touching pairs in band 0; a broken state's NaN in the last.
-        if (gap <= 0.0f) return 0;
+        if (gap <= kTouchingGap) return 0;
         return gap < band * static_cast<float>(kGapBands - 2) ? 1 + static_cast<Index>(gap / band)
                                                               : kGapBands - 1;
     };
@@ -52,6 +63,14 @@ float RopeSolver::OrderPairsByGap() {
     for (Index b = 0; b < kGapBands; ++b) bandStart[b + 1] += bandStart[b];
     colouring_.byGap.resize(ropeContacts_.pairs.size());
     for (Index i = 0; i < pairs; ++i) colouring_.byGap[bandStart[colouring_.pairBand[i]]++] = i;
+    // The first band by segments: the broad phase finds pairs in an order that follows the
+    // hash's cells, which move with the ropes. It holds the pairs that touch, a few per rope.
+    const auto first = colouring_.byGap.begin();
+    std::sort(first, first + bandStart[0], [this](Index a, Index b) {
+        const RopePair& pa = ropeContacts_.pairs[a];
+        const RopePair& pb = ropeContacts_.pairs[b];
+        return pa.segA != pb.segA ? pa.segA < pb.segA : pa.segB < pb.segB;
+    });
     return band;
 }
 

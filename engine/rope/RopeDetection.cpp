@@ -29,16 +29,22 @@ void RopeSolver::DetectContacts(float dt) {
     MeasureMargins(dt);
     FindRopePairs();
     BuildContactBatches();
-    FindColliderPairs();
+    FindColliderPairs(dt);
     BuildColliderBatches();
 }
 
 void RopeSolver::MeasureMargins(float dt) {
-    // Each rope's margin: how far its particles may travel in this step. A rope is as fast as
-    // its fastest particle (with a fifth for acceleration) or the fastest body it hangs on.
+    // Each rope's margin: how far its particles may travel in this step at the speed of
+    // integration. A rope is as fast as its fastest particle (with a fifth for acceleration) or
+    // the fastest body it hangs on.
     ropeStep_.widestMargin = 0.0f;
     ropeStep_.margin.resize(ropes_.size());
+    ropeStep_.motionLimit.resize(ropes_.size());
     for (const auto& rope : ropes_) {
+        // Nothing may cross more than half a radius in one substep (which is what lets a thin
+        // rope tunnel through another).
+        ropeStep_.motionLimit[rope->index_] =
+            std::min(maxSpeed, 0.5f * rope->desc_.radius / ropeStep_.h);
         float fastest = 0.0f;
         for (Index k = 0; k < rope->count_; ++k) {
             const glm::vec3& v = particles_.v[rope->first_ + k];
@@ -216,9 +222,11 @@ void RopeSolver::KeepReachablePairs() {
     }
 }
 
-void RopeSolver::FindColliderPairs() {
+void RopeSolver::FindColliderPairs(float dt) {
     colliders_.colliders.clear();
     colliders_.pairs.clear();
+    colliders_.floorPairs.clear();
+    colliders_.floorRanges.clear();
     colliders_.stamp.assign(particles_.x.size(), -1);
     for (std::size_t slot = 0; slot < world_.ColliderSlotCount(); ++slot) {
         if (!world_.ColliderSlotLive(slot)) continue;
@@ -240,16 +248,30 @@ void RopeSolver::FindColliderPairs() {
                         [&](const auto& a) { return a.body != kNoId && a.body == d.body; })) {
                     continue;
                 }
+                // Particles within the margin of the plane meet it; those further off that the
+                // contacts after integration could still push onto it within the step (as far as
+                // the travel limit lets them go) are only kept out of it. Left out, a particle
+                // that a rope lying on it pushed down sank through the board unseen.
                 const float e = rope->desc_.radius + ropeStep_.margin[rope->index_];
+                const float reach = rope->desc_.radius + ropeStep_.motionLimit[rope->index_] * dt;
+                FloorRange range{rope->index_, colliders_.floorPairs.Count(), 0, INFINITY};
                 for (Index k = 0; k < rope->count_; ++k) {
                     const Index i = rope->first_ + k;
-                    if (glm::dot(particles_.x[i] - now.position, n0) < e ||
-                        glm::dot(particles_.x[i] - end.position, n1) < e) {
+                    const float low = std::min(glm::dot(particles_.x[i] - now.position, n0),
+                                               glm::dot(particles_.x[i] - end.position, n1));
+                    if (low < e) {
                         colliders_.pairs.push_back({static_cast<std::int32_t>(i), index,
                                                     0.5f * (d.friction + rope->desc_.friction)});
                         any = true;
+                    } else if (low < reach) {
+                        colliders_.floorPairs.push_back(
+                            {static_cast<std::int32_t>(i), index, 0.0f});
+                        range.gap = std::min(range.gap, low - rope->desc_.radius);
+                        any = true;
                     }
                 }
+                range.end = colliders_.floorPairs.Count();
+                if (range.end > range.begin) colliders_.floorRanges.push_back(range);
             }
         } else {
             const Aabb swept = ShapeBounds(d.shape, now).Union(ShapeBounds(d.shape, end));

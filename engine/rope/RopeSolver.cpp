@@ -225,6 +225,8 @@ void RopeSolver::RemoveRope(SolverRope& rope) {
     ropeContacts_.ranges.clear();
     colliders_.pairs.clear();
     colliders_.batches.clear();
+    colliders_.floorPairs.clear();
+    colliders_.floorRanges.clear();
     contacts_.clear();
     attached_.pins.clear();
     attached_.welds.clear();
@@ -329,16 +331,14 @@ void RopeSolver::BeginStep(float dt, int substeps) {
         if (rope->restDirty_) RefreshRestLengths(*rope);
     }
     SetUpAttachments();
+    ropeStep_.h = dt / static_cast<float>(std::max(substeps, 1));
     DetectContacts(dt);
-    const float h = dt / static_cast<float>(std::max(substeps, 1));
-    ropeStep_.h = h;
-    // Nothing may outrun the broad phase's margin within the step, nor cross more than half a
-    // radius in one substep (which is what lets a thin rope tunnel through another).
+    // Nothing may outrun the broad phase's margin within the step (nor the motion limit, see
+    // MeasureMargins).
     ropeStep_.speedLimit.resize(ropes_.size());
-    ropeStep_.motionLimit.resize(ropes_.size());
+    ropeStep_.moved.assign(ropes_.size(), 0.0f);
     for (const auto& rope : ropes_) {
         const Index r = rope->index_;
-        ropeStep_.motionLimit[r] = std::min(maxSpeed, 0.5f * rope->desc_.radius / h);
         ropeStep_.speedLimit[r] = std::min(ropeStep_.motionLimit[r], ropeStep_.margin[r] / dt);
     }
 }
@@ -359,6 +359,7 @@ void RopeSolver::Substep(float h, int index) {
     KeepOutOfPlanes();
 
     UpdateVelocities(h);
+    KeepFarOutOfPlanes(h);
     for (const Weld& wd : attached_.welds) {
         const Index g = wd.particle;
         const glm::quat q = world_.Rotation(wd.body);
@@ -430,7 +431,12 @@ void RopeSolver::UpdateVelocities(float h) {
     const auto* p = reinterpret_cast<const float*>(particles_.p.data());
     auto* v = reinterpret_cast<float*>(particles_.v.data());
     const float invH = 1.0f / h;
-    const Float4 laneInvH(invH);
+    const Float4 laneInvH(invH), zero, laneUlp(kRoundingTravel);
+    // A coordinate that moved by no more than its own rounding did not move: the corrections
+    // of a resting rope round to a unit in the last place one way or the other, and taken as a
+    // speed that rounding came back in the next substep, a step of a float that grew. A stage
+    // thirty units from the origin (a unit in the last place is 2e-6 there) swayed a tenth of
+    // a millimetre a frame for ever.
     for (const auto& rope : ropes_) {
         // Integration keeps to the speed limit, but the corrections after it do not (a contact
         // or a fast pin can push a particle any distance): the substep's travel is cut to the
@@ -442,16 +448,18 @@ void RopeSolver::UpdateVelocities(float h) {
         Float4 most;
         Index i = begin;
         for (; i + 4 <= end; i += 4) {
-            const Float4 d = Float4::Load(x + i) - Float4::Load(p + i);
+            const Float4 xi = Float4::Load(x + i);
+            const Float4 d = xi - Float4::Load(p + i);
             most = Max(most, Abs(d));
-            (d * laneInvH).Store(v + i);
+            Select(Abs(d) > Abs(xi) * laneUlp, d * laneInvH, zero).Store(v + i);
         }
         float m = std::max({most.Lane(0), most.Lane(1), most.Lane(2), most.Lane(3)});
         for (; i < end; ++i) {
             const float d = x[i] - p[i];
             m = std::max(m, std::abs(d));
-            v[i] = d * invH;
+            v[i] = std::abs(d) > std::abs(x[i]) * kRoundingTravel ? d * invH : 0.0f;
         }
+        ropeStep_.moved[rope->index_] += m * 1.7320509f;
         if (m * 1.7320509f > limit) ClampTravel(*rope, limit, invH);
     }
 }

@@ -298,6 +298,12 @@ private:
         Index collider;  // index into colliders_.colliders
         float friction;  // of the collider and the rope together
     };
+    // The particles of one rope kept out of one plane: pairs [begin, end) of the floor pairs,
+    // the least of their heights over the plane's floor at the step's start.
+    struct FloorRange {
+        Index rope, begin, end;
+        float gap;
+    };
     struct Pin {
         Index particle;
         BodyId body;
@@ -316,6 +322,9 @@ private:
     void Integrate(float h);
     // v = (x - p) / h for every particle, no free particle faster than its rope's motion limit.
     void UpdateVelocities(float h);
+    // A coordinate's rounding, relative to it: between one and two units in the last place of
+    // a float (2^-23). A travel that small in a substep is taken as no speed.
+    static constexpr float kRoundingTravel = 1.0f / 8388608.0f;
     void ClampTravel(const SolverRope& rope, float limit, float invH);
     // Ropes solved side by side in the lanes of a Float4.
     static constexpr int kChainLanes = 4;
@@ -383,8 +392,12 @@ private:
     };
     void BuildColliderBatches();
     void SolveColliderPair(Index particle, const ColliderEntry& c, float friction, float depen);
-    // After the rope contacts: no particle left deeper in a plane (the board) than the slop.
+    // After the rope contacts: no particle of a pair left deeper in a plane (the board) than
+    // the slop.
     void KeepOutOfPlanes();
+    // After the velocities: the same for the particles only kept out of planes, those of a rope
+    // only once it may have moved as far as they stood above the plane.
+    void KeepFarOutOfPlanes(float h);
     void SolveRopeContacts(float h);
     // The two passes of SolveRopeContacts over a range of batches that share no particle: the
     // geometry of each pair (up to the first batch out of reach, whose index it returns), then
@@ -432,7 +445,7 @@ private:
     void MeasureSelfContactSkips();
     void GatherCandidates();
     void KeepReachablePairs();
-    void FindColliderPairs();
+    void FindColliderPairs(float dt);
     void BuildReport();
 
     // --- The solver's state ---
@@ -476,10 +489,11 @@ private:
     };
     // Per rope, for one step: how far its particles may travel (the broad phase's margin), the
     // speed integration keeps to (within that margin), the speed no correction may exceed, how
-    // far its particles have moved since the pairs were found, and how many neighbouring
+    // far its particles have moved since the pairs were found (measured before the rope
+    // contacts, and at most, from each substep's velocities), and how many neighbouring
     // segments along it never count as contacts.
     struct RopeStep {
-        Column<float> margin, speedLimit, motionLimit, travel;
+        Column<float> margin, speedLimit, motionLimit, travel, moved;
         Column<Index> skip;
         float widestMargin = 0.0f;
         float h = 0.001f;  // the latest substep
@@ -518,12 +532,16 @@ private:
         Column<std::uint32_t> particleColors;
         Column<Index> pairBand, byGap, pairColor, colorStart, colorOrder;
     };
-    // Particles against colliders: the colliders met this step, the pairs, their batches, and
-    // which collider last took each particle (so that a particle is paired once per collider).
+    // Particles against colliders: the colliders met this step, the pairs, their batches, the
+    // particles only kept out of planes (too far to meet one at their own speed, near enough
+    // to be pushed onto it) by rope and plane, and which collider last took each particle (so
+    // that a particle is paired once per collider).
     struct ColliderContactSet {
         Column<ColliderEntry> colliders;
         Column<ColliderPair> pairs;
         Column<ColliderBatch> batches;
+        Column<ColliderPair> floorPairs;
+        Column<FloorRange> floorRanges;
         Column<Index> stamp;
     };
     // Scratch of the constraint pass, in the same columns as a ChainGroup's, row j being

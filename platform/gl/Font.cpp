@@ -11,6 +11,7 @@
 #include <stb_rect_pack.h>
 #include <stb_truetype.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -90,17 +91,27 @@ Font::~Font() {
 #endif
 }
 
-Font::Atlas& Font::AtlasFor(int pixelSize) {
+Font::Atlas& Font::AtlasFor(int pixelSize, std::string_view text) {
+    const bool wide = std::any_of(text.begin(), text.end(),
+                                  [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    Atlas* atlas = nullptr;
     for (auto& a : atlases_) {
-        if (a->pixelSize == pixelSize) return *a;
+        if (a->pixelSize == pixelSize) atlas = a.get();
     }
-    auto atlas = std::make_unique<Atlas>();
-    atlas->pixelSize = pixelSize;
-    // Printable ASCII, Latin-1, and the punctuation a UI writes (dashes, quotes, ellipsis, bullet).
-    atlas->ranges = {32, 95, 160, 96, 0x2010, 0x18};
+    if (atlas && (atlas->wide || !wide)) return *atlas;
+    if (!atlas) {
+        atlases_.push_back(std::make_unique<Atlas>());
+        atlas = atlases_.back().get();
+        atlas->pixelSize = pixelSize;
+    }
+    atlas->wide = wide;
+    // Printable ASCII; wide, also Latin-1 and the punctuation a UI writes (dashes, quotes,
+    // ellipsis, bullet).
+    atlas->ranges = {32, 95};
+    if (wide) atlas->ranges.insert(atlas->ranges.end(), {160, 96, 0x2010, 0x18});
     std::uint32_t glyphs = 0;
     for (std::size_t i = 1; i < atlas->ranges.size(); i += 2) glyphs += atlas->ranges[i];
-    atlas->packed.resize(glyphs * sizeof(stbtt_packedchar));
+    atlas->packed.assign(glyphs * sizeof(stbtt_packedchar), 0);
 
     const float scale = stbtt_ScaleForPixelHeight(&info_->font, static_cast<float>(pixelSize));
     int asc = 0, desc = 0, gap = 0;
@@ -109,32 +120,42 @@ Font::Atlas& Font::AtlasFor(int pixelSize) {
     atlas->descent = static_cast<float>(desc) * scale;
     atlas->lineGap = static_cast<float>(gap) * scale;
 
-    int w = 256;
-    while (true) {
+    std::vector<stbtt_pack_range> ranges;
+    auto* packed = reinterpret_cast<stbtt_packedchar*>(atlas->packed.data());
+    for (std::size_t i = 0; i < atlas->ranges.size(); i += 2) {
+        stbtt_pack_range r{};
+        r.font_size = static_cast<float>(pixelSize);
+        r.first_unicode_codepoint_in_range = static_cast<int>(atlas->ranges[i]);
+        r.num_chars = static_cast<int>(atlas->ranges[i + 1]);
+        r.chardata_for_range = packed;
+        packed += atlas->ranges[i + 1];
+        ranges.push_back(r);
+    }
+    // The smallest square that holds every glyph is found by packing their boxes alone, which is
+    // cheap; the glyphs are then rasterised once, into that square: rasterising is most of what
+    // an atlas costs, and a large size would otherwise be drawn into each square too small for it.
+    std::vector<stbrp_rect> rects(glyphs);
+    const int rangeCount = static_cast<int>(ranges.size());
+    for (int w = 256;; w *= 2) {
         atlas->width = w;
         atlas->height = w;
         atlas->coverage.assign(static_cast<std::size_t>(w) * w, 0);
         stbtt_pack_context pc;
         stbtt_PackBegin(&pc, atlas->coverage.data(), w, w, 0, 1, nullptr);
-        std::vector<stbtt_pack_range> ranges;
-        auto* packed = reinterpret_cast<stbtt_packedchar*>(atlas->packed.data());
-        for (std::size_t i = 0; i < atlas->ranges.size(); i += 2) {
-            stbtt_pack_range r{};
-            r.font_size = static_cast<float>(pixelSize);
-            r.first_unicode_codepoint_in_range = static_cast<int>(atlas->ranges[i]);
-            r.num_chars = static_cast<int>(atlas->ranges[i + 1]);
-            r.chardata_for_range = packed;
-            packed += atlas->ranges[i + 1];
-            ranges.push_back(r);
+        const int n = stbtt_PackFontRangesGatherRects(&pc, &info_->font, ranges.data(), rangeCount,
+                                                      rects.data());
+        stbtt_PackFontRangesPackRects(&pc, rects.data(), n);
+        const bool fits = std::all_of(rects.begin(), rects.begin() + n,
+                                      [](const stbrp_rect& r) { return r.was_packed != 0; });
+        if (fits || w >= 4096) {
+            stbtt_PackFontRangesRenderIntoRects(&pc, &info_->font, ranges.data(), rangeCount,
+                                                rects.data());
+            stbtt_PackEnd(&pc);
+            break;
         }
-        const int ok =
-            stbtt_PackFontRanges(&pc, data_, 0, ranges.data(), static_cast<int>(ranges.size()));
         stbtt_PackEnd(&pc);
-        if (ok || w >= 4096) break;
-        w *= 2;
     }
-    atlases_.push_back(std::move(atlas));
-    return *atlases_.back();
+    return *atlas;
 }
 
 namespace {

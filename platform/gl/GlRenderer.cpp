@@ -331,6 +331,8 @@ struct GlRenderer::Impl {
     GLuint AtlasTexture(Font::Atlas& atlas);
     void PushQuad(const UiQuad& q, GLuint texture);
     void PushText(const UiText& t);
+    // The atlas and face a text is drawn from, or null when it draws nothing.
+    Font::Atlas* AtlasOf(const UiText& t, Font*& face);
     void AddBatch(GLuint texture, bool clip, const UiRect& clipRect, std::size_t firstVertex);
     void Fullscreen() {
         glBindVertexArray(emptyVao);
@@ -1039,8 +1041,9 @@ GLuint GlRenderer::Impl::TextureFor(const std::shared_ptr<const Image>& image) {
 }
 
 GLuint GlRenderer::Impl::AtlasTexture(Font::Atlas& atlas) {
-    if (atlas.texture) return atlas.texture;
-    glGenTextures(1, &atlas.texture);
+    // Coverage still held: the atlas is new, or was widened since it was uploaded.
+    if (atlas.texture && atlas.coverage.empty()) return atlas.texture;
+    if (!atlas.texture) glGenTextures(1, &atlas.texture);
     glBindTexture(GL_TEXTURE_2D, atlas.texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.width, atlas.height, 0, GL_RED, GL_UNSIGNED_BYTE,
@@ -1097,10 +1100,10 @@ void GlRenderer::Impl::PushQuad(const UiQuad& q, GLuint texture) {
 }
 
 void GlRenderer::Impl::PushText(const UiText& t) {
-    if (!font || t.text.empty() || t.size <= 0.5f) return;
-    const int px = std::clamp(static_cast<int>(std::lround(t.size)), 4, 256);
-    Font* face = t.bold && boldFont ? boldFont.get() : font.get();
-    Font::Atlas& atlas = face->AtlasFor(px);
+    Font* face = nullptr;
+    Font::Atlas* found = AtlasOf(t, face);
+    if (!found) return;
+    Font::Atlas& atlas = *found;
     const GLuint tex = AtlasTexture(atlas);
     const float lineHeight = atlas.ascent - atlas.descent + atlas.lineGap;
 
@@ -1174,10 +1177,23 @@ void GlRenderer::Impl::PushText(const UiText& t) {
     AddBatch(tex, t.clip, t.clipRect, first);
 }
 
+Font::Atlas* GlRenderer::Impl::AtlasOf(const UiText& t, Font*& face) {
+    if (!font || t.text.empty() || t.size <= 0.5f) return nullptr;
+    const int px = std::clamp(static_cast<int>(std::lround(t.size)), 4, 256);
+    face = t.bold && boldFont ? boldFont.get() : font.get();
+    return &face->AtlasFor(px, t.text);
+}
+
 void GlRenderer::Impl::UiPass(const DrawList& list) {
     if (list.ui.empty()) return;
     uiVertices.clear();
     uiBatches.clear();
+    // Every atlas widened first, should a text need it: the quads of a text pushed before its
+    // atlas widened would point into the layout it had before.
+    for (const UiCommand& c : list.ui) {
+        Font* face = nullptr;
+        if (c.kind == UiCommand::Kind::Text) AtlasOf(list.texts[c.index], face);
+    }
     for (const UiCommand& c : list.ui) {
         if (c.kind == UiCommand::Kind::Quad) {
             const UiQuad& q = list.quads[c.index];

@@ -21,7 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::uint64_t kPinnedDumpHash = 8652293678683291927ull;
+constexpr std::uint64_t kPinnedDumpHash = 12478573950883541722ull;
 constexpr long kPinnedVictoryFrame = 2610;
 
 std::uint64_t Fnv1a(const std::string& text) {

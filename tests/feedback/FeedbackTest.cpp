@@ -16,6 +16,7 @@
 #include "feedback/HapticController.h"
 #include "feedback/TalSoundManager.h"
 #include "tests/SystemMaker.h"
+#include "tests/TempDir.h"
 
 namespace {
 
@@ -26,9 +27,8 @@ class Feedback : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Log::SetEcho(false);
-        dir_ = std::filesystem::temp_directory_path() /
-               ("tw-feedback-" +
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        dir_ = tests::TempDir(std::string("feedback_") +
+                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir_);
         Restart();
     }
@@ -147,7 +147,7 @@ TEST(AudioMixer, ExposedParametersAndGroupGains) {
 TEST(AudioMixer, UnreadableMixerFileIsReportedWithFileAndPlace) {
     engine::Runtime rt;
     engine::Log::SetEcho(false);
-    const auto dir = std::filesystem::temp_directory_path() / "tw-mixer-test";
+    const auto dir = tests::TempDir("mixer");
     std::filesystem::create_directories(dir / "Audio");
     std::ofstream(dir / "Audio" / "Bad.json") << R"({"groups": [{"name": "A", "parent": "Nope"}]})";
     engine::Resources::Get().SetRoot(dir);

@@ -15,6 +15,7 @@
 #include "engine/core/Resources.h"
 #include "engine/core/Runtime.h"
 #include "framework/GameSystemBase.h"
+#include "tests/TempDir.h"
 
 namespace fwtest {
 
@@ -57,9 +58,8 @@ protected:
     void SetUp() override {
         engine::Log::SetEcho(false);
         Trace().clear();
-        dir_ = std::filesystem::temp_directory_path() /
-               ("tw-fw-" +
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        dir_ = tests::TempDir(std::string("fw_") +
+                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
         engine::Resources::Get().SetRoot(dir_);

@@ -19,6 +19,7 @@
 #include "ropes/RopeController.h"
 #include "ropes/RopeHandle.h"
 #include "ropes/RopeHandleTargetColored.h"
+#include "tests/TempDir.h"
 
 namespace {
 
@@ -113,7 +114,7 @@ TEST_F(LevelFlowTest, AMissingOrMalformedLevelFileCreatesNoLevel) {
     EXPECT_EQ(controller->LoadNextLevel(), nullptr);
     EXPECT_TRUE(engine::Log::Contains("Cannot load level [Levels/Level099] from resources"));
 
-    const auto dir = std::filesystem::temp_directory_path() / "tw_level_flow";
+    const auto dir = tests::TempDir("level_flow");
     std::filesystem::create_directories(dir / "Levels");
     std::ofstream(dir / "Levels" / "Level000.json")
         << R"({"version": 1, "name": "Level000", "stages": 3})";

@@ -14,6 +14,7 @@
 #include "app/driver/ScriptRunner.h"
 #include "engine/core/Log.h"
 #include "engine/frontend/Frontend.h"
+#include "tests/TempDir.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ TEST(PictureShot, TheLitWallWithoutTheInterfaceAtHalfSize) {
     ASSERT_NE(frontend, nullptr);
     auto canvas = frontend->OpenOffscreen(720, 1280);
     if (!canvas) GTEST_SKIP() << "no OpenGL context: " << canvas.error();
-    const auto dir = std::filesystem::temp_directory_path() / "tw_picture_shot";
+    const auto dir = tests::TempDir("picture_shot");
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir / "data");
     {

@@ -26,6 +26,7 @@
 #include "ropes/RopeController.h"
 #include "ropes/RopeHandle.h"
 #include "ropes/RopeHandleTargetColored.h"
+#include "tests/TempDir.h"
 #include "tests/platform/GlTestSupport.h"
 #include "ui/TalUIManager.h"
 #include "ui/screens/LevelBar.h"
@@ -34,6 +35,7 @@ namespace {
 
 using Game::Level::Scripts::TanglewireLevelBehaviour;
 using Game::RopeSystem::Scripts::RopeController;
+using Game::RopeSystem::Scripts::RopeHandle;
 using Game::RopeSystem::Scripts::RopeHandleTargetColored;
 
 // Small, so that drawing every frame stays cheap on a software rasteriser; 9:16 like a phone.
@@ -257,9 +259,8 @@ protected:
         std::string why;
         view = tw_test::SharedView(kW, kH, &why);
         if (!view) GTEST_SKIP() << "no OpenGL context: " << why;
-        data = std::filesystem::temp_directory_path() /
-               ("tw_play_loop_" +
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        data = tests::TempDir(std::string("play_loop_") +
+                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(data);
         std::filesystem::create_directories(data);
     }
@@ -417,6 +418,167 @@ protected:
         EXPECT_GT(hanging, 0);
     }
 };
+
+// Brightness (0..255) of the pixel where the main camera draws a world point; -1 off screen.
+double LumaAt(const std::vector<std::uint8_t>& px, glm::vec3 world) {
+    glm::ivec2 p;
+    if (!PixelOf(world, p) || p.x < 0 || p.y < 0 || p.x >= kW || p.y >= kH) return -1.0;
+    const tw_test::Rgb c = tw_test::At(px, kW, p.x, p.y);
+    return 0.299 * c.r + 0.587 * c.g + 0.114 * c.b;
+}
+
+// The median brightness along a rope's middle (its plugs and the particles next to them left
+// out), where the rope is drawn now.
+double RopeLuma(const std::vector<std::uint8_t>& px, RopeController& rope) {
+    std::vector<double> along;
+    const engine::SolverRope* r = rope.Rope();
+    for (int i = 3; r && i + 3 < r->ParticleCount(); ++i) {
+        const double l = LumaAt(px, r->ParticlePosition(i));
+        if (l >= 0.0) along.push_back(l);
+    }
+    if (along.empty()) return -1.0;
+    std::nth_element(along.begin(), along.begin() + along.size() / 2, along.end());
+    return along[along.size() / 2];
+}
+
+// The brightest pixel of a plug as drawn: a few pixels around where its handle is.
+double PlugLuma(const std::vector<std::uint8_t>& px, RopeHandle& handle) {
+    glm::ivec2 p;
+    if (!PixelOf(handle.GetTransform().Position(), p)) return -1.0;
+    double best = 0.0;
+    for (int y = std::max(p.y - 2, 0); y <= std::min(p.y + 2, kH - 1); ++y) {
+        for (int x = std::max(p.x - 2, 0); x <= std::min(p.x + 2, kW - 1); ++x) {
+            const tw_test::Rgb c = tw_test::At(px, kW, x, y);
+            best = std::max(best, 0.299 * c.r + 0.587 * c.g + 0.114 * c.b);
+        }
+    }
+    return best;
+}
+
+RopeController* RopeById(const std::string& id) {
+    for (RopeController* r : AllRopes()) {
+        if (r->RopeId() == id) return r;
+    }
+    return nullptr;
+}
+
+// The finger presses a plug the way a player does: its rope is drawn brighter all along, and the
+// plug at its other end is lit, while the other ropes stay as they were; letting go puts it back.
+// Through the game's own input, so the held state must reach the draw list.
+TEST_F(PlayLoopRenderTest, PressingAPlugLiftsItsRopeAndMarksItsOtherEnd) {
+    Start("Level000");
+    RopeController* held = RopeById("Rope02");
+    RopeController* other = RopeById("Rope01");
+    ASSERT_TRUE(held && other);
+    struct Look {
+        double held, other, otherEnd, otherPlugs;
+    };
+    auto look = [&] {
+        const auto px = Draw();
+        return Look{RopeLuma(px, *held), RopeLuma(px, *other), PlugLuma(px, *held->Handle1()),
+                    std::max(PlugLuma(px, *other->Handle1()), PlugLuma(px, *other->Handle2()))};
+    };
+    const Look before = look();
+    Look during{}, after{};
+    int frame = 0;
+    Run("press_plug Rope02 2\nframes 10\nrelease\nframes 20\n", [&] {
+        ++frame;
+        if (frame == 8) {
+            during = look();
+            tw_test::MaybeSave(*view, "held_plug");
+        }
+    });
+    after = look();
+    std::printf(
+        "rope luma before %.0f / %.0f, held %.0f / %.0f, after %.0f / %.0f; other end %.0f -> "
+        "%.0f (other plugs %.0f)\n",
+        before.held, before.other, during.held, during.other, after.held, after.other,
+        before.otherEnd, during.otherEnd, during.otherPlugs);
+    ASSERT_GE(before.held, 0.0);
+    ASSERT_GE(during.held, 0.0);
+    EXPECT_GT(during.held, before.held + 25.0);
+    EXPECT_GT(during.held, during.other + 25.0);
+    EXPECT_NEAR(during.other, before.other, 10.0);
+    EXPECT_GT(during.otherEnd, before.otherEnd + 20.0);
+    EXPECT_GT(during.otherEnd, during.otherPlugs + 20.0);
+    EXPECT_LT(after.held, before.held + 10.0);
+}
+
+// The figure's outline on the picture wall, one line a cable, as drawn: its two ends in the world.
+struct OutlineLine {
+    glm::vec3 a, b;
+};
+std::vector<OutlineLine> OutlineLines() {
+    std::vector<OutlineLine> out;
+    TanglewireLevelBehaviour* level = Level();
+    if (!level || !level->Picture()) return out;
+    for (int i = 0; i < 64; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "Outline%02d", i);
+        engine::SceneObject* line = level->Picture()->Owner().Find(name);
+        if (!line) continue;
+        const engine::Transform& t = line->GetTransform();
+        const glm::vec3 half = t.Rotation() * glm::vec3(0.5f * t.LocalScale().x, 0, 0);
+        out.push_back({t.Position() - half, t.Position() + half});
+    }
+    return out;
+}
+
+// Along the middle of each outline line, against the wall a little to either side of it: the
+// median brightness difference (line minus wall) and the share of points on the line drawn in a
+// cable's colour.
+struct OutlineLook {
+    double contrast = 0.0;
+    double covered = 0.0;
+};
+OutlineLook LookAtOutline(const std::vector<std::uint8_t>& px) {
+    std::vector<double> contrast;
+    int points = 0, covered = 0;
+    for (const OutlineLine& line : OutlineLines()) {
+        const glm::vec3 along = line.b - line.a;
+        // Across the line in the wall's plane, a tenth of a unit (the line is 0.035 wide).
+        const glm::vec3 across = 0.1f * glm::normalize(glm::cross(along, glm::vec3(0, 0, 1)));
+        for (float t = 0.25f; t <= 0.751f; t += 0.05f) {
+            const glm::vec3 p = line.a + along * t;
+            const double on = LumaAt(px, p);
+            const double side = std::max(LumaAt(px, p + across), LumaAt(px, p - across));
+            if (on < 0.0 || side < 0.0) continue;
+            ++points;
+            glm::ivec2 at;
+            PixelOf(p, at);
+            if (Saturated(tw_test::At(px, kW, at.x, at.y))) ++covered;
+            contrast.push_back(on - side);
+        }
+    }
+    OutlineLook look;
+    if (contrast.empty()) return look;
+    std::nth_element(contrast.begin(), contrast.begin() + contrast.size() / 2, contrast.end());
+    look.contrast = contrast[contrast.size() / 2];
+    look.covered = static_cast<double>(covered) / points;
+    return look;
+}
+
+// Before its cables are plugged the picture wall shows the figure faintly, a line where each
+// cable will go and plain wall beside it; once every cable is plugged and the figure lit, the
+// cables lie over those lines.
+TEST_F(PlayLoopRenderTest, ThePictureWallShowsTheFiguresOutlineUntilItsCablesCoverIt) {
+    Start("Level000");
+    ASSERT_FALSE(OutlineLines().empty());
+    Run("drag Rope02 2 socket:3\nuntil picture == on within 30\nseconds 2\n");
+    const OutlineLook waiting = LookAtOutline(Draw());
+    tw_test::MaybeSave(*view, "outline_waiting");
+    Run("drag Rope01 2 node:0\nseconds 1\ndrag Rope02 2 node:1\n"
+        "until popup == VictoryPopup within 10\nseconds 2\n");
+    const OutlineLook lit = LookAtOutline(Draw());
+    tw_test::MaybeSave(*view, "outline_lit");
+    std::printf(
+        "outline: %.0f brighter than the wall beside it, %.0f %% in a cable's colour; "
+        "lit: %.0f %% in a cable's colour\n",
+        waiting.contrast, 100.0 * waiting.covered, 100.0 * lit.covered);
+    EXPECT_GT(waiting.contrast, 12.0);
+    EXPECT_LT(waiting.covered, 0.2);
+    EXPECT_GT(lit.covered, 0.8);
+}
 
 TEST_F(PlayLoopRenderTest, AOneStageLevelFromATautRopeToTheLitPicture) {
     Start("Level000");

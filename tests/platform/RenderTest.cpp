@@ -318,6 +318,44 @@ TEST(Render, SkyGradientFillsTheBackground) {
     EXPECT_LT(bottom.r + bottom.g + bottom.b, middle.r + middle.g + middle.b);
 }
 
+// An atlas holds printable ASCII until a text at its size needs more, and then widens in place.
+// In the frame that widens it, a text drawn before the widening one is still drawn from the
+// glyphs it had; the wider text gets its own letters, not the '?' of a missing glyph.
+TEST(Render, ATextBeyondAsciiWidensItsAtlasWithoutDisturbingTheTextsBeforeIt) {
+    TW_REQUIRE_GL(view, kW, kH);
+    auto frame = [&](std::initializer_list<const char*> texts) {
+        DrawList list;
+        list.sky = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
+        float y = 300;
+        for (const char* text : texts) {
+            UiText t;
+            t.text = text;
+            t.rect = {20, y, 216, 60};  // from the bottom left
+            t.size = 37;                // a size no other test draws: its atlas starts here
+            list.AddText(t);
+            y -= 100;
+        }
+        view->Draw(list);
+        return view->Pixels();
+    };
+    // Rows from the top of the first and the second text's rectangles.
+    auto region = [&](const std::vector<std::uint8_t>& px, int which) {
+        const int top = kH - (300 - 100 * which + 60);
+        std::vector<std::uint8_t> out;
+        for (int y = top; y < top + 60; ++y) {
+            const auto row = px.begin() + static_cast<std::ptrdiff_t>((y * kW + 20) * 4);
+            out.insert(out.end(), row, row + 216 * 4);
+        }
+        return out;
+    };
+    const auto asciiAlone = frame({"Wire 42"});
+    const auto widened = frame({"Wire 42", "caf\xc3\xa9"});
+    EXPECT_TRUE(region(asciiAlone, 0) == region(widened, 0));
+    const auto missing = frame({"Wire 42", "caf?"});
+    EXPECT_FALSE(region(missing, 1) == region(widened, 1));
+    EXPECT_TRUE(region(missing, 0) == region(asciiAlone, 0));
+}
+
 TEST(Render, UiButtonAppearsAtItsRectangleWithItsLabel) {
     TW_REQUIRE_GL(view, kW, kH);
     DrawList list;  // no scene: black behind the UI is not guaranteed, so compare against it

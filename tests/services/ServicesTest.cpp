@@ -17,6 +17,7 @@
 #include "services/ParlaneSdkHelper.h"
 #include "services/SlowmoToggler.h"
 #include "tests/SystemMaker.h"
+#include "tests/TempDir.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ TEST(ParlaneSdkHelper, MissionNumberIsTheLevelNumberPlusOne) {
 }
 
 TEST(PublisherServices, EveryCallIsOneJsonLineInTheDataFolderAndKept) {
-    const auto dir = std::filesystem::temp_directory_path() / "tw-analytics-test";
+    const auto dir = tests::TempDir("analytics");
     std::filesystem::remove_all(dir);
     {
         engine::Runtime rt;
@@ -71,7 +72,7 @@ TEST(PublisherServices, EveryCallIsOneJsonLineInTheDataFolderAndKept) {
 TEST(PublisherServices, UnwritableFolderKeepsEventsAndLogsOnce) {
     engine::Runtime rt;
     engine::Log::SetEcho(false);
-    const auto file = std::filesystem::temp_directory_path() / "tw-analytics-not-a-folder";
+    const auto file = tests::TempDir("analytics_not_a_folder");
     std::ofstream(file) << "x";
     auto& services = engine::PublisherServices::Get();
     services.SetDataFolder(file);  // a file where the folder should be

@@ -13,6 +13,7 @@
 #include "feedback/HapticController.h"
 #include "feedback/TalSoundManager.h"
 #include "framework/GameBoot.h"
+#include "tests/TempDir.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/TalUIManager.h"
 #include "ui/screens/MainMenuPanel.h"
@@ -43,9 +44,8 @@ struct GameRun {
 struct GameFlowTest : ::testing::Test {
     std::filesystem::path data;
     void SetUp() override {
-        data = std::filesystem::temp_directory_path() /
-               ("tw_ui_flow_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        data = tests::TempDir(std::string("ui_flow_") +
+                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(data);
     }
     void TearDown() override { std::filesystem::remove_all(data); }

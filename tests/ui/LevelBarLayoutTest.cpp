@@ -20,6 +20,7 @@
 #include "gamecycle/LevelManager.h"
 #include "level/LevelStage.h"
 #include "level/TanglewireLevelBehaviour.h"
+#include "tests/TempDir.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/TalUIManager.h"
 #include "ui/screens/LevelBar.h"
@@ -53,8 +54,8 @@ class LevelBarLayoutTest : public ::testing::TestWithParam<Screen> {};
 
 TEST_P(LevelBarLayoutTest, ButtonsAreBigEnoughAndNoSocketLiesUnderTheBar) {
     const Screen s = GetParam();
-    const auto data = std::filesystem::temp_directory_path() /
-                      ("tw_bar_layout_" + std::to_string(s.width) + "x" + std::to_string(s.height));
+    const auto data =
+        tests::TempDir("bar_layout_" + std::to_string(s.width) + "x" + std::to_string(s.height));
     std::filesystem::remove_all(data);
     {
         engine::Log::SetEcho(false);

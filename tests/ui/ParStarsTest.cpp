@@ -7,13 +7,14 @@
 #include "engine/core/Runtime.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "gamecycle/ParStars.h"
+#include "tests/TempDir.h"
 
 namespace {
 
 using Game::LevelSystem::ParStars;
 
 TEST(ParStars, AddedOnceAndAWronglyTypedKeyReadsAsNone) {
-    const auto data = std::filesystem::temp_directory_path() / "tw_par_stars_test";
+    const auto data = tests::TempDir("par_stars");
     std::filesystem::remove_all(data);
     {
         engine::Runtime rt;

@@ -100,7 +100,7 @@ TEST(RopeStress, SameInputsGiveTheSameState) {
     EXPECT_EQ(first.solver.StateHash(), second.solver.StateHash());
     // Pinned: update deliberately (and say why in the commit) whenever the solver's arithmetic
     // changes; an unexplained change means the step is no longer what it was.
-    EXPECT_EQ(first.solver.StateHash(), 4292925262682890458ull);
+    EXPECT_EQ(first.solver.StateHash(), 10761968171357861797ull);
 }
 
 // A broken state's NaN box takes a cell of its own (the lowest) instead of becoming an index;
