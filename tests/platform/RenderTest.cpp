@@ -6,7 +6,6 @@
 
 #include <epoxy/gl.h>
 #include <stb_image.h>
-#include <unistd.h>
 
 #include <filesystem>
 
@@ -21,6 +20,7 @@
 #include "platform/gl/Shaders.h"
 #include "platform/sdl/DemoScene.h"
 #include "platform/sdl/GlWindow.h"
+#include "tests/TempDir.h"
 #include "tests/platform/GlTestSupport.h"
 
 using namespace engine::render;
@@ -116,8 +116,7 @@ TEST(Render, ScreenshotFileHoldsTheFramePixelForPixel) {
     AddRope(rt, 1.5f, {0, 0.2f, 1, 1});
     view->Draw(rt);
     const auto drawn = view->Pixels();
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("tw_render_png_" + std::to_string(getpid()));
+    const std::filesystem::path dir = tests::TempDir("render_png");
     std::filesystem::create_directories(dir);
     const std::string path = (dir / "frame.png").string();
     ASSERT_TRUE(view->SavePng(path));
