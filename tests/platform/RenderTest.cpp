@@ -483,8 +483,7 @@ TEST(Render, ShadersAlsoBuildAsGlslEs3) {
     if (!window->IsEs()) GTEST_SKIP() << "no OpenGL ES context here: " << window->Description();
     const std::string header = "#version 300 es\nprecision highp float;\nprecision highp int;\n";
     for (const platform::gl::shaders::ProgramSource& p : platform::gl::shaders::kPrograms) {
-        const engine::Result<std::uint32_t> id =
-            platform::gl::CompileProgram(header, p.vs, p.fsDefines, p.fsLibrary, p.fs);
+        const engine::Result<std::uint32_t> id = platform::gl::CompileProgram(header, p);
         EXPECT_TRUE(id) << p.name << ": " << id.error();
         if (id) glDeleteProgram(id.value());
     }
