@@ -91,17 +91,27 @@ Font::~Font() {
 #endif
 }
 
-Font::Atlas& Font::AtlasFor(int pixelSize) {
+Font::Atlas& Font::AtlasFor(int pixelSize, std::string_view text) {
+    const bool wide = std::any_of(text.begin(), text.end(),
+                                  [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    Atlas* atlas = nullptr;
     for (auto& a : atlases_) {
-        if (a->pixelSize == pixelSize) return *a;
+        if (a->pixelSize == pixelSize) atlas = a.get();
     }
-    auto atlas = std::make_unique<Atlas>();
-    atlas->pixelSize = pixelSize;
-    // Printable ASCII, Latin-1, and the punctuation a UI writes (dashes, quotes, ellipsis, bullet).
-    atlas->ranges = {32, 95, 160, 96, 0x2010, 0x18};
+    if (atlas && (atlas->wide || !wide)) return *atlas;
+    if (!atlas) {
+        atlases_.push_back(std::make_unique<Atlas>());
+        atlas = atlases_.back().get();
+        atlas->pixelSize = pixelSize;
+    }
+    atlas->wide = wide;
+    // Printable ASCII; wide, also Latin-1 and the punctuation a UI writes (dashes, quotes,
+    // ellipsis, bullet).
+    atlas->ranges = {32, 95};
+    if (wide) atlas->ranges.insert(atlas->ranges.end(), {160, 96, 0x2010, 0x18});
     std::uint32_t glyphs = 0;
     for (std::size_t i = 1; i < atlas->ranges.size(); i += 2) glyphs += atlas->ranges[i];
-    atlas->packed.resize(glyphs * sizeof(stbtt_packedchar));
+    atlas->packed.assign(glyphs * sizeof(stbtt_packedchar), 0);
 
     const float scale = stbtt_ScaleForPixelHeight(&info_->font, static_cast<float>(pixelSize));
     int asc = 0, desc = 0, gap = 0;
@@ -145,8 +155,7 @@ Font::Atlas& Font::AtlasFor(int pixelSize) {
         }
         stbtt_PackEnd(&pc);
     }
-    atlases_.push_back(std::move(atlas));
-    return *atlases_.back();
+    return *atlas;
 }
 
 namespace {

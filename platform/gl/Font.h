@@ -34,15 +34,20 @@ public:
     struct Atlas {
         int pixelSize = 0;
         int width = 0, height = 0;
-        std::vector<std::uint8_t> coverage;  // width * height, until the renderer uploads it
+        // width * height; held until the renderer uploads it (again after the atlas widens).
+        std::vector<std::uint8_t> coverage;
         float ascent = 0, descent = 0, lineGap = 0;
         std::uint32_t texture = 0;          // owned by the renderer
         std::vector<std::uint8_t> packed;   // stbtt_packedchar array, opaque here
         std::vector<std::uint32_t> ranges;  // first codepoint and count, pairs
+        bool wide = false;                  // beyond printable ASCII
     };
 
-    // The atlas of this pixel size, built on first use.
-    Atlas& AtlasFor(int pixelSize);
+    // The atlas of this pixel size with every glyph `text` needs, built on first use: printable
+    // ASCII alone (what the game's texts are written in: less than half the glyphs to rasterise
+    // and a smaller square), widened in place to Latin-1 and the UI's punctuation the first time
+    // a text at this size asks for more.
+    Atlas& AtlasFor(int pixelSize, std::string_view text = {});
     // The glyph of `codepoint` at the pen position; advances the pen. False when the font has no
     // such glyph in its atlas (the caller draws '?').
     bool Glyph(Atlas& atlas, std::uint32_t codepoint, float& penX, GlyphQuad& out) const;

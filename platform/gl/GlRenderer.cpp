@@ -204,19 +204,14 @@ std::unique_ptr<Font> LoadFace(const std::string& path, const std::string& famil
 
 }  // namespace
 
-engine::Result<std::uint32_t> CompileProgram(const std::string& header, const char* vs,
-                                             const char* fs) {
-    return CompileProgram(header, vs, "", "", fs);
-}
-
-engine::Result<std::uint32_t> CompileProgram(const std::string& header, const char* vs,
-                                             const char* fsDefines, const char* fsLibrary,
-                                             const char* fs) {
+engine::Result<std::uint32_t> CompileProgram(const std::string& header,
+                                             const shaders::ProgramSource& source) {
     using R = engine::Result<std::uint32_t>;
-    const engine::Result<GLuint> vertex = CompileStage(GL_VERTEX_SHADER, header, "", "", vs);
+    const engine::Result<GLuint> vertex =
+        CompileStage(GL_VERTEX_SHADER, header, "", source.vsLibrary, source.vs);
     if (!vertex) return R::Fail(vertex.error());
     const engine::Result<GLuint> fragment =
-        CompileStage(GL_FRAGMENT_SHADER, header, fsDefines, fsLibrary, fs);
+        CompileStage(GL_FRAGMENT_SHADER, header, source.fsDefines, source.fsLibrary, source.fs);
     if (!fragment) {
         glDeleteShader(vertex.value());
         return R::Fail(fragment.error());
@@ -336,6 +331,8 @@ struct GlRenderer::Impl {
     GLuint AtlasTexture(Font::Atlas& atlas);
     void PushQuad(const UiQuad& q, GLuint texture);
     void PushText(const UiText& t);
+    // The atlas and face a text is drawn from, or null when it draws nothing.
+    Font::Atlas* AtlasOf(const UiText& t, Font*& face);
     void AddBatch(GLuint texture, bool clip, const UiRect& clipRect, std::size_t firstVertex);
     void Fullscreen() {
         glBindVertexArray(emptyVao);
@@ -379,8 +376,7 @@ GlRenderer::Impl::~Impl() {
 }
 
 engine::Status GlRenderer::Impl::Build(const shaders::ProgramSource& source) {
-    const engine::Result<std::uint32_t> id =
-        CompileProgram(header, source.vs, source.fsDefines, source.fsLibrary, source.fs);
+    const engine::Result<std::uint32_t> id = CompileProgram(header, source);
     if (!id) return engine::Status::Fail(std::string(source.name) + " program: " + id.error());
     Program& p = ProgramFor(source.id);
     p.id = id.value();
@@ -1045,8 +1041,9 @@ GLuint GlRenderer::Impl::TextureFor(const std::shared_ptr<const Image>& image) {
 }
 
 GLuint GlRenderer::Impl::AtlasTexture(Font::Atlas& atlas) {
-    if (atlas.texture) return atlas.texture;
-    glGenTextures(1, &atlas.texture);
+    // Coverage still held: the atlas is new, or was widened since it was uploaded.
+    if (atlas.texture && atlas.coverage.empty()) return atlas.texture;
+    if (!atlas.texture) glGenTextures(1, &atlas.texture);
     glBindTexture(GL_TEXTURE_2D, atlas.texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.width, atlas.height, 0, GL_RED, GL_UNSIGNED_BYTE,
@@ -1103,10 +1100,10 @@ void GlRenderer::Impl::PushQuad(const UiQuad& q, GLuint texture) {
 }
 
 void GlRenderer::Impl::PushText(const UiText& t) {
-    if (!font || t.text.empty() || t.size <= 0.5f) return;
-    const int px = std::clamp(static_cast<int>(std::lround(t.size)), 4, 256);
-    Font* face = t.bold && boldFont ? boldFont.get() : font.get();
-    Font::Atlas& atlas = face->AtlasFor(px);
+    Font* face = nullptr;
+    Font::Atlas* found = AtlasOf(t, face);
+    if (!found) return;
+    Font::Atlas& atlas = *found;
     const GLuint tex = AtlasTexture(atlas);
     const float lineHeight = atlas.ascent - atlas.descent + atlas.lineGap;
 
@@ -1180,10 +1177,23 @@ void GlRenderer::Impl::PushText(const UiText& t) {
     AddBatch(tex, t.clip, t.clipRect, first);
 }
 
+Font::Atlas* GlRenderer::Impl::AtlasOf(const UiText& t, Font*& face) {
+    if (!font || t.text.empty() || t.size <= 0.5f) return nullptr;
+    const int px = std::clamp(static_cast<int>(std::lround(t.size)), 4, 256);
+    face = t.bold && boldFont ? boldFont.get() : font.get();
+    return &face->AtlasFor(px, t.text);
+}
+
 void GlRenderer::Impl::UiPass(const DrawList& list) {
     if (list.ui.empty()) return;
     uiVertices.clear();
     uiBatches.clear();
+    // Every atlas widened first, should a text need it: the quads of a text pushed before its
+    // atlas widened would point into the layout it had before.
+    for (const UiCommand& c : list.ui) {
+        Font* face = nullptr;
+        if (c.kind == UiCommand::Kind::Text) AtlasOf(list.texts[c.index], face);
+    }
     for (const UiCommand& c : list.ui) {
         if (c.kind == UiCommand::Kind::Quad) {
             const UiQuad& q = list.quads[c.index];

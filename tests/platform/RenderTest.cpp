@@ -6,7 +6,6 @@
 
 #include <epoxy/gl.h>
 #include <stb_image.h>
-#include <unistd.h>
 
 #include <filesystem>
 
@@ -21,6 +20,7 @@
 #include "platform/gl/Shaders.h"
 #include "platform/sdl/DemoScene.h"
 #include "platform/sdl/GlWindow.h"
+#include "tests/TempDir.h"
 #include "tests/platform/GlTestSupport.h"
 
 using namespace engine::render;
@@ -116,8 +116,7 @@ TEST(Render, ScreenshotFileHoldsTheFramePixelForPixel) {
     AddRope(rt, 1.5f, {0, 0.2f, 1, 1});
     view->Draw(rt);
     const auto drawn = view->Pixels();
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("tw_render_png_" + std::to_string(getpid()));
+    const std::filesystem::path dir = tests::TempDir("render_png");
     std::filesystem::create_directories(dir);
     const std::string path = (dir / "frame.png").string();
     ASSERT_TRUE(view->SavePng(path));
@@ -318,6 +317,44 @@ TEST(Render, SkyGradientFillsTheBackground) {
     EXPECT_LT(bottom.r + bottom.g + bottom.b, middle.r + middle.g + middle.b);
 }
 
+// An atlas holds printable ASCII until a text at its size needs more, and then widens in place.
+// In the frame that widens it, a text drawn before the widening one is still drawn from the
+// glyphs it had; the wider text gets its own letters, not the '?' of a missing glyph.
+TEST(Render, ATextBeyondAsciiWidensItsAtlasWithoutDisturbingTheTextsBeforeIt) {
+    TW_REQUIRE_GL(view, kW, kH);
+    auto frame = [&](std::initializer_list<const char*> texts) {
+        DrawList list;
+        list.sky = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
+        float y = 300;
+        for (const char* text : texts) {
+            UiText t;
+            t.text = text;
+            t.rect = {20, y, 216, 60};  // from the bottom left
+            t.size = 37;                // a size no other test draws: its atlas starts here
+            list.AddText(t);
+            y -= 100;
+        }
+        view->Draw(list);
+        return view->Pixels();
+    };
+    // Rows from the top of the first and the second text's rectangles.
+    auto region = [&](const std::vector<std::uint8_t>& px, int which) {
+        const int top = kH - (300 - 100 * which + 60);
+        std::vector<std::uint8_t> out;
+        for (int y = top; y < top + 60; ++y) {
+            const auto row = px.begin() + static_cast<std::ptrdiff_t>((y * kW + 20) * 4);
+            out.insert(out.end(), row, row + 216 * 4);
+        }
+        return out;
+    };
+    const auto asciiAlone = frame({"Wire 42"});
+    const auto widened = frame({"Wire 42", "caf\xc3\xa9"});
+    EXPECT_TRUE(region(asciiAlone, 0) == region(widened, 0));
+    const auto missing = frame({"Wire 42", "caf?"});
+    EXPECT_FALSE(region(missing, 1) == region(widened, 1));
+    EXPECT_TRUE(region(missing, 0) == region(asciiAlone, 0));
+}
+
 TEST(Render, UiButtonAppearsAtItsRectangleWithItsLabel) {
     TW_REQUIRE_GL(view, kW, kH);
     DrawList list;  // no scene: black behind the UI is not guaranteed, so compare against it
@@ -446,8 +483,7 @@ TEST(Render, ShadersAlsoBuildAsGlslEs3) {
     if (!window->IsEs()) GTEST_SKIP() << "no OpenGL ES context here: " << window->Description();
     const std::string header = "#version 300 es\nprecision highp float;\nprecision highp int;\n";
     for (const platform::gl::shaders::ProgramSource& p : platform::gl::shaders::kPrograms) {
-        const engine::Result<std::uint32_t> id =
-            platform::gl::CompileProgram(header, p.vs, p.fsDefines, p.fsLibrary, p.fs);
+        const engine::Result<std::uint32_t> id = platform::gl::CompileProgram(header, p);
         EXPECT_TRUE(id) << p.name << ": " << id.error();
         if (id) glDeleteProgram(id.value());
     }

@@ -141,7 +141,7 @@ struct ScreenLayoutTest : ::testing::TestWithParam<Screen> {
     Rect TextExtent(const engine::ui::Text& t, const Rect& r) {
         platform::gl::Font& face = t.bold ? *bold : *regular;
         const int px = std::clamp(static_cast<int>(std::lround(t.fontSize * Scale())), 4, 256);
-        platform::gl::Font::Atlas& atlas = face.AtlasFor(px);
+        platform::gl::Font::Atlas& atlas = face.AtlasFor(px, t.text);
         float w = 0.0f;
         for (std::size_t i = 0; i < t.text.size();)
             w += face.Advance(atlas, platform::gl::NextCodepoint(t.text, i));
