@@ -21,6 +21,7 @@
 #include "level/LevelChecker.h"
 #include "level/LevelFile.h"
 #include "level/LevelGenerator.h"
+#include "level/PhysicalPlay.h"
 
 namespace tanglewire {
 namespace {
@@ -28,7 +29,7 @@ namespace {
 using namespace Game::Level;
 
 constexpr const char* kUsage =
-    "usage: tanglewire levels check [--assets DIR] [--details] [LevelNNN ...]\n"
+    "usage: tanglewire levels check [--assets DIR] [--details] [--physics] [LevelNNN ...]\n"
     "       tanglewire levels generate --seed N [--ropes 3,4 | --stage SPEC ...] [--figure NAME]\n"
     "                                  [--name LevelNNN]\n"
     "                                  [--out FILE]\n"
@@ -95,11 +96,14 @@ int Check(const std::vector<std::string>& args, std::ostream& out, std::ostream&
     std::filesystem::path assets = TW_ASSETS_DIR;
     std::vector<std::string> names;
     bool details = false;
+    bool physics = false;
     for (std::size_t i = 1; i < args.size(); ++i) {
         if (args[i] == "--assets" && i + 1 < args.size()) {
             assets = args[++i];
         } else if (args[i] == "--details") {
             details = true;
+        } else if (args[i] == "--physics") {
+            physics = true;
         } else if (!args[i].empty() && args[i][0] == '-') {
             err << kUsage;
             return 2;
@@ -130,8 +134,26 @@ int Check(const std::vector<std::string>& args, std::ostream& out, std::ostream&
         LevelReport report = CheckLevel(level.value(), name);
         char score[32];
         std::snprintf(score, sizeof score, "  difficulty %.1f", report.Difficulty());
-        out << ParLine(report, &level.value()) << score << (report.Ok() ? "  ok" : "  FAILED")
-            << "\n";
+        std::string played;
+        if (physics && report.Ok()) {
+            // The proven solution played with the real ropes: a level whose ropes do not do what
+            // the puzzle says (moves sent back, ropes the puzzle frees kept touching) is refused.
+            engine::Log::SetEcho(false);
+            const AutoplayResult r = PlayWithPhysics(level.value(), 600.0);
+            engine::Log::SetEcho(true);
+            played = "  physics " + std::to_string(r.moves) + "/" + std::to_string(r.par);
+            if (!r.finished) {
+                report.problems.push_back(file.string() + ": a level the real ropes let be won, " +
+                                          "found it " + r.failure);
+            } else if (r.moves > r.par) {
+                report.problems.push_back(
+                    file.string() + ": ropes that follow the puzzle, found " +
+                    std::to_string(r.moves) + " moves with the real ropes for a par of " +
+                    std::to_string(r.par) + " (sent back, or kept touching where freed)");
+            }
+        }
+        out << ParLine(report, &level.value()) << score << played
+            << (report.Ok() ? "  ok" : "  FAILED") << "\n";
         if (details) out << DifficultyLines(report);
         for (const std::string& p : report.problems) err << p << "\n";
         failed += report.Ok() ? 0 : 1;

@@ -2,6 +2,8 @@
 // next call plan again from the observed board with what was learnt.
 #include "level/AutoplayPlanner.h"
 
+#include <limits>
+
 namespace Game::Level {
 
 AutoplayPlanner::AutoplayPlanner(const StageData& stage, PuzzleRules rules)
@@ -71,7 +73,10 @@ void AutoplayPlanner::Replan() {
     ++replans_;
     // The search collects the ropes it calls free before planning; the planner's own state must
     // not, or a rope the game keeps would vanish from the model.
-    SolveResult r = Solve(Board(), State(), puzzle_.SearchOptions(100000));
+    PlanSearch search(puzzle_, 100000);
+    while (!search.Step(std::numeric_limits<std::size_t>::max() / 4)) {
+    }
+    const SolveResult& r = search.Result();
     plan_ = r.solved ? r.moves : std::vector<PuzzleMove>{};
 }
 

@@ -20,7 +20,7 @@ void HintPlanner::Observe(const std::vector<ObservedRope>& ropes) {
 }
 
 void HintPlanner::Start(std::size_t budget) {
-    search_ = std::make_unique<PuzzleSearch>(Board(), State(), puzzle_.SearchOptions(budget));
+    search_ = std::make_unique<PlanSearch>(puzzle_, budget);
     status_ = Status::Planning;
 }
 

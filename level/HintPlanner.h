@@ -53,7 +53,7 @@ public:
 
 private:
     LearntPuzzle puzzle_;
-    std::unique_ptr<PuzzleSearch> search_;
+    std::unique_ptr<PlanSearch> search_;
     Status status_ = Status::Idle;
 };
 

@@ -59,4 +59,39 @@ void LearntPuzzle::StillTangled(const std::vector<int>& ropes) {
     }
 }
 
+PlanSearch::PlanSearch(const LearntPuzzle& puzzle, std::size_t budget)
+    : puzzle_(puzzle),
+      budget_(budget),
+      plain_(puzzle.Board(), puzzle.State(), puzzle.SearchOptions(budget)) {}
+
+bool PlanSearch::Step(std::size_t expansions) {
+    if (done_) return true;
+    if (!careful_) {
+        if (!plain_.Step(expansions)) return false;
+        result_ = plain_.Result();
+        if (!result_.solved || result_.moves.empty()) {
+            done_ = true;
+            return true;
+        }
+        careful_ = std::make_unique<PuzzleSearch>(puzzle_.Board().PreferringPlugs(),
+                                                  puzzle_.State(), puzzle_.SearchOptions(budget_));
+        return false;
+    }
+    if (!careful_->Step(expansions)) return false;
+    const SolveResult& careful = careful_->Result();
+    if (careful.solved && careful.moves.size() <= result_.moves.size()) {
+        const std::size_t expanded = result_.expanded;
+        result_ = careful;
+        result_.expanded += expanded;
+    } else {
+        result_.expanded += careful.expanded;
+    }
+    done_ = true;
+    return true;
+}
+
+std::size_t PlanSearch::Expanded() const {
+    return plain_.Expanded() + (careful_ ? careful_->Expanded() : 0);
+}
+
 }  // namespace Game::Level

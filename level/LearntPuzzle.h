@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -43,6 +44,31 @@ private:
     PuzzleBoard board_;
     PuzzleState state_;
     std::set<std::string> refused_;  // state key + move
+};
+
+// The planners' search, a slice at a time: the shortest plan by the level's rules and then, of the
+// plans as short, one that also takes a plug resting beside a rope for lying over it or under it
+// (PuzzleRules::plugsHoldDown) where there is one. The real ropes follow that one: a rope pressed
+// under another rope's plug is held down by it as by a crossing, and lifting it hooks the other.
+class PlanSearch {
+public:
+    // `puzzle` must outlive the search.
+    PlanSearch(const LearntPuzzle& puzzle, std::size_t budget);
+
+    // Expands at most `expansions` more situations; true once the plan is chosen.
+    bool Step(std::size_t expansions);
+    bool Done() const { return done_; }
+    // The chosen plan once Done() (the level's rules' answer when no careful plan is as short).
+    const SolveResult& Result() const { return result_; }
+    std::size_t Expanded() const;
+
+private:
+    const LearntPuzzle& puzzle_;
+    std::size_t budget_;
+    PuzzleSearch plain_;
+    std::unique_ptr<PuzzleSearch> careful_;
+    SolveResult result_;
+    bool done_ = false;
 };
 
 }  // namespace Game::Level

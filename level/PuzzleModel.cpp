@@ -33,10 +33,14 @@ bool ProperlyCross(glm::vec2 a, glm::vec2 b, glm::vec2 c, glm::vec2 d) {
            d4 != 0;
 }
 
-float SegmentSegment(glm::vec2 a, glm::vec2 b, glm::vec2 c, glm::vec2 d) {
-    if (ProperlyCross(a, b, c, d)) return 0.0f;
+float EndsToSegments(glm::vec2 a, glm::vec2 b, glm::vec2 c, glm::vec2 d) {
     return std::min({PointSegment(a, c, d), PointSegment(b, c, d), PointSegment(c, a, b),
                      PointSegment(d, a, b)});
+}
+
+float SegmentSegment(glm::vec2 a, glm::vec2 b, glm::vec2 c, glm::vec2 d) {
+    if (ProperlyCross(a, b, c, d)) return 0.0f;
+    return EndsToSegments(a, b, c, d);
 }
 
 int Heuristic(const PuzzleBoard& board, const PuzzleState& s) {
@@ -110,6 +114,20 @@ bool PuzzleBoard::Crossing(const PuzzleRope& a, const PuzzleRope& b) const {
     return ProperlyCross(p(a.ends[0]), p(a.ends[1]), p(b.ends[0]), p(b.ends[1]));
 }
 
+bool PuzzleBoard::Overlapping(const PuzzleRope& a, const PuzzleRope& b) const {
+    if (Crossing(a, b)) return true;
+    if (!rules_.plugsHoldDown) return false;
+    auto p = [&](int s) { return sockets_[static_cast<std::size_t>(s)]; };
+    return EndsToSegments(p(a.ends[0]), p(a.ends[1]), p(b.ends[0]), p(b.ends[1])) <
+           rules_.plugClearance;
+}
+
+PuzzleBoard PuzzleBoard::PreferringPlugs() const {
+    PuzzleBoard strict = *this;
+    strict.rules_.plugsHoldDown = true;
+    return strict;
+}
+
 PuzzleState PuzzleState::FromStage(const StageData& stage) {
     std::vector<PuzzleRope> ropes;
     for (const RopeData& r : stage.ropes) {
@@ -152,7 +170,7 @@ bool PuzzleState::IsMovable(const PuzzleBoard& board, int rope) const {
     for (std::size_t i = 0; i < ropes_.size(); ++i) {
         const PuzzleRope& o = ropes_[i];
         if (static_cast<int>(i) == rope || o.collected) continue;
-        if (o.layer > r.layer && board.Crossing(r, o)) return false;
+        if (o.layer > r.layer && board.Overlapping(r, o)) return false;
     }
     return true;
 }

@@ -32,6 +32,12 @@ struct PuzzleRules {
     float reach = kRopeReach;     // greatest distance from a socket to the other end's handle
     float handleHeight = 0.25f;   // a settled handle rests this far above its socket
     float touchClearance = 0.3f;  // lines nearer than this count as touching
+    // A plug resting nearer than this to another rope's line lies over it or under it, as if the
+    // two crossed there (the higher layer on top): the ropes' contact distance, two radii of
+    // 0.06, and a little room. The level rules leave it out (par, the checker, the generator);
+    // the planners that play the real ropes keep to it where they can (see PreferringPlugs).
+    float plugClearance = 0.15f;
+    bool plugsHoldDown = false;
 };
 
 struct PuzzleRope {
@@ -73,6 +79,11 @@ public:
     void AddTouchOverride(const PuzzleRope& a, const PuzzleRope& b);
     // The lines properly cross (one lies over the other there).
     bool Crossing(const PuzzleRope& a, const PuzzleRope& b) const;
+    // One lies over the other somewhere: they cross, or with plugsHoldDown, a plug of one rests
+    // beside the other's line.
+    bool Overlapping(const PuzzleRope& a, const PuzzleRope& b) const;
+    // This board with plugsHoldDown on.
+    PuzzleBoard PreferringPlugs() const;
 
 private:
     struct Override {

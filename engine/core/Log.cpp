@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 #include <typeinfo>
+#include <utility>
 
 namespace engine {
 namespace {
@@ -66,7 +67,7 @@ void Log::Exception(const std::exception& e) {
 
 void Log::Exception(std::exception_ptr e) {
     try {
-        std::rethrow_exception(e);
+        std::rethrow_exception(std::move(e));
     } catch (const std::exception& ex) {
         Exception(ex);
     } catch (...) {

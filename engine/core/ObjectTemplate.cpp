@@ -183,11 +183,13 @@ public:
         }
     }
 
-    Runtime& rt_;
-    std::vector<PendingFields> pending_;
     // The copy's root, known from its creation on: a failure before the root is returned (a bad
     // "position" on the root itself) must still take the copy down.
     SceneObject* first = nullptr;
+
+private:
+    Runtime& rt_;
+    std::vector<PendingFields> pending_;
 };
 
 void ObjectTemplate::SetLayerResolver(std::function<int(const std::string&)> resolver) {

@@ -39,7 +39,7 @@ void PublisherServices::MissionFailed(const Params& params) {
     Record({{"event", "mission_failed"}, {"params", params}});
 }
 
-void PublisherServices::Record(nlohmann::json event) {
+void PublisherServices::Record(const nlohmann::json& event) {
     events_.push_back(event);
     const std::filesystem::path file = FilePath();
     if (file.empty()) return;

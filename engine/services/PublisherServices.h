@@ -39,7 +39,7 @@ public:
     const std::vector<nlohmann::json>& Events() const { return events_; }
 
 private:
-    void Record(nlohmann::json event);
+    void Record(const nlohmann::json& event);
 
     Runtime& runtime_;
     std::filesystem::path folder_;

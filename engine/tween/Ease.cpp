@@ -14,19 +14,20 @@ constexpr float kPi = 3.14159265358979324f;
 constexpr float kBack = 1.70158f;
 
 float OutBounce(float t) {
-    constexpr float n = 7.5625f;
-    constexpr float d = 2.75f;
-    if (t < 1.0f / d) return n * t * t;
-    if (t < 2.0f / d) {
-        t -= 1.5f / d;
-        return n * t * t + 0.75f;
+    // The first arc spans 1/kSteps of the time; later ones are smaller bounces after it.
+    constexpr float kScale = 7.5625f;
+    constexpr float kSteps = 2.75f;
+    if (t < 1.0f / kSteps) return kScale * t * t;
+    if (t < 2.0f / kSteps) {
+        t -= 1.5f / kSteps;
+        return kScale * t * t + 0.75f;
     }
-    if (t < 2.5f / d) {
-        t -= 2.25f / d;
-        return n * t * t + 0.9375f;
+    if (t < 2.5f / kSteps) {
+        t -= 2.25f / kSteps;
+        return kScale * t * t + 0.9375f;
     }
-    t -= 2.625f / d;
-    return n * t * t + 0.984375f;
+    t -= 2.625f / kSteps;
+    return kScale * t * t + 0.984375f;
 }
 
 }  // namespace
@@ -68,13 +69,13 @@ float EvaluateEase(Ease ease, float t) {
             return u * u * ((kBack + 1.0f) * u + kBack) + 1.0f;
         }
         case Ease::InOutBack: {
-            constexpr float s = kBack * 1.525f;
+            constexpr float kInOutBack = kBack * 1.525f;
             if (t < 0.5f) {
                 const float u = 2.0f * t;
-                return 0.5f * (u * u * ((s + 1.0f) * u - s));
+                return 0.5f * (u * u * ((kInOutBack + 1.0f) * u - kInOutBack));
             }
             const float u = 2.0f * t - 2.0f;
-            return 0.5f * (u * u * ((s + 1.0f) * u + s) + 2.0f);
+            return 0.5f * (u * u * ((kInOutBack + 1.0f) * u + kInOutBack) + 2.0f);
         }
         case Ease::InBounce:
             return 1.0f - OutBounce(1.0f - t);

@@ -204,19 +204,14 @@ std::unique_ptr<Font> LoadFace(const std::string& path, const std::string& famil
 
 }  // namespace
 
-engine::Result<std::uint32_t> CompileProgram(const std::string& header, const char* vs,
-                                             const char* fs) {
-    return CompileProgram(header, vs, "", "", fs);
-}
-
-engine::Result<std::uint32_t> CompileProgram(const std::string& header, const char* vs,
-                                             const char* fsDefines, const char* fsLibrary,
-                                             const char* fs) {
+engine::Result<std::uint32_t> CompileProgram(const std::string& header,
+                                             const shaders::ProgramSource& source) {
     using R = engine::Result<std::uint32_t>;
-    const engine::Result<GLuint> vertex = CompileStage(GL_VERTEX_SHADER, header, "", "", vs);
+    const engine::Result<GLuint> vertex =
+        CompileStage(GL_VERTEX_SHADER, header, "", source.vsLibrary, source.vs);
     if (!vertex) return R::Fail(vertex.error());
     const engine::Result<GLuint> fragment =
-        CompileStage(GL_FRAGMENT_SHADER, header, fsDefines, fsLibrary, fs);
+        CompileStage(GL_FRAGMENT_SHADER, header, source.fsDefines, source.fsLibrary, source.fs);
     if (!fragment) {
         glDeleteShader(vertex.value());
         return R::Fail(fragment.error());
@@ -381,8 +376,7 @@ GlRenderer::Impl::~Impl() {
 }
 
 engine::Status GlRenderer::Impl::Build(const shaders::ProgramSource& source) {
-    const engine::Result<std::uint32_t> id =
-        CompileProgram(header, source.vs, source.fsDefines, source.fsLibrary, source.fs);
+    const engine::Result<std::uint32_t> id = CompileProgram(header, source);
     if (!id) return engine::Status::Fail(std::string(source.name) + " program: " + id.error());
     Program& p = ProgramFor(source.id);
     p.id = id.value();

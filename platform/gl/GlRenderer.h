@@ -17,6 +17,10 @@
 
 namespace platform::gl {
 
+namespace shaders {
+struct ProgramSource;
+}
+
 struct RendererOptions {
     bool antiAliasing = true;  // FXAA
     float bloomThreshold = 1.5f;
@@ -79,14 +83,9 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-// Compiles and links a vertex and fragment shader pair with the given header; the failure holds
-// the compiler's or linker's log.
-engine::Result<std::uint32_t> CompileProgram(const std::string& header, const char* vs,
-                                             const char* fs);
-// The same with the fragment shader in pieces after the header: its defines, a library of
-// functions it shares with other shaders, and its body.
-engine::Result<std::uint32_t> CompileProgram(const std::string& header, const char* vs,
-                                             const char* fsDefines, const char* fsLibrary,
-                                             const char* fs);
+// Compiles and links one of the renderer's programs (shaders::kPrograms) from its pieces with
+// the given header; the failure holds the compiler's or linker's log.
+engine::Result<std::uint32_t> CompileProgram(const std::string& header,
+                                             const shaders::ProgramSource& source);
 
 }  // namespace platform::gl

@@ -38,16 +38,22 @@ vec4 encodeScene(vec3 c) {
 }
 )";
 
-// Lit surfaces: meshes and rope tubes. Everything a draw needs arrives as vertex attributes, so
-// that many copies of a shape (plugs, sockets, rope ends) are one instanced draw; a rope's tube,
-// drawn alone, sets the same attributes as constants.
-inline constexpr const char* kSurfaceVs = R"(
+// Written before the body of every vertex shader that draws shapes: a copy's place in the world
+// arrives as four attribute columns (see kSurfaceVs).
+inline constexpr const char* kInstanced = R"(
 layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aModel0;
 layout(location = 3) in vec4 aModel1;
 layout(location = 4) in vec4 aModel2;
 layout(location = 5) in vec4 aModel3;
+mat4 instanceModel() { return mat4(aModel0, aModel1, aModel2, aModel3); }
+)";
+
+// Lit surfaces: meshes and rope tubes. Everything a draw needs arrives as vertex attributes, so
+// that many copies of a shape (plugs, sockets, rope ends) are one instanced draw; a rope's tube,
+// drawn alone, sets the same attributes as constants.
+inline constexpr const char* kSurfaceVs = R"(
+layout(location = 1) in vec3 aNormal;
 layout(location = 6) in vec4 aBase;      // linear rgb, alpha
 layout(location = 7) in vec4 aEmission;  // linear rgb, smoothness
 layout(location = 8) in vec4 aLook;      // x: lift (the held rope), y: 1 on ropes, z: its radius
@@ -60,7 +66,7 @@ flat out vec4 vBase;
 flat out vec4 vEmission;
 flat out vec4 vLook;
 void main() {
-    mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+    mat4 model = instanceModel();
     vec4 world = model * vec4(aPosition, 1.0);
     vWorld = world.xyz;
     vNormal = mat3(model) * aNormal;
@@ -200,16 +206,8 @@ void main() {
 )";
 
 inline constexpr const char* kDepthVs = R"(
-layout(location = 0) in vec3 aPosition;
-layout(location = 2) in vec4 aModel0;
-layout(location = 3) in vec4 aModel1;
-layout(location = 4) in vec4 aModel2;
-layout(location = 5) in vec4 aModel3;
 uniform mat4 uViewProj;
-void main() {
-    mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
-    gl_Position = uViewProj * model * vec4(aPosition, 1.0);
-}
+void main() { gl_Position = uViewProj * instanceModel() * vec4(aPosition, 1.0); }
 )";
 
 inline constexpr const char* kDepthFs = R"(
@@ -453,9 +451,10 @@ void main() {
 }
 )";
 
-// Every program of the renderer: its vertex shader, and its fragment shader as the pieces that
-// follow the version line: defines, what it shares with other shaders (the scene encoding for
-// what draws into the scene, the bloom blurs' reads), its body.
+// Every program of the renderer, each shader as the pieces that follow the version line: what it
+// shares with other shaders (the instanced attributes of the shapes' vertex shaders, the scene
+// encoding for what draws into the scene, the bloom blurs' reads) and its body, with defines
+// before the fragment shader's.
 enum class ProgramId {
     Surface,
     Rope,
@@ -476,28 +475,29 @@ inline constexpr int kProgramCount = 14;
 struct ProgramSource {
     ProgramId id;
     const char* name;
+    const char* vsLibrary;
     const char* vs;
     const char* fsDefines;
     const char* fsLibrary;
     const char* fs;
 };
 inline constexpr ProgramSource kPrograms[kProgramCount] = {
-    {ProgramId::Surface, "surface", kSurfaceVs, "", kSceneEncode, kSurfaceFs},
-    {ProgramId::Rope, "rope", kSurfaceVs, "#define ROPE 1\n", kSceneEncode, kSurfaceFs},
-    {ProgramId::Depth, "depth", kDepthVs, "", "", kDepthFs},
-    {ProgramId::Sky, "sky", kSkyVs, "", kSceneEncode, kSkyFs},
-    {ProgramId::Particle, "particle", kParticleVs, "", "", kParticleFs},
-    {ProgramId::Prefilter, "bloom prefilter", kFullscreenVs, "", "", kBloomPrefilterFs},
-    {ProgramId::Down, "bloom down", kFullscreenVs, "", kBloomTaps, kBloomDownFs},
-    {ProgramId::Up, "bloom up", kFullscreenVs, "", kBloomTaps, kBloomUpFs},
-    {ProgramId::FinalBloom, "final", kFullscreenVs, "#define FXAA 1\n#define BLOOM 1\n", "",
+    {ProgramId::Surface, "surface", kInstanced, kSurfaceVs, "", kSceneEncode, kSurfaceFs},
+    {ProgramId::Rope, "rope", kInstanced, kSurfaceVs, "#define ROPE 1\n", kSceneEncode, kSurfaceFs},
+    {ProgramId::Depth, "depth", kInstanced, kDepthVs, "", "", kDepthFs},
+    {ProgramId::Sky, "sky", "", kSkyVs, "", kSceneEncode, kSkyFs},
+    {ProgramId::Particle, "particle", "", kParticleVs, "", "", kParticleFs},
+    {ProgramId::Prefilter, "bloom prefilter", "", kFullscreenVs, "", "", kBloomPrefilterFs},
+    {ProgramId::Down, "bloom down", "", kFullscreenVs, "", kBloomTaps, kBloomDownFs},
+    {ProgramId::Up, "bloom up", "", kFullscreenVs, "", kBloomTaps, kBloomUpFs},
+    {ProgramId::FinalBloom, "final", "", kFullscreenVs, "#define FXAA 1\n#define BLOOM 1\n", "",
      kFinalFs},
-    {ProgramId::Final, "final without bloom", kFullscreenVs, "#define FXAA 1\n", "", kFinalFs},
-    {ProgramId::FinalBloomNoFxaa, "final without FXAA", kFullscreenVs, "#define BLOOM 1\n", "",
+    {ProgramId::Final, "final without bloom", "", kFullscreenVs, "#define FXAA 1\n", "", kFinalFs},
+    {ProgramId::FinalBloomNoFxaa, "final without FXAA", "", kFullscreenVs, "#define BLOOM 1\n", "",
      kFinalFs},
-    {ProgramId::FinalNoFxaa, "final without FXAA or bloom", kFullscreenVs, "", "", kFinalFs},
-    {ProgramId::Upscale, "upscale", kFullscreenVs, "", "", kUpscaleFs},
-    {ProgramId::Ui, "ui", kUiVs, "", "", kUiFs},
+    {ProgramId::FinalNoFxaa, "final without FXAA or bloom", "", kFullscreenVs, "", "", kFinalFs},
+    {ProgramId::Upscale, "upscale", "", kFullscreenVs, "", "", kUpscaleFs},
+    {ProgramId::Ui, "ui", "", kUiVs, "", "", kUiFs},
 };
 
 }  // namespace platform::gl::shaders

@@ -91,4 +91,36 @@ TEST(AutoplayPlanner, LearnsThatRopesTheModelFreedStillTouch) {
     EXPECT_FALSE(*next == *m);
 }
 
+// A plug resting on a rope it does not cross holds that rope down in the real ropes: of the
+// shortest plans the planners take one that lifts the plug's rope instead; where only lifting the
+// pressed rope solves the stage, they still do that.
+TEST(PlanSearch, PrefersAsShortAPlanThatLiftsThePlugOverThePressedRope) {
+    auto stage = [](std::vector<glm::vec2> sockets) {
+        StageData s;
+        s.sockets = std::move(sockets);
+        RopeData pressed, plug;
+        pressed.ends[0] = 0;
+        pressed.ends[1] = 1;
+        pressed.layer = 0;
+        plug.ends[0] = 2;  // 0.05 beside the pressed rope's line
+        plug.ends[1] = 3;
+        plug.layer = 1;
+        s.ropes = {pressed, plug};
+        return s;
+    };
+    auto firstMove = [](const StageData& s) {
+        LearntPuzzle puzzle(s, {});
+        PlanSearch search(puzzle, 10000);
+        while (!search.Step(100)) {
+        }
+        EXPECT_TRUE(search.Result().solved);
+        EXPECT_EQ(search.Result().moves.size(), 1u);
+        return search.Result().moves.empty() ? -1 : search.Result().moves.front().rope;
+    };
+    // Free sockets for either rope: the plug's rope goes.
+    EXPECT_EQ(firstMove(stage({{0, 0}, {2, 0}, {1, 0.05f}, {1, 2}, {2.5f, 2}, {0, -1.5f}})), 1);
+    // Only the pressed rope has somewhere to go (one free socket, beyond the plug rope's reach).
+    EXPECT_EQ(firstMove(stage({{0, 0}, {2, 0}, {1, 0.05f}, {1, 2}, {-0.9f, -1.5f}})), 0);
+}
+
 }  // namespace

@@ -31,6 +31,21 @@ TEST(PuzzleModel, RopesTouchWhenTheirLinesComeCloserThanTheClearance) {
     EXPECT_FALSE(b.Crossing(Rope(0, 1), Rope(2, 3)));
 }
 
+TEST(PuzzleModel, APlugRestingOnARopeHoldsItDownOnlyForTheCarefulPlanners) {
+    // Rope 1's plug rests 0.05 beside rope 0's line without crossing it; rope 1 is the upper.
+    PuzzleBoard b({{0, 0}, {2, 0}, {1, 0.05f}, {1, 2}, {0, -1.5f}, {2, -1.5f}});
+    PuzzleState s({Rope(0, 1, 0), Rope(2, 3, 1)});
+    EXPECT_FALSE(b.Crossing(s.Ropes()[0], s.Ropes()[1]));
+    EXPECT_TRUE(s.IsMovable(b, 0));  // the level's rules: no crossing, nothing holds it
+    const PuzzleBoard careful = b.PreferringPlugs();
+    EXPECT_FALSE(s.IsMovable(careful, 0));  // pressed under the plug
+    EXPECT_TRUE(s.IsMovable(careful, 1));
+    // With rope 1 below, the plug lies under rope 0 and holds nothing down.
+    PuzzleState under({Rope(0, 1, 1), Rope(2, 3, 0)});
+    EXPECT_TRUE(under.IsMovable(careful, 0));
+    EXPECT_FALSE(under.IsMovable(careful, 1));
+}
+
 TEST(PuzzleModel, ReachIsMeasuredFromTheRaisedHandleOfTheOtherEnd) {
     // A handle rests 0.25 above its socket: a socket 2.9 away is 2.911 from it, 2.99 is 3.0004.
     PuzzleBoard b({{0, 0}, {2.9f, 0}, {2.99f, 0}, {0, 2.95f}});

@@ -16,6 +16,7 @@
 #include "engine/render/TubeRenderer.h"
 #include "platform/gl/Font.h"
 #include "platform/gl/Geometry.h"
+#include "tests/TempDir.h"
 
 using namespace engine::render;
 
@@ -213,7 +214,7 @@ TEST(Text, DefaultFontIsFoundAndRasterised) {
 // A font file is mapped where it can be and read where it cannot; what is no font, an empty file
 // included (which cannot be mapped), is refused by name either way.
 TEST(Text, FilesThatAreNoFontAreRefusedByName) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "tw_not_fonts";
+    const std::filesystem::path dir = tests::TempDir("not_fonts");
     std::filesystem::create_directories(dir);
     const struct {
         const char* name;

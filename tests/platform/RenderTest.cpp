@@ -6,7 +6,6 @@
 
 #include <epoxy/gl.h>
 #include <stb_image.h>
-#include <unistd.h>
 
 #include <filesystem>
 
@@ -21,6 +20,7 @@
 #include "platform/gl/Shaders.h"
 #include "platform/sdl/DemoScene.h"
 #include "platform/sdl/GlWindow.h"
+#include "tests/TempDir.h"
 #include "tests/platform/GlTestSupport.h"
 
 using namespace engine::render;
@@ -116,8 +116,7 @@ TEST(Render, ScreenshotFileHoldsTheFramePixelForPixel) {
     AddRope(rt, 1.5f, {0, 0.2f, 1, 1});
     view->Draw(rt);
     const auto drawn = view->Pixels();
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("tw_render_png_" + std::to_string(getpid()));
+    const std::filesystem::path dir = tests::TempDir("render_png");
     std::filesystem::create_directories(dir);
     const std::string path = (dir / "frame.png").string();
     ASSERT_TRUE(view->SavePng(path));
@@ -484,8 +483,7 @@ TEST(Render, ShadersAlsoBuildAsGlslEs3) {
     if (!window->IsEs()) GTEST_SKIP() << "no OpenGL ES context here: " << window->Description();
     const std::string header = "#version 300 es\nprecision highp float;\nprecision highp int;\n";
     for (const platform::gl::shaders::ProgramSource& p : platform::gl::shaders::kPrograms) {
-        const engine::Result<std::uint32_t> id =
-            platform::gl::CompileProgram(header, p.vs, p.fsDefines, p.fsLibrary, p.fs);
+        const engine::Result<std::uint32_t> id = platform::gl::CompileProgram(header, p);
         EXPECT_TRUE(id) << p.name << ": " << id.error();
         if (id) glDeleteProgram(id.value());
     }
