@@ -156,16 +156,35 @@ std::vector<glm::ivec2> ShapeCells(BoardShape shape, int count) {
     return cells;
 }
 
+// A U of few sockets drawn two thick is only a block with a notch: below this many sockets the
+// U is drawn one socket thick, legs too far apart to reach across, so that it reads under the
+// ropes (the cross, the L and the T drawn thin leave too few crossings to tangle).
+constexpr int kThickU = 13;
+
+// The thin U in lattice units: the base, then both legs rising a socket at a time. Up the legs
+// the sockets step from side to side by a quarter of a cell, so that a rope to the next socket
+// but one passes clear of the one between instead of over it.
+std::vector<glm::vec2> ThinUCells(int count) {
+    std::vector<glm::vec2> cells;
+    auto zig = [](int k) { return (k % 2 == 0) ? -0.25f : 0.25f; };
+    for (int c = -2; c <= 2; ++c) cells.emplace_back(static_cast<float>(c), 0.0f);
+    for (int r = 1; static_cast<int>(cells.size()) < count; ++r) {
+        cells.emplace_back(-2.0f + zig(r), static_cast<float>(r));
+        cells.emplace_back(2.0f + zig(r + 1), static_cast<float>(r));
+    }
+    cells.resize(static_cast<std::size_t>(count));
+    return cells;
+}
+
 // Cells to board positions, centred so that the board's rectangle fits the shape.
-std::vector<glm::vec2> LatticeSockets(const std::vector<glm::ivec2>& cells,
-                                      engine::Random& random) {
+std::vector<glm::vec2> LatticeSockets(const std::vector<glm::vec2>& cells, engine::Random& random) {
     std::vector<glm::vec2> out;
     glm::vec2 lo(1e9f), hi(-1e9f);
-    for (glm::ivec2 c : cells) {
+    for (glm::vec2 c : cells) {
         // Alternate rows lean left and right, as on the loose grid, so columns do not line up.
-        const float lean = (c.y % 2 == 0) ? -0.15f : 0.15f;
-        glm::vec2 p(static_cast<float>(c.x) * kLatticeX + lean + random.Range(-kJitter, kJitter),
-                    static_cast<float>(c.y) * kLatticeZ + random.Range(-kJitter, kJitter));
+        const float lean = (static_cast<int>(std::floor(c.y)) % 2 == 0) ? -0.15f : 0.15f;
+        glm::vec2 p(c.x * kLatticeX + lean + random.Range(-kJitter, kJitter),
+                    c.y * kLatticeZ + random.Range(-kJitter, kJitter));
         out.push_back(p);
         lo = glm::min(lo, p);
         hi = glm::max(hi, p);
@@ -199,7 +218,13 @@ std::vector<glm::vec2> Sockets(BoardShape shape, int count, int ropes, engine::R
         case BoardShape::LetterT:
         case BoardShape::LetterU:
         case BoardShape::Band:
-            return LatticeSockets(ShapeCells(shape, count), random);
+            if (shape == BoardShape::LetterU && count < kThickU)
+                return LatticeSockets(ThinUCells(count), random);
+            {
+                std::vector<glm::vec2> cells;
+                for (glm::ivec2 c : ShapeCells(shape, count)) cells.emplace_back(c);
+                return LatticeSockets(cells, random);
+            }
         case BoardShape::Hex:
             return GridSockets(count, count <= 9 ? 3 : 4, 1.55f, 1.3f, 0.39f, random);
         case BoardShape::Diamond:
@@ -684,7 +709,7 @@ std::vector<LevelRecipe> CampaignRecipes() {
          {st(3, 3, 3, 1, B::Tall, true), st(3, 3, 3, 2, B::Hex),
           choice(st(4, 4, 6, 2, B::LetterL), 6)}},
         {"Cottage", {st(4, 6, 6, 1, B::Diamond, true), st(5, 6, 7, 7, B::Bridge)}},
-        {"Umbrella", {choice(st(5, 4, 6, 3, B::LetterU), 6), st(5, 5, 5, 1, B::Cross, true)}},
+        {"Umbrella", {st(5, 5, 5, 1, B::LetterU, true), st(5, 5, 5, 1, B::Cross, true)}},
         {"Turtle",
          {st(2, 1, 1, 2, B::Hex), st(4, 6, 7, 1, B::Diamond, true), st(4, 7, 7, 1, B::Diamond)}},
     };

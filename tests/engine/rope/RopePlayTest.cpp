@@ -250,7 +250,9 @@ struct SoakCase {
 TEST(RopeSoak, RandomPlayOfTheLargestStageStaysOnTheBoard) {
     for (const SoakCase c : {SoakCase{0.06f, 1}, SoakCase{0.06f, 2}, SoakCase{0.06f, 3},
                              SoakCase{0.03f, 4}, SoakCase{0.03f, 5}}) {
-        auto set = ropebench::LevelRopes("Level021", c.radius);
+        // Cottage's first stage, four ropes on a diamond with one free socket: the stage this
+        // soak has always played, wherever the curve puts the level.
+        auto set = ropebench::LevelRopes("Level022", c.radius);
         RandomFinger finger(*set, c.seed);
         const glm::vec2 half = set->stage.boardSize * 0.5f + glm::vec2(0.5f);
         const glm::vec3 centre = set->stage.boardPosition;
