@@ -13,6 +13,21 @@ namespace {
 
 int g_current = 0;
 
+// Every stage can be won within its par keeping plugs off the ropes they press on (the careful
+// planners' rule, PuzzleRules::plugsHoldDown). A stage whose every shortest solution lifts a rope
+// from under another rope's plug is one where the real ropes hook each other: the autoplayer and
+// the hint then cannot keep to par, and neither can a player who follows the hint.
+bool ParHoldsWithPlugsOnTop(const LevelData& level, const LevelReport& report) {
+    for (std::size_t i = 0; i < level.stages.size() && i < report.stages.size(); ++i) {
+        const StageData& stage = level.stages[i];
+        const SolveResult careful =
+            Solve(PuzzleBoard::FromStage(stage).PreferringPlugs(), PuzzleState::FromStage(stage));
+        if (!careful.solved || static_cast<int>(careful.moves.size()) > report.stages[i].par)
+            return false;
+    }
+    return true;
+}
+
 StageRecipe Stage(int ropes, int minPar, int maxPar, int extra, BoardShape shape) {
     return MakeStageRecipe(ropes, minPar, maxPar, extra, shape, false, 80);
 }
@@ -57,8 +72,9 @@ engine::Result<LevelData> MakeEndlessLevel(int number) {
         CheckOptions options;
         options.measureDifficulty = false;
         LevelReport report = CheckLevel(level.value(), recipe.name, options);
-        if (report.Ok()) return level;
-        last = report.problems.front();
+        if (report.Ok() && ParHoldsWithPlugsOnTop(level.value(), report)) return level;
+        last = report.Ok() ? "no stage within par with plugs kept off the ropes they press on"
+                           : report.problems.front();
     }
     return engine::Result<LevelData>::Fail("no endless level " + std::to_string(number) + ": " +
                                            last);

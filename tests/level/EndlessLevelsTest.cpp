@@ -23,6 +23,26 @@ TEST(EndlessLevels, ANumberAlwaysMakesTheSameCheckedLevel) {
     EXPECT_FALSE(MakeEndlessLevel(0).ok());
 }
 
+// Where every shortest solution lifts a rope from under another rope's plug the real ropes hook
+// each other; such a stage gives way to the next seed (endless level 33's first one did).
+TEST(EndlessLevels, EveryStageCanBeWonWithinParKeepingPlugsOnTop) {
+    for (int n : {33, 44, 49}) {
+        auto level = MakeEndlessLevel(n);
+        ASSERT_TRUE(level.ok()) << level.error();
+        CheckOptions options;
+        options.measureDifficulty = false;
+        const LevelReport report = CheckLevel(level.value(), EndlessName(n), options);
+        for (std::size_t i = 0; i < level.value().stages.size(); ++i) {
+            const StageData& stage = level.value().stages[i];
+            const SolveResult careful = Solve(PuzzleBoard::FromStage(stage).PreferringPlugs(),
+                                              PuzzleState::FromStage(stage));
+            EXPECT_TRUE(careful.solved) << n << " stage " << i;
+            EXPECT_LE(static_cast<int>(careful.moves.size()), report.stages[i].par)
+                << n << " stage " << i;
+        }
+    }
+}
+
 TEST(EndlessLevels, TheTangleGrowsWithTheNumberUpToTheCap) {
     int ropes = 0, stages = 0;
     for (int n = 1; n <= kEndlessCap + 5; ++n) {
