@@ -96,11 +96,11 @@ std::vector<Figure> Build() {
                         {{P(1.15f, -0.3f), P(2.1f, -2.1f)}, false},
                         {{P(-1.15f, -0.3f), P(-2.1f, -2.1f)}, false},
                         {{P(0, -1.3f), P(0, -3)}, false}}));
-    all.push_back(Make("Butterfly",
-                       {{{P(-0.35f, 0.5f), P(-2.6f, 1.9f), P(-2.3f, -1), P(-0.35f, -0.3f)}, false},
-                        {{P(0.35f, 0.5f), P(2.6f, 1.9f), P(2.3f, -1), P(0.35f, -0.3f)}, false},
-                        {{P(-0.2f, 0.95f), P(-0.95f, 2.8f)}, false},
-                        {{P(0.2f, 0.95f), P(0.95f, 2.8f)}, false}}));
+    // Four wings, each open towards the body: an upper wing of two strokes over a lower one.
+    all.push_back(Make("Butterfly", {{{P(-0.35f, 0.45f), P(-2.6f, 2), P(-2.2f, -0.2f)}, false},
+                                     {{P(0.35f, 0.45f), P(2.6f, 2), P(2.2f, -0.2f)}, false},
+                                     {{P(-2, -0.45f), P(-1.3f, -2.3f), P(-0.35f, -0.2f)}, false},
+                                     {{P(2, -0.45f), P(1.3f, -2.3f), P(0.35f, -0.2f)}, false}}));
     // Nine.
     all.push_back(Make("Cottage",
                        {{{P(-2.4f, 0.2f), P(0, 2), P(2.4f, 0.2f)}, false},

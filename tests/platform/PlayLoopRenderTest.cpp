@@ -423,8 +423,7 @@ protected:
 double LumaAt(const std::vector<std::uint8_t>& px, glm::vec3 world) {
     glm::ivec2 p;
     if (!PixelOf(world, p) || p.x < 0 || p.y < 0 || p.x >= kW || p.y >= kH) return -1.0;
-    const tw_test::Rgb c = tw_test::At(px, kW, p.x, p.y);
-    return 0.299 * c.r + 0.587 * c.g + 0.114 * c.b;
+    return tw_test::MeanLuma(px, kW, p.x, p.y, p.x + 1, p.y + 1);
 }
 
 // The median brightness along a rope's middle (its plugs and the particles next to them left
@@ -447,10 +446,8 @@ double PlugLuma(const std::vector<std::uint8_t>& px, RopeHandle& handle) {
     if (!PixelOf(handle.GetTransform().Position(), p)) return -1.0;
     double best = 0.0;
     for (int y = std::max(p.y - 2, 0); y <= std::min(p.y + 2, kH - 1); ++y) {
-        for (int x = std::max(p.x - 2, 0); x <= std::min(p.x + 2, kW - 1); ++x) {
-            const tw_test::Rgb c = tw_test::At(px, kW, x, y);
-            best = std::max(best, 0.299 * c.r + 0.587 * c.g + 0.114 * c.b);
-        }
+        for (int x = std::max(p.x - 2, 0); x <= std::min(p.x + 2, kW - 1); ++x)
+            best = std::max(best, tw_test::MeanLuma(px, kW, x, y, x + 1, y + 1));
     }
     return best;
 }
