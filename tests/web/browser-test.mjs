@@ -313,12 +313,22 @@ async function main() {
     // Storage fills up in the middle of play (saves have gone through already): the game says so
     // once, plays on with its saves in memory, and what storage holds stays the last whole write.
     await peek(page, "navigator.serviceWorker.ready.then(() => true)");
+    // (The ropes of the freed stage are still being collected, each a save: storage is read until
+    // it has caught up with the game.)
+    let stored = null;
+    let caughtUp = false;
     await until(page, "Module.twSavesWritten > 0", 20000).catch(() => {});
-    const storedBefore = await storedPrefs(page);
-    const recordBefore = (await state(page)).record;
-    check(holdsRecord(storedBefore, recordBefore), "saves reach browser storage during play",
-      JSON.stringify(storedBefore).slice(0, 300));
+    for (let i = 0; i < 100 && !caughtUp; i++) {
+      stored = await storedPrefs(page);
+      caughtUp = holdsRecord(stored, (await state(page)).record);
+      if (!caughtUp) await sleep(100);
+    }
+    check(caughtUp, "saves reach browser storage during play", JSON.stringify(stored).slice(0, 300));
     await fillStorage(page, true);
+    // Whatever write was under way has finished (IndexedDB orders the read after it): this is the
+    // last whole write, which storage must keep.
+    const lastWhole = await storedPrefs(page);
+    const recordBefore = lastWhole.prefs && lastWhole.prefs.PlayerData && lastWhole.prefs.PlayerData.string;
     const warningsBefore = consoleWarnings.length;
 
     // The stage is free: the ropes go to the picture; each cable's second end goes to the node
@@ -352,9 +362,11 @@ async function main() {
       const warnings = logged(s, "saves could not be written");
       // On the console too: that one line, not one a save.
       const onConsole = consoleWarnings.slice(warningsBefore).filter((w) => /storage|syncfs/.test(w));
+      let readable = false;
+      try { readable = JSON.parse(recordBefore) !== null; } catch (e) { /* checked below */ }
       check(s.record !== recordBefore && warnings.length === 1 && warnings[0].level === "warning" &&
-        onConsole.length === 1 &&
-        holdsRecord(full, recordBefore), "a full storage mid-play is logged once, the game plays on, " +
+        onConsole.length === 1 && readable &&
+        JSON.stringify(full) === JSON.stringify(lastWhole), "a full storage mid-play is logged once, the game plays on, " +
         "and the stored record stays the last whole one",
         `${s.record !== recordBefore} ${warnings.length} ${onConsole.join(" | ")} ${JSON.stringify(full).slice(0, 300)}`);
       // Room again: the newest progress is written without waiting for another change.
