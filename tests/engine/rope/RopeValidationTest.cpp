@@ -255,66 +255,65 @@ int CountContacts(const RopeSolver& solver, const SolverRope& a, const SolverRop
     return n;
 }
 
-TEST(RopePhysics, CrossedRopesReportContactsUntilPulledApart) {
+// Rope A held taut across the x axis; rope B across it, a little above it, held at its ends with
+// slack, so that it drapes over A once its ends come down.
+struct CrossedRopes {
     PhysicsWorld world;
-    RopeSolver solver(world);
-    int reports = 0;
-    solver.ParticleContacts.Subscribe(
-        [&](RopeSolver&, const std::vector<ParticleContact>&) { ++reports; });
-    RopeDesc desc;
-    desc.radius = 0.05f;
-    desc.damping = 1.0f;
-    SolverRope& a = HeldRope(world, solver, desc, {-1, 0.2f, 0}, {1, 0.2f, 0}, 41);
-    // B lies across A, a little above it, and its ends are lower: it drapes over A.
-    desc.points = Line({0, 0.32f, -1}, {0, 0.32f, 1}, 41);
-    desc.restLength = 2.2f;
-    SolverRope& b = solver.AddRope(desc);
-    const BodyId b0 = Anchor(world, {0, 0.32f, -1});
-    const BodyId b1 = Anchor(world, {0, 0.32f, 1});
-    b.AddAttachment(0, b0, AttachmentMode::Static);
-    b.AddAttachment(40, b1, AttachmentMode::Static);
-    for (int i = 0; i < 10; ++i) {
-        world.MovePosition(b0, world.Position(b0) - glm::vec3(0, 0.02f, 0));
-        world.MovePosition(b1, world.Position(b1) - glm::vec3(0, 0.02f, 0));
-        world.Step();
-    }
-    Steps(world, 100);
-    EXPECT_EQ(reports, 110);
-    EXPECT_GT(CountContacts(solver, a, b, 0.01f), 0);
-    EXPECT_GT(CentreLineDistance(a, b), 0.09f);
+    RopeSolver solver{world};
+    SolverRope* a = nullptr;
+    SolverRope* b = nullptr;
+    BodyId b0, b1;
 
-    for (int i = 0; i < 25; ++i) {
-        world.MovePosition(b0, world.Position(b0) + glm::vec3(0, 0.04f, 0));
-        world.MovePosition(b1, world.Position(b1) + glm::vec3(0, 0.04f, 0));
-        world.Step();
+    CrossedRopes() {
+        RopeDesc desc;
+        desc.radius = 0.05f;
+        desc.damping = 1.0f;
+        a = &HeldRope(world, solver, desc, {-1, 0.2f, 0}, {1, 0.2f, 0}, 41);
+        desc.points = Line({0, 0.32f, -1}, {0, 0.32f, 1}, 41);
+        desc.restLength = 2.2f;
+        b = &solver.AddRope(desc);
+        b0 = Anchor(world, {0, 0.32f, -1});
+        b1 = Anchor(world, {0, 0.32f, 1});
+        b->AddAttachment(0, b0, AttachmentMode::Static);
+        b->AddAttachment(40, b1, AttachmentMode::Static);
     }
-    Steps(world, 50);
-    EXPECT_EQ(CountContacts(solver, a, b, 0.01f), 0);
+    void MoveBEnds(glm::vec3 by, int steps) {
+        for (int i = 0; i < steps; ++i) {
+            world.MovePosition(b0, world.Position(b0) + by);
+            world.MovePosition(b1, world.Position(b1) + by);
+            world.Step();
+        }
+    }
+};
+
+TEST(RopePhysics, CrossedRopesReportContactsUntilPulledApart) {
+    CrossedRopes r;
+    int reports = 0;
+    r.solver.ParticleContacts.Subscribe(
+        [&](RopeSolver&, const std::vector<ParticleContact>&) { ++reports; });
+    r.MoveBEnds({0, -0.02f, 0}, 10);
+    Steps(r.world, 100);
+    EXPECT_EQ(reports, 110);
+    EXPECT_GT(CountContacts(r.solver, *r.a, *r.b, 0.01f), 0);
+    EXPECT_GT(CentreLineDistance(*r.a, *r.b), 0.09f);
+
+    r.MoveBEnds({0, 0.04f, 0}, 25);
+    Steps(r.world, 50);
+    EXPECT_EQ(CountContacts(r.solver, *r.a, *r.b, 0.01f), 0);
 }
 
 // A rope taken off the board (a collected puzzle rope collapsing out of sight) must not hold up,
 // snag or be reported against the ropes still in play.
 TEST(RopePhysics, ARopeOutOfPlayMeetsNoRope) {
-    PhysicsWorld world;
-    RopeSolver solver(world);
-    RopeDesc desc;
-    desc.radius = 0.05f;
-    desc.damping = 1.0f;
-    SolverRope& a = HeldRope(world, solver, desc, {-1, 0.2f, 0}, {1, 0.2f, 0}, 41);
-    // B drapes over A: held a little above it with slack.
-    desc.points = Line({0, 0.32f, -1}, {0, 0.32f, 1}, 41);
-    desc.restLength = 2.2f;
-    SolverRope& b = solver.AddRope(desc);
-    b.AddAttachment(0, Anchor(world, {0, 0.32f, -1}), AttachmentMode::Static);
-    b.AddAttachment(40, Anchor(world, {0, 0.32f, 1}), AttachmentMode::Static);
-    Steps(world, 100);
-    ASSERT_GT(CountContacts(solver, a, b, 0.01f), 0);
+    CrossedRopes r;
+    Steps(r.world, 100);
+    ASSERT_GT(CountContacts(r.solver, *r.a, *r.b, 0.01f), 0);
 
-    a.SetCollidesWithRopes(false);
-    Steps(world, 100);
-    EXPECT_TRUE(solver.Contacts().empty());
+    r.a->SetCollidesWithRopes(false);
+    Steps(r.world, 100);
+    EXPECT_TRUE(r.solver.Contacts().empty());
     // Nothing holds B up any more: its middle hangs below A.
-    EXPECT_LT(b.ParticlePosition(20).y, a.ParticlePosition(20).y - 0.1f);
+    EXPECT_LT(r.b->ParticlePosition(20).y, r.a->ParticlePosition(20).y - 0.1f);
 }
 
 // Forty thin ropes held across one segment of a taut rope, packed closer than their own
