@@ -1,6 +1,6 @@
 // The endless recipes: three ropes and short solutions at first, then more ropes, a second stage
-// and moves whose order matters, until the cap. Boards cycle through the shapes so that
-// neighbouring numbers look different.
+// and longer solutions, until the cap. Boards cycle through the shapes so that neighbouring
+// numbers look different.
 #include "level/EndlessLevels.h"
 
 #include <algorithm>
@@ -36,9 +36,13 @@ StageRecipe Stage(int ropes, int minPar, int maxPar, int extra, BoardShape shape
 
 LevelRecipe EndlessRecipe(int number) {
     const int n = std::clamp(number, 1, kEndlessCap);
-    static const BoardShape shapes[] = {BoardShape::Grid, BoardShape::Hex, BoardShape::Diamond,
-                                        BoardShape::Tall, BoardShape::Wide};
-    const BoardShape a = shapes[number % 5], b = shapes[(number + 2) % 5];
+    // The grids and the drawn shapes taken turn about; the ring and the U, whose tangles stay
+    // short, and the bridge, which needs a long climb, are left to the campaign.
+    static const BoardShape shapes[] = {BoardShape::Grid,    BoardShape::Cross,   BoardShape::Hex,
+                                        BoardShape::LetterT, BoardShape::Diamond, BoardShape::Band,
+                                        BoardShape::Tall,    BoardShape::LetterL, BoardShape::Wide};
+    constexpr int kShapes = static_cast<int>(sizeof shapes / sizeof shapes[0]);
+    const BoardShape a = shapes[number % kShapes], b = shapes[(number + 4) % kShapes];
     LevelRecipe recipe;
     recipe.name = EndlessName(number);
     if (n <= 8) {
