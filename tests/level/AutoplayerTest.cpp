@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "engine/core/Log.h"
+#include "level/EndlessLevels.h"
 #include "level/LevelFile.h"
 #include "level/PhysicalPlay.h"
 
@@ -46,6 +47,13 @@ TEST(Autoplayer, OnCrowdedBoardsThePhysicsFollowsThePlan) {
         EXPECT_TRUE(r.finished) << name << ": " << r.failure;
         EXPECT_LE(r.moves, r.par) << name;
     }
+    // And a plug carried straight past its rope's other plug, which folds the rope over it and
+    // drags the rope beside it along: the finger swings round (endless level 44's second move).
+    auto endless = MakeEndlessLevel(44);
+    ASSERT_TRUE(endless.ok()) << endless.error();
+    AutoplayResult r = PlayWithPhysics(endless.value(), 240.0);
+    EXPECT_TRUE(r.finished) << r.failure;
+    EXPECT_LE(r.moves, r.par);
     engine::Log::SetEcho(true);
 }
 
