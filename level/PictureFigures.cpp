@@ -1,5 +1,5 @@
-// The figure library. Figures are written as polylines in wall units; strokes never cross each
-// other, so that the cables hang side by side instead of tangling on the wall.
+// The figure library. Figures are written as polylines in wall units; strokes do not cross each
+// other (but the Star's), so that the cables hang side by side instead of pressing on each other.
 //
 // A plugged cable is taut only while its nodes are further apart than its hanging rest length
 // (the rope's 3.6 at the hanging scale of 0.35, about 1.3): a shorter one sags into a U and the
@@ -109,17 +109,20 @@ std::vector<Figure> Build() {
                         {{P(-0.85f, -2.5f), P(0, -0.6f), P(0.85f, -2.5f)}, false}}));
     // Ten.
     {
-        // Points 3.26 out and notches 1.74 in: blunter points than a drawn star, so that the two
-        // nodes at each point stand clear of each other without eating the cables, and as wide
-        // as the picture camera shows on the narrowest screen. (Lines from point to point would
-        // cross: crossed cables press on each other on the wall.)
-        std::vector<P> star;
-        for (int i = 0; i < 10; ++i) {
-            const float a = std::numbers::pi_v<float> * (0.5f + 0.2f * static_cast<float>(i));
-            const float r = (i % 2 == 0) ? 3.26f : 1.74f;
-            star.push_back(P(std::cos(a) * r, std::sin(a) * r - 0.3f));
+        // Drawn as it is drawn by hand, five lines from point to point, each in two halves that
+        // meet in its middle: an outline of ten strokes is too short in every stroke to hang taut
+        // within the width the narrowest screens show. Its lines cross; the one figure that does.
+        std::vector<std::pair<std::vector<P>, bool>> lines;
+        auto point = [](int k) {
+            const float a = std::numbers::pi_v<float> * (0.5f + 0.4f * static_cast<float>(k));
+            return P(3.0f * std::cos(a), 3.0f * std::sin(a) - 0.25f);
+        };
+        for (int k = 0; k < 5; ++k) {
+            const P from = point(k), to = point(k + 2), middle = (from + to) * 0.5f;
+            lines.push_back({{from, middle}, false});
+            lines.push_back({{middle, to}, false});
         }
-        all.push_back(Make("Star", {{star, true}}));
+        all.push_back(Make("Star", lines));
     }
     all.push_back(Make("Crown", {{{P(-2.6f, -0.55f), P(-1.9f, 1.6f), P(-1.2f, -0.55f)}, false},
                                  {{P(-0.75f, -0.55f), P(0, 2), P(0.75f, -0.55f)}, false},
@@ -133,13 +136,13 @@ std::vector<Figure> Build() {
                      {{P(-1, -1), P(1, -1)}, false}}));
     // The rib and the shaft stop short of the canopy's edge, where its two middle nodes are; the
     // edge stops short of the dome's ends, whose sharp corner would push both nodes far back.
-    all.push_back(Make(
-        "Umbrella",
-        {{{P(3.05f, 0.5f), P(2.16f, 2.27f), P(0, 3), P(-2.16f, 2.27f), P(-3.05f, 0.5f)}, false},
-         {{P(-2.65f, 0.3f), P(0, 0.6f), P(2.65f, 0.3f)}, false},
-         {{P(0, 0.9f), P(0, 2.7f)}, false},
-         {{P(0, 0.3f), P(0, -1.9f)}, false},
-         {{P(0.1f, -2.15f), P(-0.7f, -3), P(-1.5f, -2.2f)}, false}}));
+    all.push_back(
+        Make("Umbrella",
+             {{{P(2.8f, 0.5f), P(1.98f, 2.27f), P(0, 3), P(-1.98f, 2.27f), P(-2.8f, 0.5f)}, false},
+              {{P(-2.45f, 0.3f), P(0, 0.6f), P(2.45f, 0.3f)}, false},
+              {{P(0, 0.9f), P(0, 2.7f)}, false},
+              {{P(0, 0.3f), P(0, -1.9f)}, false},
+              {{P(0.1f, -2.15f), P(-0.7f, -3), P(-1.5f, -2.2f)}, false}}));
     all.push_back(
         Make("Turtle", {{{P(-2.5f, -0.4f), P(-1.5f, 1.3f), P(0.5f, 1.7f), P(1.9f, -0.4f)}, false},
                         {{P(1.9f, -0.6f), P(-0.3f, -0.6f), P(-2.5f, -0.6f)}, false},

@@ -123,9 +123,10 @@ TEST(LevelContent, PictureNodesFollowTheColourRules) {
 
 // Every figure of the library as the generator lays it on the wall: nodes clear of each other on
 // the smallest screen, every cable within the reach and on the part of the wall the picture
-// camera shows, and its lines drawn taut. A plugged cable hangs at a rest length of about 1.26
-// (3.6 at the hanging scale of 0.35); shorter than 1.2 it sags into a U and its line is lost.
-// A figure may keep two such cables where it means a curve (a hook, a tail).
+// camera shows on a phone of 9:19.5 (2.8 either side), and its lines drawn taut. A plugged cable
+// hangs at a rest length of about 1.26 (3.6 at the hanging scale of 0.35); shorter than 1.2 it sags
+// into a U and its line is lost. A figure may keep two such cables where it means a curve (a hook,
+// a tail).
 TEST(LevelGenerator, EveryFigureLiesOnTheWallUncrowdedAndTaut) {
     for (const Figure& figure : Figures()) {
         engine::Random random(7);
@@ -143,7 +144,7 @@ TEST(LevelGenerator, EveryFigureLiesOnTheWallUncrowdedAndTaut) {
             EXPECT_LE(length, 3.0f) << figure.name << " cable " << n;
             sagging += length < 1.2f ? 1 : 0;
             for (const NodeData* node : {&a, &b}) {
-                EXPECT_LE(std::abs(node->position.x), 3.15f) << figure.name;
+                EXPECT_LE(std::abs(node->position.x), 2.8f) << figure.name;
                 EXPECT_LE(std::abs(node->position.y - 0.5f), 3.1f) << figure.name;
             }
         }
