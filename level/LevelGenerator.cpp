@@ -562,7 +562,7 @@ PictureData GeneratePicture(const std::string& figureName, int strokes, engine::
         extentX = std::max({extentX, std::abs(s.from.x), std::abs(s.to.x)});
         extentY = std::max({extentY, std::abs(s.from.y), std::abs(s.to.y)});
     }
-    const float scale = std::min({1.5f, 3.1f / longest, 2.95f / extentX, 3.0f / extentY});
+    const float scale = std::min({1.5f, 3.1f / longest, 3.1f / extentX, 3.0f / extentY});
     // Strokes of a polyline meet at its corners, where the second node of one stroke and the
     // first of the next would sit on top of each other: each node is drawn back along its stroke
     // until it stands clear of every other node (or keeps only a short cable between its two).

@@ -109,15 +109,15 @@ std::vector<Figure> Build() {
                         {{P(-0.85f, -2.5f), P(0, -0.6f), P(0.85f, -2.5f)}, false}}));
     // Ten.
     {
-        // Points 3.1 out and notches 1.65 in: blunter points than a drawn star, so that the two
+        // Points 3.26 out and notches 1.74 in: blunter points than a drawn star, so that the two
         // nodes at each point stand clear of each other without eating the cables, and as wide
         // as the picture camera shows on the narrowest screen. (Lines from point to point would
         // cross: crossed cables press on each other on the wall.)
         std::vector<P> star;
         for (int i = 0; i < 10; ++i) {
             const float a = std::numbers::pi_v<float> * (0.5f + 0.2f * static_cast<float>(i));
-            const float r = (i % 2 == 0) ? 3.1f : 1.65f;
-            star.push_back(P(std::cos(a) * r, std::sin(a) * r - 0.15f));
+            const float r = (i % 2 == 0) ? 3.26f : 1.74f;
+            star.push_back(P(std::cos(a) * r, std::sin(a) * r - 0.3f));
         }
         all.push_back(Make("Star", {{star, true}}));
     }
@@ -131,14 +131,15 @@ std::vector<Figure> Build() {
                        P(0.95f, 1.2f), P(2.3f, 3), P(2.5f, 0.8f), P(2.4f, -1.2f)},
                       true},
                      {{P(-1, -1), P(1, -1)}, false}}));
-    // The rib and the shaft stop short of the canopy's edge, where its two middle nodes are.
-    all.push_back(
-        Make("Umbrella",
-             {{{P(2.7f, 0.5f), P(1.91f, 2.27f), P(0, 3), P(-1.91f, 2.27f), P(-2.7f, 0.5f)}, false},
-              {{P(-2.7f, 0.5f), P(0, 0.6f), P(2.7f, 0.5f)}, false},
-              {{P(0, 0.9f), P(0, 2.7f)}, false},
-              {{P(0, 0.3f), P(0, -1.9f)}, false},
-              {{P(0.1f, -2.15f), P(-0.7f, -3), P(-1.5f, -2.2f)}, false}}));
+    // The rib and the shaft stop short of the canopy's edge, where its two middle nodes are; the
+    // edge stops short of the dome's ends, whose sharp corner would push both nodes far back.
+    all.push_back(Make(
+        "Umbrella",
+        {{{P(3.05f, 0.5f), P(2.16f, 2.27f), P(0, 3), P(-2.16f, 2.27f), P(-3.05f, 0.5f)}, false},
+         {{P(-2.65f, 0.3f), P(0, 0.6f), P(2.65f, 0.3f)}, false},
+         {{P(0, 0.9f), P(0, 2.7f)}, false},
+         {{P(0, 0.3f), P(0, -1.9f)}, false},
+         {{P(0.1f, -2.15f), P(-0.7f, -3), P(-1.5f, -2.2f)}, false}}));
     all.push_back(
         Make("Turtle", {{{P(-2.5f, -0.4f), P(-1.5f, 1.3f), P(0.5f, 1.7f), P(1.9f, -0.4f)}, false},
                         {{P(1.9f, -0.6f), P(-0.3f, -0.6f), P(-2.5f, -0.6f)}, false},

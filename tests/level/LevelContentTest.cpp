@@ -143,7 +143,7 @@ TEST(LevelGenerator, EveryFigureLiesOnTheWallUncrowdedAndTaut) {
             EXPECT_LE(length, 3.0f) << figure.name << " cable " << n;
             sagging += length < 1.2f ? 1 : 0;
             for (const NodeData* node : {&a, &b}) {
-                EXPECT_LE(std::abs(node->position.x), 3.0f) << figure.name;
+                EXPECT_LE(std::abs(node->position.x), 3.15f) << figure.name;
                 EXPECT_LE(std::abs(node->position.y - 0.5f), 3.1f) << figure.name;
             }
         }
