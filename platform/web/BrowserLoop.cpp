@@ -27,8 +27,8 @@ EM_JS(void, tw_web_persist_saves, (), {
 EM_JS(void, tw_web_vibrate, (int preset), {
     if (Module.twVibrate) Module.twVibrate(preset);
 });
-EM_JS(void, tw_web_frame_drawn, (int frame), {
-    if (Module.twFrameDrawn) Module.twFrameDrawn(frame);
+EM_JS(void, tw_web_frame_drawn, (int frame, int drawn), {
+    if (Module.twFrameDrawn) Module.twFrameDrawn(frame, drawn);
 });
 
 namespace platform::web {
@@ -112,14 +112,14 @@ void Frame(void* arg) {
     FitCanvas(b);
     // A frame that would look like the one on the page is not drawn: the browser then keeps
     // showing the last one, and a still game leaves the phone's GPU alone.
-    b.pacer->RunFrame(emscripten_get_now() / 1000.0);
+    const bool drawn = b.pacer->RunFrame(emscripten_get_now() / 1000.0);
     // The store writes prefs.json at most once per frame; each write goes on to browser storage.
     const std::size_t writes = b.rt->GetService<engine::PreferenceStore>().WriteCount();
     if (writes != b.savedWrites) {
         b.savedWrites = writes;
         tw_web_persist_saves();
     }
-    if (!b.contextLost) tw_web_frame_drawn(static_cast<int>(b.rt->time.frameCount));
+    if (!b.contextLost) tw_web_frame_drawn(static_cast<int>(b.rt->time.frameCount), drawn ? 1 : 0);
 }
 
 EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* arg) {

@@ -473,7 +473,7 @@ async function main() {
   }
 }
 
-// First frame after navigation, and the mean frame time while a level plays, at two sizes.
+// First frame after navigation, and the mean time of a drawn frame while a plug is carried.
 async function measureFigures(browser, server) {
   // The last is a phone's 1080x1920 as a phone has it: 360x640 points at 3 pixels a point, where
   // the renderer draws the 3D scene at 2 pixels a point under a full-size UI.
@@ -484,11 +484,22 @@ async function measureFigures(browser, server) {
     await page.goto(server.url, { waitUntil: "domcontentloaded" });
     const first = await waitFirstFrame(page);
     await waitState(page, (x) => x.activeScene === "GameScene" && stable(x), "a settled level", 90000);
-    const f0 = await peek(page, "Module.twFrame");
+    // A still level is not drawn again (its frames are run, not drawn), so the figure is taken
+    // while a finger circles with a plug: every frame then reaches the canvas, as in play.
+    const cdp = await page.target().createCDPSession();
+    const s = await state(page);
+    const at = await toPage(page, s.level.ropes[0].handles[0].viewport);
+    await touch(cdp, "touchStart", [at]);
+    const f0 = await peek(page, "Module.twFramesDrawn");
     const start = Date.now();
-    await sleep(5000);
-    const frames = (await peek(page, "Module.twFrame")) - f0;
+    for (let i = 0; Date.now() - start < 5000; i++) {
+      const a = i * 0.2;
+      await touch(cdp, "touchMove", [{ x: at.x + 20 * Math.cos(a), y: at.y - 30 + 20 * Math.sin(a) }]);
+      await sleep(8);
+    }
+    const frames = (await peek(page, "Module.twFramesDrawn")) - f0;
     const ms = (Date.now() - start) / frames;
+    await touch(cdp, "touchEnd", []);
     const size = dpr === 1 ? `${w}x${h}` : `${w}x${h} at ${dpr}x (${w * dpr}x${h * dpr} pixels)`;
     console.log(`${size}: first frame ${first.toFixed(0)} ms after navigation (${Date.now() - t0} ms wall), ` +
       `frame time ${ms.toFixed(1)} ms (${(1000 / ms).toFixed(1)} fps)`);

@@ -167,8 +167,11 @@
   };
 
   Module.twFrame = 0;
-  Module.twFrameDrawn = function (frame) {
+  // Frames that reached the canvas: a frame that would look like the last one is run, not drawn.
+  Module.twFramesDrawn = 0;
+  Module.twFrameDrawn = function (frame, drawn) {
     Module.twFrame = frame;
+    if (drawn) Module.twFramesDrawn++;
     if (Module.twFirstFrameMs === undefined) {
       Module.twFirstFrameMs = performance.now();
       if (Module.onFirstFrame) Module.onFirstFrame();
