@@ -24,6 +24,16 @@ constexpr float kPi = 3.14159265f;
 constexpr float kLatticeX = 1.5f;
 constexpr float kLatticeZ = 1.2f;
 
+// A random offset of up to `amount` on each axis. The two draws are statements of their own: the
+// order in which a call's arguments are evaluated is each compiler's choice, and a seed must give
+// the same level from every build (the browser's endless levels come from another compiler). The
+// second axis is drawn first, as the shipped levels were made.
+glm::vec2 Jitter(engine::Random& random, float amount) {
+    const float z = random.Range(-amount, amount);
+    const float x = random.Range(-amount, amount);
+    return {x, z};
+}
+
 // A loose grid: alternate rows lean left and right so that rows do not line up in columns.
 std::vector<glm::vec2> GridSockets(int count, int cols, float dx, float dz, float lean,
                                    engine::Random& random) {
@@ -59,8 +69,7 @@ std::vector<glm::vec2> DiamondSockets(int count, engine::Random& random) {
         for (int c = 0; c < rows[r]; ++c) {
             float x = (static_cast<float>(c) - static_cast<float>(rows[r] - 1) / 2.0f) * 1.5f;
             float z = (static_cast<float>(r) - static_cast<float>(rows.size() - 1) / 2.0f) * 1.15f;
-            out.emplace_back(x + random.Range(-kJitter, kJitter),
-                             z + random.Range(-kJitter, kJitter));
+            out.push_back(glm::vec2(x, z) + Jitter(random, kJitter));
         }
     }
     return out;
@@ -84,9 +93,8 @@ std::vector<glm::vec2> BridgeSockets(int count, int ropes, engine::Random& rando
             const int row = i / cols, col = i % cols;
             const int inRow = std::min(cols, n - row * cols);
             float x = (static_cast<float>(col) - static_cast<float>(inRow - 1) / 2.0f) * 1.4f;
-            out.emplace_back(
-                x + random.Range(-kJitter, kJitter),
-                z0 + dir * static_cast<float>(row) * 1.3f + random.Range(-kJitter, kJitter));
+            out.push_back(glm::vec2(x, z0 + dir * static_cast<float>(row) * 1.3f) +
+                          Jitter(random, kJitter));
         }
     };
     islandAt(first, 1.9f, 1.0f);
@@ -183,8 +191,8 @@ std::vector<glm::vec2> LatticeSockets(const std::vector<glm::vec2>& cells, engin
     for (glm::vec2 c : cells) {
         // Alternate rows lean left and right, as on the loose grid, so columns do not line up.
         const float lean = (static_cast<int>(std::floor(c.y)) % 2 == 0) ? -0.15f : 0.15f;
-        glm::vec2 p(c.x * kLatticeX + lean + random.Range(-kJitter, kJitter),
-                    c.y * kLatticeZ + random.Range(-kJitter, kJitter));
+        const glm::vec2 p =
+            glm::vec2(c.x * kLatticeX + lean, c.y * kLatticeZ) + Jitter(random, kJitter);
         out.push_back(p);
         lo = glm::min(lo, p);
         hi = glm::max(hi, p);
@@ -203,8 +211,8 @@ std::vector<glm::vec2> RingSockets(int count, engine::Random& random) {
     std::vector<glm::vec2> out;
     for (int i = 0; i < count; ++i) {
         const float a = 2.0f * kPi * (static_cast<float>(i) + phase) / static_cast<float>(count);
-        out.emplace_back(rx * std::cos(a) + random.Range(-0.08f, 0.08f),
-                         rx * kTall * std::sin(a) + random.Range(-0.08f, 0.08f));
+        out.push_back(glm::vec2(rx * std::cos(a), rx * kTall * std::sin(a)) +
+                      Jitter(random, 0.08f));
     }
     return out;
 }
@@ -659,7 +667,10 @@ engine::Result<LevelData> GenerateLevel(const LevelRecipe& recipe, std::uint64_t
     const float hue = random.Range(0.0f, 1.0f);
     level.sky.top = glm::vec4(0.04f + 0.06f * hue, 0.06f, 0.14f + 0.08f * (1.0f - hue), 1.0f);
     level.sky.horizon = glm::vec4(0.20f + 0.15f * hue, 0.16f, 0.28f, 1.0f);
-    level.light.rotation = glm::vec3(random.Range(40.0f, 60.0f), random.Range(-40.0f, 40.0f), 0.0f);
+    // One draw a statement, in the shipped levels' order (see Jitter).
+    const float lightYaw = random.Range(-40.0f, 40.0f);
+    const float lightPitch = random.Range(40.0f, 60.0f);
+    level.light.rotation = glm::vec3(lightPitch, lightYaw, 0.0f);
     return engine::Result<LevelData>::Ok(level);
 }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <set>
 
@@ -84,6 +86,14 @@ TEST(LevelContent, EveryLevelLoadsKeepsTheRulesAndTheCurveClimbs) {
 // reach of another, a tangle the search solves), and the ring is wider than the reach: ends have
 // to travel round it.
 TEST(LevelGenerator, EveryBoardShapeMakesCheckedStages) {
+    // CI builds with two compilers, and the browser's endless levels come from a third: a draw
+    // whose order a compiler chooses (two in one call's arguments) changes this digest in one.
+    std::uint64_t digest = 14695981039346656037ull;
+    const auto mix = [&digest](float f) {
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &f, sizeof bits);
+        digest = (digest ^ bits) * 1099511628211ull;
+    };
     for (BoardShape shape : kBoardShapes) {
         LevelRecipe recipe;
         recipe.name = "Level030";
@@ -93,6 +103,12 @@ TEST(LevelGenerator, EveryBoardShapeMakesCheckedStages) {
         LevelReport report = CheckLevel(level.value(), "Level030");
         for (const std::string& p : report.problems) ADD_FAILURE() << ShapeName(shape) << ": " << p;
         const StageData& stage = level.value().stages[0];
+        for (glm::vec2 p : stage.sockets) {
+            mix(p.x);
+            mix(p.y);
+        }
+        mix(level.value().light.rotation.x);
+        mix(level.value().light.rotation.y);
         float widest = 0.0f;
         for (glm::vec2 a : stage.sockets) {
             for (glm::vec2 b : stage.sockets) widest = std::max(widest, glm::length(a - b));
@@ -101,6 +117,7 @@ TEST(LevelGenerator, EveryBoardShapeMakesCheckedStages) {
             EXPECT_GT(widest, kRopeReach);
         }
     }
+    EXPECT_EQ(digest, 16093045746703455986ull) << "the same seed made other boards";
 }
 
 TEST(LevelContent, PictureNodesFollowTheColourRules) {
