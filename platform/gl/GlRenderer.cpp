@@ -6,6 +6,8 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
+#include <thread>
 #include <unordered_map>
 
 #ifdef __GLIBC__
@@ -383,9 +385,21 @@ struct GlRenderer::Impl {
         if (timing) glEndQuery(GL_TIME_ELAPSED);
     }
 
+    std::array<bool, shaders::kProgramCount> failed{};
+
     ~Impl();
     engine::Status Init();
     engine::Status Build(const shaders::ProgramSource& source);
+    bool Wanted(shaders::ProgramId id) const;
+    static bool Deferred(shaders::ProgramId id);
+    void ReleaseCompiler();
+    // Builds those of `ids` not built yet (see Deferred); false when one cannot be built.
+    bool Ready(std::initializer_list<shaders::ProgramId> ids);
+    bool BloomReady() {
+        using shaders::ProgramId;
+        return Ready({ProgramId::Prefilter, ProgramId::Down, ProgramId::Up,
+                      options.antiAliasing ? ProgramId::FinalBloom : ProgramId::FinalBloomNoFxaa});
+    }
     void EnsureTargets();
     void FitRows(const DrawList& list, bool bloomOn);
     void DestroyTarget(Target& t);
@@ -462,6 +476,56 @@ engine::Status GlRenderer::Impl::Build(const shaders::ProgramSource& source) {
     return engine::Status::Ok();
 }
 
+bool GlRenderer::Impl::Wanted(shaders::ProgramId id) const {
+    using shaders::ProgramId;
+    // Only the final passes of this anti-aliasing setting, with bloom and without.
+    const bool fxaaOnly = id == ProgramId::FinalBloom || id == ProgramId::Final;
+    const bool plainOnly = id == ProgramId::FinalBloomNoFxaa || id == ProgramId::FinalNoFxaa;
+    return !((fxaaOnly && !options.antiAliasing) || (plainOnly && options.antiAliasing));
+}
+
+bool GlRenderer::Impl::Deferred(shaders::ProgramId id) {
+    using shaders::ProgramId;
+    // Bloom is a setting players may never switch on, and most frames have no glow particles:
+    // their programs wait for the first frame that draws them rather than delay the first frame
+    // of all (and hold the driver's state of programs nothing draws).
+    return id == ProgramId::Prefilter || id == ProgramId::Down || id == ProgramId::Up ||
+           id == ProgramId::FinalBloom || id == ProgramId::FinalBloomNoFxaa ||
+           id == ProgramId::Particle;
+}
+
+void GlRenderer::Impl::ReleaseCompiler() {
+    // Every program wanted so far is linked: the compiler's built-in function library (several
+    // megabytes in a software driver) is no longer needed, and the driver builds it again should
+    // anything compile later.
+    ReleaseShaderCompiler();
+#ifdef __GLIBC__
+    // What the compiler freed would otherwise stay resident in the heap beside the frame's
+    // targets; hand it back to the system.
+    malloc_trim(0);
+#endif
+}
+
+bool GlRenderer::Impl::Ready(std::initializer_list<shaders::ProgramId> ids) {
+    bool built = false;
+    for (const shaders::ProgramId id : ids) {
+        if (ProgramFor(id).id) continue;
+        if (failed[static_cast<std::size_t>(id)]) return false;
+        const shaders::ProgramSource* source =
+            std::find_if(std::begin(shaders::kPrograms), std::end(shaders::kPrograms),
+                         [id](const shaders::ProgramSource& p) { return p.id == id; });
+        if (engine::Status status = Build(*source); !status) {
+            // Said once; the frame goes on without the effect rather than fail every frame.
+            failed[static_cast<std::size_t>(id)] = true;
+            engine::Log::Error("renderer: " + status.error() + "; drawn without it");
+            return false;
+        }
+        built = true;
+    }
+    if (built) ReleaseCompiler();
+    return true;
+}
+
 engine::Status GlRenderer::Impl::Init() {
     es = !IsDesktopGl();
     const int version = GlVersion();
@@ -470,29 +534,27 @@ engine::Status GlRenderer::Impl::Init() {
                                     std::to_string(version / 10) + "." +
                                     std::to_string(version % 10));
     }
+    // The faces not given as files are looked up together, with one load of the configuration,
+    // and while the programs compile: the lookup reads the font list from disk and needs no GL.
+    std::vector<std::string> families;
+    if (options.fontFile.empty()) families.push_back(options.fontFamily);
+    if (options.boldFontFile.empty()) families.push_back(options.boldFontFamily);
+    std::vector<std::string> found;
+#ifdef __EMSCRIPTEN__
+    found = FindFontFiles(families);
+#else
+    std::jthread lookup([&found, &families] { found = FindFontFiles(families); });
+#endif
     timing = options.measurePasses && !es;
     if (timing) glGenQueries(5, queries);
     header = es ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
                 : "#version 330 core\n";
 
     for (const shaders::ProgramSource& source : shaders::kPrograms) {
-        // Only the final passes of this anti-aliasing setting, with bloom and without.
-        const bool fxaaOnly =
-            source.id == shaders::ProgramId::FinalBloom || source.id == shaders::ProgramId::Final;
-        const bool plainOnly = source.id == shaders::ProgramId::FinalBloomNoFxaa ||
-                               source.id == shaders::ProgramId::FinalNoFxaa;
-        if ((fxaaOnly && !options.antiAliasing) || (plainOnly && options.antiAliasing)) continue;
+        if (!Wanted(source.id) || Deferred(source.id)) continue;
         if (engine::Status built = Build(source); !built) return built;
     }
-    // Every program is linked: the compiler's built-in function library (several megabytes in
-    // a software driver) is no longer needed, and the driver builds it again should anything
-    // compile later.
-    ReleaseShaderCompiler();
-#ifdef __GLIBC__
-    // What the compiler freed would otherwise stay resident in the heap beside the frame's
-    // targets, which come next; hand it back to the system.
-    malloc_trim(0);
-#endif
+    ReleaseCompiler();
 
     glGenBuffers(1, &instanceVbo);
     for (int i = 0; i < kShapeCount * kShapeDetails; ++i) {
@@ -593,11 +655,9 @@ engine::Status GlRenderer::Impl::Init() {
         return engine::Status::Fail("the shadow map framebuffer is not supported");
     }
 
-    // The faces not given as files are looked up together, with one load of the configuration.
-    std::vector<std::string> families;
-    if (options.fontFile.empty()) families.push_back(options.fontFamily);
-    if (options.boldFontFile.empty()) families.push_back(options.boldFontFamily);
-    const std::vector<std::string> found = FindFontFiles(families);
+#ifndef __EMSCRIPTEN__
+    lookup.join();
+#endif
     const std::string path = options.fontFile.empty() ? found.front() : options.fontFile;
     std::string fontError;
     font = LoadFace(path, options.fontFamily, fontError);
@@ -1020,7 +1080,7 @@ void GlRenderer::Impl::SkyPass(const DrawList& list) {
 }
 
 void GlRenderer::Impl::ParticlePass(const DrawList& list) {
-    if (list.particles.empty()) return;
+    if (list.particles.empty() || !Ready({shaders::ProgramId::Particle})) return;
     particleData.clear();
     const float corners[6][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}};
     for (const ParticleDraw& p : list.particles) {
@@ -1174,9 +1234,11 @@ void GlRenderer::Impl::AddBatch(GLuint texture, bool clip, const UiRect& clipRec
         UiBatch& b = uiBatches.back();
         const bool sameClip =
             b.clip == clip && (!clip || std::memcmp(&b.clipRect, &clipRect, sizeof(UiRect)) == 0);
-        if (b.texture == texture && sameClip &&
-            static_cast<std::size_t>(b.first + b.count) == firstVertex) {
+        // A plain shape samples nothing (texture 0): it joins whatever its neighbours bind.
+        const bool sameTexture = b.texture == texture || texture == 0 || b.texture == 0;
+        if (sameTexture && sameClip && static_cast<std::size_t>(b.first + b.count) == firstVertex) {
             b.count += count;
+            if (b.texture == 0) b.texture = texture;
             return;
         }
     }
@@ -1306,7 +1368,7 @@ void GlRenderer::Impl::UiPass(const DrawList& list) {
     for (const UiCommand& c : list.ui) {
         if (c.kind == UiCommand::Kind::Quad) {
             const UiQuad& q = list.quads[c.index];
-            PushQuad(q, q.image ? TextureFor(q.image) : whiteTexture);
+            PushQuad(q, q.image ? TextureFor(q.image) : 0);
         } else {
             PushText(list.texts[c.index]);
         }
@@ -1325,6 +1387,16 @@ void GlRenderer::Impl::UiPass(const DrawList& list) {
     glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiVertices.size() * sizeof(UiVertex)),
                  uiVertices.data(), GL_STREAM_DRAW);
+    // Plain shapes are drawn with a texture the UI binds anyway: a software driver builds its
+    // shader once per kind of texture bound, and a white one of its own would cost a build.
+    GLuint bound = whiteTexture;
+    for (const UiBatch& b : uiBatches) {
+        if (b.texture) {
+            bound = b.texture;
+            break;
+        }
+    }
+    glBindTexture(GL_TEXTURE_2D, bound);
     for (const UiBatch& b : uiBatches) {
         if (b.clip) {
             glEnable(GL_SCISSOR_TEST);
@@ -1335,7 +1407,10 @@ void GlRenderer::Impl::UiPass(const DrawList& list) {
         } else {
             glDisable(GL_SCISSOR_TEST);
         }
-        glBindTexture(GL_TEXTURE_2D, b.texture);
+        if (b.texture && b.texture != bound) {
+            bound = b.texture;
+            glBindTexture(GL_TEXTURE_2D, bound);
+        }
         glDrawArrays(GL_TRIANGLES, b.first, b.count);
         stats.drawCalls++;
     }
@@ -1401,7 +1476,7 @@ void GlRenderer::Draw(const DrawList& list) {
                      false, r.sceneBatches);
     r.FitShadow(list, camera);
     r.UploadInstances();
-    const bool bloomOn = list.camera.postProcessing && r.bloomLevels > 0;
+    const bool bloomOn = list.camera.postProcessing && r.bloomLevels > 0 && r.BloomReady();
     r.FitRows(list, bloomOn);
     r.Begin(0);
     r.ShadowPass(list);

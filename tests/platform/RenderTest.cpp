@@ -398,6 +398,8 @@ TEST(Render, UiButtonAppearsAtItsRectangleWithItsLabel) {
     }
     EXPECT_GT(white, 100);
     EXPECT_EQ(whiteOutside, 0);
+    // Drawn in one batch with its label, from the label's atlas, the button keeps its colour.
+    EXPECT_TRUE(isGreen(tw_test::At(labelled, kW, 48 + 12, top + 32)));
 }
 
 // A dense screen (four pixels a point here) has its 3D scene drawn at half size and stretched
