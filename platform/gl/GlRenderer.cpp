@@ -1210,19 +1210,28 @@ GLuint GlRenderer::Impl::TextureFor(const std::shared_ptr<const Image>& image) {
 }
 
 GLuint GlRenderer::Impl::AtlasTexture(Font::Atlas& atlas) {
-    // Coverage still held: the atlas is new, or was widened since it was uploaded.
-    if (atlas.texture && atlas.coverage.empty()) return atlas.texture;
-    if (!atlas.texture) glGenTextures(1, &atlas.texture);
+    if (atlas.texture && !atlas.Dirty()) return atlas.texture;
+    const bool fresh = !atlas.texture;
+    if (fresh) glGenTextures(1, &atlas.texture);
     glBindTexture(GL_TEXTURE_2D, atlas.texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.width, atlas.height, 0, GL_RED, GL_UNSIGNED_BYTE,
-                 atlas.coverage.data());
-    // The texture holds the glyphs from now on; the font keeps only where each one is.
-    std::vector<std::uint8_t>().swap(atlas.coverage);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    if (fresh || atlas.uploadedWidth != atlas.width || atlas.uploadedHeight != atlas.height) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.width, atlas.height, 0, GL_RED,
+                     GL_UNSIGNED_BYTE, atlas.coverage.data());
+    } else {
+        // Only the rows the new glyphs were drawn into.
+        glTexSubImage2D(
+            GL_TEXTURE_2D, 0, 0, atlas.dirtyTop, atlas.width, atlas.dirtyBottom - atlas.dirtyTop,
+            GL_RED, GL_UNSIGNED_BYTE,
+            atlas.coverage.data() + static_cast<std::size_t>(atlas.dirtyTop) * atlas.width);
+    }
+    atlas.Uploaded();
+    if (fresh) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
     return atlas.texture;
 }
 
@@ -1359,8 +1368,8 @@ void GlRenderer::Impl::UiPass(const DrawList& list) {
     if (list.ui.empty()) return;
     uiVertices.clear();
     uiBatches.clear();
-    // Every atlas widened first, should a text need it: the quads of a text pushed before its
-    // atlas widened would point into the layout it had before.
+    // Every text's glyphs into their atlases first: the quads of a text pushed before its atlas
+    // grew would point into the size it had before.
     for (const UiCommand& c : list.ui) {
         Font* face = nullptr;
         if (c.kind == UiCommand::Kind::Text) AtlasOf(list.texts[c.index], face);
