@@ -204,6 +204,79 @@ std::unique_ptr<Font> LoadFace(const std::string& path, const std::string& famil
     return loaded.take();
 }
 
+// A run of rows [lo, hi) of a target, counted from the bottom as GL counts them.
+struct Rows {
+    int lo = 0, hi = 0;
+};
+
+// The output rows a UI quad hides completely, or none. Only a plain rectangle of full alpha as
+// wide as the output counts: a rounded corner, a picture, a see-through outline, a turn or a clip
+// narrower than the output lets the scene show somewhere on its rows. Its edge rows inside the
+// output are left out (the UI anti-aliases its edges, so a row it only reaches into is partly
+// see-through), and a row more for the derivatives the edge is measured with; an edge on the
+// output's border or beyond covers the row next to it as the sides cover their columns.
+Rows HiddenRows(const UiQuad& q, int outWidth, int outHeight) {
+    const bool plain = q.color.a >= 1.0f && q.cornerRadius <= 0.0f && !q.image &&
+                       q.rotation == 0.0f && (q.outlineWidth <= 0.0f || q.outlineColor.a >= 1.0f);
+    float x0 = q.rect.x, x1 = q.rect.x + q.rect.width;
+    float y0 = q.rect.y, y1 = q.rect.y + q.rect.height;
+    if (q.clip) {
+        x0 = std::max(x0, q.clipRect.x);
+        x1 = std::min(x1, q.clipRect.x + q.clipRect.width);
+        y0 = std::max(y0, q.clipRect.y);
+        y1 = std::min(y1, q.clipRect.y + q.clipRect.height);
+    }
+    if (!plain || x0 > 0.0f || x1 < static_cast<float>(outWidth)) return {};
+    return {y0 <= 0.0f ? 0 : static_cast<int>(std::ceil(y0)) + 1,
+            y1 >= static_cast<float>(outHeight) ? outHeight : static_cast<int>(std::floor(y1)) - 1};
+}
+
+// The output rows between the UI's opaque bars at the top and at the bottom: where the scene can
+// be seen. Bars that touch or overlap count as one; a bar in the middle hides nothing here.
+Rows VisibleRows(const DrawList& list, int outWidth, int outHeight, std::vector<Rows>& bars) {
+    bars.clear();
+    for (const UiCommand& c : list.ui) {
+        if (c.kind != UiCommand::Kind::Quad) continue;
+        const Rows r = HiddenRows(list.quads[c.index], outWidth, outHeight);
+        if (r.hi > r.lo) bars.push_back(r);
+    }
+    Rows visible{0, outHeight};
+    if (bars.empty()) return visible;
+    std::sort(bars.begin(), bars.end(), [](const Rows& a, const Rows& b) { return a.lo < b.lo; });
+    for (const Rows& b : bars) {
+        if (b.lo <= visible.lo) visible.lo = std::max(visible.lo, b.hi);
+    }
+    for (auto b = bars.rbegin(); b != bars.rend(); ++b) {
+        if (b->hi >= visible.hi) visible.hi = std::min(visible.hi, b->lo);
+    }
+    visible.lo = std::min(visible.lo, outHeight);
+    visible.hi = std::max(visible.hi, visible.lo);
+    return visible;
+}
+
+// The rows of a source `sourceHeight` tall that a pass over rows `target` of a target
+// `targetHeight` tall reads, when each of its pixels reads filtered taps up to `reach` source
+// texels from its centre; a row of slack either side.
+Rows SourceRows(const Rows& target, int targetHeight, int sourceHeight, float reach) {
+    if (target.hi <= target.lo) return {};
+    const float k = static_cast<float>(sourceHeight) / static_cast<float>(targetHeight);
+    const int lo = static_cast<int>(
+        std::floor((static_cast<float>(target.lo) + 0.5f) * k - reach - 0.5f) - 1.0f);
+    const int hi = static_cast<int>(
+        std::floor((static_cast<float>(target.hi) - 0.5f) * k + reach - 0.5f) + 3.0f);
+    return {std::clamp(lo, 0, sourceHeight), std::clamp(hi, 0, sourceHeight)};
+}
+
+// Limits drawing to `rows` of a target `height` tall; all of it needs no scissor.
+void ScissorRows(const Rows& rows, int width, int height) {
+    if (rows.lo <= 0 && rows.hi >= height) {
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, rows.lo, width, std::max(rows.hi - rows.lo, 0));
+}
+
 }  // namespace
 
 engine::Result<std::uint32_t> CompileProgram(const std::string& header,
@@ -294,6 +367,11 @@ struct GlRenderer::Impl {
     float outDensity = 0.0f;
     FrameStats stats;
 
+    // What each pass shades this frame: only what can be seen between the UI's opaque bars, and
+    // what the passes after it read of it (see FitRows).
+    Rows outRows, finalRows, bloomRows, sceneRows;
+    std::vector<Rows> bars;
+
     glm::mat4 shadowMatrix{1.0f}, shadowViewProj{1.0f};
     float shadowUvPerUnit = 0.0f, shadowDepthPerUnit = 0.0f;
     int shadowLight = -1;
@@ -323,6 +401,7 @@ struct GlRenderer::Impl {
                       options.antiAliasing ? ProgramId::FinalBloom : ProgramId::FinalBloomNoFxaa});
     }
     void EnsureTargets();
+    void FitRows(const DrawList& list, bool bloomOn);
     void DestroyTarget(Target& t);
     void MakeTarget(Target& t, int w, int h, bool withDepth, bool floating);
 
@@ -670,6 +749,26 @@ void GlRenderer::Impl::EnsureTargets() {
         ++bloomLevels;
         w = std::max(1, w / 2);
         h = std::max(1, h / 2);
+    }
+}
+
+void GlRenderer::Impl::FitRows(const DrawList& list, bool bloomOn) {
+    // The game's top and bottom bars hide about a quarter of a phone's rows; a software GPU pays
+    // for every pixel of every pass, so those rows are left out of each pass that ends under
+    // them. Each pass keeps the rows the next one reads: the stretch's filter reads a texel
+    // beyond, the anti-aliasing a few, the bloom's first level a scene texel around its own.
+    outRows = VisibleRows(list, outWidth, outHeight, bars);
+    finalRows = resolved.fbo ? SourceRows(outRows, outHeight, scene.height, 0.0f) : outRows;
+    // The anti-aliasing steps up to 4 texels along an edge and filters there.
+    sceneRows =
+        SourceRows(finalRows, scene.height, scene.height, options.antiAliasing ? 5.0f : 0.0f);
+    bloomRows = {0, bloomLevels > 0 ? bloom[0].height : 0};
+    if (bloomOn) {
+        bloomRows = SourceRows(finalRows, scene.height, bloom[0].height, 0.0f);
+        const Rows read = SourceRows(bloomRows, bloom[0].height, scene.height, 1.0f);
+        if (read.hi > read.lo) {
+            sceneRows = {std::min(sceneRows.lo, read.lo), std::max(sceneRows.hi, read.hi)};
+        }
     }
 }
 
@@ -1022,7 +1121,15 @@ void GlRenderer::Impl::BloomPass() {
         glUniform2f(p["uTexel"], 1.0f / static_cast<float>(srcW), 1.0f / static_cast<float>(srcH));
     };
     bind(prefilter, scene.color, scene.width, scene.height, bloom[0]);
+    if (bloomRows.lo > 0 || bloomRows.hi < bloom[0].height) {
+        // Under the bars the scene was not drawn: no glow there, rather than last frame's.
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    ScissorRows(bloomRows, bloom[0].width, bloom[0].height);
     Fullscreen();
+    glDisable(GL_SCISSOR_TEST);
     for (int i = 1; i < bloomLevels; ++i) {
         const Target& src = bloom[static_cast<std::size_t>(i - 1)];
         bind(down, src.color, src.width, src.height, bloom[static_cast<std::size_t>(i)]);
@@ -1043,6 +1150,7 @@ void GlRenderer::Impl::FinalPass(bool bloomOn) {
     // At the scene's resolution: anti-aliasing works on its pixels, and fewer of them cost less.
     glBindFramebuffer(GL_FRAMEBUFFER, resolved.fbo ? resolved.fbo : outFbo);
     glViewport(0, 0, scene.width, scene.height);
+    ScissorRows(finalRows, scene.width, scene.height);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     using shaders::ProgramId;
@@ -1068,6 +1176,7 @@ void GlRenderer::Impl::FinalPass(bool bloomOn) {
 void GlRenderer::Impl::UpscalePass() {
     glBindFramebuffer(GL_FRAMEBUFFER, outFbo);
     glViewport(0, 0, outWidth, outHeight);
+    ScissorRows(outRows, outWidth, outHeight);
     glUseProgram(upscale.id);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, resolved.color);
@@ -1377,6 +1486,8 @@ void GlRenderer::Draw(const DrawList& list) {
                      false, r.sceneBatches);
     r.FitShadow(list, camera);
     r.UploadInstances();
+    const bool bloomOn = list.camera.postProcessing && r.bloomLevels > 0 && r.BloomReady();
+    r.FitRows(list, bloomOn);
     r.Begin(0);
     r.ShadowPass(list);
     r.End();
@@ -1384,6 +1495,7 @@ void GlRenderer::Draw(const DrawList& list) {
 
     glBindFramebuffer(GL_FRAMEBUFFER, r.scene.fbo);
     glViewport(0, 0, r.scene.width, r.scene.height);
+    ScissorRows(r.sceneRows, r.scene.width, r.scene.height);
     glDepthMask(GL_TRUE);
     // No colour clear: the sky fills every pixel the scene leaves.
     glClear(GL_DEPTH_BUFFER_BIT);
@@ -1411,18 +1523,20 @@ void GlRenderer::Draw(const DrawList& list) {
     glDepthMask(GL_TRUE);
 
     r.ParticlePass(list);
+    glDisable(GL_SCISSOR_TEST);
     r.End();
 
-    const bool bloomOn = list.camera.postProcessing && r.bloomLevels > 0 && r.BloomReady();
     r.Begin(2);
     if (bloomOn) r.BloomPass();
     r.End();
     r.stats.bloomed = bloomOn;
     r.stats.sceneWidth = r.scene.width;
     r.stats.sceneHeight = r.scene.height;
+    r.stats.sceneRows = r.sceneRows.hi - r.sceneRows.lo;
     r.Begin(3);
     r.FinalPass(bloomOn);
     if (r.resolved.fbo) r.UpscalePass();
+    glDisable(GL_SCISSOR_TEST);
     r.End();
     r.Begin(4);
     r.UiPass(list);
