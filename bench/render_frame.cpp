@@ -1,7 +1,9 @@
 // Frame cost of the OpenGL renderer offscreen (on this machine: Mesa's llvmpipe, a software GPU
 // much like many phones and every browser without one): the real Level021, the game's largest
 // stage, booted as the game boots it and drawn at the phone's 1080x1920, with and without bloom;
-// the time from an existing context to the first finished frame; and the CPU cost of the tubes.
+// with the game's interface over it as the player sees it (the headline figures) or without it
+// (comparable with figures taken before the interface was drawn here); the time from an existing
+// context to the first finished frame; and the CPU cost of the tubes.
 //
 // The machine is shared and noisy, so the runs interleave (a repetition of each benchmark in
 // random order, again and again) and the medians are what to read. Pass these flags again to
@@ -51,6 +53,7 @@ void BM_Level021(benchmark::State& state) {
         state.SkipWithError(error.c_str());
         return;
     }
+    if (state.range(2) != 0) platform::gl::InstallUiDrawing(level.game->Runtime());
     platform::OffscreenOptions o;
     o.width = kWidth;
     o.height = kHeight;
@@ -82,23 +85,22 @@ void BM_Level021(benchmark::State& state) {
     state.counters["draw_calls"] = last.drawCalls;
     // Below the output's height when the scene is drawn smaller and stretched (a dense screen).
     state.counters["scene_height"] = last.sceneHeight;
+    // Of those, the rows shaded: the rows under opaque bars of the interface are not.
+    state.counters["scene_rows"] = last.sceneRows;
     if (o.renderer.measurePasses) {
         // Only what ran: a pass that was skipped has no time to report.
         const char* names[5] = {"shadow_ms", "scene_ms", "bloom_ms", "final_ms", "ui_ms"};
         for (int i = 0; i < 5; ++i) {
-            if (i == 2 && !last.bloomed) continue;
+            if ((i == 2 && !last.bloomed) || (i == 4 && state.range(2) == 0)) continue;
             state.counters[names[i]] = pass[i] / n;
         }
     }
 }
 // Arguments: bloom, per-pass GPU timers (which wait for the GPU between passes, so the plain
-// frame times come from the runs without them).
+// frame times come from the runs without them), the interface drawn over the scene.
 BENCHMARK(BM_Level021)
-    ->ArgNames({"bloom", "passes"})
-    ->Args({0, 0})
-    ->Args({1, 0})
-    ->Args({0, 1})
-    ->Args({1, 1})
+    ->ArgNames({"bloom", "passes", "ui"})
+    ->ArgsProduct({{0, 1}, {0, 1}, {0, 1}})
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);

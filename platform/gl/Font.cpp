@@ -8,12 +8,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
-#include <stb_rect_pack.h>
 #include <stb_truetype.h>
 
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 namespace platform::gl {
 
@@ -91,104 +91,135 @@ Font::~Font() {
 #endif
 }
 
+namespace {
+// Blank pixels around each glyph: linear filtering must not pick up a neighbour's edge.
+constexpr int kPadding = 1;
+constexpr int kMaxAtlasSide = 4096;
+}  // namespace
+
+const Font::GlyphBox* Font::Atlas::Find(std::uint32_t codepoint) const {
+    const auto it = std::lower_bound(glyphs.begin(), glyphs.end(), codepoint,
+                                     [](const auto& g, std::uint32_t cp) { return g.first < cp; });
+    return it != glyphs.end() && it->first == codepoint ? &it->second : nullptr;
+}
+
 Font::Atlas& Font::AtlasFor(int pixelSize, std::string_view text) {
-    const bool wide = std::any_of(text.begin(), text.end(),
-                                  [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
     Atlas* atlas = nullptr;
     for (auto& a : atlases_) {
         if (a->pixelSize == pixelSize) atlas = a.get();
     }
-    if (atlas && (atlas->wide || !wide)) return *atlas;
     if (!atlas) {
         atlases_.push_back(std::make_unique<Atlas>());
         atlas = atlases_.back().get();
         atlas->pixelSize = pixelSize;
+        const float scale = stbtt_ScaleForPixelHeight(&info_->font, static_cast<float>(pixelSize));
+        int asc = 0, desc = 0, gap = 0;
+        stbtt_GetFontVMetrics(&info_->font, &asc, &desc, &gap);
+        atlas->ascent = static_cast<float>(asc) * scale;
+        atlas->descent = static_cast<float>(desc) * scale;
+        atlas->lineGap = static_cast<float>(gap) * scale;
+        // Room for a few glyphs to begin with; it grows as texts ask for more.
+        int side = 64;
+        while (side < 2 * (pixelSize + kPadding) && side < kMaxAtlasSide) side *= 2;
+        atlas->width = atlas->height = side;
+        atlas->coverage.assign(static_cast<std::size_t>(side) * side, 0);
+        AddGlyph(*atlas, '?');
     }
-    atlas->wide = wide;
-    // Printable ASCII; wide, also Latin-1 and the punctuation a UI writes (dashes, quotes,
-    // ellipsis, bullet).
-    atlas->ranges = {32, 95};
-    if (wide) atlas->ranges.insert(atlas->ranges.end(), {160, 96, 0x2010, 0x18});
-    std::uint32_t glyphs = 0;
-    for (std::size_t i = 1; i < atlas->ranges.size(); i += 2) glyphs += atlas->ranges[i];
-    atlas->packed.assign(glyphs * sizeof(stbtt_packedchar), 0);
-
-    const float scale = stbtt_ScaleForPixelHeight(&info_->font, static_cast<float>(pixelSize));
-    int asc = 0, desc = 0, gap = 0;
-    stbtt_GetFontVMetrics(&info_->font, &asc, &desc, &gap);
-    atlas->ascent = static_cast<float>(asc) * scale;
-    atlas->descent = static_cast<float>(desc) * scale;
-    atlas->lineGap = static_cast<float>(gap) * scale;
-
-    std::vector<stbtt_pack_range> ranges;
-    auto* packed = reinterpret_cast<stbtt_packedchar*>(atlas->packed.data());
-    for (std::size_t i = 0; i < atlas->ranges.size(); i += 2) {
-        stbtt_pack_range r{};
-        r.font_size = static_cast<float>(pixelSize);
-        r.first_unicode_codepoint_in_range = static_cast<int>(atlas->ranges[i]);
-        r.num_chars = static_cast<int>(atlas->ranges[i + 1]);
-        r.chardata_for_range = packed;
-        packed += atlas->ranges[i + 1];
-        ranges.push_back(r);
-    }
-    // The smallest square that holds every glyph is found by packing their boxes alone, which is
-    // cheap; the glyphs are then rasterised once, into that square: rasterising is most of what
-    // an atlas costs, and a large size would otherwise be drawn into each square too small for it.
-    std::vector<stbrp_rect> rects(glyphs);
-    const int rangeCount = static_cast<int>(ranges.size());
-    for (int w = 256;; w *= 2) {
-        atlas->width = w;
-        atlas->height = w;
-        atlas->coverage.assign(static_cast<std::size_t>(w) * w, 0);
-        stbtt_pack_context pc;
-        stbtt_PackBegin(&pc, atlas->coverage.data(), w, w, 0, 1, nullptr);
-        const int n = stbtt_PackFontRangesGatherRects(&pc, &info_->font, ranges.data(), rangeCount,
-                                                      rects.data());
-        stbtt_PackFontRangesPackRects(&pc, rects.data(), n);
-        const bool fits = std::all_of(rects.begin(), rects.begin() + n,
-                                      [](const stbrp_rect& r) { return r.was_packed != 0; });
-        if (fits || w >= 4096) {
-            stbtt_PackFontRangesRenderIntoRects(&pc, &info_->font, ranges.data(), rangeCount,
-                                                rects.data());
-            stbtt_PackEnd(&pc);
-            break;
-        }
-        stbtt_PackEnd(&pc);
+    for (std::size_t i = 0; i < text.size();) {
+        const std::uint32_t cp = NextCodepoint(text, i);
+        if (!atlas->Find(cp)) AddGlyph(*atlas, cp);
     }
     return *atlas;
 }
 
-namespace {
-int IndexOf(const Font::Atlas& atlas, std::uint32_t cp) {
-    int base = 0;
-    for (std::size_t i = 0; i < atlas.ranges.size(); i += 2) {
-        if (cp >= atlas.ranges[i] && cp < atlas.ranges[i] + atlas.ranges[i + 1]) {
-            return base + static_cast<int>(cp - atlas.ranges[i]);
+void Font::AddGlyph(Atlas& atlas, std::uint32_t codepoint) {
+    GlyphBox box;
+    const int glyph = stbtt_FindGlyphIndex(&info_->font, static_cast<int>(codepoint));
+    box.present = glyph != 0;
+    if (box.present) {
+        const float scale =
+            stbtt_ScaleForPixelHeight(&info_->font, static_cast<float>(atlas.pixelSize));
+        int advance = 0, bearing = 0;
+        stbtt_GetGlyphHMetrics(&info_->font, glyph, &advance, &bearing);
+        box.advance = static_cast<float>(advance) * scale;
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        stbtt_GetGlyphBitmapBox(&info_->font, glyph, scale, scale, &x0, &y0, &x1, &y1);
+        box.xoff = static_cast<float>(x0);
+        box.yoff = static_cast<float>(y0);
+        // Larger than any atlas can hold (the sizes the UI asks for are far smaller): drawn
+        // blank rather than over its neighbours.
+        const int w = std::min(x1 - x0, kMaxAtlasSide - kPadding);
+        const int h = std::min(y1 - y0, kMaxAtlasSide - kPadding);
+        if (w > 0 && h > 0) {
+            for (;;) {
+                if (atlas.shelfX + w + kPadding > atlas.width) {
+                    atlas.shelfY += atlas.shelfHeight;
+                    atlas.shelfX = 0;
+                    atlas.shelfHeight = 0;
+                }
+                if (atlas.shelfY + h + kPadding <= atlas.height &&
+                    atlas.shelfX + w + kPadding <= atlas.width) {
+                    break;
+                }
+                if (atlas.width >= kMaxAtlasSide && atlas.height >= kMaxAtlasSide) break;
+                Grow(atlas);
+            }
+            if (atlas.shelfY + h + kPadding <= atlas.height) {
+                box.x = static_cast<std::uint16_t>(atlas.shelfX + kPadding);
+                box.y = static_cast<std::uint16_t>(atlas.shelfY + kPadding);
+                box.w = static_cast<std::uint16_t>(w);
+                box.h = static_cast<std::uint16_t>(h);
+                stbtt_MakeGlyphBitmap(
+                    &info_->font,
+                    atlas.coverage.data() + static_cast<std::size_t>(box.y) * atlas.width + box.x,
+                    w, h, atlas.width, scale, scale, glyph);
+                atlas.shelfX += w + kPadding;
+                atlas.shelfHeight = std::max(atlas.shelfHeight, h + kPadding);
+                atlas.dirtyTop = atlas.Dirty() ? std::min(atlas.dirtyTop, int{box.y}) : box.y;
+                atlas.dirtyBottom = std::max(atlas.dirtyBottom, box.y + h);
+            }
         }
-        base += static_cast<int>(atlas.ranges[i + 1]);
     }
-    return -1;
+    const auto at = std::lower_bound(atlas.glyphs.begin(), atlas.glyphs.end(), codepoint,
+                                     [](const auto& g, std::uint32_t cp) { return g.first < cp; });
+    atlas.glyphs.insert(at, {codepoint, box});
 }
-}  // namespace
 
-bool Font::Glyph(Atlas& atlas, std::uint32_t codepoint, float& penX, GlyphQuad& out) const {
-    const int index = IndexOf(atlas, codepoint);
-    if (index < 0) return false;
-    stbtt_aligned_quad q;
-    float y = 0.0f;
-    stbtt_GetPackedQuad(reinterpret_cast<const stbtt_packedchar*>(atlas.packed.data()), atlas.width,
-                        atlas.height, index, &penX, &y, &q, 0);
-    out.p0 = {q.x0, q.y0};
-    out.p1 = {q.x1, q.y1};
-    out.uv0 = {q.s0, q.t0};
-    out.uv1 = {q.s1, q.t1};
+void Font::Grow(Atlas& atlas) {
+    // Taller first, then wider, so the atlas stays about square; every glyph keeps its pixels,
+    // only its texture coordinates change with the size.
+    const int width = atlas.height < atlas.width ? atlas.width : atlas.width * 2;
+    const int height = atlas.height < atlas.width ? atlas.height * 2 : atlas.height;
+    std::vector<std::uint8_t> grown(static_cast<std::size_t>(width) * height, 0);
+    for (int y = 0; y < atlas.height; ++y) {
+        std::copy_n(atlas.coverage.begin() + static_cast<std::ptrdiff_t>(y) * atlas.width,
+                    atlas.width, grown.begin() + static_cast<std::ptrdiff_t>(y) * width);
+    }
+    atlas.coverage.swap(grown);
+    atlas.width = width;
+    atlas.height = height;
+    // The texture is made again at the new size, all of it.
+    atlas.dirtyTop = 0;
+    atlas.dirtyBottom = height;
+}
+
+bool Font::Glyph(const Atlas& atlas, std::uint32_t codepoint, float& penX, GlyphQuad& out) const {
+    const GlyphBox* g = atlas.Find(codepoint);
+    if (!g || !g->present) return false;
+    const float iw = 1.0f / static_cast<float>(atlas.width);
+    const float ih = 1.0f / static_cast<float>(atlas.height);
+    out.p0 = {penX + g->xoff, g->yoff};
+    out.p1 = {penX + g->xoff + static_cast<float>(g->w), g->yoff + static_cast<float>(g->h)};
+    out.uv0 = {static_cast<float>(g->x) * iw, static_cast<float>(g->y) * ih};
+    out.uv1 = {static_cast<float>(g->x + g->w) * iw, static_cast<float>(g->y + g->h) * ih};
+    penX += g->advance;
     return true;
 }
 
-float Font::Advance(Atlas& atlas, std::uint32_t codepoint) const {
-    const int index = IndexOf(atlas, codepoint);
-    if (index < 0) return 0.0f;
-    return reinterpret_cast<const stbtt_packedchar*>(atlas.packed.data())[index].xadvance;
+float Font::Advance(const Atlas& atlas, std::uint32_t codepoint) const {
+    const GlyphBox* g = atlas.Find(codepoint);
+    if (!g || !g->present) g = atlas.Find('?');
+    return g && g->present ? g->advance : 0.0f;
 }
 
 std::uint32_t NextCodepoint(std::string_view s, std::size_t& i) {

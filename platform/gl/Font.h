@@ -1,12 +1,14 @@
 // Text for the UI: a TrueType font found through fontconfig (DejaVu Sans unless told otherwise),
 // rasterised by stb_truetype into one glyph atlas per pixel size, so text is crisp at every size
-// the UI asks for instead of a scaled bitmap.
+// the UI asks for instead of a scaled bitmap. A glyph is rasterised the first time a text needs
+// it: a screen uses a few dozen of them, and rasterising is what an atlas costs.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -31,27 +33,48 @@ public:
     static engine::Result<std::unique_ptr<Font>> Load(const std::string& path);
     ~Font();
 
+    // Where one glyph lies in its atlas and how it stands on the baseline, in pixels.
+    struct GlyphBox {
+        std::uint16_t x = 0, y = 0, w = 0, h = 0;  // in the atlas; w = 0 for a blank (space)
+        float xoff = 0, yoff = 0;                  // its top left from the pen, y down
+        float advance = 0;
+        bool present = false;  // false: the font has no such glyph
+    };
+
     struct Atlas {
         int pixelSize = 0;
         int width = 0, height = 0;
-        // width * height; held until the renderer uploads it (again after the atlas widens).
+        // width * height, kept beside the texture: the glyphs a later text needs are drawn in
+        // here and the rows they touched are uploaded (all of it after the atlas grew).
         std::vector<std::uint8_t> coverage;
+        int dirtyTop = 0, dirtyBottom = 0;  // rows changed since the upload; empty when equal
+        int uploadedWidth = 0, uploadedHeight = 0;
         float ascent = 0, descent = 0, lineGap = 0;
-        std::uint32_t texture = 0;          // owned by the renderer
-        std::vector<std::uint8_t> packed;   // stbtt_packedchar array, opaque here
-        std::vector<std::uint32_t> ranges;  // first codepoint and count, pairs
-        bool wide = false;                  // beyond printable ASCII
+        std::uint32_t texture = 0;                               // owned by the renderer
+        std::vector<std::pair<std::uint32_t, GlyphBox>> glyphs;  // by codepoint, sorted
+        // Shelves filled left to right, each as tall as its tallest glyph.
+        int shelfX = 0, shelfY = 0, shelfHeight = 0;
+
+        const GlyphBox* Find(std::uint32_t codepoint) const;
+        // The rows to upload after `atlas` changed, and that they were uploaded.
+        bool Dirty() const { return dirtyBottom > dirtyTop; }
+        void Uploaded() {
+            dirtyTop = dirtyBottom = 0;
+            uploadedWidth = width;
+            uploadedHeight = height;
+        }
     };
 
-    // The atlas of this pixel size with every glyph `text` needs, built on first use: printable
-    // ASCII alone (what the game's texts are written in: less than half the glyphs to rasterise
-    // and a smaller square), widened in place to Latin-1 and the UI's punctuation the first time
-    // a text at this size asks for more.
+    // The atlas of this pixel size, with every glyph `text` needs (and '?', drawn for any glyph
+    // the font lacks) rasterised into it; an atlas that is full grows, its glyphs staying where
+    // they were. Texts are measured and drawn only after every text of a frame has been asked
+    // for: a glyph's texture coordinates change when its atlas grows.
     Atlas& AtlasFor(int pixelSize, std::string_view text = {});
     // The glyph of `codepoint` at the pen position; advances the pen. False when the font has no
-    // such glyph in its atlas (the caller draws '?').
-    bool Glyph(Atlas& atlas, std::uint32_t codepoint, float& penX, GlyphQuad& out) const;
-    float Advance(Atlas& atlas, std::uint32_t codepoint) const;
+    // such glyph or it was never asked for (the caller draws '?').
+    bool Glyph(const Atlas& atlas, std::uint32_t codepoint, float& penX, GlyphQuad& out) const;
+    // How far `codepoint` moves the pen: that of '?' for a glyph the font lacks, as it is drawn.
+    float Advance(const Atlas& atlas, std::uint32_t codepoint) const;
 
     const std::vector<std::unique_ptr<Atlas>>& Atlases() const { return atlases_; }
     // Drops every atlas (their textures must be deleted by the owner first).
@@ -67,6 +90,8 @@ private:
     bool mapped_ = false;
     std::vector<std::uint8_t> copy_;
     std::vector<std::unique_ptr<Atlas>> atlases_;
+    void AddGlyph(Atlas& atlas, std::uint32_t codepoint);
+    void Grow(Atlas& atlas);
     struct Info;
     std::unique_ptr<Info> info_;
 };

@@ -6,6 +6,8 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
+#include <thread>
 #include <unordered_map>
 
 #ifdef __GLIBC__
@@ -202,6 +204,79 @@ std::unique_ptr<Font> LoadFace(const std::string& path, const std::string& famil
     return loaded.take();
 }
 
+// A run of rows [lo, hi) of a target, counted from the bottom as GL counts them.
+struct Rows {
+    int lo = 0, hi = 0;
+};
+
+// The output rows a UI quad hides completely, or none. Only a plain rectangle of full alpha as
+// wide as the output counts: a rounded corner, a picture, a see-through outline, a turn or a clip
+// narrower than the output lets the scene show somewhere on its rows. Its edge rows inside the
+// output are left out (the UI anti-aliases its edges, so a row it only reaches into is partly
+// see-through), and a row more for the derivatives the edge is measured with; an edge on the
+// output's border or beyond covers the row next to it as the sides cover their columns.
+Rows HiddenRows(const UiQuad& q, int outWidth, int outHeight) {
+    const bool plain = q.color.a >= 1.0f && q.cornerRadius <= 0.0f && !q.image &&
+                       q.rotation == 0.0f && (q.outlineWidth <= 0.0f || q.outlineColor.a >= 1.0f);
+    float x0 = q.rect.x, x1 = q.rect.x + q.rect.width;
+    float y0 = q.rect.y, y1 = q.rect.y + q.rect.height;
+    if (q.clip) {
+        x0 = std::max(x0, q.clipRect.x);
+        x1 = std::min(x1, q.clipRect.x + q.clipRect.width);
+        y0 = std::max(y0, q.clipRect.y);
+        y1 = std::min(y1, q.clipRect.y + q.clipRect.height);
+    }
+    if (!plain || x0 > 0.0f || x1 < static_cast<float>(outWidth)) return {};
+    return {y0 <= 0.0f ? 0 : static_cast<int>(std::ceil(y0)) + 1,
+            y1 >= static_cast<float>(outHeight) ? outHeight : static_cast<int>(std::floor(y1)) - 1};
+}
+
+// The output rows between the UI's opaque bars at the top and at the bottom: where the scene can
+// be seen. Bars that touch or overlap count as one; a bar in the middle hides nothing here.
+Rows VisibleRows(const DrawList& list, int outWidth, int outHeight, std::vector<Rows>& bars) {
+    bars.clear();
+    for (const UiCommand& c : list.ui) {
+        if (c.kind != UiCommand::Kind::Quad) continue;
+        const Rows r = HiddenRows(list.quads[c.index], outWidth, outHeight);
+        if (r.hi > r.lo) bars.push_back(r);
+    }
+    Rows visible{0, outHeight};
+    if (bars.empty()) return visible;
+    std::sort(bars.begin(), bars.end(), [](const Rows& a, const Rows& b) { return a.lo < b.lo; });
+    for (const Rows& b : bars) {
+        if (b.lo <= visible.lo) visible.lo = std::max(visible.lo, b.hi);
+    }
+    for (auto b = bars.rbegin(); b != bars.rend(); ++b) {
+        if (b->hi >= visible.hi) visible.hi = std::min(visible.hi, b->lo);
+    }
+    visible.lo = std::min(visible.lo, outHeight);
+    visible.hi = std::max(visible.hi, visible.lo);
+    return visible;
+}
+
+// The rows of a source `sourceHeight` tall that a pass over rows `target` of a target
+// `targetHeight` tall reads, when each of its pixels reads filtered taps up to `reach` source
+// texels from its centre; a row of slack either side.
+Rows SourceRows(const Rows& target, int targetHeight, int sourceHeight, float reach) {
+    if (target.hi <= target.lo) return {};
+    const float k = static_cast<float>(sourceHeight) / static_cast<float>(targetHeight);
+    const int lo = static_cast<int>(
+        std::floor((static_cast<float>(target.lo) + 0.5f) * k - reach - 0.5f) - 1.0f);
+    const int hi = static_cast<int>(
+        std::floor((static_cast<float>(target.hi) - 0.5f) * k + reach - 0.5f) + 3.0f);
+    return {std::clamp(lo, 0, sourceHeight), std::clamp(hi, 0, sourceHeight)};
+}
+
+// Limits drawing to `rows` of a target `height` tall; all of it needs no scissor.
+void ScissorRows(const Rows& rows, int width, int height) {
+    if (rows.lo <= 0 && rows.hi >= height) {
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, rows.lo, width, std::max(rows.hi - rows.lo, 0));
+}
+
 }  // namespace
 
 engine::Result<std::uint32_t> CompileProgram(const std::string& header,
@@ -292,6 +367,11 @@ struct GlRenderer::Impl {
     float outDensity = 0.0f;
     FrameStats stats;
 
+    // What each pass shades this frame: only what can be seen between the UI's opaque bars, and
+    // what the passes after it read of it (see FitRows).
+    Rows outRows, finalRows, bloomRows, sceneRows;
+    std::vector<Rows> bars;
+
     glm::mat4 shadowMatrix{1.0f}, shadowViewProj{1.0f};
     float shadowUvPerUnit = 0.0f, shadowDepthPerUnit = 0.0f;
     float ropeCasterScale = 1.0f;  // of a rope's radius, as it casts its shadow (see FitShadow)
@@ -306,10 +386,23 @@ struct GlRenderer::Impl {
         if (timing) glEndQuery(GL_TIME_ELAPSED);
     }
 
+    std::array<bool, shaders::kProgramCount> failed{};
+
     ~Impl();
     engine::Status Init();
     engine::Status Build(const shaders::ProgramSource& source);
+    bool Wanted(shaders::ProgramId id) const;
+    static bool Deferred(shaders::ProgramId id);
+    void ReleaseCompiler();
+    // Builds those of `ids` not built yet (see Deferred); false when one cannot be built.
+    bool Ready(std::initializer_list<shaders::ProgramId> ids);
+    bool BloomReady() {
+        using shaders::ProgramId;
+        return Ready({ProgramId::Prefilter, ProgramId::Down, ProgramId::Up,
+                      options.antiAliasing ? ProgramId::FinalBloom : ProgramId::FinalBloomNoFxaa});
+    }
     void EnsureTargets();
+    void FitRows(const DrawList& list, bool bloomOn);
     void DestroyTarget(Target& t);
     void MakeTarget(Target& t, int w, int h, bool withDepth, bool floating);
 
@@ -384,6 +477,56 @@ engine::Status GlRenderer::Impl::Build(const shaders::ProgramSource& source) {
     return engine::Status::Ok();
 }
 
+bool GlRenderer::Impl::Wanted(shaders::ProgramId id) const {
+    using shaders::ProgramId;
+    // Only the final passes of this anti-aliasing setting, with bloom and without.
+    const bool fxaaOnly = id == ProgramId::FinalBloom || id == ProgramId::Final;
+    const bool plainOnly = id == ProgramId::FinalBloomNoFxaa || id == ProgramId::FinalNoFxaa;
+    return !((fxaaOnly && !options.antiAliasing) || (plainOnly && options.antiAliasing));
+}
+
+bool GlRenderer::Impl::Deferred(shaders::ProgramId id) {
+    using shaders::ProgramId;
+    // Bloom is a setting players may never switch on, and most frames have no glow particles:
+    // their programs wait for the first frame that draws them rather than delay the first frame
+    // of all (and hold the driver's state of programs nothing draws).
+    return id == ProgramId::Prefilter || id == ProgramId::Down || id == ProgramId::Up ||
+           id == ProgramId::FinalBloom || id == ProgramId::FinalBloomNoFxaa ||
+           id == ProgramId::Particle;
+}
+
+void GlRenderer::Impl::ReleaseCompiler() {
+    // Every program wanted so far is linked: the compiler's built-in function library (several
+    // megabytes in a software driver) is no longer needed, and the driver builds it again should
+    // anything compile later.
+    ReleaseShaderCompiler();
+#ifdef __GLIBC__
+    // What the compiler freed would otherwise stay resident in the heap beside the frame's
+    // targets; hand it back to the system.
+    malloc_trim(0);
+#endif
+}
+
+bool GlRenderer::Impl::Ready(std::initializer_list<shaders::ProgramId> ids) {
+    bool built = false;
+    for (const shaders::ProgramId id : ids) {
+        if (ProgramFor(id).id) continue;
+        if (failed[static_cast<std::size_t>(id)]) return false;
+        const shaders::ProgramSource* source =
+            std::find_if(std::begin(shaders::kPrograms), std::end(shaders::kPrograms),
+                         [id](const shaders::ProgramSource& p) { return p.id == id; });
+        if (engine::Status status = Build(*source); !status) {
+            // Said once; the frame goes on without the effect rather than fail every frame.
+            failed[static_cast<std::size_t>(id)] = true;
+            engine::Log::Error("renderer: " + status.error() + "; drawn without it");
+            return false;
+        }
+        built = true;
+    }
+    if (built) ReleaseCompiler();
+    return true;
+}
+
 engine::Status GlRenderer::Impl::Init() {
     es = !IsDesktopGl();
     const int version = GlVersion();
@@ -392,29 +535,26 @@ engine::Status GlRenderer::Impl::Init() {
                                     std::to_string(version / 10) + "." +
                                     std::to_string(version % 10));
     }
+    // The faces not given as files are looked up together, with one load of the configuration,
+    // and while the programs compile: the lookup reads the font list from disk and needs no GL.
+    std::vector<std::string> families;
+    if (options.fontFile.empty()) families.push_back(options.fontFamily);
+    if (options.boldFontFile.empty()) families.push_back(options.boldFontFamily);
+    std::vector<std::string> found;
+#ifdef __EMSCRIPTEN__
+    found = FindFontFiles(families);
+#else
+    std::jthread lookup([&found, &families] { found = FindFontFiles(families); });
+#endif
     timing = options.measurePasses && !es;
     if (timing) glGenQueries(5, queries);
     header = es ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
                 : "#version 330 core\n";
 
     for (const shaders::ProgramSource& source : shaders::kPrograms) {
-        // Only the final passes of this anti-aliasing setting, with bloom and without.
-        const bool fxaaOnly =
-            source.id == shaders::ProgramId::FinalBloom || source.id == shaders::ProgramId::Final;
-        const bool plainOnly = source.id == shaders::ProgramId::FinalBloomNoFxaa ||
-                               source.id == shaders::ProgramId::FinalNoFxaa;
-        if ((fxaaOnly && !options.antiAliasing) || (plainOnly && options.antiAliasing)) continue;
+        if (!Wanted(source.id) || Deferred(source.id)) continue;
         if (engine::Status built = Build(source); !built) return built;
     }
-    // Every program is linked: the compiler's built-in function library (several megabytes in
-    // a software driver) is no longer needed, and the driver builds it again should anything
-    // compile later.
-    ReleaseShaderCompiler();
-#ifdef __GLIBC__
-    // What the compiler freed would otherwise stay resident in the heap beside the frame's
-    // targets, which come next; hand it back to the system.
-    malloc_trim(0);
-#endif
 
     glGenBuffers(1, &instanceVbo);
     for (int i = 0; i < kShapeCount * kShapeDetails; ++i) {
@@ -515,11 +655,11 @@ engine::Status GlRenderer::Impl::Init() {
         return engine::Status::Fail("the shadow map framebuffer is not supported");
     }
 
-    // The faces not given as files are looked up together, with one load of the configuration.
-    std::vector<std::string> families;
-    if (options.fontFile.empty()) families.push_back(options.fontFamily);
-    if (options.boldFontFile.empty()) families.push_back(options.boldFontFamily);
-    const std::vector<std::string> found = FindFontFiles(families);
+#ifndef __EMSCRIPTEN__
+    lookup.join();
+#endif
+    // After the lookup too: what fontconfig freed on its thread is trimmed with the rest.
+    ReleaseCompiler();
     const std::string path = options.fontFile.empty() ? found.front() : options.fontFile;
     std::string fontError;
     font = LoadFace(path, options.fontFamily, fontError);
@@ -610,6 +750,26 @@ void GlRenderer::Impl::EnsureTargets() {
         ++bloomLevels;
         w = std::max(1, w / 2);
         h = std::max(1, h / 2);
+    }
+}
+
+void GlRenderer::Impl::FitRows(const DrawList& list, bool bloomOn) {
+    // The game's top and bottom bars hide about a quarter of a phone's rows; a software GPU pays
+    // for every pixel of every pass, so those rows are left out of each pass that ends under
+    // them. Each pass keeps the rows the next one reads: the stretch's filter reads a texel
+    // beyond, the anti-aliasing a few, the bloom's first level a scene texel around its own.
+    outRows = VisibleRows(list, outWidth, outHeight, bars);
+    finalRows = resolved.fbo ? SourceRows(outRows, outHeight, scene.height, 0.0f) : outRows;
+    // The anti-aliasing steps up to 4 texels along an edge and filters there.
+    sceneRows =
+        SourceRows(finalRows, scene.height, scene.height, options.antiAliasing ? 5.0f : 0.0f);
+    bloomRows = {0, bloomLevels > 0 ? bloom[0].height : 0};
+    if (bloomOn) {
+        bloomRows = SourceRows(finalRows, scene.height, bloom[0].height, 0.0f);
+        const Rows read = SourceRows(bloomRows, bloom[0].height, scene.height, 1.0f);
+        if (read.hi > read.lo) {
+            sceneRows = {std::min(sceneRows.lo, read.lo), std::max(sceneRows.hi, read.hi)};
+        }
     }
 }
 
@@ -930,7 +1090,7 @@ void GlRenderer::Impl::SkyPass(const DrawList& list) {
 }
 
 void GlRenderer::Impl::ParticlePass(const DrawList& list) {
-    if (list.particles.empty()) return;
+    if (list.particles.empty() || !Ready({shaders::ProgramId::Particle})) return;
     particleData.clear();
     const float corners[6][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}};
     for (const ParticleDraw& p : list.particles) {
@@ -970,7 +1130,15 @@ void GlRenderer::Impl::BloomPass() {
         glUniform2f(p["uTexel"], 1.0f / static_cast<float>(srcW), 1.0f / static_cast<float>(srcH));
     };
     bind(prefilter, scene.color, scene.width, scene.height, bloom[0]);
+    if (bloomRows.lo > 0 || bloomRows.hi < bloom[0].height) {
+        // Under the bars the scene was not drawn: no glow there, rather than last frame's.
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    ScissorRows(bloomRows, bloom[0].width, bloom[0].height);
     Fullscreen();
+    glDisable(GL_SCISSOR_TEST);
     for (int i = 1; i < bloomLevels; ++i) {
         const Target& src = bloom[static_cast<std::size_t>(i - 1)];
         bind(down, src.color, src.width, src.height, bloom[static_cast<std::size_t>(i)]);
@@ -991,6 +1159,7 @@ void GlRenderer::Impl::FinalPass(bool bloomOn) {
     // At the scene's resolution: anti-aliasing works on its pixels, and fewer of them cost less.
     glBindFramebuffer(GL_FRAMEBUFFER, resolved.fbo ? resolved.fbo : outFbo);
     glViewport(0, 0, scene.width, scene.height);
+    ScissorRows(finalRows, scene.width, scene.height);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     using shaders::ProgramId;
@@ -1016,6 +1185,7 @@ void GlRenderer::Impl::FinalPass(bool bloomOn) {
 void GlRenderer::Impl::UpscalePass() {
     glBindFramebuffer(GL_FRAMEBUFFER, outFbo);
     glViewport(0, 0, outWidth, outHeight);
+    ScissorRows(outRows, outWidth, outHeight);
     glUseProgram(upscale.id);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, resolved.color);
@@ -1050,19 +1220,28 @@ GLuint GlRenderer::Impl::TextureFor(const std::shared_ptr<const Image>& image) {
 }
 
 GLuint GlRenderer::Impl::AtlasTexture(Font::Atlas& atlas) {
-    // Coverage still held: the atlas is new, or was widened since it was uploaded.
-    if (atlas.texture && atlas.coverage.empty()) return atlas.texture;
-    if (!atlas.texture) glGenTextures(1, &atlas.texture);
+    if (atlas.texture && !atlas.Dirty()) return atlas.texture;
+    const bool fresh = !atlas.texture;
+    if (fresh) glGenTextures(1, &atlas.texture);
     glBindTexture(GL_TEXTURE_2D, atlas.texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.width, atlas.height, 0, GL_RED, GL_UNSIGNED_BYTE,
-                 atlas.coverage.data());
-    // The texture holds the glyphs from now on; the font keeps only where each one is.
-    std::vector<std::uint8_t>().swap(atlas.coverage);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    if (fresh || atlas.uploadedWidth != atlas.width || atlas.uploadedHeight != atlas.height) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.width, atlas.height, 0, GL_RED,
+                     GL_UNSIGNED_BYTE, atlas.coverage.data());
+    } else {
+        // Only the rows the new glyphs were drawn into.
+        glTexSubImage2D(
+            GL_TEXTURE_2D, 0, 0, atlas.dirtyTop, atlas.width, atlas.dirtyBottom - atlas.dirtyTop,
+            GL_RED, GL_UNSIGNED_BYTE,
+            atlas.coverage.data() + static_cast<std::size_t>(atlas.dirtyTop) * atlas.width);
+    }
+    atlas.Uploaded();
+    if (fresh) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
     return atlas.texture;
 }
 
@@ -1074,9 +1253,11 @@ void GlRenderer::Impl::AddBatch(GLuint texture, bool clip, const UiRect& clipRec
         UiBatch& b = uiBatches.back();
         const bool sameClip =
             b.clip == clip && (!clip || std::memcmp(&b.clipRect, &clipRect, sizeof(UiRect)) == 0);
-        if (b.texture == texture && sameClip &&
-            static_cast<std::size_t>(b.first + b.count) == firstVertex) {
+        // A plain shape samples nothing (texture 0): it joins whatever its neighbours bind.
+        const bool sameTexture = b.texture == texture || texture == 0 || b.texture == 0;
+        if (sameTexture && sameClip && static_cast<std::size_t>(b.first + b.count) == firstVertex) {
             b.count += count;
+            if (b.texture == 0) b.texture = texture;
             return;
         }
     }
@@ -1197,8 +1378,8 @@ void GlRenderer::Impl::UiPass(const DrawList& list) {
     if (list.ui.empty()) return;
     uiVertices.clear();
     uiBatches.clear();
-    // Every atlas widened first, should a text need it: the quads of a text pushed before its
-    // atlas widened would point into the layout it had before.
+    // Every text's glyphs into their atlases first: the quads of a text pushed before its atlas
+    // grew would point into the size it had before.
     for (const UiCommand& c : list.ui) {
         Font* face = nullptr;
         if (c.kind == UiCommand::Kind::Text) AtlasOf(list.texts[c.index], face);
@@ -1206,7 +1387,7 @@ void GlRenderer::Impl::UiPass(const DrawList& list) {
     for (const UiCommand& c : list.ui) {
         if (c.kind == UiCommand::Kind::Quad) {
             const UiQuad& q = list.quads[c.index];
-            PushQuad(q, q.image ? TextureFor(q.image) : whiteTexture);
+            PushQuad(q, q.image ? TextureFor(q.image) : 0);
         } else {
             PushText(list.texts[c.index]);
         }
@@ -1225,6 +1406,16 @@ void GlRenderer::Impl::UiPass(const DrawList& list) {
     glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiVertices.size() * sizeof(UiVertex)),
                  uiVertices.data(), GL_STREAM_DRAW);
+    // Plain shapes are drawn with a texture the UI binds anyway: a software driver builds its
+    // shader once per kind of texture bound, and a white one of its own would cost a build.
+    GLuint bound = whiteTexture;
+    for (const UiBatch& b : uiBatches) {
+        if (b.texture) {
+            bound = b.texture;
+            break;
+        }
+    }
+    glBindTexture(GL_TEXTURE_2D, bound);
     for (const UiBatch& b : uiBatches) {
         if (b.clip) {
             glEnable(GL_SCISSOR_TEST);
@@ -1235,7 +1426,10 @@ void GlRenderer::Impl::UiPass(const DrawList& list) {
         } else {
             glDisable(GL_SCISSOR_TEST);
         }
-        glBindTexture(GL_TEXTURE_2D, b.texture);
+        if (b.texture && b.texture != bound) {
+            bound = b.texture;
+            glBindTexture(GL_TEXTURE_2D, bound);
+        }
         glDrawArrays(GL_TRIANGLES, b.first, b.count);
         stats.drawCalls++;
     }
@@ -1301,6 +1495,8 @@ void GlRenderer::Draw(const DrawList& list) {
                      false, r.sceneBatches);
     r.FitShadow(list, camera);
     r.UploadInstances();
+    const bool bloomOn = list.camera.postProcessing && r.bloomLevels > 0 && r.BloomReady();
+    r.FitRows(list, bloomOn);
     r.Begin(0);
     r.ShadowPass(list);
     r.End();
@@ -1308,6 +1504,7 @@ void GlRenderer::Draw(const DrawList& list) {
 
     glBindFramebuffer(GL_FRAMEBUFFER, r.scene.fbo);
     glViewport(0, 0, r.scene.width, r.scene.height);
+    ScissorRows(r.sceneRows, r.scene.width, r.scene.height);
     glDepthMask(GL_TRUE);
     // No colour clear: the sky fills every pixel the scene leaves.
     glClear(GL_DEPTH_BUFFER_BIT);
@@ -1335,18 +1532,20 @@ void GlRenderer::Draw(const DrawList& list) {
     glDepthMask(GL_TRUE);
 
     r.ParticlePass(list);
+    glDisable(GL_SCISSOR_TEST);
     r.End();
 
-    const bool bloomOn = list.camera.postProcessing && r.bloomLevels > 0;
     r.Begin(2);
     if (bloomOn) r.BloomPass();
     r.End();
     r.stats.bloomed = bloomOn;
     r.stats.sceneWidth = r.scene.width;
     r.stats.sceneHeight = r.scene.height;
+    r.stats.sceneRows = r.sceneRows.hi - r.sceneRows.lo;
     r.Begin(3);
     r.FinalPass(bloomOn);
     if (r.resolved.fbo) r.UpscalePass();
+    glDisable(GL_SCISSOR_TEST);
     r.End();
     r.Begin(4);
     r.UiPass(list);

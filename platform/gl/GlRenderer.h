@@ -47,6 +47,9 @@ struct FrameStats {
     int shadowTriangles = 0;  // of those, the shadow map's
     bool bloomed = false;
     int sceneWidth = 0, sceneHeight = 0;  // the 3D scene's pixels (below the output's when scaled)
+    // Of the scene's rows, those shaded: the rows under opaque bars of the UI that span the whole
+    // width are not (see Draw), so this is below sceneHeight when the UI has such bars.
+    int sceneRows = 0;
     // GPU milliseconds per pass when measured: shadow, scene, bloom, final, UI.
     double passMs[5] = {0, 0, 0, 0, 0};
 };

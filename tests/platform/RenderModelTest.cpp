@@ -199,16 +199,71 @@ TEST(Text, DefaultFontIsFoundAndRasterised) {
     auto loaded = platform::gl::Font::Load(path);
     ASSERT_TRUE(loaded) << loaded.error();
     const std::unique_ptr<platform::gl::Font> font = loaded.take();
-    auto& atlas = font->AtlasFor(48);
+    auto& atlas = font->AtlasFor(48, "W\xE4\xB8\xAD");  // W and a CJK sign the face lacks
     float pen = 0;
     platform::gl::GlyphQuad q;
     ASSERT_TRUE(font->Glyph(atlas, 'W', pen, q));
     EXPECT_GT(pen, 20.0f);
     EXPECT_GT(q.p1.x - q.p0.x, 20.0f);
-    EXPECT_FALSE(font->Glyph(atlas, 0x4E2D, pen, q));  // no CJK in the atlas: the caller draws '?'
+    // Not in the face: the caller draws '?', and measures it as one.
+    EXPECT_FALSE(font->Glyph(atlas, 0x4E2D, pen, q));
+    EXPECT_EQ(font->Advance(atlas, 0x4E2D), font->Advance(atlas, '?'));
+    EXPECT_GT(font->Advance(atlas, '?'), 0.0f);
+    // Never asked for: not rasterised.
+    EXPECT_FALSE(font->Glyph(atlas, 'x', pen, q));
     const auto missing = platform::gl::Font::Load("/nonexistent/font.ttf");
     EXPECT_FALSE(missing);
     EXPECT_NE(missing.error().find("/nonexistent/font.ttf"), std::string::npos);
+}
+
+// Glyphs are rasterised as texts ask for them; when an atlas fills up it grows, and the glyphs
+// already in it keep their pixels and their place (their texture coordinates follow the size).
+TEST(Text, GlyphsKeepTheirPixelsWhenTheirAtlasGrows) {
+    const std::string path = platform::gl::FindFontFile("DejaVu Sans");
+    if (path.empty()) GTEST_SKIP() << "fontconfig finds no DejaVu Sans here";
+    auto loaded = platform::gl::Font::Load(path);
+    ASSERT_TRUE(loaded) << loaded.error();
+    const std::unique_ptr<platform::gl::Font> font = loaded.take();
+    auto& atlas = font->AtlasFor(40, "Wire");
+    ASSERT_TRUE(atlas.Find('W') && atlas.Find('W')->present && atlas.Find('W')->w > 0);
+    const auto pixelsOfW = [&] {
+        const auto* w = atlas.Find('W');  // its entry moves as glyphs are added
+        std::vector<std::uint8_t> out;
+        for (int y = w->y; y < w->y + w->h; ++y) {
+            const auto row = atlas.coverage.begin() + static_cast<std::ptrdiff_t>(y) * atlas.width;
+            out.insert(out.end(), row + w->x, row + w->x + w->w);
+        }
+        return out;
+    };
+    const std::vector<std::uint8_t> before = pixelsOfW();
+    EXPECT_GT(std::count_if(before.begin(), before.end(), [](std::uint8_t c) { return c > 128; }),
+              40);
+    float pen = 0;
+    platform::gl::GlyphQuad small, grown;
+    ASSERT_TRUE(font->Glyph(atlas, 'W', pen, small));
+    const int side = atlas.width * atlas.height;
+    std::string many;
+    for (char c = '!'; c <= '~'; ++c) many += c;
+    EXPECT_EQ(&font->AtlasFor(40, many), &atlas);
+    EXPECT_GT(atlas.width * atlas.height, side);
+    EXPECT_TRUE(atlas.Dirty());
+    EXPECT_EQ(pixelsOfW(), before);
+    pen = 0;
+    ASSERT_TRUE(font->Glyph(atlas, 'W', pen, grown));
+    EXPECT_EQ(grown.p0, small.p0);
+    EXPECT_EQ(grown.p1, small.p1);
+    EXPECT_LT(grown.uv1.x - grown.uv0.x, small.uv1.x - small.uv0.x + 1e-6f);
+    // Every printable glyph has a place of its own: no two overlap.
+    for (char a = '!'; a <= '~'; ++a) {
+        for (char b = static_cast<char>(a + 1); b <= '~' && b > a; ++b) {
+            const auto* p = atlas.Find(static_cast<unsigned char>(a));
+            const auto* q = atlas.Find(static_cast<unsigned char>(b));
+            ASSERT_TRUE(p && q);
+            const bool apart = p->x + p->w <= q->x || q->x + q->w <= p->x || p->y + p->h <= q->y ||
+                               q->y + q->h <= p->y;
+            EXPECT_TRUE(apart) << a << " and " << b;
+        }
+    }
 }
 
 // A font file is mapped where it can be and read where it cannot; what is no font, an empty file

@@ -448,10 +448,11 @@ TEST(Render, SkyGradientFillsTheBackground) {
     EXPECT_LT(bottom.r + bottom.g + bottom.b, middle.r + middle.g + middle.b);
 }
 
-// An atlas holds printable ASCII until a text at its size needs more, and then widens in place.
-// In the frame that widens it, a text drawn before the widening one is still drawn from the
-// glyphs it had; the wider text gets its own letters, not the '?' of a missing glyph.
-TEST(Render, ATextBeyondAsciiWidensItsAtlasWithoutDisturbingTheTextsBeforeIt) {
+// An atlas holds the glyphs texts have asked for, and grows when a text needs more than it has
+// room for. In the frame that grows it, a text drawn before the growing one is still drawn from
+// the glyphs it had; the new text gets its own letters, not the '?' of a missing glyph, and a
+// letter the face lacks is drawn as that '?'.
+TEST(Render, ATextThatGrowsItsAtlasLeavesTheTextsBeforeItAsTheyWere) {
     TW_REQUIRE_GL(view, kW, kH);
     auto frame = [&](std::initializer_list<const char*> texts) {
         DrawList list;
@@ -479,11 +480,16 @@ TEST(Render, ATextBeyondAsciiWidensItsAtlasWithoutDisturbingTheTextsBeforeIt) {
         return out;
     };
     const auto asciiAlone = frame({"Wire 42"});
-    const auto widened = frame({"Wire 42", "caf\xc3\xa9"});
-    EXPECT_TRUE(region(asciiAlone, 0) == region(widened, 0));
-    const auto missing = frame({"Wire 42", "caf?"});
-    EXPECT_FALSE(region(missing, 1) == region(widened, 1));
+    // Enough new glyphs at this size to outgrow the atlas the first text made.
+    const char* const kMany = "caf\xc3\xa9 JQXYZ bdghk MNOPRS";
+    const auto grown = frame({"Wire 42", kMany});
+    EXPECT_TRUE(region(asciiAlone, 0) == region(grown, 0));
+    const auto missing = frame({"Wire 42", "caf? JQXYZ bdghk MNOPRS"});
+    EXPECT_FALSE(region(missing, 1) == region(grown, 1));
     EXPECT_TRUE(region(missing, 0) == region(asciiAlone, 0));
+    // U+4E2D is in no face the game ships: drawn as '?', in the width of one.
+    const auto lacking = frame({"Wire 42", "caf\xe4\xb8\xad JQXYZ bdghk MNOPRS"});
+    EXPECT_TRUE(region(lacking, 1) == region(missing, 1));
 }
 
 TEST(Render, UiButtonAppearsAtItsRectangleWithItsLabel) {
@@ -529,6 +535,8 @@ TEST(Render, UiButtonAppearsAtItsRectangleWithItsLabel) {
     }
     EXPECT_GT(white, 100);
     EXPECT_EQ(whiteOutside, 0);
+    // Drawn in one batch with its label, from the label's atlas, the button keeps its colour.
+    EXPECT_TRUE(isGreen(tw_test::At(labelled, kW, 48 + 12, top + 32)));
 }
 
 // A dense screen (four pixels a point here) has its 3D scene drawn at half size and stretched
