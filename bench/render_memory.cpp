@@ -12,17 +12,30 @@
 //                     that maps them
 //   private_dirty_mb  written pages only this process holds: heap, textures, the driver's state
 //   pss_mb            the resident set with shared pages split between the processes sharing it
+//   private_peak_mb   the highest anonymous memory of the run (heap, textures, the driver's
+//                     state, library pages the loader or the driver wrote to), sampled every
+//                     millisecond and at each step: what the process costs the system beyond
+//                     code it shares, and the figure the renderer's own choices move
+//   driver_code_mb    of the resident set at the end, the clean pages of the GL driver's files
+//                     (Mesa's llvmpipe and the LLVM it compiles shaders with): code read from
+//                     disk, shared, dropped and read again under memory pressure
+// peak_mb is about private_peak_mb plus the file pages (file_mb), driver code most of them.
 // Memory does not depend on the machine's load: one run of each is enough.
 #include <benchmark/benchmark.h>
 
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "bench/Level021Game.h"
 #include "platform/sdl/GlWindow.h"
@@ -32,6 +45,7 @@ namespace {
 
 struct Figures {
     double peak = 0, game = 0, context = 0, file = 0, privateDirty = 0, pss = 0;
+    double privatePeak = 0, driverCode = 0;
     char error[200] = {};
 };
 
@@ -52,6 +66,52 @@ double Resident() {
     return ProcField("/proc/self/status", "VmRSS");
 }
 
+// The highest anonymous memory while it lives, sampled on a thread of its own every millisecond
+// (the kernel keeps a high-water mark of the resident set only) and whenever asked.
+class PrivatePeak {
+public:
+    PrivatePeak()
+        : thread_([this](std::stop_token stop) {
+              while (!stop.stop_requested()) {
+                  Sample();
+                  std::this_thread::sleep_for(std::chrono::milliseconds(1));
+              }
+          }) {}
+    double Sample() {
+        const double now = ProcField("/proc/self/status", "RssAnon");
+        double seen = peak_.load();
+        while (now > seen && !peak_.compare_exchange_weak(seen, now)) {
+        }
+        return std::max(seen, now);
+    }
+
+private:
+    std::atomic<double> peak_{0.0};
+    std::jthread thread_;
+};
+
+// Resident pages of the GL driver's files that are not private copies: Mesa's and LLVM's code.
+double DriverCode() {
+    std::ifstream in("/proc/self/smaps");
+    std::string line;
+    bool driver = false;
+    double rss = 0, anonymous = 0;
+    while (std::getline(in, line)) {
+        if (!line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) &&
+            line.find('-') < line.find(' ')) {
+            driver = line.find("libLLVM") != std::string::npos ||
+                     line.find("/dri/") != std::string::npos ||
+                     line.find("libgallium") != std::string::npos ||
+                     line.find("libglapi") != std::string::npos;
+            continue;
+        }
+        if (!driver) continue;
+        if (line.rfind("Rss:", 0) == 0) rss += std::stod(line.substr(4));
+        if (line.rfind("Anonymous:", 0) == 0) anonymous += std::stod(line.substr(10));
+    }
+    return (rss - anonymous) / 1024.0;
+}
+
 // The whole run: the game, the view (context, renderer, target), one frame and its PNG.
 Figures Measure(int width, int height) {
     Figures f;
@@ -63,6 +123,7 @@ Figures Measure(int width, int height) {
     std::string error;
     if (!level.Start(error, width, height, "tw_bench_render_memory")) return fail(error);
     f.game = Resident();
+    PrivatePeak privatePeak;
     platform::OffscreenOptions o;
     o.width = width;
     o.height = height;
@@ -70,8 +131,13 @@ Figures Measure(int width, int height) {
     if (!opened) return fail(opened.error());
     const std::unique_ptr<platform::OffscreenView> view = opened.take();
     const std::string png = (level.dir / "frame.png").string();
+    privatePeak.Sample();
     view->Draw(level.game->Runtime());
+    view->Finish();
+    privatePeak.Sample();
     if (!view->SavePng(png)) return fail("cannot write " + png);
+    f.privatePeak = privatePeak.Sample();
+    f.driverCode = DriverCode();
     f.peak = ProcField("/proc/self/status", "VmHWM");
     f.file = ProcField("/proc/self/smaps_rollup", "Rss") -
              ProcField("/proc/self/smaps_rollup", "Anonymous");
@@ -147,6 +213,8 @@ void BM_RenderProcessMemory(benchmark::State& state) {
     state.counters["file_mb"] = run.file;
     state.counters["private_dirty_mb"] = run.privateDirty;
     state.counters["pss_mb"] = run.pss;
+    state.counters["private_peak_mb"] = run.privatePeak;
+    state.counters["driver_code_mb"] = run.driverCode;
 }
 // Width and height: the phone's screen, half of it, and a stamp (what does not grow with it).
 BENCHMARK(BM_RenderProcessMemory)

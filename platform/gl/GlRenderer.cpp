@@ -554,7 +554,6 @@ engine::Status GlRenderer::Impl::Init() {
         if (!Wanted(source.id) || Deferred(source.id)) continue;
         if (engine::Status built = Build(source); !built) return built;
     }
-    ReleaseCompiler();
 
     glGenBuffers(1, &instanceVbo);
     for (int i = 0; i < kShapeCount * kShapeDetails; ++i) {
@@ -658,6 +657,8 @@ engine::Status GlRenderer::Impl::Init() {
 #ifndef __EMSCRIPTEN__
     lookup.join();
 #endif
+    // After the lookup too: what fontconfig freed on its thread is trimmed with the rest.
+    ReleaseCompiler();
     const std::string path = options.fontFile.empty() ? found.front() : options.fontFile;
     std::string fontError;
     font = LoadFace(path, options.fontFamily, fontError);
