@@ -10,10 +10,6 @@
 #include <thread>
 #include <unordered_map>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -498,12 +494,9 @@ void GlRenderer::Impl::ReleaseCompiler() {
     // Every program wanted so far is linked: the compiler's built-in function library (several
     // megabytes in a software driver) is no longer needed, and the driver builds it again should
     // anything compile later.
+    // (Not followed by a trim of the heap: on llvmpipe that took 9 ms of a first frame to hand
+    // back a quarter of a megabyte, and the frame's own allocations reuse what was freed.)
     ReleaseShaderCompiler();
-#ifdef __GLIBC__
-    // What the compiler freed would otherwise stay resident in the heap beside the frame's
-    // targets; hand it back to the system.
-    malloc_trim(0);
-#endif
 }
 
 bool GlRenderer::Impl::Ready(std::initializer_list<shaders::ProgramId> ids) {
@@ -657,7 +650,8 @@ engine::Status GlRenderer::Impl::Init() {
 #ifndef __EMSCRIPTEN__
     lookup.join();
 #endif
-    // After the lookup too: what fontconfig freed on its thread is trimmed with the rest.
+    // Released once the meshes and the lookup are done: their allocations then do not land in
+    // what the compiler frees, and the heap holds a megabyte less (measured on llvmpipe).
     ReleaseCompiler();
     const std::string path = options.fontFile.empty() ? found.front() : options.fontFile;
     std::string fontError;
