@@ -34,7 +34,11 @@ void TalCameraManager::OnShutdown() {
 }
 
 void TalCameraManager::TogglePostProcess(bool isEnabled) {
-    if (engine::Camera* main = MainCamera()) main->renderPostProcessing = isEnabled;
+    // The camera taken at initialisation can be gone by the time a level ends (the final
+    // animation asks for bloom then); the switch is for the camera the frame is drawn with.
+    engine::Camera* main = MainCamera();
+    if (!main) main = engine::Camera::Main();
+    if (main) main->renderPostProcessing = isEnabled;
 }
 
 void TalCameraManager::FocusCameraToPositionAndBack(engine::VirtualCamera* originalCamera,

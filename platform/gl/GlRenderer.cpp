@@ -370,6 +370,7 @@ struct GlRenderer::Impl {
 
     glm::mat4 shadowMatrix{1.0f}, shadowViewProj{1.0f};
     float shadowUvPerUnit = 0.0f, shadowDepthPerUnit = 0.0f;
+    float ropeCasterScale = 1.0f;  // of a rope's radius, as it casts its shadow (see FitShadow)
     int shadowLight = -1;
 
     GLuint queries[5] = {0, 0, 0, 0, 0};
@@ -409,7 +410,7 @@ struct GlRenderer::Impl {
     void UploadInstances();
     void DrawBatches(const std::vector<Batch>& batches, bool blended, bool shadow, bool ropes);
     void SetSurfaceUniforms(Program& s, const DrawList& list, const glm::mat4& viewProj);
-    void DrawTubes(const DrawList& list, bool lit, bool shadow);
+    void DrawTubes(const DrawList& list, bool lit, bool shadow, GLint inset = -1);
     void SkyPass(const DrawList& list);
     void ParticlePass(const DrawList& list);
     void BloomPass();
@@ -849,8 +850,9 @@ void GlRenderer::Impl::CollectBatches(const DrawList& list, const Frustum& view,
         const glm::vec3* pts = list.points.data() + t.firstPoint;
         for (const glm::vec3& end : {pts[0], pts[t.pointCount - 1]}) {
             if (!view.Sees(end, t.radius)) continue;
+            const float size = t.radius * 2.0f * (shadow ? ropeCasterScale : 1.0f);
             const glm::mat4 model =
-                glm::scale(glm::translate(glm::mat4(1.0f), end), glm::vec3(t.radius * 2.0f));
+                glm::scale(glm::translate(glm::mat4(1.0f), end), glm::vec3(size));
             const int detail = detailOf(Shape::Sphere, end, t.radius * 2.0f);
             sorting.push_back({key(Shape::Sphere, detail, 0, false, !shadow),
                                instance(model, t.surface, t.lift, t.radius)});
@@ -915,7 +917,7 @@ void GlRenderer::Impl::DrawBatches(const std::vector<Batch>& batches, bool blend
     }
 }
 
-void GlRenderer::Impl::DrawTubes(const DrawList& list, bool lit, bool shadow) {
+void GlRenderer::Impl::DrawTubes(const DrawList& list, bool lit, bool shadow, GLint inset) {
     // The tube's vertices are in world space; its look is the same all along, so the per-copy
     // attributes are constants here.
     glBindVertexArray(tubeVao);
@@ -927,6 +929,7 @@ void GlRenderer::Impl::DrawTubes(const DrawList& list, bool lit, bool shadow) {
         const TubeDraw& t = list.tubes[i];
         if (shadow && !t.castsShadow) continue;
         if (tubeRanges[i].count == 0) continue;
+        if (inset >= 0) glUniform1f(inset, t.radius * (1.0f - ropeCasterScale));
         if (lit) {
             const glm::vec3 base = Linear(glm::vec3(t.surface.baseColor));
             const glm::vec3 emission = Linear(t.surface.emission);
@@ -1037,6 +1040,11 @@ void GlRenderer::Impl::FitShadow(const DrawList& list, const Frustum& camera) {
     shadowMatrix = bias * shadowViewProj;
     shadowUvPerUnit = 1.0f / std::max(hi.x - lo.x, hi.y - lo.y);
     shadowDepthPerUnit = 1.0f / (farPlane - nearPlane);
+    // A rope casts from a thinner core of itself. Its shadow on the board is its own width
+    // stretched by the light's slant (up to 1/sin of its height above the horizon): as wide as
+    // the rope itself it was a broad dark streak beside every rope that drew the eye away from
+    // the rope. The core keeps the shadow's width a little under the rope's for any rope.
+    ropeCasterScale = std::clamp(0.9f * std::abs(dir.y), 0.5f, 0.9f);
     CollectBatches(list, Frustum(shadowViewProj), shadowViewProj, 0.0f, true, shadowBatches);
 }
 
@@ -1051,8 +1059,9 @@ void GlRenderer::Impl::ShadowPass(const DrawList& list) {
     glPolygonOffset(1.5f, 2.0f);
     glUseProgram(depth.id);
     glUniformMatrix4fv(depth["uViewProj"], 1, GL_FALSE, glm::value_ptr(shadowViewProj));
+    glUniform1f(depth["uInset"], 0.0f);
     DrawBatches(shadowBatches, false, true, false);
-    DrawTubes(list, false, true);
+    DrawTubes(list, false, true, depth["uInset"]);
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 

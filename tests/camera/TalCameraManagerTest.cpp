@@ -97,6 +97,14 @@ TEST_F(TalCameraManagerTest, ShutdownStopsTheFocusAndPostProcessToggles) {
     EXPECT_FALSE(camera->renderPostProcessing);
     manager->TogglePostProcess(true);
     EXPECT_TRUE(camera->renderPostProcessing);
+
+    // The camera taken at initialisation destroyed, another one main: that one is switched.
+    rt.DestroyImmediate(cameraObject);
+    auto* next = rt.CreateObject("Next Camera")->AddComponent<engine::Camera>();
+    ASSERT_EQ(TalCameraManager::MainCamera(), nullptr);
+    ASSERT_EQ(engine::Camera::Main(), next);
+    manager->TogglePostProcess(true);
+    EXPECT_TRUE(next->renderPostProcessing);
 }
 
 TEST_F(TalCameraManagerTest, FlattenedDirections) {

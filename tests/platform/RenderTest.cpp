@@ -7,6 +7,9 @@
 #include <epoxy/gl.h>
 #include <stb_image.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 
 #include "engine/camera/Camera.h"
@@ -195,6 +198,134 @@ TEST(Render, RopeCastsASoftShadowOnTheBoard) {
         tw_test::MeanLuma(px, kW, shadow.x - 2, shadow.y - 1, shadow.x + 3, shadow.y + 2);
     const double bright = tw_test::MeanLuma(px, kW, lit.x - 2, lit.y - 1, lit.x + 3, lit.y + 2);
     EXPECT_LT(dark, bright * 0.85) << "shadow " << dark << " vs lit board " << bright;
+}
+
+namespace {
+// The sun of a level: `elevation` degrees above the horizon, shining along `heading` (a direction
+// on the board).
+void AimSun(Light& light, float elevation, glm::vec2 heading) {
+    const float e = glm::radians(elevation);
+    const glm::vec2 h = glm::normalize(heading) * std::cos(e);
+    engine::Transform& t = light.Owner().GetTransform();
+    t.SetLocalPosition({0, 10, 0});
+    t.LookAt(glm::vec3(0, 10, 0) + glm::vec3(h.x, -std::sin(e), h.y));
+}
+
+double Luma(const tw_test::Rgb& c) {
+    return 0.299 * c.r + 0.587 * c.g + 0.114 * c.b;
+}
+}  // namespace
+
+// A black rope floating over the board under a slanting sun, across the sun's path (where its
+// shadow stretches the most). Down a column of the frame the rope is where it changes the picture
+// from the bare board, its shadow where the board darkens beside it. The shadow must not outshout
+// the rope: no wider than it and plainly lighter.
+TEST(Render, ARopesShadowIsNoWiderThanTheRopeAndLighterThanIt) {
+    TW_REQUIRE_GL(view, kW, kH);
+    for (float elevation : {40.0f, 60.0f}) {
+        SCOPED_TRACE("sun " + std::to_string(elevation) + " degrees high");
+        engine::Runtime rt;
+        Stage stage(rt);
+        // Towards the camera, so that the rope hides none of its shadow.
+        AimSun(*stage.light, elevation, {0, -1});
+        TubeRenderer* rope = AddRope(rt, 0.0f, {0, 0, 0, 1}, 0.5f);
+        auto frame = [&](bool drawn, bool casts) {
+            rope->SetEnabled(drawn);
+            rope->castsShadow = casts;
+            view->Draw(rt);
+            return view->Pixels();
+        };
+        const auto board = frame(false, false);
+        const auto unshadowed = frame(true, false);
+        const auto lit = frame(true, true);
+        tw_test::MaybeSave(*view, "rope_shadow_" + std::to_string(static_cast<int>(elevation)));
+        for (float x : {-1.5f, 0.0f, 1.5f}) {
+            SCOPED_TRACE("at x=" + std::to_string(x));
+            const int col = PixelOf(*stage.camera, {x, 0.0f, 0.0f}).x;
+            int ropeRows = 0, shadowRows = 0;
+            double ropeLuma = 0, shadowLuma = 0;
+            for (int y = 0; y < kH; ++y) {
+                const double bare = Luma(tw_test::At(board, kW, col, y));
+                const double here = Luma(tw_test::At(lit, kW, col, y));
+                if (std::abs(Luma(tw_test::At(unshadowed, kW, col, y)) - bare) > 10.0) {
+                    ++ropeRows;
+                    ropeLuma += here;
+                } else if (here < bare - 8.0) {
+                    ++shadowRows;
+                    shadowLuma += here;
+                }
+            }
+            ASSERT_GT(ropeRows, 4);
+            std::printf("sun %.0f x %.1f: rope %d rows luma %.0f, shadow %d rows luma %.0f\n",
+                        elevation, x, ropeRows, ropeLuma / std::max(ropeRows, 1), shadowRows,
+                        shadowLuma / std::max(shadowRows, 1));
+            ASSERT_GT(shadowRows, 0) << "no shadow beside the rope";
+            ropeLuma /= ropeRows;
+            shadowLuma /= shadowRows;
+            EXPECT_LE(shadowRows, ropeRows) << "shadow rows vs rope rows";
+            EXPECT_GT(shadowLuma, ropeLuma + 60.0) << "shadow luma vs rope luma";
+        }
+    }
+}
+
+// A black rope reads black whichever way it lies to the sun: dark on average, with a highlight
+// that shows it round but never turns it silver (a glossy lobe did on ropes lying along the
+// sun's path, and left those across it flat).
+TEST(Render, ABlackRopeReadsBlackWithASoftHighlightWhicheverWayItLies) {
+    TW_REQUIRE_GL(view, kW, kH);
+    for (float degrees : {0.0f, 45.0f, 90.0f}) {
+        SCOPED_TRACE("rope at " + std::to_string(degrees) + " degrees to the sun's path");
+        engine::Runtime rt;
+        Stage stage(rt);
+        AimSun(*stage.light, 42.0f, {0, 1});
+        const float a = glm::radians(degrees);
+        const glm::vec3 along(std::sin(a), 0, std::cos(a));
+        auto* rope = rt.CreateObject("Rope")->AddComponent<TubeRenderer>();
+        rope->radius = 0.15f;
+        rope->GetMaterial()->SetColor({0, 0, 0, 1});
+        std::vector<glm::vec3> pts;
+        for (int i = -10; i <= 10; ++i)
+            pts.push_back(glm::vec3(0, 0.2f, 0) + along * (0.2f * static_cast<float>(i)));
+        rope->SetPoints(pts);
+        auto frame = [&](bool drawn, bool casts) {
+            rope->SetEnabled(drawn);
+            rope->castsShadow = casts;
+            view->Draw(rt);
+            return view->Pixels();
+        };
+        const auto board = frame(false, false);
+        const auto unshadowed = frame(true, false);
+        const auto px = frame(true, true);
+        tw_test::MaybeSave(*view, "black_rope_" + std::to_string(static_cast<int>(degrees)));
+        // The rope's pixels around its middle: wherever it and the eight around it change the
+        // bare board (its shadow left out, and its edges, half board), as drawn with its shadow.
+        auto covered = [&](int x, int y) {
+            return std::abs(Luma(tw_test::At(unshadowed, kW, x, y)) -
+                            Luma(tw_test::At(board, kW, x, y))) > 10.0;
+        };
+        const glm::ivec2 c = PixelOf(*stage.camera, {0, 0.2f, 0});
+        double sum = 0, brightest = 0;
+        int n = 0;
+        for (int y = c.y - 12; y <= c.y + 12; ++y) {
+            for (int x = c.x - 12; x <= c.x + 12; ++x) {
+                bool inside = true;
+                for (int dy = -1; dy <= 1; ++dy) {
+                    for (int dx = -1; dx <= 1; ++dx) inside = inside && covered(x + dx, y + dy);
+                }
+                if (!inside) continue;
+                const double here = Luma(tw_test::At(px, kW, x, y));
+                sum += here;
+                brightest = std::max(brightest, here);
+                ++n;
+            }
+        }
+        ASSERT_GT(n, 30);
+        std::printf("rope at %.0f degrees: mean luma %.0f, brightest %.0f\n", degrees, sum / n,
+                    brightest);
+        EXPECT_LT(sum / n, 40.0);
+        EXPECT_GT(brightest, 35.0) << "no highlight: the rope reads flat";
+        EXPECT_LT(brightest, 100.0) << "the highlight turns the rope silver";
+    }
 }
 
 TEST(Render, BloomBrightensGlowingCables) {
