@@ -357,6 +357,7 @@ struct GlRenderer::Impl {
     GLuint shadowFbo = 0, shadowTexture = 0;
     std::array<Target, kMaxBloomLevels> bloom{};
     int bloomLevels = 0;
+    bool bloomMade = false;  // the chain made for the scene's size (bloomLevels may still be 0)
 
     GLuint outFbo = 0;
     int outWidth = 0, outHeight = 0;
@@ -392,11 +393,9 @@ struct GlRenderer::Impl {
     void ReleaseCompiler();
     // Builds those of `ids` not built yet (see Deferred); false when one cannot be built.
     bool Ready(std::initializer_list<shaders::ProgramId> ids);
-    bool BloomReady() {
-        using shaders::ProgramId;
-        return Ready({ProgramId::Prefilter, ProgramId::Down, ProgramId::Up,
-                      options.antiAliasing ? ProgramId::FinalBloom : ProgramId::FinalBloomNoFxaa});
-    }
+    // The bloom chain's targets and programs, made the first time a frame blooms; false when
+    // this screen or context cannot bloom.
+    bool BloomReady();
     void EnsureTargets();
     void FitRows(const DrawList& list, bool bloomOn);
     void DestroyTarget(Target& t);
@@ -737,14 +736,28 @@ void GlRenderer::Impl::EnsureTargets() {
     }
     for (auto& b : bloom) DestroyTarget(b);
     bloomLevels = 0;
-    // Bloom follows the scene's pixels, not the output's: glow is as soft either way.
-    int w = std::max(1, sw / kBloomDivisor), h = std::max(1, sh / kBloomDivisor);
-    while (bloomLevels < kMaxBloomLevels && std::min(w, h) >= 4) {
-        MakeTarget(bloom[static_cast<std::size_t>(bloomLevels)], w, h, false, true);
-        ++bloomLevels;
-        w = std::max(1, w / 2);
-        h = std::max(1, h / 2);
+    bloomMade = false;
+}
+
+bool GlRenderer::Impl::BloomReady() {
+    // Made with the first frame that blooms, like its programs: a player who keeps bloom off
+    // never holds its chain.
+    if (!bloomMade) {
+        bloomMade = true;
+        // Bloom follows the scene's pixels, not the output's: glow is as soft either way.
+        int w = std::max(1, scene.width / kBloomDivisor),
+            h = std::max(1, scene.height / kBloomDivisor);
+        while (bloomLevels < kMaxBloomLevels && std::min(w, h) >= 4) {
+            MakeTarget(bloom[static_cast<std::size_t>(bloomLevels)], w, h, false, true);
+            ++bloomLevels;
+            w = std::max(1, w / 2);
+            h = std::max(1, h / 2);
+        }
     }
+    using shaders::ProgramId;
+    return bloomLevels > 0 &&
+           Ready({ProgramId::Prefilter, ProgramId::Down, ProgramId::Up,
+                  options.antiAliasing ? ProgramId::FinalBloom : ProgramId::FinalBloomNoFxaa});
 }
 
 void GlRenderer::Impl::FitRows(const DrawList& list, bool bloomOn) {
@@ -1489,7 +1502,7 @@ void GlRenderer::Draw(const DrawList& list) {
                      false, r.sceneBatches);
     r.FitShadow(list, camera);
     r.UploadInstances();
-    const bool bloomOn = list.camera.postProcessing && r.bloomLevels > 0 && r.BloomReady();
+    const bool bloomOn = list.camera.postProcessing && r.BloomReady();
     r.FitRows(list, bloomOn);
     r.Begin(0);
     r.ShadowPass(list);
