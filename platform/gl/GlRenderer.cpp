@@ -10,10 +10,6 @@
 #include <thread>
 #include <unordered_map>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -361,6 +357,7 @@ struct GlRenderer::Impl {
     GLuint shadowFbo = 0, shadowTexture = 0;
     std::array<Target, kMaxBloomLevels> bloom{};
     int bloomLevels = 0;
+    bool bloomMade = false;  // the chain made for the scene's size (bloomLevels may still be 0)
 
     GLuint outFbo = 0;
     int outWidth = 0, outHeight = 0;
@@ -396,11 +393,9 @@ struct GlRenderer::Impl {
     void ReleaseCompiler();
     // Builds those of `ids` not built yet (see Deferred); false when one cannot be built.
     bool Ready(std::initializer_list<shaders::ProgramId> ids);
-    bool BloomReady() {
-        using shaders::ProgramId;
-        return Ready({ProgramId::Prefilter, ProgramId::Down, ProgramId::Up,
-                      options.antiAliasing ? ProgramId::FinalBloom : ProgramId::FinalBloomNoFxaa});
-    }
+    // The bloom chain's targets and programs, made the first time a frame blooms; false when
+    // this screen or context cannot bloom.
+    bool BloomReady();
     void EnsureTargets();
     void FitRows(const DrawList& list, bool bloomOn);
     void DestroyTarget(Target& t);
@@ -499,12 +494,9 @@ void GlRenderer::Impl::ReleaseCompiler() {
     // Every program wanted so far is linked: the compiler's built-in function library (several
     // megabytes in a software driver) is no longer needed, and the driver builds it again should
     // anything compile later.
+    // (Not followed by a trim of the heap: on llvmpipe that took 9 ms of a first frame to hand
+    // back a quarter of a megabyte, and the frame's own allocations reuse what was freed.)
     ReleaseShaderCompiler();
-#ifdef __GLIBC__
-    // What the compiler freed would otherwise stay resident in the heap beside the frame's
-    // targets; hand it back to the system.
-    malloc_trim(0);
-#endif
 }
 
 bool GlRenderer::Impl::Ready(std::initializer_list<shaders::ProgramId> ids) {
@@ -658,7 +650,8 @@ engine::Status GlRenderer::Impl::Init() {
 #ifndef __EMSCRIPTEN__
     lookup.join();
 #endif
-    // After the lookup too: what fontconfig freed on its thread is trimmed with the rest.
+    // Released once the meshes and the lookup are done: their allocations then do not land in
+    // what the compiler frees, and the heap holds a megabyte less (measured on llvmpipe).
     ReleaseCompiler();
     const std::string path = options.fontFile.empty() ? found.front() : options.fontFile;
     std::string fontError;
@@ -743,14 +736,28 @@ void GlRenderer::Impl::EnsureTargets() {
     }
     for (auto& b : bloom) DestroyTarget(b);
     bloomLevels = 0;
-    // Bloom follows the scene's pixels, not the output's: glow is as soft either way.
-    int w = std::max(1, sw / kBloomDivisor), h = std::max(1, sh / kBloomDivisor);
-    while (bloomLevels < kMaxBloomLevels && std::min(w, h) >= 4) {
-        MakeTarget(bloom[static_cast<std::size_t>(bloomLevels)], w, h, false, true);
-        ++bloomLevels;
-        w = std::max(1, w / 2);
-        h = std::max(1, h / 2);
+    bloomMade = false;
+}
+
+bool GlRenderer::Impl::BloomReady() {
+    // Made with the first frame that blooms, like its programs: a player who keeps bloom off
+    // never holds its chain.
+    if (!bloomMade) {
+        bloomMade = true;
+        // Bloom follows the scene's pixels, not the output's: glow is as soft either way.
+        int w = std::max(1, scene.width / kBloomDivisor),
+            h = std::max(1, scene.height / kBloomDivisor);
+        while (bloomLevels < kMaxBloomLevels && std::min(w, h) >= 4) {
+            MakeTarget(bloom[static_cast<std::size_t>(bloomLevels)], w, h, false, true);
+            ++bloomLevels;
+            w = std::max(1, w / 2);
+            h = std::max(1, h / 2);
+        }
     }
+    using shaders::ProgramId;
+    return bloomLevels > 0 &&
+           Ready({ProgramId::Prefilter, ProgramId::Down, ProgramId::Up,
+                  options.antiAliasing ? ProgramId::FinalBloom : ProgramId::FinalBloomNoFxaa});
 }
 
 void GlRenderer::Impl::FitRows(const DrawList& list, bool bloomOn) {
@@ -1495,7 +1502,7 @@ void GlRenderer::Draw(const DrawList& list) {
                      false, r.sceneBatches);
     r.FitShadow(list, camera);
     r.UploadInstances();
-    const bool bloomOn = list.camera.postProcessing && r.bloomLevels > 0 && r.BloomReady();
+    const bool bloomOn = list.camera.postProcessing && r.BloomReady();
     r.FitRows(list, bloomOn);
     r.Begin(0);
     r.ShadowPass(list);
