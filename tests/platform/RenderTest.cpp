@@ -216,6 +216,24 @@ void AimSun(Light& light, float elevation, glm::vec2 heading) {
 double Luma(const tw_test::Rgb& c) {
     return 0.299 * c.r + 0.587 * c.g + 0.114 * c.b;
 }
+
+// A rope seen three ways: the bare board without it, the rope without its shadow, and as drawn.
+struct RopeFrames {
+    std::vector<std::uint8_t> board, unshadowed, drawn;
+};
+RopeFrames DrawThreeWays(platform::OffscreenView& view, engine::Runtime& rt, TubeRenderer& rope) {
+    auto frame = [&](bool shown, bool casts) {
+        rope.SetEnabled(shown);
+        rope.castsShadow = casts;
+        view.Draw(rt);
+        return view.Pixels();
+    };
+    RopeFrames f;
+    f.board = frame(false, false);
+    f.unshadowed = frame(true, false);
+    f.drawn = frame(true, true);
+    return f;
+}
 }  // namespace
 
 // A black rope floating over the board under a slanting sun, across the sun's path (where its
@@ -230,16 +248,8 @@ TEST(Render, ARopesShadowIsNoWiderThanTheRopeAndLighterThanIt) {
         Stage stage(rt);
         // Towards the camera, so that the rope hides none of its shadow.
         AimSun(*stage.light, elevation, {0, -1});
-        TubeRenderer* rope = AddRope(rt, 0.0f, {0, 0, 0, 1}, 0.5f);
-        auto frame = [&](bool drawn, bool casts) {
-            rope->SetEnabled(drawn);
-            rope->castsShadow = casts;
-            view->Draw(rt);
-            return view->Pixels();
-        };
-        const auto board = frame(false, false);
-        const auto unshadowed = frame(true, false);
-        const auto lit = frame(true, true);
+        const RopeFrames f = DrawThreeWays(*view, rt, *AddRope(rt, 0.0f, {0, 0, 0, 1}, 0.5f));
+        const auto &board = f.board, &unshadowed = f.unshadowed, &lit = f.drawn;
         tw_test::MaybeSave(*view, "rope_shadow_" + std::to_string(static_cast<int>(elevation)));
         for (float x : {-1.5f, 0.0f, 1.5f}) {
             SCOPED_TRACE("at x=" + std::to_string(x));
@@ -289,15 +299,8 @@ TEST(Render, ABlackRopeReadsBlackWithASoftHighlightWhicheverWayItLies) {
         for (int i = -10; i <= 10; ++i)
             pts.push_back(glm::vec3(0, 0.2f, 0) + along * (0.2f * static_cast<float>(i)));
         rope->SetPoints(pts);
-        auto frame = [&](bool drawn, bool casts) {
-            rope->SetEnabled(drawn);
-            rope->castsShadow = casts;
-            view->Draw(rt);
-            return view->Pixels();
-        };
-        const auto board = frame(false, false);
-        const auto unshadowed = frame(true, false);
-        const auto px = frame(true, true);
+        const RopeFrames f = DrawThreeWays(*view, rt, *rope);
+        const auto &board = f.board, &unshadowed = f.unshadowed, &px = f.drawn;
         tw_test::MaybeSave(*view, "black_rope_" + std::to_string(static_cast<int>(degrees)));
         // The rope's pixels around its middle: wherever it and the eight around it change the
         // bare board (its shadow left out, and its edges, half board), as drawn with its shadow.
