@@ -617,8 +617,12 @@ engine::Status GlRenderer::Impl::Init() {
         glGenTextures(1, &tex);
         glBindTexture(GL_TEXTURE_2D, tex);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        // Sampled as the icons and glyphs are (one pixel reads the same either way), so that the
+        // UI's shader is built for one kind of texture only.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     };
     solid(whiteTexture, 255);
 
@@ -1232,15 +1236,25 @@ GLuint GlRenderer::Impl::AtlasTexture(Font::Atlas& atlas) {
     if (fresh) glGenTextures(1, &atlas.texture);
     glBindTexture(GL_TEXTURE_2D, atlas.texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    if (fresh || atlas.uploadedWidth != atlas.width || atlas.uploadedHeight != atlas.height) {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.width, atlas.height, 0, GL_RED,
-                     GL_UNSIGNED_BYTE, atlas.coverage.data());
+    // Uploaded as RGBA, the coverage in every channel: the UI then binds one kind of texture
+    // only (icons are RGBA too), and a software driver builds the UI's shader once instead of
+    // once for glyphs and again for icons (a tenth of a second with its shader cache cold).
+    // The atlas keeps one byte a pixel; the texture takes four.
+    const bool whole =
+        fresh || atlas.uploadedWidth != atlas.width || atlas.uploadedHeight != atlas.height;
+    const int top = whole ? 0 : atlas.dirtyTop;
+    const int rows = whole ? atlas.height : atlas.dirtyBottom - atlas.dirtyTop;
+    const std::size_t first = static_cast<std::size_t>(top) * atlas.width;
+    const std::size_t count = static_cast<std::size_t>(rows) * atlas.width;
+    std::vector<std::uint8_t> rgba(count * 4);
+    for (std::size_t i = 0; i < count; ++i) std::memset(&rgba[i * 4], atlas.coverage[first + i], 4);
+    if (whole) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, atlas.width, atlas.height, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, rgba.data());
     } else {
         // Only the rows the new glyphs were drawn into.
-        glTexSubImage2D(
-            GL_TEXTURE_2D, 0, 0, atlas.dirtyTop, atlas.width, atlas.dirtyBottom - atlas.dirtyTop,
-            GL_RED, GL_UNSIGNED_BYTE,
-            atlas.coverage.data() + static_cast<std::size_t>(atlas.dirtyTop) * atlas.width);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, top, atlas.width, rows, GL_RGBA, GL_UNSIGNED_BYTE,
+                        rgba.data());
     }
     atlas.Uploaded();
     if (fresh) {
