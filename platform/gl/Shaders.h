@@ -114,24 +114,25 @@ float shadowFactor(vec3 p) {
 }
 
 #ifdef ROPE
+uniform mat4 uShadowMatrix;
 // How much of the sky above a rope point is taken by what lies over it (another rope at a
-// crossing, a plug): the light's depth map seen as a height field, asked within a few radii
-// whether something stands a radius or more above the point. The board it rests on never does.
-float ropeOcclusion(vec3 p, float radius) {
+// crossing, a plug): the light's depth map seen as a height field, asked at points along the
+// rope's own axis whether something stands a radius or more above it there, the nearer the
+// darker. Along the axis, because that is where the rope runs on beside what crosses it: its
+// shading fades over a rope's width or two before it goes under, which is what shows which rope
+// is on top when both are black. The rope's own top, beside the axis, never counts.
+float ropeOcclusion(vec3 p, vec3 axis, float radius) {
     if (!inShadowMap(p)) return 1.0;
-    float z = p.z - radius * uShadowScale.y;
-    float a = 1.5 * radius * uShadowScale.x, b = 3.0 * radius * uShadowScale.x;
-    float open = texture(uShadowMap, vec3(p.xy, z)) +
-                 texture(uShadowMap, vec3(p.xy + vec2(a, a), z)) +
-                 texture(uShadowMap, vec3(p.xy + vec2(-a, a), z)) +
-                 texture(uShadowMap, vec3(p.xy + vec2(a, -a), z)) +
-                 texture(uShadowMap, vec3(p.xy + vec2(-a, -a), z)) +
-                 texture(uShadowMap, vec3(p.xy + vec2(b, 0.0), z)) +
-                 texture(uShadowMap, vec3(p.xy + vec2(-b, 0.0), z)) +
-                 texture(uShadowMap, vec3(p.xy + vec2(0.0, b), z)) +
-                 texture(uShadowMap, vec3(p.xy + vec2(0.0, -b), z));
-    open /= 9.0;
-    return open * open;
+    vec3 step = (uShadowMatrix * vec4(axis * (1.5 * radius), 0.0)).xyz;
+    vec3 q = vec3(p.xy, p.z - radius * uShadowScale.y);
+    float open = mix(0.05, 1.0, texture(uShadowMap, q));
+    open *= 1.0 - 0.8 * (1.0 - texture(uShadowMap, q + step));
+    open *= 1.0 - 0.8 * (1.0 - texture(uShadowMap, q - step));
+    open *= 1.0 - 0.55 * (1.0 - texture(uShadowMap, q + 2.0 * step));
+    open *= 1.0 - 0.55 * (1.0 - texture(uShadowMap, q - 2.0 * step));
+    open *= 1.0 - 0.3 * (1.0 - texture(uShadowMap, q + 3.0 * step));
+    open *= 1.0 - 0.3 * (1.0 - texture(uShadowMap, q - 3.0 * step));
+    return open;
 }
 #endif
 
@@ -176,7 +177,7 @@ void main() {
 #endif
     float occlusion = 1.0;
 #ifdef ROPE
-    if (uShadowLight >= 0) occlusion = mix(0.05, 1.0, ropeOcclusion(sp, vLook.z));
+    if (uShadowLight >= 0) occlusion = ropeOcclusion(sp, axis, vLook.z);
 #endif
     // Hemisphere ambient: the sky's tint from above, a darker bounce from below.
     float up = n.y * 0.5 + 0.5;

@@ -36,6 +36,7 @@ constexpr int kH = 456;
 struct Stage {
     engine::Camera* camera = nullptr;
     Light* light = nullptr;
+    MeshRenderer* board = nullptr;
     explicit Stage(engine::Runtime& rt) {
         engine::Log::SetEcho(false);
         auto* cam = rt.CreateObject("Camera");
@@ -49,7 +50,8 @@ struct Stage {
         auto* board = rt.CreateObject("Board");
         board->GetTransform().SetLocalScale({8, 0.2f, 10});
         board->GetTransform().SetLocalPosition({0, -0.1f, 0});
-        board->AddComponent<MeshRenderer>()->SetShape(Shape::Box, {0.8f, 0.8f, 0.8f, 1});
+        this->board = board->AddComponent<MeshRenderer>();
+        this->board->SetShape(Shape::Box, {0.8f, 0.8f, 0.8f, 1});
     }
 };
 
@@ -428,6 +430,62 @@ TEST(Render, TheHeldRopeIsBrighterAlongItsLengthAndItsOtherEndIsMarked) {
         EXPECT_GT(luma({x, 0.2f, 1.0f}), luma({x, 0.2f, -1.0f}) + 15.0);
     }
     EXPECT_GT(luma({2.7f, 0.45f, 1.0f}), luma({2.7f, 0.45f, -1.0f}) + 30.0);
+}
+
+// The held rope, lit from the side by a slanting sun, stands out on a level's board with no dark
+// line along its edge: where the lit tube turned away from the light its shading fell to nearly
+// black in a band about a pixel wide, which showed at some steps of a slanting edge and not at
+// others, a dotted line. Down each column across the rope, its darkest pixel must stay near the
+// board's grey, and about as dark as in every other column.
+TEST(Render, TheHeldRopeStandsOutWithAnEvenEdge) {
+    TW_REQUIRE_GL(view, kW, kH);
+    engine::Runtime rt;
+    Stage stage(rt);
+    AimSun(*stage.light, 42.0f, {0, -1});
+    stage.board->SetShape(Shape::Box, {0.58f, 0.6f, 0.64f, 1});  // a level's board grey
+    auto* held = rt.CreateObject("Held")->AddComponent<TubeRenderer>();
+    held->radius = 0.15f;
+    held->GetMaterial()->SetColor({0, 0, 0, 1});
+    held->lift = 1.0f;
+    held->castsShadow = false;  // its shadow on the board is not its edge
+    std::vector<glm::vec3> pts;
+    for (int i = 0; i <= 20; ++i) {
+        const float t = static_cast<float>(i) / 20.0f;
+        pts.push_back({-2.5f + 5.0f * t, 0.5f, -0.6f + 1.2f * t});  // slanting across the rows
+    }
+    held->SetPoints(pts);
+    auto frame = [&](bool drawn) {
+        held->SetEnabled(drawn);
+        view->Draw(rt);
+        return view->Pixels();
+    };
+    const auto board = frame(false);
+    const auto px = frame(true);
+    tw_test::MaybeSave(*view, "held_edge");
+    const int from = PixelOf(*stage.camera, {-1.8f, 0.5f, -0.43f}).x;
+    const int to = PixelOf(*stage.camera, {1.8f, 0.5f, 0.43f}).x;
+    double darkestLow = 255.0, darkestHigh = 0.0, brightest = 0.0, bare = 255.0;
+    for (int col = from; col <= to; ++col) {
+        double darkest = 255.0;
+        int rows = 0;
+        for (int y = 0; y < kH; ++y) {
+            const double b = Luma(tw_test::At(board, kW, col, y));
+            const double here = Luma(tw_test::At(px, kW, col, y));
+            if (std::abs(here - b) <= 10.0) continue;
+            ++rows;
+            darkest = std::min(darkest, here);
+            brightest = std::max(brightest, here);
+            bare = std::min(bare, b);
+        }
+        ASSERT_GT(rows, 4) << "column " << col;
+        darkestLow = std::min(darkestLow, darkest);
+        darkestHigh = std::max(darkestHigh, darkest);
+    }
+    std::printf("held rope: brightest %.0f on a board of %.0f; its darkest %.0f..%.0f\n", brightest,
+                bare, darkestLow, darkestHigh);
+    EXPECT_GT(brightest, bare + 30.0) << "the held rope does not stand out on the board";
+    EXPECT_GT(darkestLow, bare - 60.0) << "a dark line along its edge";
+    EXPECT_LT(darkestHigh - darkestLow, 30.0) << "its edge breaks into dots";
 }
 
 TEST(Render, SkyGradientFillsTheBackground) {
