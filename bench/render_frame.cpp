@@ -121,7 +121,7 @@ void BM_FirstFrame(benchmark::State& state) {
     engine::render::DrawList list;
     // Where the time goes: the renderer made (programs linked, meshes, font), then the frame
     // (targets, and the driver compiling each program for the state it is drawn with).
-    double createMs = 0, drawMs = 0;
+    double createMs = 0, drawMs = 0, bloomMs = 0;
     for (auto _ : state) {
         auto window = platform::sdl::GlWindow::Create(platform::sdl::WindowSettings::ContextOnly());
         if (!window) {
@@ -153,6 +153,17 @@ void BM_FirstFrame(benchmark::State& state) {
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
         createMs += std::chrono::duration<double, std::milli>(made - start).count();
         drawMs += std::chrono::duration<double, std::milli>(end - made).count();
+        // The first frame that blooms (the level's end asks for it): its chain and programs are
+        // made then, and the driver builds their shaders; outside the first frame's time.
+        level.SetBloom(true);
+        world.Build(list, static_cast<float>(kWidth) / static_cast<float>(kHeight));
+        const auto bloomStart = std::chrono::steady_clock::now();
+        renderer->Draw(list);
+        glFinish();
+        bloomMs +=
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - bloomStart)
+                .count();
+        level.SetBloom(false);
         renderer.reset();
         glDeleteFramebuffers(1, &fbo);
         glDeleteTextures(1, &color);
@@ -160,6 +171,7 @@ void BM_FirstFrame(benchmark::State& state) {
     const double n = static_cast<double>(state.iterations());
     state.counters["create_ms"] = createMs / n;
     state.counters["draw_ms"] = drawMs / n;
+    state.counters["first_bloom_ms"] = bloomMs / n;
 }
 BENCHMARK(BM_FirstFrame)
     ->ArgName("ui")

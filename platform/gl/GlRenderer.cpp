@@ -10,10 +10,6 @@
 #include <thread>
 #include <unordered_map>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -366,6 +362,7 @@ struct GlRenderer::Impl {
     GLuint shadowFbo = 0, shadowTexture = 0;
     std::array<Target, kMaxBloomLevels> bloom{};
     int bloomLevels = 0;
+    bool bloomMade = false;  // the chain made for the scene's size (bloomLevels may still be 0)
 
     GLuint outFbo = 0;
     int outWidth = 0, outHeight = 0;
@@ -379,6 +376,7 @@ struct GlRenderer::Impl {
 
     glm::mat4 shadowMatrix{1.0f}, shadowViewProj{1.0f};
     float shadowUvPerUnit = 0.0f, shadowDepthPerUnit = 0.0f;
+    float ropeCasterScale = 1.0f;  // of a rope's radius, as it casts its shadow (see FitShadow)
     int shadowLight = -1;
 
     GLuint queries[5] = {0, 0, 0, 0, 0};
@@ -400,11 +398,9 @@ struct GlRenderer::Impl {
     void ReleaseCompiler();
     // Builds those of `ids` not built yet (see Deferred); false when one cannot be built.
     bool Ready(std::initializer_list<shaders::ProgramId> ids);
-    bool BloomReady() {
-        using shaders::ProgramId;
-        return Ready({ProgramId::Prefilter, ProgramId::Down, ProgramId::Up,
-                      options.antiAliasing ? ProgramId::FinalBloom : ProgramId::FinalBloomNoFxaa});
-    }
+    // The bloom chain's targets and programs, made the first time a frame blooms; false when
+    // this screen or context cannot bloom.
+    bool BloomReady();
     void EnsureTargets();
     void FitRows(const DrawList& list, bool bloomOn);
     void DestroyTarget(Target& t);
@@ -418,7 +414,7 @@ struct GlRenderer::Impl {
     void UploadInstances();
     void DrawBatches(const std::vector<Batch>& batches, bool blended, bool shadow, bool ropes);
     void SetSurfaceUniforms(Program& s, const DrawList& list, const glm::mat4& viewProj);
-    void DrawTubes(const DrawList& list, bool lit, bool shadow);
+    void DrawTubes(const DrawList& list, bool lit, bool shadow, GLint inset = -1);
     void SkyPass(const DrawList& list);
     void ParticlePass(const DrawList& list);
     void BloomPass();
@@ -503,12 +499,9 @@ void GlRenderer::Impl::ReleaseCompiler() {
     // Every program wanted so far is linked: the compiler's built-in function library (several
     // megabytes in a software driver) is no longer needed, and the driver builds it again should
     // anything compile later.
+    // (Not followed by a trim of the heap: on llvmpipe that took 9 ms of a first frame to hand
+    // back a quarter of a megabyte, and the frame's own allocations reuse what was freed.)
     ReleaseShaderCompiler();
-#ifdef __GLIBC__
-    // What the compiler freed would otherwise stay resident in the heap beside the frame's
-    // targets; hand it back to the system.
-    malloc_trim(0);
-#endif
 }
 
 bool GlRenderer::Impl::Ready(std::initializer_list<shaders::ProgramId> ids) {
@@ -629,8 +622,12 @@ engine::Status GlRenderer::Impl::Init() {
         glGenTextures(1, &tex);
         glBindTexture(GL_TEXTURE_2D, tex);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        // Sampled as the icons and glyphs are (one pixel reads the same either way), so that the
+        // UI's shader is built for one kind of texture only.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     };
     solid(whiteTexture, 255);
 
@@ -662,7 +659,8 @@ engine::Status GlRenderer::Impl::Init() {
 #ifndef __EMSCRIPTEN__
     lookup.join();
 #endif
-    // After the lookup too: what fontconfig freed on its thread is trimmed with the rest.
+    // Released once the meshes and the lookup are done: their allocations then do not land in
+    // what the compiler frees, and the heap holds a megabyte less (measured on llvmpipe).
     ReleaseCompiler();
     const std::string path = options.fontFile.empty() ? found.front() : options.fontFile;
     std::string fontError;
@@ -747,14 +745,28 @@ void GlRenderer::Impl::EnsureTargets() {
     }
     for (auto& b : bloom) DestroyTarget(b);
     bloomLevels = 0;
-    // Bloom follows the scene's pixels, not the output's: glow is as soft either way.
-    int w = std::max(1, sw / kBloomDivisor), h = std::max(1, sh / kBloomDivisor);
-    while (bloomLevels < kMaxBloomLevels && std::min(w, h) >= 4) {
-        MakeTarget(bloom[static_cast<std::size_t>(bloomLevels)], w, h, false, true);
-        ++bloomLevels;
-        w = std::max(1, w / 2);
-        h = std::max(1, h / 2);
+    bloomMade = false;
+}
+
+bool GlRenderer::Impl::BloomReady() {
+    // Made with the first frame that blooms, like its programs: a player who keeps bloom off
+    // never holds its chain.
+    if (!bloomMade) {
+        bloomMade = true;
+        // Bloom follows the scene's pixels, not the output's: glow is as soft either way.
+        int w = std::max(1, scene.width / kBloomDivisor),
+            h = std::max(1, scene.height / kBloomDivisor);
+        while (bloomLevels < kMaxBloomLevels && std::min(w, h) >= 4) {
+            MakeTarget(bloom[static_cast<std::size_t>(bloomLevels)], w, h, false, true);
+            ++bloomLevels;
+            w = std::max(1, w / 2);
+            h = std::max(1, h / 2);
+        }
     }
+    using shaders::ProgramId;
+    return bloomLevels > 0 &&
+           Ready({ProgramId::Prefilter, ProgramId::Down, ProgramId::Up,
+                  options.antiAliasing ? ProgramId::FinalBloom : ProgramId::FinalBloomNoFxaa});
 }
 
 void GlRenderer::Impl::FitRows(const DrawList& list, bool bloomOn) {
@@ -860,8 +872,9 @@ void GlRenderer::Impl::CollectBatches(const DrawList& list, const Frustum& view,
         const glm::vec3* pts = list.points.data() + t.firstPoint;
         for (const glm::vec3& end : {pts[0], pts[t.pointCount - 1]}) {
             if (!view.Sees(end, t.radius)) continue;
+            const float size = t.radius * 2.0f * (shadow ? ropeCasterScale : 1.0f);
             const glm::mat4 model =
-                glm::scale(glm::translate(glm::mat4(1.0f), end), glm::vec3(t.radius * 2.0f));
+                glm::scale(glm::translate(glm::mat4(1.0f), end), glm::vec3(size));
             const int detail = detailOf(Shape::Sphere, end, t.radius * 2.0f);
             sorting.push_back({key(Shape::Sphere, detail, 0, false, !shadow),
                                instance(model, t.surface, t.lift, t.radius)});
@@ -926,7 +939,7 @@ void GlRenderer::Impl::DrawBatches(const std::vector<Batch>& batches, bool blend
     }
 }
 
-void GlRenderer::Impl::DrawTubes(const DrawList& list, bool lit, bool shadow) {
+void GlRenderer::Impl::DrawTubes(const DrawList& list, bool lit, bool shadow, GLint inset) {
     // The tube's vertices are in world space; its look is the same all along, so the per-copy
     // attributes are constants here.
     glBindVertexArray(tubeVao);
@@ -938,6 +951,7 @@ void GlRenderer::Impl::DrawTubes(const DrawList& list, bool lit, bool shadow) {
         const TubeDraw& t = list.tubes[i];
         if (shadow && !t.castsShadow) continue;
         if (tubeRanges[i].count == 0) continue;
+        if (inset >= 0) glUniform1f(inset, t.radius * (1.0f - ropeCasterScale));
         if (lit) {
             const glm::vec3 base = Linear(glm::vec3(t.surface.baseColor));
             const glm::vec3 emission = Linear(t.surface.emission);
@@ -1048,6 +1062,11 @@ void GlRenderer::Impl::FitShadow(const DrawList& list, const Frustum& camera) {
     shadowMatrix = bias * shadowViewProj;
     shadowUvPerUnit = 1.0f / std::max(hi.x - lo.x, hi.y - lo.y);
     shadowDepthPerUnit = 1.0f / (farPlane - nearPlane);
+    // A rope casts from a thinner core of itself. Its shadow on the board is its own width
+    // stretched by the light's slant (up to 1/sin of its height above the horizon): as wide as
+    // the rope itself it was a broad dark streak beside every rope that drew the eye away from
+    // the rope. The core keeps the shadow's width a little under the rope's for any rope.
+    ropeCasterScale = std::clamp(0.9f * std::abs(dir.y), 0.5f, 0.9f);
     CollectBatches(list, Frustum(shadowViewProj), shadowViewProj, 0.0f, true, shadowBatches);
 }
 
@@ -1062,8 +1081,9 @@ void GlRenderer::Impl::ShadowPass(const DrawList& list) {
     glPolygonOffset(1.5f, 2.0f);
     glUseProgram(depth.id);
     glUniformMatrix4fv(depth["uViewProj"], 1, GL_FALSE, glm::value_ptr(shadowViewProj));
+    glUniform1f(depth["uInset"], 0.0f);
     DrawBatches(shadowBatches, false, true, false);
-    DrawTubes(list, false, true);
+    DrawTubes(list, false, true, depth["uInset"]);
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
@@ -1242,15 +1262,25 @@ GLuint GlRenderer::Impl::AtlasTexture(Font::Atlas& atlas) {
     if (fresh) glGenTextures(1, &atlas.texture);
     glBindTexture(GL_TEXTURE_2D, atlas.texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    if (fresh || atlas.uploadedWidth != atlas.width || atlas.uploadedHeight != atlas.height) {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.width, atlas.height, 0, GL_RED,
-                     GL_UNSIGNED_BYTE, atlas.coverage.data());
+    // Uploaded as RGBA, the coverage in every channel: the UI then binds one kind of texture
+    // only (icons are RGBA too), and a software driver builds the UI's shader once instead of
+    // once for glyphs and again for icons (a tenth of a second with its shader cache cold).
+    // The atlas keeps one byte a pixel; the texture takes four.
+    const bool whole =
+        fresh || atlas.uploadedWidth != atlas.width || atlas.uploadedHeight != atlas.height;
+    const int top = whole ? 0 : atlas.dirtyTop;
+    const int rows = whole ? atlas.height : atlas.dirtyBottom - atlas.dirtyTop;
+    const std::size_t first = static_cast<std::size_t>(top) * atlas.width;
+    const std::size_t count = static_cast<std::size_t>(rows) * atlas.width;
+    std::vector<std::uint8_t> rgba(count * 4);
+    for (std::size_t i = 0; i < count; ++i) std::memset(&rgba[i * 4], atlas.coverage[first + i], 4);
+    if (whole) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, atlas.width, atlas.height, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, rgba.data());
     } else {
         // Only the rows the new glyphs were drawn into.
-        glTexSubImage2D(
-            GL_TEXTURE_2D, 0, 0, atlas.dirtyTop, atlas.width, atlas.dirtyBottom - atlas.dirtyTop,
-            GL_RED, GL_UNSIGNED_BYTE,
-            atlas.coverage.data() + static_cast<std::size_t>(atlas.dirtyTop) * atlas.width);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, top, atlas.width, rows, GL_RGBA, GL_UNSIGNED_BYTE,
+                        rgba.data());
     }
     atlas.Uploaded();
     if (fresh) {
@@ -1512,7 +1542,7 @@ void GlRenderer::Draw(const DrawList& list) {
                      false, r.sceneBatches);
     r.FitShadow(list, camera);
     r.UploadInstances();
-    const bool bloomOn = list.camera.postProcessing && r.bloomLevels > 0 && r.BloomReady();
+    const bool bloomOn = list.camera.postProcessing && r.BloomReady();
     r.FitRows(list, bloomOn);
     r.Begin(0);
     r.ShadowPass(list);

@@ -114,24 +114,25 @@ float shadowFactor(vec3 p) {
 }
 
 #ifdef ROPE
+uniform mat4 uShadowMatrix;
 // How much of the sky above a rope point is taken by what lies over it (another rope at a
-// crossing, a plug): the light's depth map seen as a height field, asked within a few radii
-// whether something stands a radius or more above the point. The board it rests on never does.
-float ropeOcclusion(vec3 p, float radius) {
+// crossing, a plug): the light's depth map seen as a height field, asked at points along the
+// rope's own axis whether something stands a radius or more above it there, the nearer the
+// darker. Along the axis, because that is where the rope runs on beside what crosses it: its
+// shading fades over a rope's width or two before it goes under, which is what shows which rope
+// is on top when both are black. The rope's own top, beside the axis, never counts.
+float ropeOcclusion(vec3 p, vec3 axis, float radius) {
     if (!inShadowMap(p)) return 1.0;
-    float z = p.z - radius * uShadowScale.y;
-    float a = 1.5 * radius * uShadowScale.x, b = 3.0 * radius * uShadowScale.x;
-    float open = texture(uShadowMap, vec3(p.xy, z)) +
-                 texture(uShadowMap, vec3(p.xy + vec2(a, a), z)) +
-                 texture(uShadowMap, vec3(p.xy + vec2(-a, a), z)) +
-                 texture(uShadowMap, vec3(p.xy + vec2(a, -a), z)) +
-                 texture(uShadowMap, vec3(p.xy + vec2(-a, -a), z)) +
-                 texture(uShadowMap, vec3(p.xy + vec2(b, 0.0), z)) +
-                 texture(uShadowMap, vec3(p.xy + vec2(-b, 0.0), z)) +
-                 texture(uShadowMap, vec3(p.xy + vec2(0.0, b), z)) +
-                 texture(uShadowMap, vec3(p.xy + vec2(0.0, -b), z));
-    open /= 9.0;
-    return open * open;
+    vec3 step = (uShadowMatrix * vec4(axis * (1.5 * radius), 0.0)).xyz;
+    vec3 q = vec3(p.xy, p.z - radius * uShadowScale.y);
+    float open = mix(0.05, 1.0, texture(uShadowMap, q));
+    open *= 1.0 - 0.8 * (1.0 - texture(uShadowMap, q + step));
+    open *= 1.0 - 0.8 * (1.0 - texture(uShadowMap, q - step));
+    open *= 1.0 - 0.55 * (1.0 - texture(uShadowMap, q + 2.0 * step));
+    open *= 1.0 - 0.55 * (1.0 - texture(uShadowMap, q - 2.0 * step));
+    open *= 1.0 - 0.3 * (1.0 - texture(uShadowMap, q + 3.0 * step));
+    open *= 1.0 - 0.3 * (1.0 - texture(uShadowMap, q - 3.0 * step));
+    return open;
 }
 #endif
 
@@ -151,19 +152,40 @@ void main() {
         ndv = -ndv;
     }
     float lift = vLook.x;
-    vec3 base = vBase.rgb + vec3(0.22) * lift;
     float smoothness = vEmission.a;
     vec3 sp = vShadow.xyz / vShadow.w;
     // One tap for the shadowed light, outside the loop: inside it every light would pay for it.
-    float shadow = uShadowLight >= 0 ? shadowFactor(sp) : 1.0;
+    // A shadow keeps some of the light: a full one was as dark as a black rope, and the rope's
+    // shadow beside it read as a second rope.
+    float shadow = uShadowLight >= 0 ? mix(0.35, 1.0, shadowFactor(sp)) : 1.0;
+#ifdef ROPE
+    // Black has nothing for light to show, so a rope keeps a trace of albedo that lets its lit
+    // side shade towards its dark side: the tube reads round and still black. The held rope is
+    // lifted in a cool tint (its other end's plug lights up in the same), with light wrapped
+    // further round it and a little of the tint unlit: its dark flank, where it turns away from
+    // the light, was a sliver under a pixel wide that broke into dots along the edge.
+    vec3 liftTint = vec3(0.3, 0.36, 0.46) * lift;
+    vec3 base = max(vBase.rgb, vec3(0.002)) + liftTint;
+    // The tube's axis: its normal turns round it from pixel to pixel and barely along it.
+    vec3 dnx = dFdx(n), dny = dFdy(n);
+    vec3 axis = cross(n, dot(dnx, dnx) > dot(dny, dny) ? dnx : dny);
+    axis *= inversesqrt(max(dot(axis, axis), 1e-12));
+    float wrap = 0.25 + 0.75 * lift;
+#else
+    vec3 base = vBase.rgb + vec3(0.22) * lift;
+    float wrap = 0.25;
+#endif
     float occlusion = 1.0;
 #ifdef ROPE
-    if (uShadowLight >= 0) occlusion = mix(0.05, 1.0, ropeOcclusion(sp, vLook.z));
+    if (uShadowLight >= 0) occlusion = ropeOcclusion(sp, axis, vLook.z);
 #endif
     // Hemisphere ambient: the sky's tint from above, a darker bounce from below.
     float up = n.y * 0.5 + 0.5;
     vec3 ambient = uAmbient * mix(uSkyBottom * 0.6 + 0.4, uSkyTop * 0.4 + 0.6, up);
     vec3 color = base * ambient * occlusion;
+#ifdef ROPE
+    color += liftTint * 0.3 * occlusion;
+#endif
     float shininess = mix(8.0, 96.0, smoothness);
     for (int i = 0; i < 4; ++i) {
         if (i >= uLightCount) break;
@@ -180,15 +202,20 @@ void main() {
         }
         if (i == uShadowLight) atten *= shadow;
         // Slightly wrapped diffuse keeps round things (ropes) from going flat black at the rim.
-        float ndl = clamp((dot(n, l) + 0.25) / 1.25, 0.0, 1.0);
+        float ndl = clamp((dot(n, l) + wrap) / (1.0 + wrap), 0.0, 1.0);
         vec3 h = normalize(l + v);
         float ndh = max(dot(n, h), 0.0);
-        float highlight = specular(ndh, shininess) * smoothness * 0.6;
 #ifdef ROPE
-        // A soft highlight along the tube: black ropes read as round, and where one passes
-        // under another its highlight fades into the occlusion while the upper one's runs on.
-        highlight += specular(ndh, 20.0) * (0.12 + 0.25 * lift);
-        highlight *= occlusion;
+        // A narrow, dim highlight along the tube, whatever the material's gloss: on black a
+        // broad or bright one turned the rope silver-grey. Where a rope passes under another its
+        // highlight fades into the occlusion while the upper one's runs on.
+        // Measured against the brightest the half vector can make round this tube, so that a
+        // rope shows the same stripe whichever way it lies to the light.
+        float across = dot(axis, h);
+        float peak = min(ndh * inversesqrt(max(1.0 - across * across, 1e-4)), 1.0);
+        float highlight = specular(peak, 20.0) * (0.08 + 0.12 * lift) * occlusion;
+#else
+        float highlight = specular(ndh, shininess) * smoothness * 0.6;
 #endif
         color += (base * ndl + vec3(highlight) * ndl) * uLightColor[i] * atten;
     }
@@ -206,8 +233,14 @@ void main() {
 )";
 
 inline constexpr const char* kDepthVs = R"(
+layout(location = 1) in vec3 aNormal;
 uniform mat4 uViewProj;
-void main() { gl_Position = uViewProj * instanceModel() * vec4(aPosition, 1.0); }
+uniform float uInset;  // world units the surface is drawn inside itself (rope tubes; else 0)
+void main() {
+    vec4 world = instanceModel() * vec4(aPosition, 1.0);
+    world.xyz -= normalize(aNormal) * uInset;
+    gl_Position = uViewProj * world;
+}
 )";
 
 inline constexpr const char* kDepthFs = R"(

@@ -7,6 +7,9 @@
 #include <epoxy/gl.h>
 #include <stb_image.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 
 #include "engine/camera/Camera.h"
@@ -33,6 +36,7 @@ constexpr int kH = 456;
 struct Stage {
     engine::Camera* camera = nullptr;
     Light* light = nullptr;
+    MeshRenderer* board = nullptr;
     explicit Stage(engine::Runtime& rt) {
         engine::Log::SetEcho(false);
         auto* cam = rt.CreateObject("Camera");
@@ -46,7 +50,8 @@ struct Stage {
         auto* board = rt.CreateObject("Board");
         board->GetTransform().SetLocalScale({8, 0.2f, 10});
         board->GetTransform().SetLocalPosition({0, -0.1f, 0});
-        board->AddComponent<MeshRenderer>()->SetShape(Shape::Box, {0.8f, 0.8f, 0.8f, 1});
+        this->board = board->AddComponent<MeshRenderer>();
+        this->board->SetShape(Shape::Box, {0.8f, 0.8f, 0.8f, 1});
     }
 };
 
@@ -197,6 +202,134 @@ TEST(Render, RopeCastsASoftShadowOnTheBoard) {
     EXPECT_LT(dark, bright * 0.85) << "shadow " << dark << " vs lit board " << bright;
 }
 
+namespace {
+// The sun of a level: `elevation` degrees above the horizon, shining along `heading` (a direction
+// on the board).
+void AimSun(Light& light, float elevation, glm::vec2 heading) {
+    const float e = glm::radians(elevation);
+    const glm::vec2 h = glm::normalize(heading) * std::cos(e);
+    engine::Transform& t = light.Owner().GetTransform();
+    t.SetLocalPosition({0, 10, 0});
+    t.LookAt(glm::vec3(0, 10, 0) + glm::vec3(h.x, -std::sin(e), h.y));
+}
+
+double Luma(const tw_test::Rgb& c) {
+    return 0.299 * c.r + 0.587 * c.g + 0.114 * c.b;
+}
+}  // namespace
+
+// A black rope floating over the board under a slanting sun, across the sun's path (where its
+// shadow stretches the most). Down a column of the frame the rope is where it changes the picture
+// from the bare board, its shadow where the board darkens beside it. The shadow must not outshout
+// the rope: no wider than it and plainly lighter.
+TEST(Render, ARopesShadowIsNoWiderThanTheRopeAndLighterThanIt) {
+    TW_REQUIRE_GL(view, kW, kH);
+    for (float elevation : {40.0f, 60.0f}) {
+        SCOPED_TRACE("sun " + std::to_string(elevation) + " degrees high");
+        engine::Runtime rt;
+        Stage stage(rt);
+        // Towards the camera, so that the rope hides none of its shadow.
+        AimSun(*stage.light, elevation, {0, -1});
+        TubeRenderer* rope = AddRope(rt, 0.0f, {0, 0, 0, 1}, 0.5f);
+        auto frame = [&](bool drawn, bool casts) {
+            rope->SetEnabled(drawn);
+            rope->castsShadow = casts;
+            view->Draw(rt);
+            return view->Pixels();
+        };
+        const auto board = frame(false, false);
+        const auto unshadowed = frame(true, false);
+        const auto lit = frame(true, true);
+        tw_test::MaybeSave(*view, "rope_shadow_" + std::to_string(static_cast<int>(elevation)));
+        for (float x : {-1.5f, 0.0f, 1.5f}) {
+            SCOPED_TRACE("at x=" + std::to_string(x));
+            const int col = PixelOf(*stage.camera, {x, 0.0f, 0.0f}).x;
+            int ropeRows = 0, shadowRows = 0;
+            double ropeLuma = 0, shadowLuma = 0;
+            for (int y = 0; y < kH; ++y) {
+                const double bare = Luma(tw_test::At(board, kW, col, y));
+                const double here = Luma(tw_test::At(lit, kW, col, y));
+                if (std::abs(Luma(tw_test::At(unshadowed, kW, col, y)) - bare) > 10.0) {
+                    ++ropeRows;
+                    ropeLuma += here;
+                } else if (here < bare - 8.0) {
+                    ++shadowRows;
+                    shadowLuma += here;
+                }
+            }
+            ASSERT_GT(ropeRows, 4);
+            std::printf("sun %.0f x %.1f: rope %d rows luma %.0f, shadow %d rows luma %.0f\n",
+                        elevation, x, ropeRows, ropeLuma / std::max(ropeRows, 1), shadowRows,
+                        shadowLuma / std::max(shadowRows, 1));
+            ASSERT_GT(shadowRows, 0) << "no shadow beside the rope";
+            ropeLuma /= ropeRows;
+            shadowLuma /= shadowRows;
+            EXPECT_LE(shadowRows, ropeRows) << "shadow rows vs rope rows";
+            EXPECT_GT(shadowLuma, ropeLuma + 60.0) << "shadow luma vs rope luma";
+        }
+    }
+}
+
+// A black rope reads black whichever way it lies to the sun: dark on average, with a highlight
+// that shows it round but never turns it silver (a glossy lobe did on ropes lying along the
+// sun's path, and left those across it flat).
+TEST(Render, ABlackRopeReadsBlackWithASoftHighlightWhicheverWayItLies) {
+    TW_REQUIRE_GL(view, kW, kH);
+    for (float degrees : {0.0f, 45.0f, 90.0f}) {
+        SCOPED_TRACE("rope at " + std::to_string(degrees) + " degrees to the sun's path");
+        engine::Runtime rt;
+        Stage stage(rt);
+        AimSun(*stage.light, 42.0f, {0, 1});
+        const float a = glm::radians(degrees);
+        const glm::vec3 along(std::sin(a), 0, std::cos(a));
+        auto* rope = rt.CreateObject("Rope")->AddComponent<TubeRenderer>();
+        rope->radius = 0.15f;
+        rope->GetMaterial()->SetColor({0, 0, 0, 1});
+        std::vector<glm::vec3> pts;
+        for (int i = -10; i <= 10; ++i)
+            pts.push_back(glm::vec3(0, 0.2f, 0) + along * (0.2f * static_cast<float>(i)));
+        rope->SetPoints(pts);
+        auto frame = [&](bool drawn, bool casts) {
+            rope->SetEnabled(drawn);
+            rope->castsShadow = casts;
+            view->Draw(rt);
+            return view->Pixels();
+        };
+        const auto board = frame(false, false);
+        const auto unshadowed = frame(true, false);
+        const auto px = frame(true, true);
+        tw_test::MaybeSave(*view, "black_rope_" + std::to_string(static_cast<int>(degrees)));
+        // The rope's pixels around its middle: wherever it and the eight around it change the
+        // bare board (its shadow left out, and its edges, half board), as drawn with its shadow.
+        auto covered = [&](int x, int y) {
+            return std::abs(Luma(tw_test::At(unshadowed, kW, x, y)) -
+                            Luma(tw_test::At(board, kW, x, y))) > 10.0;
+        };
+        const glm::ivec2 c = PixelOf(*stage.camera, {0, 0.2f, 0});
+        double sum = 0, brightest = 0;
+        int n = 0;
+        for (int y = c.y - 12; y <= c.y + 12; ++y) {
+            for (int x = c.x - 12; x <= c.x + 12; ++x) {
+                bool inside = true;
+                for (int dy = -1; dy <= 1; ++dy) {
+                    for (int dx = -1; dx <= 1; ++dx) inside = inside && covered(x + dx, y + dy);
+                }
+                if (!inside) continue;
+                const double here = Luma(tw_test::At(px, kW, x, y));
+                sum += here;
+                brightest = std::max(brightest, here);
+                ++n;
+            }
+        }
+        ASSERT_GT(n, 30);
+        std::printf("rope at %.0f degrees: mean luma %.0f, brightest %.0f\n", degrees, sum / n,
+                    brightest);
+        EXPECT_LT(sum / n, 40.0);
+        EXPECT_GT(brightest, 35.0) << "no highlight: the rope reads flat";
+        EXPECT_LT(brightest, 100.0) << "the highlight turns the rope silver";
+    }
+}
+
 TEST(Render, BloomBrightensGlowingCables) {
     TW_REQUIRE_GL(view, kW, kH);
     engine::Runtime rt;
@@ -297,6 +430,62 @@ TEST(Render, TheHeldRopeIsBrighterAlongItsLengthAndItsOtherEndIsMarked) {
         EXPECT_GT(luma({x, 0.2f, 1.0f}), luma({x, 0.2f, -1.0f}) + 15.0);
     }
     EXPECT_GT(luma({2.7f, 0.45f, 1.0f}), luma({2.7f, 0.45f, -1.0f}) + 30.0);
+}
+
+// The held rope, lit from the side by a slanting sun, stands out on a level's board with no dark
+// line along its edge: where the lit tube turned away from the light its shading fell to nearly
+// black in a band about a pixel wide, which showed at some steps of a slanting edge and not at
+// others, a dotted line. Down each column across the rope, its darkest pixel must stay near the
+// board's grey, and about as dark as in every other column.
+TEST(Render, TheHeldRopeStandsOutWithAnEvenEdge) {
+    TW_REQUIRE_GL(view, kW, kH);
+    engine::Runtime rt;
+    Stage stage(rt);
+    AimSun(*stage.light, 42.0f, {0, -1});
+    stage.board->SetShape(Shape::Box, {0.58f, 0.6f, 0.64f, 1});  // a level's board grey
+    auto* held = rt.CreateObject("Held")->AddComponent<TubeRenderer>();
+    held->radius = 0.15f;
+    held->GetMaterial()->SetColor({0, 0, 0, 1});
+    held->lift = 1.0f;
+    held->castsShadow = false;  // its shadow on the board is not its edge
+    std::vector<glm::vec3> pts;
+    for (int i = 0; i <= 20; ++i) {
+        const float t = static_cast<float>(i) / 20.0f;
+        pts.push_back({-2.5f + 5.0f * t, 0.5f, -0.6f + 1.2f * t});  // slanting across the rows
+    }
+    held->SetPoints(pts);
+    auto frame = [&](bool drawn) {
+        held->SetEnabled(drawn);
+        view->Draw(rt);
+        return view->Pixels();
+    };
+    const auto board = frame(false);
+    const auto px = frame(true);
+    tw_test::MaybeSave(*view, "held_edge");
+    const int from = PixelOf(*stage.camera, {-1.8f, 0.5f, -0.43f}).x;
+    const int to = PixelOf(*stage.camera, {1.8f, 0.5f, 0.43f}).x;
+    double darkestLow = 255.0, darkestHigh = 0.0, brightest = 0.0, bare = 255.0;
+    for (int col = from; col <= to; ++col) {
+        double darkest = 255.0;
+        int rows = 0;
+        for (int y = 0; y < kH; ++y) {
+            const double b = Luma(tw_test::At(board, kW, col, y));
+            const double here = Luma(tw_test::At(px, kW, col, y));
+            if (std::abs(here - b) <= 10.0) continue;
+            ++rows;
+            darkest = std::min(darkest, here);
+            brightest = std::max(brightest, here);
+            bare = std::min(bare, b);
+        }
+        ASSERT_GT(rows, 4) << "column " << col;
+        darkestLow = std::min(darkestLow, darkest);
+        darkestHigh = std::max(darkestHigh, darkest);
+    }
+    std::printf("held rope: brightest %.0f on a board of %.0f; its darkest %.0f..%.0f\n", brightest,
+                bare, darkestLow, darkestHigh);
+    EXPECT_GT(brightest, bare + 30.0) << "the held rope does not stand out on the board";
+    EXPECT_GT(darkestLow, bare - 60.0) << "a dark line along its edge";
+    EXPECT_LT(darkestHigh - darkestLow, 30.0) << "its edge breaks into dots";
 }
 
 TEST(Render, SkyGradientFillsTheBackground) {
