@@ -29,6 +29,11 @@ constexpr int kMaxBloomLevels = 6;
 // The first bloom level is this many times smaller than the screen across: glow is soft by
 // nature, and its passes cost by the pixel.
 constexpr int kBloomDivisor = 4;
+// What each smaller level adds to the first. Stretched in one step rather than through every
+// level between, a small level spreads a little less than it did through the chain of halving
+// blurs this replaced; these weights, fitted across a lit cable of Level021, keep that halo's
+// profile (within 2 of 255 from the cable out to a tenth of the screen) and the wash behind.
+constexpr float kBloomWeights[kMaxBloomLevels - 1] = {0.6f, 0.9f, 1.0f, 1.2f, 1.4f};
 
 // Vertex attribute locations of what each drawn copy carries (see kSurfaceVs).
 constexpr GLuint kModelAttrib = 2;  // four columns, 2..5
@@ -1155,13 +1160,34 @@ void GlRenderer::Impl::BloomPass() {
         bind(down, src.color, src.width, src.height, bloom[static_cast<std::size_t>(i)]);
         Fullscreen();
     }
-    // Back up the chain, each level adding the blurred smaller one: wide, soft halos.
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE);
-    for (int i = bloomLevels - 1; i > 0; --i) {
-        const Target& src = bloom[static_cast<std::size_t>(i)];
-        bind(up, src.color, src.width, src.height, bloom[static_cast<std::size_t>(i - 1)]);
+    // Back up, every smaller level stretched over the first and added to it: wide, soft halos.
+    // One pass, not one a level: a software GPU pays most of a pass whatever its size.
+    if (bloomLevels > 1) {
+        glBindFramebuffer(GL_FRAMEBUFFER, bloom[0].fbo);
+        glViewport(0, 0, bloom[0].width, bloom[0].height);
+        ScissorRows(bloomRows, bloom[0].width, bloom[0].height);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE);
+        glUseProgram(up.id);
+        static const char* const kLevels[kMaxBloomLevels - 1] = {"uLevel1", "uLevel2", "uLevel3",
+                                                                 "uLevel4", "uLevel5"};
+        float sizes[2 * (kMaxBloomLevels - 1)] = {};
+        float weights[kMaxBloomLevels - 1] = {};
+        for (int i = 1; i < kMaxBloomLevels; ++i) {
+            // A level the screen is too small for reads the smallest there is, weighing nothing.
+            const Target& level = bloom[static_cast<std::size_t>(std::min(i, bloomLevels - 1))];
+            glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + i - 1));
+            glBindTexture(GL_TEXTURE_2D, level.color);
+            glUniform1i(up[kLevels[i - 1]], i - 1);
+            sizes[2 * (i - 1)] = static_cast<float>(level.width);
+            sizes[2 * (i - 1) + 1] = static_cast<float>(level.height);
+            weights[i - 1] = i < bloomLevels ? kBloomWeights[i - 1] : 0.0f;
+        }
+        glUniform2fv(up["uLevelSize[0]"], kMaxBloomLevels - 1, sizes);
+        glUniform1fv(up["uWeight[0]"], kMaxBloomLevels - 1, weights);
         Fullscreen();
+        glActiveTexture(GL_TEXTURE0);
+        glDisable(GL_SCISSOR_TEST);
     }
     glDisable(GL_BLEND);
 }

@@ -341,7 +341,7 @@ void main() {
 }
 )";
 
-// What the blurs of the bloom chain share: reads of the level they blur, in its texels.
+// The bloom chain's halving blur: reads of the level it halves, in its texels.
 inline constexpr const char* kBloomTaps = R"(
 in vec2 vUv;
 uniform sampler2D uSource;
@@ -355,10 +355,39 @@ inline constexpr const char* kBloomDownFs = R"(
 void main() { fragColor = vec4((tap(0.0, 0.0) * 4.0 + diagonals()) / 8.0, 1.0); }
 )";
 
+// Back up in one pass: every smaller level stretched over the first and added to it, each by a
+// cubic B-spline from four filtered taps (each weighs two texels each way in the spline's
+// proportions). Smooth to its second derivative, so even a level 32 times smaller shows no
+// blocks or creases in its halo; a level the screen is too small for weighs nothing.
 inline constexpr const char* kBloomUpFs = R"(
+in vec2 vUv;
+uniform sampler2D uLevel1;
+uniform sampler2D uLevel2;
+uniform sampler2D uLevel3;
+uniform sampler2D uLevel4;
+uniform sampler2D uLevel5;
+uniform vec2 uLevelSize[5];
+uniform float uWeight[5];
+layout(location = 0) out vec4 fragColor;
+vec3 spline(sampler2D level, vec2 size) {
+    vec2 p = vUv * size - 0.5;
+    vec2 i = floor(p);
+    vec2 f = p - i;
+    vec2 f2 = f * f, f3 = f2 * f;
+    vec2 w0 = (1.0 - 3.0 * f + 3.0 * f2 - f3) / 6.0;
+    vec2 w1 = (4.0 - 6.0 * f2 + 3.0 * f3) / 6.0;
+    vec2 w3 = f3 / 6.0;
+    vec2 g0 = w0 + w1, g1 = 1.0 - g0;
+    vec2 h0 = (i - 0.5 + w1 / g0) / size;
+    vec2 h1 = (i + 1.5 + w3 / g1) / size;
+    return (texture(level, h0).rgb * g0.x + texture(level, vec2(h1.x, h0.y)).rgb * g1.x) * g0.y +
+           (texture(level, vec2(h0.x, h1.y)).rgb * g0.x + texture(level, h1).rgb * g1.x) * g1.y;
+}
 void main() {
-    vec3 c = (tap(-1.0, 0.0) + tap(1.0, 0.0) + tap(0.0, -1.0) + tap(0.0, 1.0)) * 2.0;
-    fragColor = vec4((c + diagonals()) / 12.0, 1.0);
+    vec3 c = spline(uLevel1, uLevelSize[0]) * uWeight[0] + spline(uLevel2, uLevelSize[1]) * uWeight[1]
+           + spline(uLevel3, uLevelSize[2]) * uWeight[2] + spline(uLevel4, uLevelSize[3]) * uWeight[3]
+           + spline(uLevel5, uLevelSize[4]) * uWeight[4];
+    fragColor = vec4(c, 1.0);
 }
 )";
 
@@ -522,7 +551,7 @@ inline constexpr ProgramSource kPrograms[kProgramCount] = {
     {ProgramId::Particle, "particle", "", kParticleVs, "", "", kParticleFs},
     {ProgramId::Prefilter, "bloom prefilter", "", kFullscreenVs, "", "", kBloomPrefilterFs},
     {ProgramId::Down, "bloom down", "", kFullscreenVs, "", kBloomTaps, kBloomDownFs},
-    {ProgramId::Up, "bloom up", "", kFullscreenVs, "", kBloomTaps, kBloomUpFs},
+    {ProgramId::Up, "bloom up", "", kFullscreenVs, "", "", kBloomUpFs},
     {ProgramId::FinalBloom, "final", "", kFullscreenVs, "#define FXAA 1\n#define BLOOM 1\n", "",
      kFinalFs},
     {ProgramId::Final, "final without bloom", "", kFullscreenVs, "#define FXAA 1\n", "", kFinalFs},
