@@ -498,9 +498,9 @@ bool GlRenderer::Impl::Deferred(shaders::ProgramId id) {
 void GlRenderer::Impl::ReleaseCompiler() {
     // Every program wanted so far is linked: the compiler's built-in function library (several
     // megabytes in a software driver) is no longer needed, and the driver builds it again should
-    // anything compile later.
-    // (Not followed by a trim of the heap: on llvmpipe that took 9 ms of a first frame to hand
-    // back a quarter of a megabyte, and the frame's own allocations reuse what was freed.)
+    // anything compile later. The heap is not trimmed after it: on llvmpipe that took 9 ms of a
+    // first frame to hand back a quarter of a megabyte at a phone's size (the frame's own
+    // allocations reuse what was freed), under two at a stamp's.
     ReleaseShaderCompiler();
 }
 
