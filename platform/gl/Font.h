@@ -56,7 +56,7 @@ public:
         int shelfX = 0, shelfY = 0, shelfHeight = 0;
 
         const GlyphBox* Find(std::uint32_t codepoint) const;
-        // The rows to upload after `atlas` changed, and that they were uploaded.
+        // Whether rows changed since the texture was last given them; Uploaded() says it was.
         bool Dirty() const { return dirtyBottom > dirtyTop; }
         void Uploaded() {
             dirtyTop = dirtyBottom = 0;

@@ -29,6 +29,11 @@ constexpr int kMaxBloomLevels = 6;
 // The first bloom level is this many times smaller than the screen across: glow is soft by
 // nature, and its passes cost by the pixel.
 constexpr int kBloomDivisor = 4;
+// What each smaller level adds to the first. Stretched in one step rather than through every
+// level between, a small level spreads a little less than it did through the chain of halving
+// blurs this replaced; these weights, fitted across a lit cable of Level021, keep that halo's
+// profile (within 2 of 255 from the cable out to a tenth of the screen) and the wash behind.
+constexpr float kBloomWeights[kMaxBloomLevels - 1] = {0.5f, 0.85f, 1.0f, 1.2f, 1.4f};
 
 // Vertex attribute locations of what each drawn copy carries (see kSurfaceVs).
 constexpr GLuint kModelAttrib = 2;  // four columns, 2..5
@@ -355,8 +360,13 @@ struct GlRenderer::Impl {
     Target scene;
     Target resolved;  // the anti-aliased scene, when it is drawn below the output's size
     GLuint shadowFbo = 0, shadowTexture = 0;
-    std::array<Target, kMaxBloomLevels> bloom{};
-    int bloomLevels = 0;
+    // The first bloom level, and every smaller one side by side in one target (see BloomPass).
+    Target bloomFirst, bloomAtlas;
+    struct BloomLevel {
+        int x = 0, width = 0, height = 0;  // where in the atlas
+    };
+    std::array<BloomLevel, kMaxBloomLevels - 1> bloomLevel{};
+    int bloomLevels = 0;     // the first one included
     bool bloomMade = false;  // the chain made for the scene's size (bloomLevels may still be 0)
 
     GLuint outFbo = 0;
@@ -458,7 +468,8 @@ GlRenderer::Impl::~Impl() {
     }
     DestroyTarget(scene);
     DestroyTarget(resolved);
-    for (auto& b : bloom) DestroyTarget(b);
+    DestroyTarget(bloomFirst);
+    DestroyTarget(bloomAtlas);
     glDeleteFramebuffers(1, &shadowFbo);
     glDeleteTextures(1, &shadowTexture);
     if (queries[0]) glDeleteQueries(5, queries);
@@ -493,9 +504,9 @@ bool GlRenderer::Impl::Deferred(shaders::ProgramId id) {
 void GlRenderer::Impl::ReleaseCompiler() {
     // Every program wanted so far is linked: the compiler's built-in function library (several
     // megabytes in a software driver) is no longer needed, and the driver builds it again should
-    // anything compile later.
-    // (Not followed by a trim of the heap: on llvmpipe that took 9 ms of a first frame to hand
-    // back a quarter of a megabyte, and the frame's own allocations reuse what was freed.)
+    // anything compile later. The heap is not trimmed after it: on llvmpipe that took 9 ms of a
+    // first frame to hand back a quarter of a megabyte at a phone's size (the frame's own
+    // allocations reuse what was freed), under two at a stamp's.
     ReleaseShaderCompiler();
 }
 
@@ -617,8 +628,12 @@ engine::Status GlRenderer::Impl::Init() {
         glGenTextures(1, &tex);
         glBindTexture(GL_TEXTURE_2D, tex);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        // Sampled as the icons and glyphs are (one pixel reads the same either way), so that the
+        // UI's shader is built for one kind of texture only.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     };
     solid(whiteTexture, 255);
 
@@ -734,7 +749,8 @@ void GlRenderer::Impl::EnsureTargets() {
     } else {
         DestroyTarget(resolved);
     }
-    for (auto& b : bloom) DestroyTarget(b);
+    DestroyTarget(bloomFirst);
+    DestroyTarget(bloomAtlas);
     bloomLevels = 0;
     bloomMade = false;
 }
@@ -747,11 +763,19 @@ bool GlRenderer::Impl::BloomReady() {
         // Bloom follows the scene's pixels, not the output's: glow is as soft either way.
         int w = std::max(1, scene.width / kBloomDivisor),
             h = std::max(1, scene.height / kBloomDivisor);
-        while (bloomLevels < kMaxBloomLevels && std::min(w, h) >= 4) {
-            MakeTarget(bloom[static_cast<std::size_t>(bloomLevels)], w, h, false, true);
-            ++bloomLevels;
-            w = std::max(1, w / 2);
-            h = std::max(1, h / 2);
+        if (std::min(w, h) >= 4) {
+            MakeTarget(bloomFirst, w, h, false, true);
+            bloomLevels = 1;
+            // Each smaller level half the one before, as far as four pixels on the short side.
+            int x = 0, atlasHeight = 0;
+            for (w /= 2, h /= 2; bloomLevels < kMaxBloomLevels && std::min(w, h) >= 4;
+                 w /= 2, h /= 2) {
+                bloomLevel[static_cast<std::size_t>(bloomLevels - 1)] = {x, w, h};
+                x += w;
+                atlasHeight = std::max(atlasHeight, h);
+                ++bloomLevels;
+            }
+            if (bloomLevels > 1) MakeTarget(bloomAtlas, x, atlasHeight, false, true);
         }
     }
     using shaders::ProgramId;
@@ -770,10 +794,10 @@ void GlRenderer::Impl::FitRows(const DrawList& list, bool bloomOn) {
     // The anti-aliasing steps up to 4 texels along an edge and filters there.
     sceneRows =
         SourceRows(finalRows, scene.height, scene.height, options.antiAliasing ? 5.0f : 0.0f);
-    bloomRows = {0, bloomLevels > 0 ? bloom[0].height : 0};
+    bloomRows = {0, bloomFirst.height};
     if (bloomOn) {
-        bloomRows = SourceRows(finalRows, scene.height, bloom[0].height, 0.0f);
-        const Rows read = SourceRows(bloomRows, bloom[0].height, scene.height, 1.0f);
+        bloomRows = SourceRows(finalRows, scene.height, bloomFirst.height, 0.0f);
+        const Rows read = SourceRows(bloomRows, bloomFirst.height, scene.height, 1.0f);
         if (read.hi > read.lo) {
             sceneRows = {std::min(sceneRows.lo, read.lo), std::max(sceneRows.hi, read.hi)};
         }
@@ -1136,29 +1160,52 @@ void GlRenderer::Impl::BloomPass() {
         glUniform1i(p["uSource"], 0);
         glUniform2f(p["uTexel"], 1.0f / static_cast<float>(srcW), 1.0f / static_cast<float>(srcH));
     };
-    bind(prefilter, scene.color, scene.width, scene.height, bloom[0]);
-    if (bloomRows.lo > 0 || bloomRows.hi < bloom[0].height) {
+    bind(prefilter, scene.color, scene.width, scene.height, bloomFirst);
+    if (bloomRows.lo > 0 || bloomRows.hi < bloomFirst.height) {
         // Under the bars the scene was not drawn: no glow there, rather than last frame's.
         glDisable(GL_SCISSOR_TEST);
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
     }
-    ScissorRows(bloomRows, bloom[0].width, bloom[0].height);
+    ScissorRows(bloomRows, bloomFirst.width, bloomFirst.height);
     Fullscreen();
     glDisable(GL_SCISSOR_TEST);
-    for (int i = 1; i < bloomLevels; ++i) {
-        const Target& src = bloom[static_cast<std::size_t>(i - 1)];
-        bind(down, src.color, src.width, src.height, bloom[static_cast<std::size_t>(i)]);
+    if (bloomLevels < 2) return;
+    // Every smaller level straight from the first, side by side in one target, in one pass; then
+    // all of them stretched over the first and added to it in another. A software GPU pays most
+    // of a pass whatever its size: a pass a level down the chain and one a level back up would
+    // make eleven passes where these make three.
+    const int smaller = bloomLevels - 1;
+    float x[kMaxBloomLevels - 1] = {}, sizes[2 * (kMaxBloomLevels - 1)] = {},
+                              weights[kMaxBloomLevels - 1] = {};
+    for (int i = 0; i < kMaxBloomLevels - 1; ++i) {
+        // A level the screen is too small for reads the smallest there is, weighing nothing.
+        const BloomLevel& l = bloomLevel[static_cast<std::size_t>(std::min(i, smaller - 1))];
+        x[i] = static_cast<float>(l.x);
+        sizes[2 * i] = static_cast<float>(l.width);
+        sizes[2 * i + 1] = static_cast<float>(l.height);
+        weights[i] = i < smaller ? kBloomWeights[i] : 0.0f;
+    }
+    // One target, so one pass: a draw a level, each in its own place.
+    bind(down, bloomFirst.color, bloomFirst.width, bloomFirst.height, bloomAtlas);
+    for (int i = 0; i < smaller; ++i) {
+        const BloomLevel& l = bloomLevel[static_cast<std::size_t>(i)];
+        glViewport(l.x, 0, l.width, l.height);
+        glUniform1f(down["uOrigin"], static_cast<float>(l.x));
+        glUniform2f(down["uSize"], static_cast<float>(l.width), static_cast<float>(l.height));
+        glUniform1i(down["uTaps"], 2 << i);
         Fullscreen();
     }
-    // Back up the chain, each level adding the blurred smaller one: wide, soft halos.
+
+    bind(up, bloomAtlas.color, bloomAtlas.width, bloomAtlas.height, bloomFirst);
+    ScissorRows(bloomRows, bloomFirst.width, bloomFirst.height);
+    glUniform1fv(up["uLevelX[0]"], kMaxBloomLevels - 1, x);
+    glUniform2fv(up["uLevelSize[0]"], kMaxBloomLevels - 1, sizes);
+    glUniform1fv(up["uWeight[0]"], kMaxBloomLevels - 1, weights);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
-    for (int i = bloomLevels - 1; i > 0; --i) {
-        const Target& src = bloom[static_cast<std::size_t>(i)];
-        bind(up, src.color, src.width, src.height, bloom[static_cast<std::size_t>(i - 1)]);
-        Fullscreen();
-    }
+    Fullscreen();
+    glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
 }
 
@@ -1179,7 +1226,7 @@ void GlRenderer::Impl::FinalPass(bool bloomOn) {
     glUniform1i(final["uScene"], 0);
     if (bloomOn) {
         glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, bloom[0].color);
+        glBindTexture(GL_TEXTURE_2D, bloomFirst.color);
         glUniform1i(final["uBloom"], 1);
         glActiveTexture(GL_TEXTURE0);
         glUniform1f(final["uBloomIntensity"], options.bloomIntensity);
@@ -1232,15 +1279,25 @@ GLuint GlRenderer::Impl::AtlasTexture(Font::Atlas& atlas) {
     if (fresh) glGenTextures(1, &atlas.texture);
     glBindTexture(GL_TEXTURE_2D, atlas.texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    if (fresh || atlas.uploadedWidth != atlas.width || atlas.uploadedHeight != atlas.height) {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.width, atlas.height, 0, GL_RED,
-                     GL_UNSIGNED_BYTE, atlas.coverage.data());
+    // Uploaded as RGBA, the coverage in every channel: the UI then binds one kind of texture
+    // only (icons are RGBA too), and a software driver builds the UI's shader once instead of
+    // once for glyphs and again for icons (a tenth of a second with its shader cache cold).
+    // The atlas keeps one byte a pixel; the texture takes four.
+    const bool whole =
+        fresh || atlas.uploadedWidth != atlas.width || atlas.uploadedHeight != atlas.height;
+    const int top = whole ? 0 : atlas.dirtyTop;
+    const int rows = whole ? atlas.height : atlas.dirtyBottom - atlas.dirtyTop;
+    const std::size_t first = static_cast<std::size_t>(top) * atlas.width;
+    const std::size_t count = static_cast<std::size_t>(rows) * atlas.width;
+    std::vector<std::uint8_t> rgba(count * 4);
+    for (std::size_t i = 0; i < count; ++i) std::memset(&rgba[i * 4], atlas.coverage[first + i], 4);
+    if (whole) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, atlas.width, atlas.height, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, rgba.data());
     } else {
         // Only the rows the new glyphs were drawn into.
-        glTexSubImage2D(
-            GL_TEXTURE_2D, 0, 0, atlas.dirtyTop, atlas.width, atlas.dirtyBottom - atlas.dirtyTop,
-            GL_RED, GL_UNSIGNED_BYTE,
-            atlas.coverage.data() + static_cast<std::size_t>(atlas.dirtyTop) * atlas.width);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, top, atlas.width, rows, GL_RGBA, GL_UNSIGNED_BYTE,
+                        rgba.data());
     }
     atlas.Uploaded();
     if (fresh) {

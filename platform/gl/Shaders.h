@@ -341,24 +341,69 @@ void main() {
 }
 )";
 
-// What the blurs of the bloom chain share: reads of the level they blur, in its texels.
-inline constexpr const char* kBloomTaps = R"(
+// One of the smaller bloom levels, drawn into its place in a target that holds them side by side
+// (from uOrigin across, uSize pixels), straight from the first level (uSource, texels uTexel):
+// a tent twice the level's texel wide, from uTaps filtered taps each way two first-level texels
+// apart (each the mean of 2x2 texels), so a light moving by a texel slides the level's glow
+// rather than making it flicker.
+inline constexpr const char* kBloomDownFs = R"(
+uniform sampler2D uSource;
+uniform vec2 uTexel;
+uniform float uOrigin;
+uniform vec2 uSize;
+uniform int uTaps;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    vec2 uv = (gl_FragCoord.xy - vec2(uOrigin, 0.0)) / uSize;
+    vec2 span = 1.0 / (uSize * uTexel);  // first-level texels across one of this level's
+    vec2 step = 2.0 * span / float(uTaps);
+    vec3 c = vec3(0.0);
+    float total = 0.0;
+    for (int y = 0; y < uTaps; ++y) {
+        for (int x = 0; x < uTaps; ++x) {
+            vec2 o = (vec2(float(x), float(y)) - 0.5 * float(uTaps - 1)) * step;
+            vec2 t = 1.0 - abs(o) / span;
+            float w = t.x * t.y;
+            c += texture(uSource, uv + o * uTexel).rgb * w;
+            total += w;
+        }
+    }
+    fragColor = vec4(c / total, 1.0);
+}
+)";
+
+// Back up in one pass: every smaller level stretched over the first and added to it, each by a
+// cubic B-spline from four filtered taps (each weighs two texels each way in the spline's
+// proportions), kept inside its level of the atlas as if it were a texture of its own. Smooth to
+// its second derivative, so even a level 32 times smaller shows no blocks or creases in its
+// halo; a level the screen is too small for weighs nothing.
+inline constexpr const char* kBloomUpFs = R"(
 in vec2 vUv;
 uniform sampler2D uSource;
 uniform vec2 uTexel;
+uniform float uLevelX[5];
+uniform vec2 uLevelSize[5];
+uniform float uWeight[5];
 layout(location = 0) out vec4 fragColor;
-vec3 tap(float x, float y) { return texture(uSource, vUv + uTexel * vec2(x, y)).rgb; }
-vec3 diagonals() { return tap(-1.0, -1.0) + tap(1.0, -1.0) + tap(-1.0, 1.0) + tap(1.0, 1.0); }
-)";
-
-inline constexpr const char* kBloomDownFs = R"(
-void main() { fragColor = vec4((tap(0.0, 0.0) * 4.0 + diagonals()) / 8.0, 1.0); }
-)";
-
-inline constexpr const char* kBloomUpFs = R"(
+vec3 spline(float x0, vec2 size) {
+    vec2 p = vUv * size - 0.5;
+    vec2 i = floor(p);
+    vec2 f = p - i;
+    vec2 f2 = f * f, f3 = f2 * f;
+    vec2 w0 = (1.0 - 3.0 * f + 3.0 * f2 - f3) / 6.0;
+    vec2 w1 = (4.0 - 6.0 * f2 + 3.0 * f3) / 6.0;
+    vec2 w3 = f3 / 6.0;
+    vec2 g0 = w0 + w1, g1 = 1.0 - g0;
+    vec2 origin = vec2(x0, 0.0);
+    vec2 h0 = (origin + clamp(i - 0.5 + w1 / g0, vec2(0.5), size - 0.5)) * uTexel;
+    vec2 h1 = (origin + clamp(i + 1.5 + w3 / g1, vec2(0.5), size - 0.5)) * uTexel;
+    return (texture(uSource, h0).rgb * g0.x + texture(uSource, vec2(h1.x, h0.y)).rgb * g1.x) * g0.y +
+           (texture(uSource, vec2(h0.x, h1.y)).rgb * g0.x + texture(uSource, h1).rgb * g1.x) * g1.y;
+}
 void main() {
-    vec3 c = (tap(-1.0, 0.0) + tap(1.0, 0.0) + tap(0.0, -1.0) + tap(0.0, 1.0)) * 2.0;
-    fragColor = vec4((c + diagonals()) / 12.0, 1.0);
+    vec3 c = vec3(0.0);
+    for (int k = 0; k < 5; ++k) c += spline(uLevelX[k], uLevelSize[k]) * uWeight[k];
+    fragColor = vec4(c, 1.0);
 }
 )";
 
@@ -521,8 +566,8 @@ inline constexpr ProgramSource kPrograms[kProgramCount] = {
     {ProgramId::Sky, "sky", "", kSkyVs, "", kSceneEncode, kSkyFs},
     {ProgramId::Particle, "particle", "", kParticleVs, "", "", kParticleFs},
     {ProgramId::Prefilter, "bloom prefilter", "", kFullscreenVs, "", "", kBloomPrefilterFs},
-    {ProgramId::Down, "bloom down", "", kFullscreenVs, "", kBloomTaps, kBloomDownFs},
-    {ProgramId::Up, "bloom up", "", kFullscreenVs, "", kBloomTaps, kBloomUpFs},
+    {ProgramId::Down, "bloom down", "", kFullscreenVs, "", "", kBloomDownFs},
+    {ProgramId::Up, "bloom up", "", kFullscreenVs, "", "", kBloomUpFs},
     {ProgramId::FinalBloom, "final", "", kFullscreenVs, "#define FXAA 1\n#define BLOOM 1\n", "",
      kFinalFs},
     {ProgramId::Final, "final without bloom", "", kFullscreenVs, "#define FXAA 1\n", "", kFinalFs},

@@ -193,12 +193,20 @@ TEST(Text, Utf8DecodesAndRejectsMalformedBytes) {
     }
 }
 
-TEST(Text, DefaultFontIsFoundAndRasterised) {
+namespace {
+// The default face, or null when fontconfig has none here (the test is then skipped).
+std::unique_ptr<platform::gl::Font> DefaultFace() {
     const std::string path = platform::gl::FindFontFile("DejaVu Sans");
-    if (path.empty()) GTEST_SKIP() << "fontconfig finds no DejaVu Sans here";
+    if (path.empty()) return nullptr;
     auto loaded = platform::gl::Font::Load(path);
-    ASSERT_TRUE(loaded) << loaded.error();
-    const std::unique_ptr<platform::gl::Font> font = loaded.take();
+    EXPECT_TRUE(loaded) << loaded.error();
+    return loaded ? loaded.take() : nullptr;
+}
+}  // namespace
+
+TEST(Text, DefaultFontIsFoundAndRasterised) {
+    const std::unique_ptr<platform::gl::Font> font = DefaultFace();
+    if (!font) GTEST_SKIP() << "fontconfig finds no DejaVu Sans here";
     auto& atlas = font->AtlasFor(48, "W\xE4\xB8\xAD");  // W and a CJK sign the face lacks
     float pen = 0;
     platform::gl::GlyphQuad q;
@@ -219,11 +227,8 @@ TEST(Text, DefaultFontIsFoundAndRasterised) {
 // Glyphs are rasterised as texts ask for them; when an atlas fills up it grows, and the glyphs
 // already in it keep their pixels and their place (their texture coordinates follow the size).
 TEST(Text, GlyphsKeepTheirPixelsWhenTheirAtlasGrows) {
-    const std::string path = platform::gl::FindFontFile("DejaVu Sans");
-    if (path.empty()) GTEST_SKIP() << "fontconfig finds no DejaVu Sans here";
-    auto loaded = platform::gl::Font::Load(path);
-    ASSERT_TRUE(loaded) << loaded.error();
-    const std::unique_ptr<platform::gl::Font> font = loaded.take();
+    const std::unique_ptr<platform::gl::Font> font = DefaultFace();
+    if (!font) GTEST_SKIP() << "fontconfig finds no DejaVu Sans here";
     auto& atlas = font->AtlasFor(40, "Wire");
     ASSERT_TRUE(atlas.Find('W') && atlas.Find('W')->present && atlas.Find('W')->w > 0);
     const auto pixelsOfW = [&] {
