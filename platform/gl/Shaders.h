@@ -164,7 +164,9 @@ void main() {
     // lifted in a cool tint (its other end's plug lights up in the same), with light wrapped
     // further round it and a little of the tint unlit: its dark flank, where it turns away from
     // the light, was a sliver under a pixel wide that broke into dots along the edge.
-    vec3 liftTint = vec3(0.3, 0.36, 0.46) * lift;
+    // A coloured cable keeps its hue: the tint goes to grey as the colour gets bright.
+    float dark = 1.0 - clamp(max(vBase.r, max(vBase.g, vBase.b)), 0.0, 1.0);
+    vec3 liftTint = mix(vec3(0.15), vec3(0.3, 0.36, 0.46), dark) * lift;
     vec3 base = max(vBase.rgb, vec3(0.002)) + liftTint;
     // The tube's axis: its normal turns round it from pixel to pixel and barely along it.
     vec3 dnx = dFdx(n), dny = dFdy(n);

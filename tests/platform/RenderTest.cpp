@@ -438,6 +438,34 @@ TEST(Render, TheHeldRopeIsBrighterAlongItsLengthAndItsOtherEndIsMarked) {
     EXPECT_GT(luma({2.7f, 0.45f, 1.0f}), luma({2.7f, 0.45f, -1.0f}) + 30.0);
 }
 
+// A held cable is brighter and keeps its hue: the player matches it to a node by its colour (a
+// cool tint that lifts a black rope turned an orange cable pink).
+TEST(Render, AHeldCableKeepsItsHue) {
+    TW_REQUIRE_GL(view, kW, kH);
+    auto hue = [](const tw_test::Rgb& c) {
+        return std::atan2(std::sqrt(3.0) * (c.g - c.b), 2.0 * c.r - c.g - c.b);
+    };
+    for (glm::vec4 color :
+         {glm::vec4(1, 0.35f, 0, 1), glm::vec4(0, 0.5f, 1, 1), glm::vec4(0.2f, 0.9f, 0.1f, 1)}) {
+        SCOPED_TRACE("cable " + std::to_string(color.r) + "," + std::to_string(color.g) + "," +
+                     std::to_string(color.b));
+        engine::Runtime rt;
+        Stage stage(rt);
+        TubeRenderer* cable = AddRope(rt, 0.0f, color);
+        const glm::ivec2 p = PixelOf(*stage.camera, {0.0f, 0.2f, 0.0f});
+        auto look = [&](float lift) {
+            cable->lift = lift;
+            view->Draw(rt);
+            return tw_test::At(view->Pixels(), kW, p.x, p.y);
+        };
+        const tw_test::Rgb plain = look(0.0f), held = look(1.0f);
+        EXPECT_GT(Luma(held), Luma(plain) + 15.0);
+        double turn = std::abs(hue(held) - hue(plain));
+        turn = std::min(turn, 2.0 * 3.14159265 - turn);
+        EXPECT_LT(turn, glm::radians(12.0)) << "hue turned by " << glm::degrees(turn) << " degrees";
+    }
+}
+
 // The held rope, lit from the side by a slanting sun, stands out on a level's board with no dark
 // line along its edge: where the lit tube turned away from the light its shading fell to nearly
 // black in a band about a pixel wide, which showed at some steps of a slanting edge and not at
