@@ -1077,10 +1077,10 @@ void GlRenderer::Impl::FitShadow(const DrawList& list, const Frustum& camera) {
     shadowMatrix = bias * shadowViewProj;
     shadowUvPerUnit = 1.0f / std::max(hi.x - lo.x, hi.y - lo.y);
     shadowDepthPerUnit = 1.0f / (farPlane - nearPlane);
-    // A rope casts from a thinner core of itself. Its shadow on the board is its own width
-    // stretched by the light's slant (up to 1/sin of its height above the horizon): as wide as
-    // the rope itself it was a broad dark streak beside every rope that drew the eye away from
-    // the rope. The core keeps the shadow's width a little under the rope's for any rope.
+    // A rope casts from a thinner core of itself. Its shadow on the board is the caster's width
+    // stretched by the light's slant (up to 1/sin of the light's height above the horizon), so
+    // the whole rope would cast a broad dark streak beside itself that draws the eye away from
+    // the rope. The core keeps the shadow a little under the rope's width however it lies.
     ropeCasterScale = std::clamp(0.9f * std::abs(dir.y), 0.5f, 0.9f);
     CollectBatches(list, Frustum(shadowViewProj), shadowViewProj, 0.0f, true, shadowBatches);
 }

@@ -155,16 +155,17 @@ void main() {
     float smoothness = vEmission.a;
     vec3 sp = vShadow.xyz / vShadow.w;
     // One tap for the shadowed light, outside the loop: inside it every light would pay for it.
-    // A shadow keeps some of the light: a full one was as dark as a black rope, and the rope's
-    // shadow beside it read as a second rope.
+    // A shadow keeps some of the light: a full one is as dark as a black rope, and the rope's
+    // shadow beside it reads as a second rope.
     float shadow = uShadowLight >= 0 ? mix(0.35, 1.0, shadowFactor(sp)) : 1.0;
 #ifdef ROPE
     // Black has nothing for light to show, so a rope keeps a trace of albedo that lets its lit
     // side shade towards its dark side: the tube reads round and still black. The held rope is
     // lifted in a cool tint (its other end's plug lights up in the same), with light wrapped
-    // further round it and a little of the tint unlit: its dark flank, where it turns away from
-    // the light, was a sliver under a pixel wide that broke into dots along the edge.
-    // A coloured cable keeps its hue: the tint goes to grey as the colour gets bright.
+    // further round it and a little of the tint unlit: else its dark flank, where it turns away
+    // from the light, is a sliver under a pixel wide that breaks into dots along the edge. A
+    // coloured cable keeps its hue (the player matches it by colour): the tint goes to grey as
+    // the colour gets bright.
     float dark = 1.0 - clamp(max(vBase.r, max(vBase.g, vBase.b)), 0.0, 1.0);
     vec3 liftTint = mix(vec3(0.15), vec3(0.3, 0.36, 0.46), dark) * lift;
     vec3 base = max(vBase.rgb, vec3(0.002)) + liftTint;
@@ -209,10 +210,10 @@ void main() {
         float ndh = max(dot(n, h), 0.0);
 #ifdef ROPE
         // A narrow, dim highlight along the tube, whatever the material's gloss: on black a
-        // broad or bright one turned the rope silver-grey. Where a rope passes under another its
-        // highlight fades into the occlusion while the upper one's runs on.
-        // Measured against the brightest the half vector can make round this tube, so that a
-        // rope shows the same stripe whichever way it lies to the light.
+        // broad or bright one turns the rope silver-grey. It is measured against the brightest
+        // the half vector can make round this tube, so that a rope shows the same stripe
+        // whichever way it lies to the light. Where a rope passes under another its highlight
+        // fades into the occlusion while the upper one's runs on.
         float across = dot(axis, h);
         float peak = min(ndh * inversesqrt(max(1.0 - across * across, 1e-4)), 1.0);
         float highlight = specular(peak, 20.0) * (0.08 + 0.12 * lift) * occlusion;
