@@ -2,9 +2,9 @@
 // in the colour it was given; the UI lands on its rectangle; bloom brightens glowing cables;
 // shadows darken the board under a rope, narrower and lighter than the rope; black ropes read
 // black and round, the upper one plain at a crossing, the held one bright with an even edge and
-// its cable's hue; a dense screen's scene drawn smaller looks the same under
-// a full-size UI; the rows under opaque UI bars, left unshaded, look as if they were not; every
-// shader also builds as GLSL ES 3.0.
+// its cable's hue; a dense screen's scene drawn smaller looks the same under a full-size UI; the
+// rows under opaque UI bars, left unshaded, look as if they were not; every shader also builds as
+// GLSL ES 3.0.
 #include <gtest/gtest.h>
 
 #include <epoxy/gl.h>
