@@ -322,6 +322,8 @@ struct GlRenderer::Impl {
     Program& ProgramFor(shaders::ProgramId id) { return programs[static_cast<std::size_t>(id)]; }
     Program& surface = ProgramFor(shaders::ProgramId::Surface);
     Program& rope = ProgramFor(shaders::ProgramId::Rope);
+    Program& surfaceLights = ProgramFor(shaders::ProgramId::SurfaceLights);
+    Program& ropeLights = ProgramFor(shaders::ProgramId::RopeLights);
     Program& depth = ProgramFor(shaders::ProgramId::Depth);
     Program& sky = ProgramFor(shaders::ProgramId::Sky);
     Program& particle = ProgramFor(shaders::ProgramId::Particle);
@@ -418,6 +420,9 @@ struct GlRenderer::Impl {
                         float pixelsPerUnit, bool shadow, std::vector<Batch>& out);
     void UploadInstances();
     void DrawBatches(const std::vector<Batch>& batches, bool blended, bool shadow, bool ropes);
+    // Of the first four lights, the one drawn as the key light (the shadowed one, else the first
+    // directional one), or -1.
+    int KeyLight(const DrawList& list) const;
     void SetSurfaceUniforms(Program& s, const DrawList& list, const glm::mat4& viewProj);
     void DrawTubes(const DrawList& list, bool lit, bool shadow, GLint inset = -1);
     void SkyPass(const DrawList& list);
@@ -496,9 +501,11 @@ bool GlRenderer::Impl::Deferred(shaders::ProgramId id) {
     // Bloom is a setting players may never switch on, and most frames have no glow particles:
     // their programs wait for the first frame that draws them rather than delay the first frame
     // of all (and hold the driver's state of programs nothing draws).
+    // Likewise the lit programs for a scene with lights besides its key light: no level has one.
     return id == ProgramId::Prefilter || id == ProgramId::Down || id == ProgramId::Up ||
            id == ProgramId::FinalBloom || id == ProgramId::FinalBloomNoFxaa ||
-           id == ProgramId::Particle;
+           id == ProgramId::Particle || id == ProgramId::SurfaceLights ||
+           id == ProgramId::RopeLights;
 }
 
 void GlRenderer::Impl::ReleaseCompiler() {
@@ -984,6 +991,14 @@ void GlRenderer::Impl::DrawTubes(const DrawList& list, bool lit, bool shadow, GL
     }
 }
 
+int GlRenderer::Impl::KeyLight(const DrawList& list) const {
+    if (shadowLight >= 0) return shadowLight;
+    for (std::size_t i = 0; i < list.lights.size() && i < 4; ++i) {
+        if (list.lights[i].type == LightData::Type::Directional) return static_cast<int>(i);
+    }
+    return -1;
+}
+
 void GlRenderer::Impl::SetSurfaceUniforms(Program& s, const DrawList& list,
                                           const glm::mat4& viewProj) {
     glUseProgram(s.id);
@@ -995,20 +1010,34 @@ void GlRenderer::Impl::SetSurfaceUniforms(Program& s, const DrawList& list,
     glUniform3fv(s["uAmbient"], 1, glm::value_ptr(ambient));
     glUniform3fv(s["uSkyTop"], 1, glm::value_ptr(skyTop));
     glUniform3fv(s["uSkyBottom"], 1, glm::value_ptr(skyBottom));
-    glm::vec4 lpos[4]{}, ldir[4]{};
-    glm::vec3 lcol[4]{};
+    // The key light on its own, every other light (of the first four) in the arrays; a program
+    // without them draws only the key light (see kSurfaceFs).
     const int count = static_cast<int>(std::min<std::size_t>(list.lights.size(), 4));
+    const int key = KeyLight(list);
+    glm::vec3 keyDir(0.0f, 1.0f, 0.0f), keyColor(0.0f);
+    glm::vec4 lpos[3]{}, ldir[3]{};
+    glm::vec3 lcol[3]{};
+    int others = 0;
     for (int i = 0; i < count; ++i) {
         const LightData& l = list.lights[static_cast<std::size_t>(i)];
-        lpos[i] = glm::vec4(l.position, l.type == LightData::Type::Point ? 1.0f : 0.0f);
-        ldir[i] = glm::vec4(l.direction, std::max(l.range, 1e-3f));
         // Light colours are picked like any colour; light adds up in linear space.
-        lcol[i] = Linear(l.color) * l.intensity;
+        const glm::vec3 color = Linear(l.color) * l.intensity;
+        if (i == key) {
+            if (glm::length(l.direction) > 1e-6f) keyDir = -glm::normalize(l.direction);
+            keyColor = color;
+            continue;
+        }
+        lpos[others] = glm::vec4(l.position, l.type == LightData::Type::Point ? 1.0f : 0.0f);
+        ldir[others] = glm::vec4(l.direction, std::max(l.range, 1e-3f));
+        lcol[others] = color;
+        ++others;
     }
-    glUniform1i(s["uLightCount"], count);
-    glUniform4fv(s["uLightPos"], 4, glm::value_ptr(lpos[0]));
-    glUniform4fv(s["uLightDir"], 4, glm::value_ptr(ldir[0]));
-    glUniform3fv(s["uLightColor"], 4, glm::value_ptr(lcol[0]));
+    glUniform3fv(s["uKeyDir"], 1, glm::value_ptr(keyDir));
+    glUniform3fv(s["uKeyColor"], 1, glm::value_ptr(keyColor));
+    glUniform1i(s["uLightCount"], others);
+    glUniform4fv(s["uLightPos"], 3, glm::value_ptr(lpos[0]));
+    glUniform4fv(s["uLightDir"], 3, glm::value_ptr(ldir[0]));
+    glUniform3fv(s["uLightColor"], 3, glm::value_ptr(lcol[0]));
     glUniform1i(s["uShadowLight"], shadowLight);
     glUniform1f(s["uGlowThreshold"], options.bloomThreshold);
     glUniform1i(s["uBlended"], 0);
@@ -1576,17 +1605,24 @@ void GlRenderer::Draw(const DrawList& list) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
+    // Lights besides the key light need the programs that loop over them.
+    const int lights = static_cast<int>(std::min<std::size_t>(list.lights.size(), 4));
+    using shaders::ProgramId;
+    const bool more = lights > (r.KeyLight(list) >= 0 ? 1 : 0) &&
+                      r.Ready({ProgramId::SurfaceLights, ProgramId::RopeLights});
+    Program& rope = more ? r.ropeLights : r.rope;
+    Program& surface = more ? r.surfaceLights : r.surface;
     // Ropes and small things first: the board behind them then fails the depth test instead of
     // being shaded and painted over.
-    r.SetSurfaceUniforms(r.rope, list, vp);
+    r.SetSurfaceUniforms(rope, list, vp);
     r.DrawTubes(list, true, false);
     r.DrawBatches(r.sceneBatches, false, false, true);
-    r.SetSurfaceUniforms(r.surface, list, vp);
+    r.SetSurfaceUniforms(surface, list, vp);
     r.DrawBatches(r.sceneBatches, false, false, false);
     r.SkyPass(list);
     // See-through parts last, blended over what is behind them.
-    glUseProgram(r.surface.id);
-    glUniform1i(r.surface["uBlended"], 1);
+    glUseProgram(surface.id);
+    glUniform1i(surface["uBlended"], 1);
     glEnable(GL_BLEND);
     // Over what is behind, keeping its glow.
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);

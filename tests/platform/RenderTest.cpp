@@ -3,8 +3,8 @@
 // shadows darken the board under a rope, narrower and lighter than the rope; black ropes read
 // black and round, the upper one plain at a crossing, the held one bright with an even edge and
 // its cable's hue; a dense screen's scene drawn smaller looks the same under a full-size UI; the
-// rows under opaque UI bars, left unshaded, look as if they were not; every shader also builds as
-// GLSL ES 3.0.
+// rows under opaque UI bars, left unshaded, look as if they were not; lights besides the key light
+// add theirs; every shader also builds as GLSL ES 3.0.
 #include <gtest/gtest.h>
 
 #include <epoxy/gl.h>
@@ -522,6 +522,38 @@ TEST(Render, TheHeldRopeStandsOutWithAnEvenEdge) {
     EXPECT_GT(brightest, bare + 30.0) << "the held rope does not stand out on the board";
     EXPECT_GT(darkestLow, bare - 60.0) << "a dark line along its edge";
     EXPECT_LT(darkestHigh - darkestLow, 30.0) << "its edge breaks into dots";
+}
+
+// The lit programs draw the key light on its own and every other light in a loop of their own:
+// a red lamp over one end of the board reddens the board and a white rope under it there and
+// not at the other end, beside the sun and without it.
+TEST(Render, LightsBesidesTheKeyLightAddTheirs) {
+    TW_REQUIRE_GL(view, kW, kH);
+    for (const bool sun : {true, false}) {
+        engine::Runtime rt;
+        Stage stage(rt);
+        stage.light->SetEnabled(sun);
+        AddRope(rt, 2.0f, {1, 1, 1, 1});
+        auto* lampObject = rt.CreateObject("Lamp");
+        lampObject->GetTransform().SetLocalPosition({0, 1.5f, 2.0f});
+        auto* lamp = lampObject->AddComponent<Light>();
+        lamp->type = LightData::Type::Point;
+        lamp->color = {1, 0, 0, 1};
+        lamp->intensity = 3.0f;
+        lamp->range = 3.0f;
+        lamp->castsShadow = false;
+        auto redness = [&](glm::vec3 at) {
+            const glm::ivec2 p = PixelOf(*stage.camera, at);
+            const tw_test::Rgb c = tw_test::At(view->Pixels(), kW, p.x, p.y);
+            return c.r - c.g;
+        };
+        view->Draw(rt);
+        tw_test::MaybeSave(*view, sun ? "lamp-and-sun" : "lamp");
+        const char* scene = sun ? "beside the sun" : "alone";
+        EXPECT_GT(redness({0.0f, 0.0f, 2.6f}), 40) << "the board under the lamp, " << scene;
+        EXPECT_GT(redness({0.0f, 0.2f, 2.0f}), 40) << "the rope under the lamp, " << scene;
+        EXPECT_LT(redness({0.0f, 0.0f, -3.0f}), 10) << "the board far from the lamp, " << scene;
+    }
 }
 
 TEST(Render, SkyGradientFillsTheBackground) {
