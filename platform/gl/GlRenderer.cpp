@@ -147,6 +147,28 @@ int DetailFor(Shape s, float unitPixels) {
     return 0;
 }
 
+// Whether a shape's surface is closed, so that its inside is never seen: only the faces turned
+// towards the eye (or the light) need drawing. A plane and a disc are seen from either side, and
+// a plug is open at the top when its sleeve is not drawn (a see-through or empty second slot).
+bool Closed(Shape s) {
+    return s == Shape::Box || s == Shape::Sphere || s == Shape::Cylinder || s == Shape::Ring;
+}
+
+// Whether `viewProj` turns what faces the eye clockwise on screen (a camera that mirrors the
+// world): the faces to cull are then the other way round. The shapes and tubes wind their faces
+// counter-clockwise seen from outside.
+bool Mirrors(const glm::mat4& viewProj) {
+    const glm::mat4 inv = glm::inverse(viewProj);
+    auto world = [&inv](float x, float y, float z) {
+        const glm::vec4 p = inv * glm::vec4(x, y, z, 1.0f);
+        return glm::vec3(p) / p.w;
+    };
+    // A triangle counter-clockwise on screen, and whether it faces the eye in the world.
+    const glm::vec3 a = world(0, 0, 0), b = world(1, 0, 0), c = world(0, 1, 0);
+    const glm::vec3 towardsEye = world(0, 0, -1) - world(0, 0, 1);
+    return glm::dot(glm::cross(b - a, c - a), towardsEye) < 0.0f;
+}
+
 struct Target {
     GLuint fbo = 0, color = 0, depth = 0;
     int width = 0, height = 0;
@@ -937,6 +959,14 @@ void GlRenderer::Impl::DrawBatches(const std::vector<Batch>& batches, bool blend
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
     for (const Batch& b : batches) {
         if (b.blended != blended || b.rope != ropes) continue;
+        // The far side of a closed shape is hidden by its near side, but a software GPU still
+        // steps over every pixel of it and tests its depth (the board's underside is as large as
+        // its top, in the shadow map too). Not through something see-through, where it shows.
+        if (!blended && Closed(static_cast<Shape>(b.shape))) {
+            glEnable(GL_CULL_FACE);
+        } else {
+            glDisable(GL_CULL_FACE);
+        }
         const StaticMesh& mesh = shapes[b.shape][b.detail];
         const MeshData::Range& range = mesh.slots[b.slot];
         glBindVertexArray(mesh.vao);
@@ -959,11 +989,13 @@ void GlRenderer::Impl::DrawBatches(const std::vector<Batch>& batches, bool blend
         stats.triangles += triangles;
         if (shadow) stats.shadowTriangles += triangles;
     }
+    glDisable(GL_CULL_FACE);
 }
 
 void GlRenderer::Impl::DrawTubes(const DrawList& list, bool lit, bool shadow, GLint inset) {
     // The tube's vertices are in world space; its look is the same all along, so the per-copy
-    // attributes are constants here.
+    // attributes are constants here. Both its sides are drawn: the sphere closing each end is
+    // coarser than the tube and leaves slits at its rim through which the tube's inside shows.
     glBindVertexArray(tubeVao);
     glVertexAttrib4f(kModelAttrib + 0, 1, 0, 0, 0);
     glVertexAttrib4f(kModelAttrib + 1, 0, 1, 0, 0);
@@ -1123,6 +1155,7 @@ void GlRenderer::Impl::ShadowPass(const DrawList& list) {
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.0f);
+    glFrontFace(Mirrors(shadowViewProj) ? GL_CW : GL_CCW);
     glUseProgram(depth.id);
     glUniformMatrix4fv(depth["uViewProj"], 1, GL_FALSE, glm::value_ptr(shadowViewProj));
     glUniform1f(depth["uInset"], 0.0f);
@@ -1605,6 +1638,7 @@ void GlRenderer::Draw(const DrawList& list) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
+    glFrontFace(Mirrors(vp) ? GL_CW : GL_CCW);
     // Lights besides the key light need the programs that loop over them.
     const int lights = static_cast<int>(std::min<std::size_t>(list.lights.size(), 4));
     using shaders::ProgramId;
@@ -1632,6 +1666,7 @@ void GlRenderer::Draw(const DrawList& list) {
     glDepthMask(GL_TRUE);
 
     r.ParticlePass(list);
+    glFrontFace(GL_CCW);
     glDisable(GL_SCISSOR_TEST);
     r.End();
 
