@@ -883,8 +883,13 @@ void GlRenderer::Impl::CollectBatches(const DrawList& list, const Frustum& view,
                                       std::vector<Batch>& out) {
     out.clear();
     sorting.clear();
-    auto key = [](Shape shape, int detail, std::size_t slot, bool blended, bool rope = false) {
-        return (static_cast<std::uint32_t>(blended) << 24) |
+    // Opaque copies are drawn smallest first, by the octave of their size on screen: what lies on
+    // the board then hides the board's pixels behind it before the board is drawn, and they fail
+    // the depth test instead of being shaded and painted over.
+    auto key = [](Shape shape, int detail, std::size_t slot, bool blended, bool rope = false,
+                  int sizeClass = 0) {
+        return (static_cast<std::uint32_t>(sizeClass) << 26) |
+               (static_cast<std::uint32_t>(blended) << 24) |
                (static_cast<std::uint32_t>(rope) << 25) |
                (static_cast<std::uint32_t>(shape) << 16) |
                (static_cast<std::uint32_t>(detail) << 8) | static_cast<std::uint32_t>(slot);
@@ -899,12 +904,20 @@ void GlRenderer::Impl::CollectBatches(const DrawList& list, const Frustum& view,
         return 0.8661f * std::max({glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])),
                                    glm::length(glm::vec3(m[2]))});
     };
+    auto pixelsOf = [&](const glm::vec3& centre, float unitSize) {
+        // Clip w is the distance along the view axis, whichever way the camera's space turns.
+        const float depth = (viewProj * glm::vec4(centre, 1.0f)).w;
+        return unitSize * pixelsPerUnit / std::max(depth, 1e-3f);
+    };
     auto detailOf = [&](Shape shape, const glm::vec3& centre, float unitSize) {
         // Shadows are soft and small on the map: the coarsest copy casts them.
         if (shadow) return kShapeDetails - 1;
-        // Clip w is the distance along the view axis, whichever way the camera's space turns.
-        const float depth = (viewProj * glm::vec4(centre, 1.0f)).w;
-        return DetailFor(shape, unitSize * pixelsPerUnit / std::max(depth, 1e-3f));
+        return DetailFor(shape, pixelsOf(centre, unitSize));
+    };
+    auto sizeClassOf = [&](const glm::vec3& centre, float unitSize) {
+        if (shadow) return 0;  // depth alone costs the same in any order
+        return std::clamp(static_cast<int>(std::log2(std::max(pixelsOf(centre, unitSize), 1.0f))),
+                          0, 15);
     };
     for (const MeshDraw& m : list.meshes) {
         if (shadow && !m.castsShadow) continue;
@@ -912,13 +925,14 @@ void GlRenderer::Impl::CollectBatches(const DrawList& list, const Frustum& view,
         const float radius = radiusOf(m.model);
         if (!view.Sees(centre, radius)) continue;
         const int detail = detailOf(m.shape, centre, radius / 0.8661f);
+        const int sizeClass = sizeClassOf(centre, radius / 0.8661f);
         const std::size_t slots = shapes[static_cast<std::size_t>(m.shape)][0].slots.size();
         for (std::size_t slot = 0; slot < slots; ++slot) {
             const SurfaceData& s = m.slots[std::min<std::size_t>(slot, kMaxMaterialSlots - 1)];
             if (s.baseColor.a <= 0.0f && !shadow) continue;
             const bool blended = !shadow && s.baseColor.a < 0.999f;
-            sorting.push_back(
-                {key(m.shape, detail, slot, blended), instance(m.model, s, m.lift, 0)});
+            sorting.push_back({key(m.shape, detail, slot, blended, false, blended ? 0 : sizeClass),
+                               instance(m.model, s, m.lift, 0)});
         }
     }
     // Rope ends: a sphere of the rope's own look closes each tube.
