@@ -61,7 +61,7 @@ uniform mat4 uViewProj;
 uniform mat4 uShadowMatrix;
 out vec3 vWorld;
 out vec3 vNormal;
-out vec4 vShadow;
+out vec3 vShadow;  // where in the shadow map: the light's projection is orthographic
 flat out vec4 vBase;
 flat out vec4 vEmission;
 flat out vec4 vLook;
@@ -70,7 +70,7 @@ void main() {
     vec4 world = model * vec4(aPosition, 1.0);
     vWorld = world.xyz;
     vNormal = mat3(model) * aNormal;
-    vShadow = uShadowMatrix * world;
+    vShadow = (uShadowMatrix * world).xyz;
     vBase = aBase;
     vEmission = aEmission;
     vLook = aLook;
@@ -81,7 +81,7 @@ void main() {
 inline constexpr const char* kSurfaceFs = R"(
 in vec3 vWorld;
 in vec3 vNormal;
-in vec4 vShadow;
+in vec3 vShadow;
 flat in vec4 vBase;
 flat in vec4 vEmission;
 flat in vec4 vLook;
@@ -186,7 +186,7 @@ void main() {
     }
     float lift = vLook.x;
     float smoothness = vEmission.a;
-    vec3 sp = vShadow.xyz / vShadow.w;
+    vec3 sp = vShadow;
     // One tap, for the key light. A shadow keeps some of the light: a full one is as dark as a
     // black rope, and the rope's shadow beside it reads as a second rope.
     float shadow = uShadowLight >= 0 ? mix(0.35, 1.0, shadowFactor(sp)) : 1.0;
