@@ -218,9 +218,10 @@ struct Rows {
 // narrower than the output lets the scene show somewhere on its rows. Its edge rows inside the
 // output are left out (the UI anti-aliases its edges, so a row it only reaches into is partly
 // see-through), and a row more for the derivatives the edge is measured with; an edge on the
-// output's border or beyond covers the row next to it as the sides cover their columns.
+// output's border or beyond covers the row next to it as the sides cover their columns. A quad
+// that hides the scene counts however see-through its colour: the sky is painted under it.
 Rows HiddenRows(const UiQuad& q, int outWidth, int outHeight) {
-    const bool plain = q.color.a >= 1.0f && q.cornerRadius <= 0.0f && !q.image &&
+    const bool plain = (q.color.a >= 1.0f || q.hidesScene) && q.cornerRadius <= 0.0f && !q.image &&
                        q.rotation == 0.0f && (q.outlineWidth <= 0.0f || q.outlineColor.a >= 1.0f);
     float x0 = q.rect.x, x1 = q.rect.x + q.rect.width;
     float y0 = q.rect.y, y1 = q.rect.y + q.rect.height;
@@ -235,14 +236,21 @@ Rows HiddenRows(const UiQuad& q, int outWidth, int outHeight) {
             y1 >= static_cast<float>(outHeight) ? outHeight : static_cast<int>(std::floor(y1)) - 1};
 }
 
-// The output rows between the UI's opaque bars at the top and at the bottom: where the scene can
-// be seen. Bars that touch or overlap count as one; a bar in the middle hides nothing here.
-Rows VisibleRows(const DrawList& list, int outWidth, int outHeight, std::vector<Rows>& bars) {
+// The output rows between the UI's bars at the top and at the bottom that hide the scene: where
+// it can be seen. Bars that touch or overlap count as one; a bar in the middle hides nothing
+// here. `overSky` tells whether a bar lets what is under it through, so that the sky must be
+// painted there.
+Rows VisibleRows(const DrawList& list, int outWidth, int outHeight, std::vector<Rows>& bars,
+                 bool& overSky) {
     bars.clear();
+    overSky = false;
     for (const UiCommand& c : list.ui) {
         if (c.kind != UiCommand::Kind::Quad) continue;
-        const Rows r = HiddenRows(list.quads[c.index], outWidth, outHeight);
-        if (r.hi > r.lo) bars.push_back(r);
+        const UiQuad& q = list.quads[c.index];
+        const Rows r = HiddenRows(q, outWidth, outHeight);
+        if (r.hi <= r.lo) continue;
+        bars.push_back(r);
+        overSky = overSky || q.color.a < 1.0f;
     }
     Rows visible{0, outHeight};
     if (bars.empty()) return visible;
@@ -377,10 +385,11 @@ struct GlRenderer::Impl {
     float outDensity = 0.0f;
     FrameStats stats;
 
-    // What each pass shades this frame: only what can be seen between the UI's opaque bars, and
-    // what the passes after it read of it (see FitRows).
+    // What each pass shades this frame: only what can be seen between the UI's bars, and what the
+    // passes after it read of it (see FitRows). Under see-through bars only the sky is painted.
     Rows outRows, finalRows, bloomRows, sceneRows;
     std::vector<Rows> bars;
+    bool skyUnderBars = false;
 
     glm::mat4 shadowMatrix{1.0f}, shadowViewProj{1.0f};
     float shadowUvPerUnit = 0.0f, shadowDepthPerUnit = 0.0f;
@@ -424,6 +433,9 @@ struct GlRenderer::Impl {
     void SetSurfaceUniforms(Program& s, const DrawList& list, const glm::mat4& viewProj);
     void DrawTubes(const DrawList& list, bool lit, bool shadow, GLint inset = -1);
     void SkyPass(const DrawList& list);
+    void SkyUnderBarsPass(const DrawList& list);
+    // minAlpha: 0 in the scene, where alpha carries the glow; 1 into the output.
+    void SetSkyUniforms(const DrawList& list, float minAlpha);
     void ParticlePass(const DrawList& list);
     void BloomPass();
     void FinalPass(bool bloomOn);
@@ -806,7 +818,7 @@ void GlRenderer::Impl::FitRows(const DrawList& list, bool bloomOn) {
     // for every pixel of every pass, so those rows are left out of each pass that ends under
     // them. Each pass keeps the rows the next one reads: the stretch's filter reads a texel
     // beyond, the anti-aliasing a few, the bloom's first level a scene texel around its own.
-    outRows = VisibleRows(list, outWidth, outHeight, bars);
+    outRows = VisibleRows(list, outWidth, outHeight, bars, skyUnderBars);
     finalRows = resolved.fbo ? SourceRows(outRows, outHeight, scene.height, 0.0f) : outRows;
     // The anti-aliasing steps up to 4 texels along an edge and filters there.
     sceneRows =
@@ -1124,6 +1136,33 @@ void GlRenderer::Impl::SkyPass(const DrawList& list) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
+    SetSkyUniforms(list, 0.0f);
+    Fullscreen();
+    glDepthFunc(GL_LESS);
+}
+
+void GlRenderer::Impl::SkyUnderBarsPass(const DrawList& list) {
+    // Straight into the output, at its resolution: the gradient needs no anti-aliasing, and these
+    // rows then cost one cheap pixel each instead of a scene, an anti-aliasing and a stretch.
+    // Opaque, as everything the stretch writes is.
+    glBindFramebuffer(GL_FRAMEBUFFER, outFbo);
+    glViewport(0, 0, outWidth, outHeight);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    SetSkyUniforms(list, 1.0f);
+    glEnable(GL_SCISSOR_TEST);
+    if (outRows.lo > 0) {
+        glScissor(0, 0, outWidth, outRows.lo);
+        Fullscreen();
+    }
+    if (outRows.hi < outHeight) {
+        glScissor(0, outRows.hi, outWidth, outHeight - outRows.hi);
+        Fullscreen();
+    }
+    glDisable(GL_SCISSOR_TEST);
+}
+
+void GlRenderer::Impl::SetSkyUniforms(const DrawList& list, float minAlpha) {
     glUseProgram(sky.id);
     const glm::mat4 inv = glm::inverse(list.camera.projection * list.camera.view);
     glUniformMatrix4fv(sky["uInvViewProj"], 1, GL_FALSE, glm::value_ptr(inv));
@@ -1133,8 +1172,7 @@ void GlRenderer::Impl::SkyPass(const DrawList& list) {
     glUniform3fv(sky["uHorizon"], 1, glm::value_ptr(horizon));
     glUniform3fv(sky["uBottom"], 1, glm::value_ptr(bottom));
     glUniform1f(sky["uGlowThreshold"], options.bloomThreshold);
-    Fullscreen();
-    glDepthFunc(GL_LESS);
+    glUniform1f(sky["uMinAlpha"], minAlpha);
 }
 
 void GlRenderer::Impl::ParticlePass(const DrawList& list) {
@@ -1628,6 +1666,7 @@ void GlRenderer::Draw(const DrawList& list) {
     r.FinalPass(bloomOn);
     if (r.resolved.fbo) r.UpscalePass();
     glDisable(GL_SCISSOR_TEST);
+    if (r.skyUnderBars) r.SkyUnderBarsPass(list);
     r.End();
     r.Begin(4);
     r.UiPass(list);

@@ -281,6 +281,7 @@ in vec3 vDir;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uBottom;
+uniform float uMinAlpha;
 layout(location = 0) out vec4 fragColor;
 void main() {
     float t = normalize(vDir).y;
@@ -289,6 +290,7 @@ void main() {
     float k = sqrt(abs(t));
     vec3 c = t > 0.0 ? mix(uHorizon, uTop, k) : mix(uHorizon, uBottom, k);
     fragColor = encodeScene(c);  // the colours arrive linear
+    fragColor.a = max(fragColor.a, uMinAlpha);
 }
 )";
 

@@ -841,6 +841,52 @@ TEST(Render, TheSceneBetweenOpaqueBarsLooksAsIfAllOfItWereShaded) {
     view->SetPixelDensity(0.0f);
 }
 
+// See-through bars that hide the scene: under them the sky alone, as it would show there anyway,
+// with the bar's shade laid over it, and the scene under them is neither shaded nor seen.
+TEST(Render, ASeeThroughBarThatHidesTheSceneShowsTheSkyUnderIt) {
+    TW_REQUIRE_GL(view, kW, kH);
+    for (const float density : {0.0f, 4.0f}) {
+        SCOPED_TRACE(density);
+        view->SetPixelDensity(density);
+        BarStage stage;
+        stage.camera->renderPostProcessing = true;
+        // Only sky under the bars, as the game frames its board between them, and a rope well
+        // under the top one.
+        stage.stage.board->Owner().GetTransform().SetLocalScale({5, 0.2f, 3});
+        std::vector<glm::vec3> high;
+        for (int i = 0; i <= 20; ++i)
+            high.push_back({-2.5f + 0.25f * static_cast<float>(i), 0.2f, 6.5f});
+        stage.upper->SetPoints(high);
+        auto frame = [&](bool hides, bool ropeUnderBar) {
+            stage.upper->SetEnabled(ropeUnderBar);
+            stage.Bars(0.35f);
+            for (UiQuad& q : stage.quads) q.hidesScene = hides;
+            view->Draw(stage.rt);
+            return view->Pixels();
+        };
+        const std::vector<std::uint8_t> reference = frame(false, false);
+        const platform::gl::FrameStats all = view->Renderer().LastFrame();
+        const std::vector<std::uint8_t> hidden = frame(true, false);
+        const platform::gl::FrameStats fewer = view->Renderer().LastFrame();
+        tw_test::MaybeSave(*view, density > 0 ? "sky_under_bars_dense" : "sky_under_bars");
+        EXPECT_EQ(all.sceneRows, all.sceneHeight);
+        EXPECT_LT(fewer.sceneRows, fewer.sceneHeight * (kH - kTopBar - kBottomBar + 48) / kH);
+        // Rows from the top: the band, then the bars, as if the scene had been shaded there.
+        EXPECT_LE(MaxDifference(reference, hidden, kTopBar, kH - kBottomBar), 2);
+        EXPECT_LE(MaxDifference(reference, hidden, 0, kTopBar), 2);
+        EXPECT_LE(MaxDifference(reference, hidden, kH - kBottomBar, kH), 2);
+        // Read back opaque: a screenshot or a browser's page must not show through the bars.
+        EXPECT_EQ(hidden[3], 255);
+        // The rope under the top bar is not seen through it (it still moves the shadow map's
+        // fit, so the band is not compared).
+        EXPECT_LE(MaxDifference(reference, frame(true, true), 0, kTopBar), 2);
+        // The same bars that do not hide the scene show the rope under them.
+        const std::vector<std::uint8_t> seen = frame(false, true);
+        EXPECT_GT(MaxDifference(reference, seen, 0, kTopBar), 20);
+    }
+    view->SetPixelDensity(0.0f);
+}
+
 // Each of these lets the scene show somewhere on the bar's rows, or is no bar at all.
 TEST(Render, AnythingShortOfAnOpaqueFullWidthRectangleHidesNoRows) {
     TW_REQUIRE_GL(view, kW, kH);
