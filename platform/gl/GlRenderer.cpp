@@ -371,7 +371,8 @@ struct GlRenderer::Impl {
     Target scene;
     Target resolved;  // the anti-aliased scene, when it is drawn below the output's size
     GLuint shadowFbo = 0, shadowTexture = 0;
-    // The first bloom level, and every smaller one side by side in one target (see BloomPass).
+    // The first bloom level, and every smaller one in its own place in one target (see
+    // BloomReady and BloomPass).
     Target bloomFirst, bloomAtlas;
     struct BloomLevel {
         int x = 0, y = 0, width = 0, height = 0;  // where in the atlas
@@ -1226,9 +1227,9 @@ void GlRenderer::Impl::BloomPass() {
     Fullscreen();
     glDisable(GL_SCISSOR_TEST);
     if (bloomLevels < 2) return;
-    // Every smaller level straight from the first, side by side in one target, in one pass; then
-    // all of them stretched over the first and added to it in another. A software GPU pays most
-    // of a pass whatever its size: a pass a level down the chain and one a level back up would
+    // Every smaller level straight from the first, each in its place in one target, in one pass;
+    // then all of them stretched over the first and added to it in another. A software GPU pays
+    // most of a pass whatever its size: a pass a level down the chain and one a level back up would
     // make eleven passes where these make three.
     const int smaller = bloomLevels - 1;
     float origins[2 * (kMaxBloomLevels - 1)] = {}, sizes[2 * (kMaxBloomLevels - 1)] = {},

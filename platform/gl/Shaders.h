@@ -346,7 +346,7 @@ void main() {
 }
 )";
 
-// One of the smaller bloom levels, drawn into its place in a target that holds them side by side
+// One of the smaller bloom levels, drawn into its place in a target that holds them all
 // (from uOrigin, uSize pixels), straight from the first level (uSource, texels uTexel):
 // a tent twice the level's texel wide, from uTaps filtered taps each way two first-level texels
 // apart (each the mean of 2x2 texels), so a light moving by a texel slides the level's glow
