@@ -446,12 +446,15 @@ void main() {
             float reduce = max((lnw + lne + lsw + lse) * 0.03125, 1.0 / 128.0);
             float rcpMin = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
             dir = clamp(dir * rcpMin, vec2(-8.0), vec2(8.0)) * uTexel;
-            vec3 a = 0.5 * (texture(uScene, vUv + dir * (1.0 / 3.0 - 0.5)).rgb +
-                            texture(uScene, vUv + dir * (2.0 / 3.0 - 0.5)).rgb);
-            vec3 b = a * 0.5 + 0.25 * (texture(uScene, vUv + dir * -0.5).rgb +
-                                       texture(uScene, vUv + dir * 0.5).rgb);
+            // The pixel and two filtered taps half the span out along the edge, a third each:
+            // the long reach is what smooths a rope lying nearly level. A pair of shorter taps
+            // between them smoothed a little more but cost as much again on a software GPU,
+            // which runs this block for every pixel, edge or not. A blend that leaves the local
+            // range reached past the edge into something else; the pixel then stays as it is.
+            vec3 b = (m + texture(uScene, vUv + dir * -0.5).rgb +
+                      texture(uScene, vUv + dir * 0.5).rgb) * (1.0 / 3.0);
             float lb = luma(b);
-            c = (lb < lmin || lb > lmax) ? a : b;
+            if (lb >= lmin && lb <= lmax) c = b;
         }
     }
 #endif
