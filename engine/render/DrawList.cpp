@@ -144,8 +144,8 @@ bool LookTheSame(const DrawList& a, const DrawList& b, float screenHeightPixels)
                        Near(x.outlineWidth, y.outlineWidth, kPixel) &&
                        Near(x.outlineColor, y.outlineColor, kShade) && x.image == y.image &&
                        x.imageVersion == y.imageVersion && Near(x.uv, y.uv, 1e-5f) &&
-                       Near(x.rotation, y.rotation, 1e-4f) && x.clip == y.clip &&
-                       (!x.clip || Near(x.clipRect, y.clipRect));
+                       Near(x.rotation, y.rotation, 1e-4f) && x.hidesScene == y.hidesScene &&
+                       x.clip == y.clip && (!x.clip || Near(x.clipRect, y.clipRect));
             }) &&
         All(a.texts, b.texts, [](const UiText& x, const UiText& y) {
             return x.text == y.text && Near(x.rect, y.rect) && Near(x.size, y.size, kPixel) &&

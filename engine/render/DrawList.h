@@ -117,6 +117,8 @@ struct UiQuad {
     float rotation = 0.0f;                 // radians about the rect's centre
     bool clip = false;
     UiRect clipRect;
+    // Nothing of the scene shows through it: it lies over the sky alone (a bar framing the board).
+    bool hidesScene = false;
 };
 
 enum class TextAlign : std::uint8_t { Left, Center, Right };

@@ -23,6 +23,11 @@ public:
 class Image : public Graphic {
 public:
     SpriteRef sprite;  // none draws a plain rectangle in the colour
+    // Laid over the sky alone: nothing of the 3D scene shows through it, however see-through its
+    // colour. For bars the camera frames the board between, where only sky would show; the
+    // renderer then need not shade the scene under them. Only while the image is fully shown: a
+    // fading bar lets the scene through again.
+    bool hidesScene = false;
 };
 
 enum class TextAlign { Left, Center, Right };

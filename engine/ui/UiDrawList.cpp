@@ -26,6 +26,7 @@ std::vector<UiDrawItem> BuildUiDrawList(Runtime& runtime) {
                 item.cornerRadius = img->sprite->cornerRadius * scale;
                 item.icon = img->sprite->icon;
             }
+            item.hidesScene = img->hidesScene && v.group.alpha >= 1.0f;
         } else if (auto* txt = dynamic_cast<Text*>(v.graphic)) {
             item.kind = UiDrawItem::Kind::Text;
             item.text = txt->text;

@@ -28,6 +28,7 @@ struct UiDrawItem {
     float fontSize = 0.0f;  // pixels
     TextAlign align = TextAlign::Center;
     bool bold = false;
+    bool hidesScene = false;  // see Image::hidesScene
 };
 
 // Fully transparent graphics are left out; they still catch ray casts.

@@ -44,6 +44,7 @@ engine::render::RenderWorld::ContributorId InstallUiDrawing(engine::Runtime& run
                 q.color = item.color;
                 q.clip = true;
                 q.clipRect = clip;
+                q.hidesScene = item.hidesScene;
                 switch (item.shape) {
                     case engine::ui::Sprite::Shape::Rect:
                         break;

@@ -3,8 +3,9 @@
 // shadows darken the board under a rope, narrower and lighter than the rope; black ropes read
 // black and round, the upper one plain at a crossing, the held one bright with an even edge and
 // its cable's hue; a dense screen's scene drawn smaller looks the same under a full-size UI; the
-// rows under opaque UI bars, left unshaded, look as if they were not; anti-aliasing smooths a
-// level rope's steps and leaves flat board alone; every shader also builds as GLSL ES 3.0.
+// rows under opaque UI bars, left unshaded, look as if they were not; lights besides the key light
+// add theirs; anti-aliasing smooths a level rope's steps and leaves flat board alone; every
+// shader also builds as GLSL ES 3.0.
 #include <gtest/gtest.h>
 
 #include <epoxy/gl.h>
@@ -524,6 +525,38 @@ TEST(Render, TheHeldRopeStandsOutWithAnEvenEdge) {
     EXPECT_LT(darkestHigh - darkestLow, 30.0) << "its edge breaks into dots";
 }
 
+// The lit programs draw the key light on its own and every other light in a loop of their own:
+// a red lamp over one end of the board reddens the board and a white rope under it there and
+// not at the other end, beside the sun and without it.
+TEST(Render, LightsBesidesTheKeyLightAddTheirs) {
+    TW_REQUIRE_GL(view, kW, kH);
+    for (const bool sun : {true, false}) {
+        engine::Runtime rt;
+        Stage stage(rt);
+        stage.light->SetEnabled(sun);
+        AddRope(rt, 2.0f, {1, 1, 1, 1});
+        auto* lampObject = rt.CreateObject("Lamp");
+        lampObject->GetTransform().SetLocalPosition({0, 1.5f, 2.0f});
+        auto* lamp = lampObject->AddComponent<Light>();
+        lamp->type = LightData::Type::Point;
+        lamp->color = {1, 0, 0, 1};
+        lamp->intensity = 3.0f;
+        lamp->range = 3.0f;
+        lamp->castsShadow = false;
+        auto redness = [&](glm::vec3 at) {
+            const glm::ivec2 p = PixelOf(*stage.camera, at);
+            const tw_test::Rgb c = tw_test::At(view->Pixels(), kW, p.x, p.y);
+            return c.r - c.g;
+        };
+        view->Draw(rt);
+        tw_test::MaybeSave(*view, sun ? "lamp-and-sun" : "lamp");
+        const char* scene = sun ? "beside the sun" : "alone";
+        EXPECT_GT(redness({0.0f, 0.0f, 2.6f}), 40) << "the board under the lamp, " << scene;
+        EXPECT_GT(redness({0.0f, 0.2f, 2.0f}), 40) << "the rope under the lamp, " << scene;
+        EXPECT_LT(redness({0.0f, 0.0f, -3.0f}), 10) << "the board far from the lamp, " << scene;
+    }
+}
+
 TEST(Render, SkyGradientFillsTheBackground) {
     TW_REQUIRE_GL(view, kW, kH);
     engine::Runtime rt;
@@ -942,6 +975,52 @@ TEST(Render, TheSceneBetweenOpaqueBarsLooksAsIfAllOfItWereShaded) {
             }
         }
         EXPECT_EQ(off, 0) << "bar pixels not the bar's colour";
+    }
+    view->SetPixelDensity(0.0f);
+}
+
+// See-through bars that hide the scene: under them the sky alone, as it would show there anyway,
+// with the bar's shade laid over it, and the scene under them is neither shaded nor seen.
+TEST(Render, ASeeThroughBarThatHidesTheSceneShowsTheSkyUnderIt) {
+    TW_REQUIRE_GL(view, kW, kH);
+    for (const float density : {0.0f, 4.0f}) {
+        SCOPED_TRACE(density);
+        view->SetPixelDensity(density);
+        BarStage stage;
+        stage.camera->renderPostProcessing = true;
+        // Only sky under the bars, as the game frames its board between them, and a rope well
+        // under the top one.
+        stage.stage.board->Owner().GetTransform().SetLocalScale({5, 0.2f, 3});
+        std::vector<glm::vec3> high;
+        for (int i = 0; i <= 20; ++i)
+            high.push_back({-2.5f + 0.25f * static_cast<float>(i), 0.2f, 6.5f});
+        stage.upper->SetPoints(high);
+        auto frame = [&](bool hides, bool ropeUnderBar) {
+            stage.upper->SetEnabled(ropeUnderBar);
+            stage.Bars(0.35f);
+            for (UiQuad& q : stage.quads) q.hidesScene = hides;
+            view->Draw(stage.rt);
+            return view->Pixels();
+        };
+        const std::vector<std::uint8_t> reference = frame(false, false);
+        const platform::gl::FrameStats all = view->Renderer().LastFrame();
+        const std::vector<std::uint8_t> hidden = frame(true, false);
+        const platform::gl::FrameStats fewer = view->Renderer().LastFrame();
+        tw_test::MaybeSave(*view, density > 0 ? "sky_under_bars_dense" : "sky_under_bars");
+        EXPECT_EQ(all.sceneRows, all.sceneHeight);
+        EXPECT_LT(fewer.sceneRows, fewer.sceneHeight * (kH - kTopBar - kBottomBar + 48) / kH);
+        // Rows from the top: the band, then the bars, as if the scene had been shaded there.
+        EXPECT_LE(MaxDifference(reference, hidden, kTopBar, kH - kBottomBar), 2);
+        EXPECT_LE(MaxDifference(reference, hidden, 0, kTopBar), 2);
+        EXPECT_LE(MaxDifference(reference, hidden, kH - kBottomBar, kH), 2);
+        // Read back opaque: a screenshot or a browser's page must not show through the bars.
+        EXPECT_EQ(hidden[3], 255);
+        // The rope under the top bar is not seen through it (it still moves the shadow map's
+        // fit, so the band is not compared).
+        EXPECT_LE(MaxDifference(reference, frame(true, true), 0, kTopBar), 2);
+        // The same bars that do not hide the scene show the rope under them.
+        const std::vector<std::uint8_t> seen = frame(false, true);
+        EXPECT_GT(MaxDifference(reference, seen, 0, kTopBar), 20);
     }
     view->SetPixelDensity(0.0f);
 }

@@ -152,6 +152,21 @@ TEST_F(UiFixture, DrawListIsBackToFrontWithGroupAlphaAndScaledSizes) {
     EXPECT_FLOAT_EQ(items[1].fontSize, 30.0f);
 }
 
+// A bar that hides the scene stops hiding it while it fades: what lies under it shows through
+// as it would through any see-through image, instead of sky alone.
+TEST_F(UiFixture, ABarHidesTheSceneOnlyWhileFullyShown) {
+    SceneObject& bar = Element(rt, *canvas, "Bar", {0.5f, 1.0f}, {0, 0}, {1080, 100});
+    bar.GetComponent<Image>()->color = {0, 0, 0, 0.35f};
+    bar.GetComponent<Image>()->hidesScene = true;
+    auto* group = bar.AddComponent<CanvasGroup>();
+    for (const auto& [alpha, hides] : {std::pair{1.0f, true}, {0.99f, false}}) {
+        group->alpha = alpha;
+        const auto items = BuildUiDrawList(rt);
+        ASSERT_EQ(items.size(), 1u);
+        EXPECT_EQ(items[0].hidesScene, hides) << alpha;
+    }
+}
+
 }  // namespace
 
 #include <cstdint>

@@ -63,6 +63,8 @@ SceneObject& Strip(SceneObject& parent, const std::string& name, bool top, float
     auto* img = o.AddComponent<Image>();
     img->color = kStrip;
     img->raycastTarget = false;
+    // The camera frames the board between the strips, so only sky lies under them.
+    img->hidesScene = true;
     return o;
 }
 
