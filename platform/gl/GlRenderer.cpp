@@ -150,6 +150,28 @@ int DetailFor(Shape s, float unitPixels) {
     return 0;
 }
 
+// Whether a shape's surface is closed, so that its inside is never seen: only the faces turned
+// towards the eye (or the light) need drawing. A plane and a disc are seen from either side, and
+// a plug is open at the top when its sleeve is not drawn (a see-through or empty second slot).
+bool Closed(Shape s) {
+    return s == Shape::Box || s == Shape::Sphere || s == Shape::Cylinder || s == Shape::Ring;
+}
+
+// Whether `viewProj` turns what faces the eye clockwise on screen (a camera that mirrors the
+// world): the faces to cull are then the other way round. The shapes and tubes wind their faces
+// counter-clockwise seen from outside.
+bool Mirrors(const glm::mat4& viewProj) {
+    const glm::mat4 inv = glm::inverse(viewProj);
+    auto world = [&inv](float x, float y, float z) {
+        const glm::vec4 p = inv * glm::vec4(x, y, z, 1.0f);
+        return glm::vec3(p) / p.w;
+    };
+    // A triangle counter-clockwise on screen, and whether it faces the eye in the world.
+    const glm::vec3 a = world(0, 0, 0), b = world(1, 0, 0), c = world(0, 1, 0);
+    const glm::vec3 towardsEye = world(0, 0, -1) - world(0, 0, 1);
+    return glm::dot(glm::cross(b - a, c - a), towardsEye) < 0.0f;
+}
+
 struct Target {
     GLuint fbo = 0, color = 0, depth = 0;
     int width = 0, height = 0;
@@ -333,6 +355,8 @@ struct GlRenderer::Impl {
     Program& ProgramFor(shaders::ProgramId id) { return programs[static_cast<std::size_t>(id)]; }
     Program& surface = ProgramFor(shaders::ProgramId::Surface);
     Program& rope = ProgramFor(shaders::ProgramId::Rope);
+    Program& surfaceLights = ProgramFor(shaders::ProgramId::SurfaceLights);
+    Program& ropeLights = ProgramFor(shaders::ProgramId::RopeLights);
     Program& depth = ProgramFor(shaders::ProgramId::Depth);
     Program& sky = ProgramFor(shaders::ProgramId::Sky);
     Program& particle = ProgramFor(shaders::ProgramId::Particle);
@@ -431,6 +455,9 @@ struct GlRenderer::Impl {
                         float pixelsPerUnit, bool shadow, std::vector<Batch>& out);
     void UploadInstances();
     void DrawBatches(const std::vector<Batch>& batches, bool blended, bool shadow, bool ropes);
+    // Of the first four lights, the one drawn as the key light (the shadowed one, else the first
+    // directional one), or -1.
+    int KeyLight(const DrawList& list) const;
     void SetSurfaceUniforms(Program& s, const DrawList& list, const glm::mat4& viewProj);
     void DrawTubes(const DrawList& list, bool lit, bool shadow, GLint inset = -1);
     void SkyPass(const DrawList& list);
@@ -512,9 +539,11 @@ bool GlRenderer::Impl::Deferred(shaders::ProgramId id) {
     // Bloom is a setting players may never switch on, and most frames have no glow particles:
     // their programs wait for the first frame that draws them rather than delay the first frame
     // of all (and hold the driver's state of programs nothing draws).
+    // Likewise the lit programs for a scene with lights besides its key light: no level has one.
     return id == ProgramId::Prefilter || id == ProgramId::Down || id == ProgramId::Up ||
            id == ProgramId::FinalBloom || id == ProgramId::FinalBloomNoFxaa ||
-           id == ProgramId::Particle;
+           id == ProgramId::Particle || id == ProgramId::SurfaceLights ||
+           id == ProgramId::RopeLights;
 }
 
 void GlRenderer::Impl::ReleaseCompiler() {
@@ -960,6 +989,14 @@ void GlRenderer::Impl::DrawBatches(const std::vector<Batch>& batches, bool blend
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
     for (const Batch& b : batches) {
         if (b.blended != blended || b.rope != ropes) continue;
+        // The far side of a closed shape is hidden by its near side, but a software GPU still
+        // steps over every pixel of it and tests its depth (the board's underside is as large as
+        // its top, in the shadow map too). Not through something see-through, where it shows.
+        if (!blended && Closed(static_cast<Shape>(b.shape))) {
+            glEnable(GL_CULL_FACE);
+        } else {
+            glDisable(GL_CULL_FACE);
+        }
         const StaticMesh& mesh = shapes[b.shape][b.detail];
         const MeshData::Range& range = mesh.slots[b.slot];
         glBindVertexArray(mesh.vao);
@@ -982,11 +1019,13 @@ void GlRenderer::Impl::DrawBatches(const std::vector<Batch>& batches, bool blend
         stats.triangles += triangles;
         if (shadow) stats.shadowTriangles += triangles;
     }
+    glDisable(GL_CULL_FACE);
 }
 
 void GlRenderer::Impl::DrawTubes(const DrawList& list, bool lit, bool shadow, GLint inset) {
     // The tube's vertices are in world space; its look is the same all along, so the per-copy
-    // attributes are constants here.
+    // attributes are constants here. Both its sides are drawn: the sphere closing each end is
+    // coarser than the tube and leaves slits at its rim through which the tube's inside shows.
     glBindVertexArray(tubeVao);
     glVertexAttrib4f(kModelAttrib + 0, 1, 0, 0, 0);
     glVertexAttrib4f(kModelAttrib + 1, 0, 1, 0, 0);
@@ -1014,6 +1053,14 @@ void GlRenderer::Impl::DrawTubes(const DrawList& list, bool lit, bool shadow, GL
     }
 }
 
+int GlRenderer::Impl::KeyLight(const DrawList& list) const {
+    if (shadowLight >= 0) return shadowLight;
+    for (std::size_t i = 0; i < list.lights.size() && i < 4; ++i) {
+        if (list.lights[i].type == LightData::Type::Directional) return static_cast<int>(i);
+    }
+    return -1;
+}
+
 void GlRenderer::Impl::SetSurfaceUniforms(Program& s, const DrawList& list,
                                           const glm::mat4& viewProj) {
     glUseProgram(s.id);
@@ -1025,20 +1072,34 @@ void GlRenderer::Impl::SetSurfaceUniforms(Program& s, const DrawList& list,
     glUniform3fv(s["uAmbient"], 1, glm::value_ptr(ambient));
     glUniform3fv(s["uSkyTop"], 1, glm::value_ptr(skyTop));
     glUniform3fv(s["uSkyBottom"], 1, glm::value_ptr(skyBottom));
-    glm::vec4 lpos[4]{}, ldir[4]{};
-    glm::vec3 lcol[4]{};
+    // The key light on its own, every other light (of the first four) in the arrays; a program
+    // without them draws only the key light (see kSurfaceFs).
     const int count = static_cast<int>(std::min<std::size_t>(list.lights.size(), 4));
+    const int key = KeyLight(list);
+    glm::vec3 keyDir(0.0f, 1.0f, 0.0f), keyColor(0.0f);
+    glm::vec4 lpos[3]{}, ldir[3]{};
+    glm::vec3 lcol[3]{};
+    int others = 0;
     for (int i = 0; i < count; ++i) {
         const LightData& l = list.lights[static_cast<std::size_t>(i)];
-        lpos[i] = glm::vec4(l.position, l.type == LightData::Type::Point ? 1.0f : 0.0f);
-        ldir[i] = glm::vec4(l.direction, std::max(l.range, 1e-3f));
         // Light colours are picked like any colour; light adds up in linear space.
-        lcol[i] = Linear(l.color) * l.intensity;
+        const glm::vec3 color = Linear(l.color) * l.intensity;
+        if (i == key) {
+            if (glm::length(l.direction) > 1e-6f) keyDir = -glm::normalize(l.direction);
+            keyColor = color;
+            continue;
+        }
+        lpos[others] = glm::vec4(l.position, l.type == LightData::Type::Point ? 1.0f : 0.0f);
+        ldir[others] = glm::vec4(l.direction, std::max(l.range, 1e-3f));
+        lcol[others] = color;
+        ++others;
     }
-    glUniform1i(s["uLightCount"], count);
-    glUniform4fv(s["uLightPos"], 4, glm::value_ptr(lpos[0]));
-    glUniform4fv(s["uLightDir"], 4, glm::value_ptr(ldir[0]));
-    glUniform3fv(s["uLightColor"], 4, glm::value_ptr(lcol[0]));
+    glUniform3fv(s["uKeyDir"], 1, glm::value_ptr(keyDir));
+    glUniform3fv(s["uKeyColor"], 1, glm::value_ptr(keyColor));
+    glUniform1i(s["uLightCount"], others);
+    glUniform4fv(s["uLightPos"], 3, glm::value_ptr(lpos[0]));
+    glUniform4fv(s["uLightDir"], 3, glm::value_ptr(ldir[0]));
+    glUniform3fv(s["uLightColor"], 3, glm::value_ptr(lcol[0]));
     glUniform1i(s["uShadowLight"], shadowLight);
     glUniform1f(s["uGlowThreshold"], options.bloomThreshold);
     glUniform1i(s["uBlended"], 0);
@@ -1124,6 +1185,7 @@ void GlRenderer::Impl::ShadowPass(const DrawList& list) {
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.0f);
+    glFrontFace(Mirrors(shadowViewProj) ? GL_CW : GL_CCW);
     glUseProgram(depth.id);
     glUniformMatrix4fv(depth["uViewProj"], 1, GL_FALSE, glm::value_ptr(shadowViewProj));
     glUniform1f(depth["uInset"], 0.0f);
@@ -1633,17 +1695,25 @@ void GlRenderer::Draw(const DrawList& list) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
+    glFrontFace(Mirrors(vp) ? GL_CW : GL_CCW);
+    // Lights besides the key light need the programs that loop over them.
+    const int lights = static_cast<int>(std::min<std::size_t>(list.lights.size(), 4));
+    using shaders::ProgramId;
+    const bool more = lights > (r.KeyLight(list) >= 0 ? 1 : 0) &&
+                      r.Ready({ProgramId::SurfaceLights, ProgramId::RopeLights});
+    Program& rope = more ? r.ropeLights : r.rope;
+    Program& surface = more ? r.surfaceLights : r.surface;
     // Ropes and small things first: the board behind them then fails the depth test instead of
     // being shaded and painted over.
-    r.SetSurfaceUniforms(r.rope, list, vp);
+    r.SetSurfaceUniforms(rope, list, vp);
     r.DrawTubes(list, true, false);
     r.DrawBatches(r.sceneBatches, false, false, true);
-    r.SetSurfaceUniforms(r.surface, list, vp);
+    r.SetSurfaceUniforms(surface, list, vp);
     r.DrawBatches(r.sceneBatches, false, false, false);
     r.SkyPass(list);
     // See-through parts last, blended over what is behind them.
-    glUseProgram(r.surface.id);
-    glUniform1i(r.surface["uBlended"], 1);
+    glUseProgram(surface.id);
+    glUniform1i(surface["uBlended"], 1);
     glEnable(GL_BLEND);
     // Over what is behind, keeping its glow.
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
@@ -1653,6 +1723,7 @@ void GlRenderer::Draw(const DrawList& list) {
     glDepthMask(GL_TRUE);
 
     r.ParticlePass(list);
+    glFrontFace(GL_CCW);
     glDisable(GL_SCISSOR_TEST);
     r.End();
 

@@ -89,11 +89,21 @@ uniform vec3 uCameraPos;
 uniform vec3 uAmbient;
 uniform vec3 uSkyTop;
 uniform vec3 uSkyBottom;
+// The key light: a directional light (the shadowed one when there is one), handled on its own
+// with no loop and no indexing. A software GPU runs a loop's body once more after its last turn
+// with every pixel masked off, and reads a uniform array by a variable index pixel by pixel: a
+// loop over the lights cost the board more than all the rest of its shading, for the one light
+// every level has.
+uniform vec3 uKeyDir;         // towards the light, unit length
+uniform vec3 uKeyColor;       // colour x intensity; black when there is no key light
+uniform int uShadowLight;     // -1 when the key light casts no shadow this frame
+#ifdef MORE_LIGHTS
+// The other lights, only in the programs built for a scene that has some.
 uniform int uLightCount;
-uniform vec4 uLightPos[4];    // xyz, w = 1 for a point light
-uniform vec4 uLightDir[4];    // xyz travel direction, w = range
-uniform vec3 uLightColor[4];  // colour x intensity
-uniform int uShadowLight;     // index of the shadowed light, -1 for none
+uniform vec4 uLightPos[3];    // xyz, w = 1 for a point light
+uniform vec4 uLightDir[3];    // xyz travel direction, w = range
+uniform vec3 uLightColor[3];  // colour x intensity
+#endif
 uniform mediump sampler2DShadow uShadowMap;
 uniform float uShadowBias;    // in map depth: casters are coarser than what they shade
 uniform vec2 uShadowScale;    // shadow-map uv and depth per world unit
@@ -140,6 +150,29 @@ float ropeOcclusion(vec3 p, vec3 axis, float radius) {
 // exponential a pixel instead of a logarithm and an exponential.
 float specular(float x, float n) { return exp2(n * 1.442695 * (x - 1.0)); }
 
+// What one light adds: `light` is its colour as it arrives (attenuated, shadowed), `glint` how
+// bright its highlight is; `axis` is a rope's (see main).
+vec3 lit(vec3 n, vec3 v, vec3 l, vec3 light, vec3 base, float wrap, vec3 axis, float shininess,
+         float glint) {
+    // Slightly wrapped diffuse keeps round things (ropes) from going flat black at the rim.
+    float ndl = clamp((dot(n, l) + wrap) / (1.0 + wrap), 0.0, 1.0);
+    vec3 h = normalize(l + v);
+    float ndh = max(dot(n, h), 0.0);
+#ifdef ROPE
+    // A narrow, dim highlight along the tube, whatever the material's gloss: on black a broad or
+    // bright one turns the rope silver-grey. It is measured against the brightest the half
+    // vector can make round this tube, so that a rope shows the same stripe whichever way it
+    // lies to the light. Where a rope passes under another its highlight fades into the
+    // occlusion while the upper one's runs on.
+    float across = dot(axis, h);
+    float peak = min(ndh * inversesqrt(max(1.0 - across * across, 1e-4)), 1.0);
+    float highlight = specular(peak, shininess) * glint;
+#else
+    float highlight = specular(ndh, shininess) * glint;
+#endif
+    return (base * ndl + vec3(highlight) * ndl) * light;
+}
+
 // Ropes (their tubes and the spheres closing them) are built with ROPE defined, everything else
 // without. A software GPU runs both sides of a branch whenever any pixel of a block takes one,
 // so a test of a per-draw flag would make every pixel of the board pay for the ropes' occlusion.
@@ -154,9 +187,8 @@ void main() {
     float lift = vLook.x;
     float smoothness = vEmission.a;
     vec3 sp = vShadow.xyz / vShadow.w;
-    // One tap for the shadowed light, outside the loop: inside it every light would pay for it.
-    // A shadow keeps some of the light: a full one is as dark as a black rope, and the rope's
-    // shadow beside it reads as a second rope.
+    // One tap, for the key light. A shadow keeps some of the light: a full one is as dark as a
+    // black rope, and the rope's shadow beside it reads as a second rope.
     float shadow = uShadowLight >= 0 ? mix(0.35, 1.0, shadowFactor(sp)) : 1.0;
 #ifdef ROPE
     // Black has nothing for light to show, so a rope keeps a trace of albedo that lets its lit
@@ -188,9 +220,16 @@ void main() {
     vec3 color = base * ambient * occlusion;
 #ifdef ROPE
     color += liftTint * 0.3 * occlusion;
-#endif
+    float shininess = 20.0;
+    float glint = (0.08 + 0.12 * lift) * occlusion;
+#else
+    vec3 axis = vec3(0.0);
     float shininess = mix(8.0, 96.0, smoothness);
-    for (int i = 0; i < 4; ++i) {
+    float glint = smoothness * 0.6;
+#endif
+    color += lit(n, v, uKeyDir, uKeyColor * shadow, base, wrap, axis, shininess, glint);
+#ifdef MORE_LIGHTS
+    for (int i = 0; i < 3; ++i) {
         if (i >= uLightCount) break;
         vec3 l;
         float atten = 1.0;
@@ -203,25 +242,9 @@ void main() {
         } else {
             l = -normalize(uLightDir[i].xyz);
         }
-        if (i == uShadowLight) atten *= shadow;
-        // Slightly wrapped diffuse keeps round things (ropes) from going flat black at the rim.
-        float ndl = clamp((dot(n, l) + wrap) / (1.0 + wrap), 0.0, 1.0);
-        vec3 h = normalize(l + v);
-        float ndh = max(dot(n, h), 0.0);
-#ifdef ROPE
-        // A narrow, dim highlight along the tube, whatever the material's gloss: on black a
-        // broad or bright one turns the rope silver-grey. It is measured against the brightest
-        // the half vector can make round this tube, so that a rope shows the same stripe
-        // whichever way it lies to the light. Where a rope passes under another its highlight
-        // fades into the occlusion while the upper one's runs on.
-        float across = dot(axis, h);
-        float peak = min(ndh * inversesqrt(max(1.0 - across * across, 1e-4)), 1.0);
-        float highlight = specular(peak, 20.0) * (0.08 + 0.12 * lift) * occlusion;
-#else
-        float highlight = specular(ndh, shininess) * smoothness * 0.6;
-#endif
-        color += (base * ndl + vec3(highlight) * ndl) * uLightColor[i] * atten;
+        color += lit(n, v, l, uLightColor[i] * atten, base, wrap, axis, shininess, glint);
     }
+#endif
     float edge = 1.0 - ndv;
     color += base * (edge * edge * edge * 0.15) * uSkyTop * occlusion;
     color += vEmission.rgb * 2.0;
@@ -447,12 +470,15 @@ void main() {
             float reduce = max((lnw + lne + lsw + lse) * 0.03125, 1.0 / 128.0);
             float rcpMin = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
             dir = clamp(dir * rcpMin, vec2(-8.0), vec2(8.0)) * uTexel;
-            vec3 a = 0.5 * (texture(uScene, vUv + dir * (1.0 / 3.0 - 0.5)).rgb +
-                            texture(uScene, vUv + dir * (2.0 / 3.0 - 0.5)).rgb);
-            vec3 b = a * 0.5 + 0.25 * (texture(uScene, vUv + dir * -0.5).rgb +
-                                       texture(uScene, vUv + dir * 0.5).rgb);
+            // The pixel and two filtered taps half the span out along the edge, a third each:
+            // the long reach is what smooths a rope lying nearly level. A pair of shorter taps
+            // between them smoothed a little more but cost as much again on a software GPU,
+            // which runs this block for every pixel, edge or not. A blend that leaves the local
+            // range reached past the edge into something else; the pixel then stays as it is.
+            vec3 b = (m + texture(uScene, vUv + dir * -0.5).rgb +
+                      texture(uScene, vUv + dir * 0.5).rgb) * (1.0 / 3.0);
             float lb = luma(b);
-            c = (lb < lmin || lb > lmax) ? a : b;
+            if (lb >= lmin && lb <= lmax) c = b;
         }
     }
 #endif
@@ -540,6 +566,8 @@ void main() {
 enum class ProgramId {
     Surface,
     Rope,
+    SurfaceLights,
+    RopeLights,
     Depth,
     Sky,
     Particle,
@@ -553,7 +581,7 @@ enum class ProgramId {
     Upscale,
     Ui
 };
-inline constexpr int kProgramCount = 14;
+inline constexpr int kProgramCount = 16;
 struct ProgramSource {
     ProgramId id;
     const char* name;
@@ -566,6 +594,10 @@ struct ProgramSource {
 inline constexpr ProgramSource kPrograms[kProgramCount] = {
     {ProgramId::Surface, "surface", kInstanced, kSurfaceVs, "", kSceneEncode, kSurfaceFs},
     {ProgramId::Rope, "rope", kInstanced, kSurfaceVs, "#define ROPE 1\n", kSceneEncode, kSurfaceFs},
+    {ProgramId::SurfaceLights, "surface with more lights", kInstanced, kSurfaceVs,
+     "#define MORE_LIGHTS 1\n", kSceneEncode, kSurfaceFs},
+    {ProgramId::RopeLights, "rope with more lights", kInstanced, kSurfaceVs,
+     "#define ROPE 1\n#define MORE_LIGHTS 1\n", kSceneEncode, kSurfaceFs},
     {ProgramId::Depth, "depth", kInstanced, kDepthVs, "", "", kDepthFs},
     {ProgramId::Sky, "sky", "", kSkyVs, "", kSceneEncode, kSkyFs},
     {ProgramId::Particle, "particle", "", kParticleVs, "", "", kParticleFs},
