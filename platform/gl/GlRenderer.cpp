@@ -34,6 +34,9 @@ constexpr int kBloomDivisor = 4;
 // blurs this replaced; these weights, fitted across a lit cable of Level021, keep that halo's
 // profile (within 2 of 255 from the cable out to a tenth of the screen) and the wash behind.
 constexpr float kBloomWeights[kMaxBloomLevels - 1] = {0.5f, 0.85f, 1.0f, 1.2f, 1.4f};
+// A software GPU splits a pass into square tiles of this many pixels and shades each tile on one
+// thread; a pass takes as long as its slowest tile (see BloomReady).
+constexpr int kRasterTile = 64;
 
 // Vertex attribute locations of what each drawn copy carries (see kSurfaceVs).
 constexpr GLuint kModelAttrib = 2;  // four columns, 2..5
@@ -392,10 +395,11 @@ struct GlRenderer::Impl {
     Target scene;
     Target resolved;  // the anti-aliased scene, when it is drawn below the output's size
     GLuint shadowFbo = 0, shadowTexture = 0;
-    // The first bloom level, and every smaller one side by side in one target (see BloomPass).
+    // The first bloom level, and every smaller one in its own place in one target (see
+    // BloomReady and BloomPass).
     Target bloomFirst, bloomAtlas;
     struct BloomLevel {
-        int x = 0, width = 0, height = 0;  // where in the atlas
+        int x = 0, y = 0, width = 0, height = 0;  // where in the atlas
     };
     std::array<BloomLevel, kMaxBloomLevels - 1> bloomLevel{};
     int bloomLevels = 0;     // the first one included
@@ -808,15 +812,29 @@ bool GlRenderer::Impl::BloomReady() {
             MakeTarget(bloomFirst, w, h, false, true);
             bloomLevels = 1;
             // Each smaller level half the one before, as far as four pixels on the short side.
-            int x = 0, atlasHeight = 0;
+            // Every level costs about as much to make (a quarter of the pixels, four times the
+            // taps), and the small ones fit in one tile: side by side, the last three would share
+            // a tile and so one thread, which took most of the pass. So each level after the
+            // first, which spreads over several tiles as it lies, is centred on a corner of tiles
+            // of its own and split between four threads.
+            int atlasWidth = 0, atlasHeight = 0;
+            auto tileCeil = [](int v) { return (v + kRasterTile - 1) / kRasterTile * kRasterTile; };
             for (w /= 2, h /= 2; bloomLevels < kMaxBloomLevels && std::min(w, h) >= 4;
                  w /= 2, h /= 2) {
-                bloomLevel[static_cast<std::size_t>(bloomLevels - 1)] = {x, w, h};
-                x += w;
-                atlasHeight = std::max(atlasHeight, h);
+                BloomLevel l{0, 0, w, h};
+                if (bloomLevels > 1) {
+                    l.x = tileCeil(atlasWidth + (w + 1) / 2) - w / 2;
+                    l.y = tileCeil((h + 1) / 2) - h / 2;
+                }
+                bloomLevel[static_cast<std::size_t>(bloomLevels - 1)] = l;
+                atlasWidth = tileCeil(l.x + w);
+                atlasHeight = std::max(atlasHeight, l.y + h);
                 ++bloomLevels;
             }
-            if (bloomLevels > 1) MakeTarget(bloomAtlas, x, atlasHeight, false, true);
+            if (bloomLevels > 1) {
+                const BloomLevel& last = bloomLevel[static_cast<std::size_t>(bloomLevels - 2)];
+                MakeTarget(bloomAtlas, last.x + last.width, atlasHeight, false, true);
+            }
         }
     }
     using shaders::ProgramId;
@@ -1285,17 +1303,18 @@ void GlRenderer::Impl::BloomPass() {
     Fullscreen();
     glDisable(GL_SCISSOR_TEST);
     if (bloomLevels < 2) return;
-    // Every smaller level straight from the first, side by side in one target, in one pass; then
-    // all of them stretched over the first and added to it in another. A software GPU pays most
-    // of a pass whatever its size: a pass a level down the chain and one a level back up would
+    // Every smaller level straight from the first, each in its place in one target, in one pass;
+    // then all of them stretched over the first and added to it in another. A software GPU pays
+    // most of a pass whatever its size: a pass a level down the chain and one a level back up would
     // make eleven passes where these make three.
     const int smaller = bloomLevels - 1;
-    float x[kMaxBloomLevels - 1] = {}, sizes[2 * (kMaxBloomLevels - 1)] = {},
-                              weights[kMaxBloomLevels - 1] = {};
+    float origins[2 * (kMaxBloomLevels - 1)] = {}, sizes[2 * (kMaxBloomLevels - 1)] = {},
+                                         weights[kMaxBloomLevels - 1] = {};
     for (int i = 0; i < kMaxBloomLevels - 1; ++i) {
         // A level the screen is too small for reads the smallest there is, weighing nothing.
         const BloomLevel& l = bloomLevel[static_cast<std::size_t>(std::min(i, smaller - 1))];
-        x[i] = static_cast<float>(l.x);
+        origins[2 * i] = static_cast<float>(l.x);
+        origins[2 * i + 1] = static_cast<float>(l.y);
         sizes[2 * i] = static_cast<float>(l.width);
         sizes[2 * i + 1] = static_cast<float>(l.height);
         weights[i] = i < smaller ? kBloomWeights[i] : 0.0f;
@@ -1304,8 +1323,8 @@ void GlRenderer::Impl::BloomPass() {
     bind(down, bloomFirst.color, bloomFirst.width, bloomFirst.height, bloomAtlas);
     for (int i = 0; i < smaller; ++i) {
         const BloomLevel& l = bloomLevel[static_cast<std::size_t>(i)];
-        glViewport(l.x, 0, l.width, l.height);
-        glUniform1f(down["uOrigin"], static_cast<float>(l.x));
+        glViewport(l.x, l.y, l.width, l.height);
+        glUniform2f(down["uOrigin"], static_cast<float>(l.x), static_cast<float>(l.y));
         glUniform2f(down["uSize"], static_cast<float>(l.width), static_cast<float>(l.height));
         glUniform1i(down["uTaps"], 2 << i);
         Fullscreen();
@@ -1313,7 +1332,7 @@ void GlRenderer::Impl::BloomPass() {
 
     bind(up, bloomAtlas.color, bloomAtlas.width, bloomAtlas.height, bloomFirst);
     ScissorRows(bloomRows, bloomFirst.width, bloomFirst.height);
-    glUniform1fv(up["uLevelX[0]"], kMaxBloomLevels - 1, x);
+    glUniform2fv(up["uLevelOrigin[0]"], kMaxBloomLevels - 1, origins);
     glUniform2fv(up["uLevelSize[0]"], kMaxBloomLevels - 1, sizes);
     glUniform1fv(up["uWeight[0]"], kMaxBloomLevels - 1, weights);
     glEnable(GL_BLEND);

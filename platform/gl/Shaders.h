@@ -369,20 +369,20 @@ void main() {
 }
 )";
 
-// One of the smaller bloom levels, drawn into its place in a target that holds them side by side
-// (from uOrigin across, uSize pixels), straight from the first level (uSource, texels uTexel):
+// One of the smaller bloom levels, drawn into its place in a target that holds them all
+// (from uOrigin, uSize pixels), straight from the first level (uSource, texels uTexel):
 // a tent twice the level's texel wide, from uTaps filtered taps each way two first-level texels
 // apart (each the mean of 2x2 texels), so a light moving by a texel slides the level's glow
 // rather than making it flicker.
 inline constexpr const char* kBloomDownFs = R"(
 uniform sampler2D uSource;
 uniform vec2 uTexel;
-uniform float uOrigin;
+uniform vec2 uOrigin;
 uniform vec2 uSize;
 uniform int uTaps;
 layout(location = 0) out vec4 fragColor;
 void main() {
-    vec2 uv = (gl_FragCoord.xy - vec2(uOrigin, 0.0)) / uSize;
+    vec2 uv = (gl_FragCoord.xy - uOrigin) / uSize;
     vec2 span = 1.0 / (uSize * uTexel);  // first-level texels across one of this level's
     vec2 step = 2.0 * span / float(uTaps);
     vec3 c = vec3(0.0);
@@ -409,11 +409,11 @@ inline constexpr const char* kBloomUpFs = R"(
 in vec2 vUv;
 uniform sampler2D uSource;
 uniform vec2 uTexel;
-uniform float uLevelX[5];
+uniform vec2 uLevelOrigin[5];
 uniform vec2 uLevelSize[5];
 uniform float uWeight[5];
 layout(location = 0) out vec4 fragColor;
-vec3 spline(float x0, vec2 size) {
+vec3 spline(vec2 origin, vec2 size) {
     vec2 p = vUv * size - 0.5;
     vec2 i = floor(p);
     vec2 f = p - i;
@@ -422,7 +422,6 @@ vec3 spline(float x0, vec2 size) {
     vec2 w1 = (4.0 - 6.0 * f2 + 3.0 * f3) / 6.0;
     vec2 w3 = f3 / 6.0;
     vec2 g0 = w0 + w1, g1 = 1.0 - g0;
-    vec2 origin = vec2(x0, 0.0);
     vec2 h0 = (origin + clamp(i - 0.5 + w1 / g0, vec2(0.5), size - 0.5)) * uTexel;
     vec2 h1 = (origin + clamp(i + 1.5 + w3 / g1, vec2(0.5), size - 0.5)) * uTexel;
     return (texture(uSource, h0).rgb * g0.x + texture(uSource, vec2(h1.x, h0.y)).rgb * g1.x) * g0.y +
@@ -430,7 +429,7 @@ vec3 spline(float x0, vec2 size) {
 }
 void main() {
     vec3 c = vec3(0.0);
-    for (int k = 0; k < 5; ++k) c += spline(uLevelX[k], uLevelSize[k]) * uWeight[k];
+    for (int k = 0; k < 5; ++k) c += spline(uLevelOrigin[k], uLevelSize[k]) * uWeight[k];
     fragColor = vec4(c, 1.0);
 }
 )";
@@ -471,12 +470,15 @@ void main() {
             float reduce = max((lnw + lne + lsw + lse) * 0.03125, 1.0 / 128.0);
             float rcpMin = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
             dir = clamp(dir * rcpMin, vec2(-8.0), vec2(8.0)) * uTexel;
-            vec3 a = 0.5 * (texture(uScene, vUv + dir * (1.0 / 3.0 - 0.5)).rgb +
-                            texture(uScene, vUv + dir * (2.0 / 3.0 - 0.5)).rgb);
-            vec3 b = a * 0.5 + 0.25 * (texture(uScene, vUv + dir * -0.5).rgb +
-                                       texture(uScene, vUv + dir * 0.5).rgb);
+            // The pixel and two filtered taps half the span out along the edge, a third each:
+            // the long reach is what smooths a rope lying nearly level. A pair of shorter taps
+            // between them smoothed a little more but cost as much again on a software GPU,
+            // which runs this block for every pixel, edge or not. A blend that leaves the local
+            // range reached past the edge into something else; the pixel then stays as it is.
+            vec3 b = (m + texture(uScene, vUv + dir * -0.5).rgb +
+                      texture(uScene, vUv + dir * 0.5).rgb) * (1.0 / 3.0);
             float lb = luma(b);
-            c = (lb < lmin || lb > lmax) ? a : b;
+            if (lb >= lmin && lb <= lmax) c = b;
         }
     }
 #endif

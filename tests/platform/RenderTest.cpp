@@ -4,7 +4,8 @@
 // black and round, the upper one plain at a crossing, the held one bright with an even edge and
 // its cable's hue; a dense screen's scene drawn smaller looks the same under a full-size UI; the
 // rows under opaque UI bars, left unshaded, look as if they were not; lights besides the key light
-// add theirs; every shader also builds as GLSL ES 3.0.
+// add theirs; anti-aliasing smooths a level rope's steps and leaves flat board alone; every
+// shader also builds as GLSL ES 3.0.
 #include <gtest/gtest.h>
 
 #include <epoxy/gl.h>
@@ -737,6 +738,111 @@ TEST(Render, DenseScreenDrawsTheSceneSmallerAndTheUiAtFullSize) {
         }
     }
     EXPECT_EQ(buttonMismatches, 0);
+}
+
+// A black rope lying nearly level across the light board, the hardest edge to smooth: down each
+// column its darkness has a centre, which climbs in whole-pixel steps where nothing smooths the
+// edge and along a straight line where the anti-aliasing does. Drawn with and without it, at full
+// size and on a dense screen (the scene stretched); wherever the plain frame is flat the
+// anti-aliased one must be the same, pixel for pixel.
+TEST(Render, AntiAliasingSmoothsALevelRopesStepsAndLeavesFlatBoardAlone) {
+    TW_REQUIRE_GL(view, kW, kH);
+    platform::OffscreenOptions o;
+    o.width = kW;
+    o.height = kH;
+    o.renderer.shadowMapSize = 1024;
+    o.renderer.antiAliasing = false;
+    auto opened = platform::OffscreenView::Create(o);
+    ASSERT_TRUE(opened) << opened.error();
+    const std::unique_ptr<platform::OffscreenView> plainView = opened.take();
+    engine::Runtime rt;
+    Stage stage(rt);
+    auto* rope = rt.CreateObject("Rope")->AddComponent<TubeRenderer>();
+    rope->radius = 0.15f;
+    rope->GetMaterial()->SetColor({0, 0, 0, 1});
+    std::vector<glm::vec3> pts;
+    for (int i = 0; i <= 20; ++i) {
+        const float t = static_cast<float>(i) / 20.0f;
+        pts.push_back({-2.5f + 5.0f * t, 0.2f, 0.4f * t});
+    }
+    rope->SetPoints(pts);
+    const glm::ivec2 left = PixelOf(*stage.camera, {-1.5f, 0.2f, 0.08f});
+    const glm::ivec2 right = PixelOf(*stage.camera, {1.5f, 0.2f, 0.32f});
+    ASSERT_GT(right.x - left.x, 60);
+    const int top = std::min(left.y, right.y) - 10, bottom = std::max(left.y, right.y) + 10;
+
+    // How far, in pixels, the centre of the rope's darkness strays from a straight line through
+    // the columns between `left` and `right`.
+    auto unevenness = [&](const std::vector<std::uint8_t>& px) {
+        std::vector<double> xs, cs;
+        for (int x = left.x; x <= right.x; ++x) {
+            const double board = Luma(tw_test::At(px, kW, x, top));
+            double sum = 0, moment = 0;
+            for (int y = top; y <= bottom; ++y) {
+                const double d = std::max(board - Luma(tw_test::At(px, kW, x, y)), 0.0);
+                sum += d;
+                moment += d * y;
+            }
+            if (sum <= 0) continue;
+            xs.push_back(x);
+            cs.push_back(moment / sum);
+        }
+        const double n = static_cast<double>(xs.size());
+        double mx = 0, mc = 0;
+        for (std::size_t i = 0; i < xs.size(); ++i) mx += xs[i] / n, mc += cs[i] / n;
+        double sxx = 0, sxc = 0;
+        for (std::size_t i = 0; i < xs.size(); ++i) {
+            sxx += (xs[i] - mx) * (xs[i] - mx);
+            sxc += (xs[i] - mx) * (cs[i] - mc);
+        }
+        const double slope = sxc / sxx;
+        double squares = 0;
+        for (std::size_t i = 0; i < xs.size(); ++i) {
+            const double r = cs[i] - (mc + slope * (xs[i] - mx));
+            squares += r * r;
+        }
+        return std::sqrt(squares / n);
+    };
+
+    for (const float density : {0.0f, 4.0f}) {
+        SCOPED_TRACE(density > 0 ? "dense screen" : "full size");
+        view->SetPixelDensity(density);
+        plainView->SetPixelDensity(density);
+        view->Draw(rt);
+        const auto smooth = view->Pixels();
+        plainView->Draw(rt);
+        const auto plain = plainView->Pixels();
+        tw_test::MaybeSave(*view, density > 0 ? "level_rope_dense" : "level_rope");
+        const double stepped = unevenness(plain), smoothed = unevenness(smooth);
+        std::printf("centre off its line: %.3f px without anti-aliasing, %.3f px with\n", stepped,
+                    smoothed);
+        EXPECT_GT(stepped, 0.1) << "the plain rope shows no steps to smooth";
+        EXPECT_LT(smoothed, stepped * 0.6);
+
+        // Flat as far as the anti-aliasing looks: a scene texel either way, two output pixels
+        // and the stretch's filter on the dense screen.
+        const int reach = density > 0 ? 3 : 1;
+        int changedFlat = 0;
+        for (int y = reach; y < kH - reach; ++y) {
+            for (int x = reach; x < kW - reach; ++x) {
+                double lo = 255, hi = 0;
+                for (int dy = -reach; dy <= reach; ++dy) {
+                    for (int dx = -reach; dx <= reach; ++dx) {
+                        const double l = Luma(tw_test::At(plain, kW, x + dx, y + dy));
+                        lo = std::min(lo, l);
+                        hi = std::max(hi, l);
+                    }
+                }
+                if (hi - lo > 4.0) continue;
+                const tw_test::Rgb a = tw_test::At(plain, kW, x, y),
+                                   b = tw_test::At(smooth, kW, x, y);
+                if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 1)
+                    ++changedFlat;
+            }
+        }
+        EXPECT_EQ(changedFlat, 0) << "the anti-aliasing changed flat pixels";
+    }
+    view->SetPixelDensity(0.0f);
 }
 
 TEST(Render, ShadersAlsoBuildAsGlslEs3) {
