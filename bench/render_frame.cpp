@@ -13,6 +13,7 @@
 #include <sys/resource.h>
 
 #include <epoxy/gl.h>
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -121,7 +122,8 @@ void BM_FirstFrame(benchmark::State& state) {
     engine::render::DrawList list;
     // Where the time goes: the renderer made (programs linked, meshes, font), then the frame
     // (targets, and the driver compiling each program for the state it is drawn with).
-    double createMs = 0, drawMs = 0, bloomMs = 0;
+    double createMs = 0, drawMs = 0, bloomMs = 0, worstMs = 0, playMs = 0;
+    constexpr int kPlayFrames = 12;
     for (auto _ : state) {
         auto window = platform::sdl::GlWindow::Create(platform::sdl::WindowSettings::ContextOnly());
         if (!window) {
@@ -153,8 +155,20 @@ void BM_FirstFrame(benchmark::State& state) {
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
         createMs += std::chrono::duration<double, std::milli>(made - start).count();
         drawMs += std::chrono::duration<double, std::milli>(end - made).count();
-        // The first frame that blooms (the level's end asks for it): its chain and programs are
-        // made then, and the driver builds their shaders; outside the first frame's time.
+        // Frames of play before the end: the renderer makes bloom ahead in them, a piece each.
+        // The slowest says what that costs a frame; the last, what a frame costs once it is done.
+        for (int i = 0; i < kPlayFrames; ++i) {
+            const auto frameStart = std::chrono::steady_clock::now();
+            renderer->Draw(list);
+            glFinish();
+            const double ms = std::chrono::duration<double, std::milli>(
+                                  std::chrono::steady_clock::now() - frameStart)
+                                  .count();
+            worstMs = std::max(worstMs, ms);
+            if (i == kPlayFrames - 1) playMs += ms;
+        }
+        // The first frame that blooms (the level's end asks for it): what of bloom was not made
+        // ahead is made then; outside the first frame's time.
         level.SetBloom(true);
         world.Build(list, static_cast<float>(kWidth) / static_cast<float>(kHeight));
         const auto bloomStart = std::chrono::steady_clock::now();
@@ -172,6 +186,8 @@ void BM_FirstFrame(benchmark::State& state) {
     state.counters["create_ms"] = createMs / n;
     state.counters["draw_ms"] = drawMs / n;
     state.counters["first_bloom_ms"] = bloomMs / n;
+    state.counters["play_frame_ms"] = playMs / n;
+    state.counters["worst_play_frame_ms"] = worstMs;
 }
 BENCHMARK(BM_FirstFrame)
     ->ArgName("ui")

@@ -37,6 +37,10 @@ constexpr float kBloomWeights[kMaxBloomLevels - 1] = {0.5f, 0.85f, 1.0f, 1.2f, 1
 // A software GPU splits a pass into square tiles of this many pixels and shades each tile on one
 // thread; a pass takes as long as its slowest tile (see BloomReady).
 constexpr int kRasterTile = 64;
+// Bloom is made ahead from this frame on (see WarmBloom): the first frames have their own
+// shaders to build.
+constexpr int kBloomWarmAfter = 3;
+constexpr int kBloomWarmed = 9;  // past WarmBloom's last step
 
 // Vertex attribute locations of what each drawn copy carries (see kSurfaceVs).
 constexpr GLuint kModelAttrib = 2;  // four columns, 2..5
@@ -404,6 +408,9 @@ struct GlRenderer::Impl {
     std::array<BloomLevel, kMaxBloomLevels - 1> bloomLevel{};
     int bloomLevels = 0;     // the first one included
     bool bloomMade = false;  // the chain made for the scene's size (bloomLevels may still be 0)
+    int bloomWarm = 0;       // the next piece of bloom WarmBloom makes; kBloomWarmed when done
+    int framesDrawn = 0;
+    bool builtThisFrame = false;  // a program was linked: the frame has had its share
 
     GLuint outFbo = 0;
     int outWidth = 0, outHeight = 0;
@@ -438,11 +445,16 @@ struct GlRenderer::Impl {
     bool Wanted(shaders::ProgramId id) const;
     static bool Deferred(shaders::ProgramId id);
     void ReleaseCompiler();
+    // Builds `id` unless it is built; false when it cannot be (said once).
+    bool Make(shaders::ProgramId id);
     // Builds those of `ids` not built yet (see Deferred); false when one cannot be built.
     bool Ready(std::initializer_list<shaders::ProgramId> ids);
-    // The bloom chain's targets and programs, made the first time a frame blooms; false when
-    // this screen or context cannot bloom.
+    // The bloom chain's targets and programs, made the first time a frame blooms unless
+    // WarmBloom made them before; false when this screen or context cannot bloom.
     bool BloomReady();
+    void MakeBloomChain();
+    // One piece of bloom made ahead of the frame that first blooms (see Draw).
+    void WarmBloom();
     void EnsureTargets();
     void FitRows(const DrawList& list, bool bloomOn);
     void DestroyTarget(Target& t);
@@ -466,6 +478,9 @@ struct GlRenderer::Impl {
     void SetSkyUniforms(const DrawList& list, float minAlpha);
     void ParticlePass(const DrawList& list);
     void BloomPass();
+    void PrefilterPass();
+    void DownPass();
+    void UpPass();
     void FinalPass(bool bloomOn);
     void UpscalePass();
     void UiPass(const DrawList& list);
@@ -555,20 +570,27 @@ void GlRenderer::Impl::ReleaseCompiler() {
     ReleaseShaderCompiler();
 }
 
+bool GlRenderer::Impl::Make(shaders::ProgramId id) {
+    if (ProgramFor(id).id) return true;
+    if (failed[static_cast<std::size_t>(id)]) return false;
+    builtThisFrame = true;
+    const shaders::ProgramSource* source =
+        std::find_if(std::begin(shaders::kPrograms), std::end(shaders::kPrograms),
+                     [id](const shaders::ProgramSource& p) { return p.id == id; });
+    if (engine::Status status = Build(*source); !status) {
+        // Said once; the frame goes on without the effect rather than fail every frame.
+        failed[static_cast<std::size_t>(id)] = true;
+        engine::Log::Error("renderer: " + status.error() + "; drawn without it");
+        return false;
+    }
+    return true;
+}
+
 bool GlRenderer::Impl::Ready(std::initializer_list<shaders::ProgramId> ids) {
     bool built = false;
     for (const shaders::ProgramId id : ids) {
         if (ProgramFor(id).id) continue;
-        if (failed[static_cast<std::size_t>(id)]) return false;
-        const shaders::ProgramSource* source =
-            std::find_if(std::begin(shaders::kPrograms), std::end(shaders::kPrograms),
-                         [id](const shaders::ProgramSource& p) { return p.id == id; });
-        if (engine::Status status = Build(*source); !status) {
-            // Said once; the frame goes on without the effect rather than fail every frame.
-            failed[static_cast<std::size_t>(id)] = true;
-            engine::Log::Error("renderer: " + status.error() + "; drawn without it");
-            return false;
-        }
+        if (!Make(id)) return false;
         built = true;
     }
     if (built) ReleaseCompiler();
@@ -798,11 +820,18 @@ void GlRenderer::Impl::EnsureTargets() {
     DestroyTarget(bloomAtlas);
     bloomLevels = 0;
     bloomMade = false;
+    bloomWarm = 0;  // made again ahead for the new size (its programs stay)
 }
 
 bool GlRenderer::Impl::BloomReady() {
-    // Made with the first frame that blooms, like its programs: a player who keeps bloom off
-    // never holds its chain.
+    MakeBloomChain();
+    using shaders::ProgramId;
+    return bloomLevels > 0 &&
+           Ready({ProgramId::Prefilter, ProgramId::Down, ProgramId::Up,
+                  options.antiAliasing ? ProgramId::FinalBloom : ProgramId::FinalBloomNoFxaa});
+}
+
+void GlRenderer::Impl::MakeBloomChain() {
     if (!bloomMade) {
         bloomMade = true;
         // Bloom follows the scene's pixels, not the output's: glow is as soft either way.
@@ -837,10 +866,61 @@ bool GlRenderer::Impl::BloomReady() {
             }
         }
     }
+}
+
+void GlRenderer::Impl::WarmBloom() {
+    // Every level ends with its picture lighting up, and bloom with it: made in that frame, the
+    // chain, its four programs and the driver's shader for each pass cost 50 to 60 ms on a
+    // software GPU, three or four frames lost at the moment the player watches most. So, once
+    // the first frames are out and in a frame that builds nothing else, bloom is made ahead a
+    // piece a frame: the chain, then each program, then each pass drawn once as a bloom frame
+    // draws it (the driver builds its shader for the state a pass is drawn with, not when the
+    // program links), over one row of its target that nothing shows.
+    if (bloomWarm == kBloomWarmed || framesDrawn < kBloomWarmAfter || builtThisFrame) return;
     using shaders::ProgramId;
-    return bloomLevels > 0 &&
-           Ready({ProgramId::Prefilter, ProgramId::Down, ProgramId::Up,
-                  options.antiAliasing ? ProgramId::FinalBloom : ProgramId::FinalBloomNoFxaa});
+    const ProgramId programs[] = {
+        ProgramId::Prefilter, ProgramId::Down, ProgramId::Up,
+        options.antiAliasing ? ProgramId::FinalBloom : ProgramId::FinalBloomNoFxaa};
+    const int step = bloomWarm++;
+    if (step == 0) {
+        MakeBloomChain();
+        if (bloomLevels == 0) bloomWarm = kBloomWarmed;
+        return;
+    }
+    if (step <= 4) {
+        if (!Make(programs[step - 1])) {
+            bloomWarm = kBloomWarmed;  // the frames that bloom skip it, as they would have
+        } else if (step == 4) {
+            ReleaseCompiler();
+        }
+        return;
+    }
+    // The passes draw one row; each is drawn again whole before anything reads it.
+    const Rows bloomWas = bloomRows, finalWas = finalRows;
+    bloomRows = {0, 1};
+    switch (step) {
+        case 5:
+            PrefilterPass();
+            break;
+        case 6:
+            if (bloomLevels > 1) DownPass();
+            break;
+        case 7:
+            if (bloomLevels > 1) UpPass();
+            break;
+        default:
+            // Into the frame's own output, over a row its final pass paints straight after.
+            if (finalWas.hi > finalWas.lo) {
+                finalRows = {finalWas.lo, finalWas.lo + 1};
+                FinalPass(true);
+            }
+            bloomWarm = kBloomWarmed;
+            break;
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    bloomRows = bloomWas;
+    finalRows = finalWas;
 }
 
 void GlRenderer::Impl::FitRows(const DrawList& list, bool bloomOn) {
@@ -1280,19 +1360,33 @@ void GlRenderer::Impl::ParticlePass(const DrawList& list) {
     glDepthMask(GL_TRUE);
 }
 
-void GlRenderer::Impl::BloomPass() {
+namespace {
+void BindBloomPass(Program& p, GLuint source, int srcW, int srcH, const Target& dst) {
+    glBindFramebuffer(GL_FRAMEBUFFER, dst.fbo);
+    glViewport(0, 0, dst.width, dst.height);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
-    auto bind = [&](Program& p, GLuint source, int srcW, int srcH, const Target& dst) {
-        glBindFramebuffer(GL_FRAMEBUFFER, dst.fbo);
-        glViewport(0, 0, dst.width, dst.height);
-        glUseProgram(p.id);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, source);
-        glUniform1i(p["uSource"], 0);
-        glUniform2f(p["uTexel"], 1.0f / static_cast<float>(srcW), 1.0f / static_cast<float>(srcH));
-    };
-    bind(prefilter, scene.color, scene.width, scene.height, bloomFirst);
+    glUseProgram(p.id);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, source);
+    glUniform1i(p["uSource"], 0);
+    glUniform2f(p["uTexel"], 1.0f / static_cast<float>(srcW), 1.0f / static_cast<float>(srcH));
+}
+}  // namespace
+
+void GlRenderer::Impl::BloomPass() {
+    PrefilterPass();
+    if (bloomLevels < 2) return;
+    // Every smaller level straight from the first, each in its place in one target, in one pass;
+    // then all of them stretched over the first and added to it in another. A software GPU pays
+    // most of a pass whatever its size: a pass a level down the chain and one a level back up would
+    // make eleven passes where these make three.
+    DownPass();
+    UpPass();
+}
+
+void GlRenderer::Impl::PrefilterPass() {
+    BindBloomPass(prefilter, scene.color, scene.width, scene.height, bloomFirst);
     if (bloomRows.lo > 0 || bloomRows.hi < bloomFirst.height) {
         // Under the bars the scene was not drawn: no glow there, rather than last frame's.
         glDisable(GL_SCISSOR_TEST);
@@ -1302,11 +1396,22 @@ void GlRenderer::Impl::BloomPass() {
     ScissorRows(bloomRows, bloomFirst.width, bloomFirst.height);
     Fullscreen();
     glDisable(GL_SCISSOR_TEST);
-    if (bloomLevels < 2) return;
-    // Every smaller level straight from the first, each in its place in one target, in one pass;
-    // then all of them stretched over the first and added to it in another. A software GPU pays
-    // most of a pass whatever its size: a pass a level down the chain and one a level back up would
-    // make eleven passes where these make three.
+}
+
+void GlRenderer::Impl::DownPass() {
+    // One target, so one pass: a draw a level, each in its own place.
+    BindBloomPass(down, bloomFirst.color, bloomFirst.width, bloomFirst.height, bloomAtlas);
+    for (int i = 0; i < bloomLevels - 1; ++i) {
+        const BloomLevel& l = bloomLevel[static_cast<std::size_t>(i)];
+        glViewport(l.x, l.y, l.width, l.height);
+        glUniform2f(down["uOrigin"], static_cast<float>(l.x), static_cast<float>(l.y));
+        glUniform2f(down["uSize"], static_cast<float>(l.width), static_cast<float>(l.height));
+        glUniform1i(down["uTaps"], 2 << i);
+        Fullscreen();
+    }
+}
+
+void GlRenderer::Impl::UpPass() {
     const int smaller = bloomLevels - 1;
     float origins[2 * (kMaxBloomLevels - 1)] = {}, sizes[2 * (kMaxBloomLevels - 1)] = {},
                                          weights[kMaxBloomLevels - 1] = {};
@@ -1319,18 +1424,7 @@ void GlRenderer::Impl::BloomPass() {
         sizes[2 * i + 1] = static_cast<float>(l.height);
         weights[i] = i < smaller ? kBloomWeights[i] : 0.0f;
     }
-    // One target, so one pass: a draw a level, each in its own place.
-    bind(down, bloomFirst.color, bloomFirst.width, bloomFirst.height, bloomAtlas);
-    for (int i = 0; i < smaller; ++i) {
-        const BloomLevel& l = bloomLevel[static_cast<std::size_t>(i)];
-        glViewport(l.x, l.y, l.width, l.height);
-        glUniform2f(down["uOrigin"], static_cast<float>(l.x), static_cast<float>(l.y));
-        glUniform2f(down["uSize"], static_cast<float>(l.width), static_cast<float>(l.height));
-        glUniform1i(down["uTaps"], 2 << i);
-        Fullscreen();
-    }
-
-    bind(up, bloomAtlas.color, bloomAtlas.width, bloomAtlas.height, bloomFirst);
+    BindBloomPass(up, bloomAtlas.color, bloomAtlas.width, bloomAtlas.height, bloomFirst);
     ScissorRows(bloomRows, bloomFirst.width, bloomFirst.height);
     glUniform2fv(up["uLevelOrigin[0]"], kMaxBloomLevels - 1, origins);
     glUniform2fv(up["uLevelSize[0]"], kMaxBloomLevels - 1, sizes);
@@ -1679,6 +1773,7 @@ void GlRenderer::Draw(const DrawList& list) {
     Impl& r = *impl_;
     if (r.outWidth <= 0 || r.outHeight <= 0) return;
     r.stats = FrameStats{};
+    r.builtThisFrame = false;
     r.EnsureTargets();
     glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);
@@ -1742,7 +1837,12 @@ void GlRenderer::Draw(const DrawList& list) {
     r.End();
 
     r.Begin(2);
-    if (bloomOn) r.BloomPass();
+    if (bloomOn) {
+        r.BloomPass();
+        r.bloomWarm = kBloomWarmed;  // all of it made for this frame
+    } else {
+        r.WarmBloom();
+    }
     r.End();
     r.stats.bloomed = bloomOn;
     r.stats.sceneWidth = r.scene.width;
@@ -1759,6 +1859,7 @@ void GlRenderer::Draw(const DrawList& list) {
     r.End();
     glBindVertexArray(0);
     glUseProgram(0);
+    r.framesDrawn++;
     if (r.timing) {
         for (int i = 0; i < 5; ++i) {
             GLuint64 ns = 0;

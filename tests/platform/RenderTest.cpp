@@ -366,6 +366,59 @@ TEST(Render, BloomBrightensGlowingCables) {
     EXPECT_NEAR(haloLuma(), off, 1.0);
 }
 
+// Bloom is made ahead in frames without it, a pass drawn over one row at a time: nothing of that
+// may show in those frames, and the frame that then blooms must look as if bloom had been made
+// for it alone (no row of the warm-up left in the glow it reads).
+TEST(Render, BloomMadeAheadLeavesNoMarkAndBloomsAsIfMadeOnDemand) {
+    TW_REQUIRE_GL(view, kW, kH);
+    engine::Runtime rt;
+    Stage stage(rt);
+    stage.light->intensity = 0.2f;
+    TubeRenderer* rope = AddRope(rt, 0.0f, {0, 1, 1, 1});
+    rope->GetMaterial()->SetColor(Material::kEmissionColor, {0, 1, 1, 1});
+    rope->GetMaterial()->EnableKeyword(Material::kEmissionKeyword);
+    // The board glows too, so that glow is in every row a pass drawn ahead could leave.
+    stage.board->GetMaterial()->SetColor(Material::kEmissionColor, {1, 0.5f, 0, 1});
+    stage.board->GetMaterial()->EnableKeyword(Material::kEmissionKeyword);
+    // Renderers of their own, so that neither has bloom made by an earlier test.
+    GLuint color = 0, fbo = 0;
+    glGenTextures(1, &color);
+    glBindTexture(GL_TEXTURE_2D, color);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kW, kH, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
+    auto frame = [&](platform::gl::GlRenderer& r, bool bloom) {
+        stage.camera->renderPostProcessing = bloom;
+        DrawList list;
+        rt.GetService<RenderWorld>().Build(list, static_cast<float>(kW) / kH);
+        r.SetTarget(fbo, kW, kH);
+        r.Draw(list);
+        return r.ReadPixels();
+    };
+    std::vector<std::uint8_t> plain, warmed, onDemand;
+    {
+        auto made = platform::gl::GlRenderer::Create({});
+        ASSERT_TRUE(made) << made.error();
+        auto r = made.take();
+        plain = frame(*r, false);
+        for (int i = 0; i < 15; ++i) {
+            ASSERT_EQ(frame(*r, false), plain) << "frame " << i << " shows the warm-up";
+        }
+        warmed = frame(*r, true);
+    }
+    {
+        auto made = platform::gl::GlRenderer::Create({});
+        ASSERT_TRUE(made) << made.error();
+        auto r = made.take();
+        onDemand = frame(*r, true);
+    }
+    glDeleteFramebuffers(1, &fbo);
+    glDeleteTextures(1, &color);
+    EXPECT_NE(warmed, plain) << "no bloom";
+    EXPECT_EQ(warmed, onDemand);
+}
+
 // Two black ropes cross, one a rope's width above the other. Black on black, the upper one is only
 // plain if where they cross its pixels are its own, as if the lower were not there, while the
 // lower one darkens beside it (its shading goes under the upper one).
