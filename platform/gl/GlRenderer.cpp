@@ -551,10 +551,10 @@ bool GlRenderer::Impl::Wanted(shaders::ProgramId id) const {
 
 bool GlRenderer::Impl::Deferred(shaders::ProgramId id) {
     using shaders::ProgramId;
-    // Bloom is a setting players may never switch on, and most frames have no glow particles:
-    // their programs wait for the first frame that draws them rather than delay the first frame
-    // of all (and hold the driver's state of programs nothing draws).
-    // Likewise the lit programs for a scene with lights besides its key light: no level has one.
+    // Most frames have no glow particles: their program waits for the first frame that draws
+    // them rather than delay the first frame of all (and hold the driver's state of a program
+    // nothing draws). Likewise the lit programs for a scene with lights besides its key light:
+    // no level has one. Bloom's wait too, but only for the first frames (see WarmBloom).
     return id == ProgramId::Prefilter || id == ProgramId::Down || id == ProgramId::Up ||
            id == ProgramId::FinalBloom || id == ProgramId::FinalBloomNoFxaa ||
            id == ProgramId::Particle || id == ProgramId::SurfaceLights ||
