@@ -980,17 +980,27 @@ int MaxDifference(const std::vector<std::uint8_t>& a, const std::vector<std::uin
     }
     return worst;
 }
+
+// Runs `check` on a fresh blooming bar stage at full size and on a dense screen (the scene drawn
+// at half size and stretched), then gives the view its own density back.
+template <typename Check>
+void WithBarsBlooming(platform::OffscreenView& view, Check check) {
+    for (const float density : {0.0f, 4.0f}) {
+        SCOPED_TRACE(density);
+        view.SetPixelDensity(density);
+        BarStage stage;
+        stage.camera->renderPostProcessing = true;
+        check(stage, density);
+    }
+    view.SetPixelDensity(0.0f);
+}
 }  // namespace
 
 // At full size and on a dense screen (the scene drawn at half size and stretched), with bloom:
 // bars a hair short of opaque hide nothing, so every row is shaded and the frame is the reference.
 TEST(Render, TheSceneBetweenOpaqueBarsLooksAsIfAllOfItWereShaded) {
     TW_REQUIRE_GL(view, kW, kH);
-    for (const float density : {0.0f, 4.0f}) {
-        SCOPED_TRACE(density);
-        view->SetPixelDensity(density);
-        BarStage stage;
-        stage.camera->renderPostProcessing = true;
+    WithBarsBlooming(*view, [&](BarStage& stage, float density) {
         // Drawn with the upper rope glowing under the top bar first: what the passes leave
         // behind under the bars must not show in a later frame.
         auto frame = [&](float barAlpha) {
@@ -1028,19 +1038,14 @@ TEST(Render, TheSceneBetweenOpaqueBarsLooksAsIfAllOfItWereShaded) {
             }
         }
         EXPECT_EQ(off, 0) << "bar pixels not the bar's colour";
-    }
-    view->SetPixelDensity(0.0f);
+    });
 }
 
 // See-through bars that hide the scene: under them the sky alone, as it would show there anyway,
 // with the bar's shade laid over it, and the scene under them is neither shaded nor seen.
 TEST(Render, ASeeThroughBarThatHidesTheSceneShowsTheSkyUnderIt) {
     TW_REQUIRE_GL(view, kW, kH);
-    for (const float density : {0.0f, 4.0f}) {
-        SCOPED_TRACE(density);
-        view->SetPixelDensity(density);
-        BarStage stage;
-        stage.camera->renderPostProcessing = true;
+    WithBarsBlooming(*view, [&](BarStage& stage, float density) {
         // Only sky under the bars, as the game frames its board between them, and a rope well
         // under the top one.
         stage.stage.board->Owner().GetTransform().SetLocalScale({5, 0.2f, 3});
@@ -1074,8 +1079,7 @@ TEST(Render, ASeeThroughBarThatHidesTheSceneShowsTheSkyUnderIt) {
         // The same bars that do not hide the scene show the rope under them.
         const std::vector<std::uint8_t> seen = frame(false, true);
         EXPECT_GT(MaxDifference(reference, seen, 0, kTopBar), 20);
-    }
-    view->SetPixelDensity(0.0f);
+    });
 }
 
 // Each of these lets the scene show somewhere on the bar's rows, or is no bar at all.
