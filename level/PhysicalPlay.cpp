@@ -2,6 +2,8 @@
 #include "level/PhysicalPlay.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <string>
 
 #include "engine/camera/Camera.h"
 #include "engine/camera/CameraBrain.h"
@@ -178,13 +180,15 @@ bool SameBoard(const PuzzleState& rules, const std::vector<ObservedRope>& ropes)
     return true;
 }
 
-std::vector<PuzzleMove> FirstStageMoves(const LevelData& level) {
-    const StageData& stage = level.stages.front();
-    const PuzzleBoard board = PuzzleBoard::FromStage(stage);
-    const PuzzleState state = PuzzleState::FromStage(stage);
+namespace {
+
+// Every move a player can try from `state`: each plug of a rope still on the board to each free
+// socket within reach of its other end, whether its rope may move or not.
+std::vector<PuzzleMove> TriableMoves(const PuzzleBoard& board, const PuzzleState& state) {
     std::vector<PuzzleMove> out;
     for (int r = 0; r < state.RopeCount(); ++r) {
         const PuzzleRope& rope = state.Ropes()[static_cast<std::size_t>(r)];
+        if (rope.collected) continue;
         for (int e = 0; e < 2; ++e) {
             for (int t = 0; t < board.SocketCount(); ++t) {
                 if (state.RopeAt(t) >= 0 || !board.InReach(t, rope.ends[1 - e])) continue;
@@ -193,6 +197,55 @@ std::vector<PuzzleMove> FirstStageMoves(const LevelData& level) {
         }
     }
     return out;
+}
+
+std::string BoardText(const std::vector<ObservedRope>& ropes) {
+    std::string s;
+    for (const ObservedRope& r : ropes) {
+        if (!s.empty()) s += ' ';
+        s += r.collected ? "x" : std::to_string(r.ends[0]) + "-" + std::to_string(r.ends[1]);
+    }
+    return s;
+}
+
+}  // namespace
+
+std::vector<PuzzleMove> FirstStageMoves(const LevelData& level) {
+    const StageData& stage = level.stages.front();
+    return TriableMoves(PuzzleBoard::FromStage(stage), PuzzleState::FromStage(stage));
+}
+
+std::string PlayRandomDrags(const LevelData& level, unsigned seed, int drags, double restSeconds) {
+    const StageData& stage = level.stages.front();
+    const PuzzleBoard board = PuzzleBoard::FromStage(stage);
+    PuzzleState rules = PuzzleState::FromStage(stage);
+    PhysicalLevel physical(level);
+    physical.StartFirstStage();
+    // A small generator of our own: the same drags on every standard library.
+    std::uint64_t x = 0x9e3779b97f4a7c15ull ^ (static_cast<std::uint64_t>(seed) * 0xbf58476d1ce4e5b9ull);
+    auto next = [&x] {
+        x ^= x >> 12, x ^= x << 25, x ^= x >> 27;
+        return x * 0x2545f4914f6cdd1dull;
+    };
+    std::string played;
+    for (int i = 0; i < drags && !rules.Solved(); ++i) {
+        const std::vector<PuzzleMove> moves = TriableMoves(board, rules);
+        if (moves.empty()) break;
+        const PuzzleMove move = moves[static_cast<std::size_t>(next() % moves.size())];
+        played += (played.empty() ? "" : "; ") + Describe(move);
+        const MoveOutcome verdict = RulesVerdict(board, rules, move);
+        physical.Drag(move);
+        physical.RunFor(restSeconds);
+        const std::vector<ObservedRope> seen = physical.Observe();
+        if (!SameBoard(rules, seen)) {
+            std::vector<ObservedRope> expected;
+            for (const PuzzleRope& r : rules.Ropes()) expected.push_back({r.collected, {r.ends[0], r.ends[1]}});
+            return level.name + " seed " + std::to_string(seed) + " after " + played + " (" +
+                   Describe(verdict) + "): rules " + BoardText(expected) + ", ropes " +
+                   BoardText(seen);
+        }
+    }
+    return {};
 }
 
 std::string Describe(const MoveOutcome& outcome) {

@@ -85,4 +85,12 @@ std::vector<PuzzleMove> FirstStageMoves(const LevelData& level);
 
 std::string Describe(const MoveOutcome& outcome);
 
+// Random play held to the rules: from the start of the level's first stage, up to `drags` drags
+// chosen at random among every plug to every free socket within reach (under-ropes included),
+// each followed by `restSeconds`; after every drop the board must be the rules' board (every
+// rope on the model's sockets, collected where the model collected it). Returns the first
+// disagreement, or an empty string. The same seed gives the same drags.
+std::string PlayRandomDrags(const LevelData& level, unsigned seed, int drags,
+                            double restSeconds = 5.0);
+
 }  // namespace Game::Level

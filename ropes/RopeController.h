@@ -70,7 +70,13 @@ public:
     glm::vec4 Emission() const;
     engine::render::TubeRenderer* MeshRenderer() const { return _ropeMeshRenderer.Get(); }
     const Game::Level::RopeSettings& Settings() const { return _settings; }
+    // Where it crosses another rope, the one of the higher layer lies on top (the puzzle's rule);
+    // a rope laid down by a drop goes above every rope of its stage.
     int Layer() const { return _layer; }
+    void SetLayer(int layer) { _layer = layer; }
+    // The ropes that hold this one down glow for a moment when it is tried.
+    static constexpr float kHeldGlowSeconds = 0.6f;
+    void GlowAsHolder();
 
     // What a designer sets, for builders that make ropes in code.
     void Configure(RopeHandle* handle1, RopeHandle* handle2, std::string ropeId,
@@ -97,6 +103,7 @@ private:
     std::string _ropeId;
     engine::Ref<engine::render::TubeRenderer> _ropeMeshRenderer;
     engine::Tween _enlightTween;
+    engine::Tween _holderGlow;
     engine::Sequence _completionSequence;
     glm::vec4 _color{0.0f, 0.0f, 0.0f, 0.0f};
     bool _isHanged = false;

@@ -34,6 +34,13 @@ public:
     void Initialize(RopeController& ownerRopeController);
 
     void SnapTo(const glm::vec3& snapPosition, RopeHandleTarget* target);
+    // A plug that may not be carried: it lifts a little, shakes and settles back where it
+    // rests, and stays settled throughout.
+    static constexpr float kHeldLift = 0.12f;
+    static constexpr float kHeldShake = 0.05f;
+    static constexpr float kHeldSeconds = 0.36f;
+    void ShakeHeld();
+    bool IsShakingHeld() const { return _heldShake.IsActive(); }
     void MoveTo(const glm::vec3& position);
     // Puts the handle (object and body) there at once.
     void PlaceAt(const glm::vec3& position);
@@ -80,6 +87,7 @@ private:
     float _colliderScale = 1.0f;
     engine::Tween _snapTween;
     engine::Tween _scaleTween;
+    engine::Sequence _heldShake;
     double _settleTimestamp = 0.0;
     engine::Ref<RopeController> _ownerRopeController;
 };

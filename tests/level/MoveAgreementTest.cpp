@@ -11,9 +11,9 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "level/EndlessLevels.h"
 #include "level/LevelFile.h"
 #include "level/PhysicalPlay.h"
-#include "level/TanglewireLevelBehaviour.h"
 
 namespace {
 
@@ -85,5 +85,30 @@ TEST(MoveAgreement, EveryFirstMoveOfEveryLevelDoesWhatTheRulesSay) {
     engine::Log::SetEcho(true);
 }
 
-}  // namespace
+// Random play, under-rope drags included, across the campaign and endless levels 1 to 20: the
+// model and the ropes agree after every drop. A sequence is three drags from a level's start;
+// the unit run plays one per level (46), TW_RANDOM_PLAY_SEQUENCES=200 the whole soak (ctest's
+// soak.random_play).
+TEST(MoveAgreement, RandomPlayKeepsTheRopesOnTheRulesBoard) {
+    engine::Log::SetEcho(false);
+    std::vector<LevelData> levels;
+    for (int i = 0, n = LevelCount(); i < n; ++i) levels.push_back(LoadLevel(i));
+    for (int n = 1; n <= 20; ++n) {
+        auto endless = MakeEndlessLevel(n);
+        ASSERT_TRUE(endless.ok()) << endless.error();
+        levels.push_back(endless.value());
+    }
+    const char* wanted = std::getenv("TW_RANDOM_PLAY_SEQUENCES");
+    const int sequences = wanted ? std::atoi(wanted) : static_cast<int>(levels.size());
+    int disagreeing = 0;
+    for (int i = 0; i < sequences; ++i) {
+        const LevelData& level = levels[static_cast<std::size_t>(i) % levels.size()];
+        const std::string wrong = PlayRandomDrags(level, static_cast<unsigned>(i), 3);
+        if (!wrong.empty()) ++disagreeing;
+        EXPECT_EQ(wrong, "");
+    }
+    std::printf("random play: %d of %d sequences agree\n", sequences - disagreeing, sequences);
+    engine::Log::SetEcho(true);
+}
 
+}  // namespace
