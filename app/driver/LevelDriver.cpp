@@ -950,7 +950,7 @@ CommandOutcome PlayByHints(DriverContext& context, double limit) {
         return l && l->Picture() && l->Picture()->VictoryWasRequested();
     };
     const double start = engine::GameTime().time;
-    int cables = 0, hints = 0, advised = 0;
+    int cables = 0, hints = 0, undos = 0, restarts = 0;
     while (!victory()) {
         if (engine::GameTime().time - start > limit || context.QuitRequested()) {
             return {false, "expected " + name + " finished by following hints within " +
@@ -965,14 +965,13 @@ CommandOutcome PlayByHints(DriverContext& context, double limit) {
             // The game's own advice when it finds no hint: undo, else restart, and ask again.
             PlayerAids* aids = PlayerAids::Instance();
             if (!aids || aids->GetHintState() != PlayerAids::HintState::NotFound) return o;
-            const char* advice = Holds("interactable", {"LevelPanel/UndoButton"})
-                                     ? "LevelPanel/UndoButton"
-                                     : "LevelPanel/RestartButton";
+            const bool undo = Holds("interactable", {"LevelPanel/UndoButton"});
+            const char* advice = undo ? "LevelPanel/UndoButton" : "LevelPanel/RestartButton";
             if (!Holds("interactable", {advice})) return o;
             Run(context, "click", {advice});
             WaitFor(
                 context, [] { return false; }, 1.0);
-            ++advised;
+            ++(undo ? undos : restarts);
             continue;
         }
         ++hints;
@@ -984,10 +983,12 @@ CommandOutcome PlayByHints(DriverContext& context, double limit) {
         moves = aids->Moves();
     }
     char line[200];
-    std::snprintf(line, sizeof line, "%s moves %d par %d cables %d hints %d game %.1f s%s",
-                  name.c_str(), moves, par, cables, hints, engine::GameTime().time - start,
-                  advised ? (" undo/restart " + std::to_string(advised)).c_str() : "");
-    context.Print(line);
+    std::snprintf(line, sizeof line, "%s moves %d par %d cables %d hints %d game %.1f s",
+                  name.c_str(), moves, par, cables, hints, engine::GameTime().time - start);
+    std::string text = line;
+    if (undos) text += " undo " + std::to_string(undos);
+    if (restarts) text += " restart " + std::to_string(restarts);
+    context.Print(text);
     return {};
 }
 
