@@ -11,7 +11,7 @@
 // game time a trial's hint-following may take (600 unless given).
 //
 // Prints one line per trial and a summary; fails (status 1) when a trial misses its bound, needs
-// a restart or does not finish.
+// a restart or does not finish. TW_RECOVERY_TRACE=1 prints each drag and the first hints followed.
 #include <unistd.h>
 
 #include <cstdio>
@@ -149,12 +149,13 @@ int main(int argc, char** argv) {
         const LevelId& level = *levels[static_cast<std::size_t>(t) % levels.size()];
         Talwick::TalwickData::PlayerDataController::Instance()->SetSelectedLevelToPlay(level);
         // A finger waits for the map to settle, and taps again if the first tap went unheard.
-        for (int attempt = 0; attempt < 5 && !Talwick::CustomSceneManager::IsChangingScene() &&
-                              !Playing();
+        for (int attempt = 0;
+             attempt < 5 && !Talwick::CustomSceneManager::IsChangingScene() && !Playing();
              ++attempt) {
             for (int f = 0; f < 30; ++f) game.Frame();
             Run(context, "click", {"MainMenuPanel/PlayButton"});
-            waitFor([] { return Talwick::CustomSceneManager::IsChangingScene() || Playing(); }, 120);
+            waitFor([] { return Talwick::CustomSceneManager::IsChangingScene() || Playing(); },
+                    120);
         }
         auto aids = [] { return Game::LevelSystem::PlayerAids::Instance(); };
         const bool ready = waitFor(
@@ -169,8 +170,8 @@ int main(int argc, char** argv) {
         for (int f = 0; f < 180; ++f) game.Frame();
         Trial trial;
         trial.level = level.Value();
-        auto asset = engine::Resources::Get().TryLoad<Game::Level::LevelAsset>("Levels/" +
-                                                                                level.Value());
+        auto asset =
+            engine::Resources::Get().TryLoad<Game::Level::LevelAsset>("Levels/" + level.Value());
         if (!ready || !asset || !asset.value()) {
             std::fprintf(stderr, "tw_hint_recovery: %s did not load%s (%s, %d)\n",
                          level.Value().c_str(), ready ? " its file" : "",
@@ -207,9 +208,26 @@ int main(int argc, char** argv) {
             if (choices.empty()) break;
             const Args pick = choices[random() % choices.size()];
             Run(context, "drag", pick);
+            if (std::getenv("TW_RECOVERY_TRACE"))
+                std::printf("  drag %s %s %s\n", pick[0].c_str(), pick[1].c_str(), pick[2].c_str());
             ++trial.drags;
             // Let the board rest and be checked, as a player looks before the next move.
             for (int f = 0; f < 150; ++f) game.Frame();
+        }
+        if (std::getenv("TW_RECOVERY_TRACE")) {
+            for (int k = 0; k < 12 && !holds("picture", {"==", "on"}); ++k) {
+                const CommandOutcome o = Run(context, "follow_hint", {});
+                const auto dump = game.StateDump()["aids"];
+                std::printf("  hint %s: %s board %s undo %zu moves %d can %d%d\n",
+                            o.ok ? "ok" : o.message.c_str(), dump["hint"].dump().c_str(),
+                            dump["board"].dump().c_str(), dump["undo"].size(),
+                            dump["moves"].get<int>(), dump["canHint"].get<bool>(),
+                            dump["canUndo"].get<bool>());
+                if (!o.ok) {
+                    std::printf("%s\n", game.StateDump()["level"]["ropes"].dump().c_str());
+                    break;
+                }
+            }
         }
         context.lines.clear();
         const CommandOutcome played = Run(context, "follow_hints", {limit});
@@ -226,10 +244,10 @@ int main(int argc, char** argv) {
         totalActions += trial.actions;
         totalPar += trial.par;
         totalUndos += trial.undos;
-        std::printf("trial %ld %s drags %d par %d actions %d undo %d restart %d%s%s\n", t,
-                    trial.level.c_str(), trial.drags, trial.par, trial.actions, trial.undos,
-                    trial.restarts, ok ? "" : "  FAILED: ",
-                    ok ? "" : (played.ok ? line.c_str() : played.message.c_str()));
+        std::printf(
+            "trial %ld %s drags %d par %d actions %d undo %d restart %d%s%s\n", t,
+            trial.level.c_str(), trial.drags, trial.par, trial.actions, trial.undos, trial.restarts,
+            ok ? "" : "  FAILED: ", ok ? "" : (played.ok ? line.c_str() : played.message.c_str()));
         std::fflush(stdout);
         // Through the victory popup into a level, from which the next trial restarts the scene.
         // Back to the map: through the victory popup, or the level bar's back button.
