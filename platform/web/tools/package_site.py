@@ -12,6 +12,7 @@ compresses is written beside itself as .gz and .br, for a server that serves tho
     package_site.py --built DIR --shell DIR --out SITE
 """
 import argparse
+import base64
 import gzip
 import hashlib
 import json
@@ -70,6 +71,9 @@ def main():
         "TW_BUILD": build,
         "TW_SCRIPT": names["js"],
         "TW_FILES": json.dumps({n: len(files[n]) for n in (names["wasm"], names["data"])}),
+        # The loading screen's icon comes with the page: drawn with the first paint, not after
+        # a request that queues behind the game's download.
+        "TW_ICON": "data:image/svg+xml;base64," + base64.b64encode(files["icon.svg"]).decode(),
     }, "index.html")
     files["index.html"] = page.encode()
     # The worker's cache is named after everything it keeps, so any change makes a new one.
