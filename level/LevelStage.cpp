@@ -130,7 +130,8 @@ void LevelStage::OnParticleContacts(engine::RopeSolver& solver,
         if (&ra->Owner() == &rb->Owner()) continue;  // a rope touching itself
         // Seen from above, as the rules see the ropes: a rope sagging beside another, or lying
         // over it, is as near as its line across the board says.
-        const float gap = Game::Level::GapAcross(across(sa), across(sa + 1), across(sb), across(sb + 1));
+        const float gap =
+            Game::Level::GapAcross(across(sa), across(sa + 1), across(sb), across(sb + 1));
         if (!(gap < Game::Level::kTouchClearance)) continue;
         _ropesRecentlyCollided.insert(ra);
         _ropesRecentlyCollided.insert(rb);

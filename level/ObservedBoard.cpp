@@ -34,7 +34,7 @@ std::vector<ObservedRope> ObserveRopes(const StageData& stage,
 }
 
 std::vector<RopeController*> RopesHoldingDown(const std::vector<RopeController*>& ropes,
-                                             const RopeController& rope) {
+                                              const RopeController& rope) {
     // The same test the puzzle model makes, on a board whose "sockets" are the handles.
     std::vector<glm::vec2> ends;
     std::vector<PuzzleRope> lines;

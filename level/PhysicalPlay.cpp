@@ -68,7 +68,9 @@ struct PhysicalLevel::Wiring {
 };
 
 PhysicalLevel::PhysicalLevel(const LevelData& level)
-    : data_(level), runtime_(std::make_unique<engine::Runtime>()), wiring_(std::make_unique<Wiring>()) {
+    : data_(level),
+      runtime_(std::make_unique<engine::Runtime>()),
+      wiring_(std::make_unique<Wiring>()) {
     engine::Runtime& rt = *runtime_;
     const LevelData data = data_;
     auto objectTemplate = engine::ObjectTemplate::FromBuilder(
@@ -164,7 +166,8 @@ MoveOutcome RopesOutcome(const std::vector<ObservedRope>& before,
     const ObservedRope& moved = after[static_cast<std::size_t>(move.rope)];
     out.refused = !moved.collected && moved.ends[move.end] != move.target;
     for (std::size_t i = 0; i < after.size(); ++i) {
-        if (after[i].collected && !before[i].collected) out.collected.push_back(static_cast<int>(i));
+        if (after[i].collected && !before[i].collected)
+            out.collected.push_back(static_cast<int>(i));
     }
     return out;
 }
@@ -222,7 +225,8 @@ std::string PlayRandomDrags(const LevelData& level, unsigned seed, int drags, do
     PhysicalLevel physical(level);
     physical.StartFirstStage();
     // A small generator of our own: the same drags on every standard library.
-    std::uint64_t x = 0x9e3779b97f4a7c15ull ^ (static_cast<std::uint64_t>(seed) * 0xbf58476d1ce4e5b9ull);
+    std::uint64_t x =
+        0x9e3779b97f4a7c15ull ^ (static_cast<std::uint64_t>(seed) * 0xbf58476d1ce4e5b9ull);
     auto next = [&x] {
         x ^= x >> 12, x ^= x << 25, x ^= x >> 27;
         return x * 0x2545f4914f6cdd1dull;
@@ -239,7 +243,8 @@ std::string PlayRandomDrags(const LevelData& level, unsigned seed, int drags, do
         const std::vector<ObservedRope> seen = physical.Observe();
         if (!SameBoard(rules, seen)) {
             std::vector<ObservedRope> expected;
-            for (const PuzzleRope& r : rules.Ropes()) expected.push_back({r.collected, {r.ends[0], r.ends[1]}});
+            for (const PuzzleRope& r : rules.Ropes())
+                expected.push_back({r.collected, {r.ends[0], r.ends[1]}});
             return level.name + " seed " + std::to_string(seed) + " after " + played + " (" +
                    Describe(verdict) + "): rules " + BoardText(expected) + ", ropes " +
                    BoardText(seen);

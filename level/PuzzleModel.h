@@ -38,8 +38,8 @@ inline constexpr float kTouchClearance = 0.3f;
 float GapAcross(glm::vec2 a0, glm::vec2 a1, glm::vec2 b0, glm::vec2 b1);
 
 struct PuzzleRules {
-    float reach = kRopeReach;     // greatest distance from a socket to the other end's handle
-    float handleHeight = 0.25f;   // a settled handle rests this far above its socket
+    float reach = kRopeReach;    // greatest distance from a socket to the other end's handle
+    float handleHeight = 0.25f;  // a settled handle rests this far above its socket
     float touchClearance = kTouchClearance;  // lines nearer than this count as touching
     // A plug resting nearer than this to another rope's line lies over it or under it, as if the
     // two crossed there (the higher layer on top): the ropes' contact distance, two radii of

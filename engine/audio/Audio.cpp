@@ -110,10 +110,9 @@ AudioMixerGroup* Audio::FindGroup(std::string_view path) {
 }
 
 const std::vector<std::string>& Audio::BuiltInClipNames() {
-    static const std::vector<std::string> names{"ButtonDown",   "ButtonUp",   "CoinTaken",
-                                                "PlugIn",       "PlugBack",   "RopeHeld",
-                                                "RopeCollected", "CablePlugged", "PictureLit",
-                                                "Victory"};
+    static const std::vector<std::string> names{
+        "ButtonDown", "ButtonUp",      "CoinTaken",    "PlugIn",     "PlugBack",
+        "RopeHeld",   "RopeCollected", "CablePlugged", "PictureLit", "Victory"};
     return names;
 }
 

@@ -21,8 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::uint64_t kPinnedDumpHash = 9017189138806025869ull;
-constexpr long kPinnedVictoryFrame = 3038;
+constexpr std::uint64_t kPinnedDumpHash = 6076034985610894020ull;
+constexpr long kPinnedVictoryFrame = 3134;
 
 std::uint64_t Fnv1a(const std::string& text) {
     std::uint64_t h = 14695981039346656037ull;

@@ -61,9 +61,9 @@ Tally PlayFirstStage(const LevelData& level) {
 
 int LevelCount() {
     int n = 0;
-    while (std::filesystem::exists(std::filesystem::path(TW_ASSETS_DIR) / "Levels" /
-                                   ("Level" + std::string(n < 10 ? "00" : "0") +
-                                    std::to_string(n) + ".json")))
+    while (std::filesystem::exists(
+        std::filesystem::path(TW_ASSETS_DIR) / "Levels" /
+        ("Level" + std::string(n < 10 ? "00" : "0") + std::to_string(n) + ".json")))
         ++n;
     return n;
 }
@@ -77,8 +77,9 @@ TEST(MoveAgreement, EveryFirstMoveOfEveryLevelDoesWhatTheRulesSay) {
         const Tally t = PlayFirstStage(level);
         moves += t.moves;
         agreeing += t.agreeing;
-        if (print) std::printf("%s %d/%d%s\n", level.name.c_str(), t.agreeing, t.moves,
-                               t.disagreements.c_str());
+        if (print)
+            std::printf("%s %d/%d%s\n", level.name.c_str(), t.agreeing, t.moves,
+                        t.disagreements.c_str());
         EXPECT_EQ(t.agreeing, t.moves) << level.name << t.disagreements;
     }
     if (print) std::printf("all %d/%d\n", agreeing, moves);
