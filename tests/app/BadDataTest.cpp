@@ -4,6 +4,7 @@
 // player's saved data either still in prefs.json or kept byte for byte in a copy beside it.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <array>
 #include <cstdio>
@@ -388,7 +389,35 @@ const Case kCases[] = {
      "",
      "--script @ROOT@/assets/folder.tws",
      2,
-     "folder.tws: is a folder, expected a script file"},
+     "folder.tws: is a folder, expected a regular file"},
+    // Designer files are read only as regular files of a bounded size: a FIFO would hang the
+    // game, a link to a device would never end.
+    {"LevelIsAFifo",
+     {},
+     "",
+     "",
+     "levels check Level000",
+     1,
+     "Levels/Level000.json: is a FIFO, expected a regular file",
+     "",
+     "",
+     [](const fs::path& assets) {
+         fs::remove(assets / "Levels/Level000.json");
+         ASSERT_EQ(::mkfifo((assets / "Levels/Level000.json").c_str(), 0644), 0);
+     }},
+    {"ConfigIsALinkToADevice",
+     {},
+     kSaved,
+     "",
+     "--frames 1",
+     1,
+     "GameSystemsConfig.json: is a character device, expected a regular file",
+     "",
+     "",
+     [](const fs::path& assets) {
+         fs::remove(assets / kConfig);
+         fs::create_symlink("/dev/zero", assets / kConfig);
+     }},
     {"AutoplayOfAnUnknownLevel",
      {},
      kSaved,
@@ -414,7 +443,8 @@ const Case kCases[] = {
 INSTANTIATE_TEST_SUITE_P(Reproductions, BadDataTest, ::testing::ValuesIn(kCases),
                          [](const auto& test) { return std::string(test.param.name); });
 
-// A prefs.json that is a folder: reported as such, and nothing is written over it.
+// A prefs.json that is a folder: reported as such, nothing is written over it, and the run ends
+// with the status of a run whose changes were not saved.
 TEST(BadDataFolderTest, PrefsThatIsAFolderIsNamedAndLeftAlone) {
     const fs::path root =
         fs::temp_directory_path() / ("tw_bad_prefs_dir_" + std::to_string(::getpid()));
@@ -423,8 +453,11 @@ TEST(BadDataFolderTest, PrefsThatIsAFolderIsNamedAndLeftAlone) {
     const DriverRun run =
         Drive(std::string("'") + TW_DRIVER + "' --headless --frames 30 --data-dir '" +
               (root / "data").string() + "'");
-    EXPECT_EQ(run.status, 0) << run.output;
-    EXPECT_NE(run.output.find("prefs.json is a folder, not a file; changes are kept in memory"),
+    // Nothing the run did was saved, and the run says so.
+    EXPECT_EQ(run.status, 3) << run.output;
+    EXPECT_NE(run.output.find("the last changes were not saved"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("prefs.json: is a folder, expected a regular file; changes are kept "
+                              "in memory"),
               std::string::npos)
         << run.output;
     EXPECT_TRUE(fs::is_directory(root / "data/prefs.json/inside"));
