@@ -183,6 +183,14 @@ const std::string kUnknownProgress =
     R"({\"levelName\":{\"value\":\"Level999\"}},{\"levelName\":null}],)"
     R"(\"selectedLevelToPlay\":{\"value\":\"Level001\"},\"collectedRopes\":[]})";
 
+// Five levels won, and a coin count no 32-bit amount holds.
+const std::string kHugeCoins =
+    R"({\"backpack\":{\"_currencies\":{\"Coin\":1e308},\"_items\":[],\"_currentInstanceId\":0},)"
+    R"(\"levelProgresses\":[{\"levelName\":{\"value\":\"Level000\"}},)"
+    R"({\"levelName\":{\"value\":\"Level001\"}},{\"levelName\":{\"value\":\"Level002\"}},)"
+    R"({\"levelName\":{\"value\":\"Level003\"}},{\"levelName\":{\"value\":\"Level004\"}}],)"
+    R"(\"selectedLevelToPlay\":{\"value\":\"Level005\"},\"collectedRopes\":[7,{\"value\":\"Rope01\"}]})";
+
 const Case kCases[] = {
     // Numbers beyond double range, in every kind of file the game reads.
     {"ConfigNumberOverflow",
@@ -364,6 +372,19 @@ const Case kCases[] = {
      0,
      "progress for a level not in the catalogue (\"Level999\"); the entry is kept and ignored",
      "Level999"},
+    // One bad value costs only itself: the coins (out of range) and one rope (of the wrong kind)
+    // take their defaults, the five levels won and the selection are kept.
+    {"RecordWithCoinsOutOfRange",
+     {},
+     Prefs("{\"int\": 0}", kHugeCoins),
+     "expect panel == MainMenuPanel\n"
+     "expect record contains \"{\\\"value\\\":\\\"Level004\\\"}\"\n"
+     "expect record contains \"\\\"collectedRopes\\\":[{\\\"value\\\":\\\"Rope01\\\"}]\"\n",
+     "",
+     0,
+     "the saved player record's $.backpack._currencies.Coin: expected an integer from "
+     "-2147483648 to 2147483647, found the number 1e+308; that field takes its default",
+     "Level004"},
     {"UnreadableRecordIsAnError",
      {},
      Prefs("{\"int\": 0}", "not a record"),

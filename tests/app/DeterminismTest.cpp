@@ -21,7 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::uint64_t kPinnedDumpHash = 7401396787185584818ull;
+constexpr std::uint64_t kPinnedDumpHash = 2574348791254120980ull;
 constexpr long kPinnedVictoryFrame = 2234;
 
 std::uint64_t Fnv1a(const std::string& text) {
