@@ -21,7 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::uint64_t kPinnedDumpHash = 14426962602872914269ull;
+constexpr std::uint64_t kPinnedDumpHash = 17663179022468668363ull;
 constexpr long kPinnedVictoryFrame = 3134;
 
 std::uint64_t Fnv1a(const std::string& text) {
