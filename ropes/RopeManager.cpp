@@ -14,7 +14,9 @@
 #include "feedback/PlayFeedback.h"
 #include "input/TalInputManager.h"
 #include "level/LevelStage.h"
+#include "level/PictureView.h"
 #include "level/TanglewireLevelBehaviour.h"
+#include "ropes/RopeColours.h"
 #include "ropes/RopeController.h"
 #include "ropes/RopeHandle.h"
 #include "ropes/RopeHandleTargetColored.h"
@@ -126,8 +128,13 @@ void RopeManager::LoadFields(const engine::Fields& fields) {
 }
 
 void RopeManager::OnInitialize() {
+    auto* level = CurrentLevel ? CurrentLevel() : nullptr;
+    const Game::Level::Scripts::PictureView* picture = level ? level->Picture() : nullptr;
     for (RopeController* rope : engine::Runtime::Current().FindAll<RopeController>(true)) {
         rope->Initialize({0.0f, 0.0f, 0.0f, 1.0f});
+        // With Rope colours on the picture has fixed each rope's cable colour ahead.
+        if (auto cable = picture ? picture->PlannedColorOf(rope) : std::nullopt)
+            rope->SetBoardColor(RopeColours::BoardShadeOf(*cable));
     }
     if (auto* input = TanglewireInputManager::Instance()) {
         _selected =
