@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "camera/TalCameraManager.h"
+#include "data/BoardTheme.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Runtime.h"
@@ -131,10 +132,15 @@ void RopeManager::OnInitialize() {
     auto* level = CurrentLevel ? CurrentLevel() : nullptr;
     const Game::Level::Scripts::PictureView* picture = level ? level->Picture() : nullptr;
     for (RopeController* rope : engine::Runtime::Current().FindAll<RopeController>(true)) {
-        rope->Initialize({0.0f, 0.0f, 0.0f, 1.0f});
-        // With Rope colours on the picture has fixed each rope's cable colour ahead.
+        // Black, unless the player's board theme gives board ropes a colour of its own; with
+        // Rope colours on, the shade of the cable colour the picture has fixed for the rope.
+        const glm::vec4 black(0.0f, 0.0f, 0.0f, 1.0f);
+        glm::vec4 look = Talwick::TalwickData::BoardThemes::RopeColorOr(black);
         if (auto cable = picture ? picture->PlannedColorOf(rope) : std::nullopt)
-            rope->SetBoardColor(RopeColours::BoardShadeOf(*cable));
+            look = RopeColours::BoardShadeOf(*cable);
+        rope->Initialize(look);
+        // The tension colouring starts from the colour before Initialize (black) unless told.
+        if (look != black) rope->SetBoardColor(look);
     }
     if (auto* input = TanglewireInputManager::Instance()) {
         _selected =
@@ -229,9 +235,10 @@ glm::vec3 RopeManager::WithinReach(const RopeHandle& handle, const glm::vec3& p,
     const glm::vec3 k = other->GetTransform().Position();
     const float reach = glm::length(p - k);
     if (reach < _maxRopeLength) return p;
-    const glm::vec3 toP = p - handle.GetTransform().Position();
-    const float len = glm::length(toP);
-    const glm::vec3 u = len > 0.00001f ? toP / len : glm::vec3(0.0f);
+    // The point of the reach's sphere nearest to `p`: it depends on `p` and the other end only.
+    // (Aimed from the plug instead, the answer moved with the plug, and a plug held past the
+    // reach hopped between two spots from step to step, never settling.)
+    const glm::vec3 u = (p - k) / reach;
     const float overdraw =
         giveToFinger ? std::min(kMaxOverdraw, (reach - _maxRopeLength) * kOverdrawGain) : 0.0f;
     return k + (_maxRopeLength + overdraw) * u;

@@ -754,6 +754,8 @@ const char* HintStateName(PlayerAids::HintState s) {
             return "showing";
         case PlayerAids::HintState::NotFound:
             return "notfound";
+        case PlayerAids::HintState::OffPlan:
+            return "undo";
     }
     return "hidden";
 }
@@ -810,7 +812,7 @@ const bool kBoardCondition = RegisterCondition(
      }});
 
 const bool kHintCondition =
-    RegisterCondition({"hint", "hint == hidden|planning|showing|notfound", CheckEquals,
+    RegisterCondition({"hint", "hint == hidden|planning|showing|notfound|undo", CheckEquals,
                        [](const Args& args) -> ConditionOutcome {
                            PlayerAids* aids = PlayerAids::Instance();
                            const std::string now =
@@ -854,7 +856,8 @@ const bool kAidsDump = RegisterDumpSection("aids", [] {
     nlohmann::json hint = {{"state", HintStateName(aids->GetHintState())},
                            {"expanded", aids->HintExpanded()},
                            {"frames", aids->HintFrames()}};
-    if (aids->GetHintState() == PlayerAids::HintState::Showing) {
+    if (aids->GetHintState() == PlayerAids::HintState::Showing ||
+        aids->GetHintState() == PlayerAids::HintState::OffPlan) {
         const glm::vec2 from = ToViewport(aids->HintFrom()), to = ToViewport(aids->HintTo());
         hint["from"] = {from.x, from.y};
         hint["to"] = {to.x, to.y};
@@ -899,30 +902,50 @@ const bool kPressPlug = RegisterCommand(
 
 constexpr const char* kHintButton = "LevelPanel/HintButton";
 
+// What one followed hint did.
+enum class Followed { Nothing, Move, Cable, Undo };
+
 // One hint followed, as a player would: tap the hint button, wait for the hand, press where the
-// hand starts, carry the finger to where it ends, hold it there a moment and let go. `cable` is
-// set when the move was a cable's, in picture mode.
-CommandOutcome FollowOneHint(DriverContext& context, bool* cable) {
+// hand starts, carry the finger to where it ends, hold it there a moment and let go. A hand that
+// points at the undo button (the board is off the hint's plan) is followed by a tap there.
+CommandOutcome FollowOneHint(DriverContext& context, Followed* followed) {
+    if (followed) *followed = Followed::Nothing;
     if (!WaitFor(
             context, [] { return Holds("interactable", {kHintButton}); }, 20.0)) {
         return {false, "expected the hint button to be interactable, found it off"};
     }
-    Run(context, "click", {kHintButton});
-    WaitFor(
-        context,
-        [] {
-            PlayerAids* a = PlayerAids::Instance();
-            return !a || a->GetHintState() != PlayerAids::HintState::Planning;
-        },
-        20.0);
+    // A hand already on the undo button is the hint's answer; the button is not asked again.
     PlayerAids* aids = PlayerAids::Instance();
+    if (!aids || aids->GetHintState() != PlayerAids::HintState::OffPlan) {
+        Run(context, "click", {kHintButton});
+        WaitFor(
+            context,
+            [] {
+                PlayerAids* a = PlayerAids::Instance();
+                return !a || a->GetHintState() != PlayerAids::HintState::Planning;
+            },
+            20.0);
+        aids = PlayerAids::Instance();
+    }
     if (aids && aids->GetHintState() == PlayerAids::HintState::NotFound)
         return {false, "expected a hint in " + LevelName() + ", found \"" +
                            PlayerAids::kNotFoundText + "\""};
+    if (aids && aids->GetHintState() == PlayerAids::HintState::OffPlan) {
+        const glm::vec2 at = ToViewport(aids->HintTo());
+        context.Press(at);
+        context.Frame();
+        context.Release();
+        context.Frame();
+        if (followed) *followed = Followed::Undo;
+        WaitFor(
+            context, [] { return false; }, 0.2);
+        return {};
+    }
     if (!aids || aids->GetHintState() != PlayerAids::HintState::Showing) return {};
     const glm::vec2 from = ToViewport(aids->HintFrom());
     const glm::vec2 to = ToViewport(aids->HintTo());
-    if (cable) *cable = Level() && Level()->IsInPictureState();
+    if (followed)
+        *followed = Level() && Level()->IsInPictureState() ? Followed::Cable : Followed::Move;
     context.Press(from);
     context.Frame();
     for (int i = 1; i <= 6; ++i) {
@@ -950,7 +973,7 @@ CommandOutcome PlayByHints(DriverContext& context, double limit) {
         return l && l->Picture() && l->Picture()->VictoryWasRequested();
     };
     const double start = engine::GameTime().time;
-    int cables = 0, hints = 0, advised = 0;
+    int cables = 0, hints = 0, undos = 0, restarts = 0;
     while (!victory()) {
         if (engine::GameTime().time - start > limit || context.QuitRequested()) {
             return {false, "expected " + name + " finished by following hints within " +
@@ -960,23 +983,26 @@ CommandOutcome PlayByHints(DriverContext& context, double limit) {
             context.Frame();
             continue;
         }
-        bool cable = false;
-        if (CommandOutcome o = FollowOneHint(context, &cable); !o.ok) {
+        Followed followed = Followed::Nothing;
+        if (CommandOutcome o = FollowOneHint(context, &followed); !o.ok) {
             // The game's own advice when it finds no hint: undo, else restart, and ask again.
             PlayerAids* aids = PlayerAids::Instance();
             if (!aids || aids->GetHintState() != PlayerAids::HintState::NotFound) return o;
-            const char* advice = Holds("interactable", {"LevelPanel/UndoButton"})
-                                     ? "LevelPanel/UndoButton"
-                                     : "LevelPanel/RestartButton";
+            const bool undo = Holds("interactable", {"LevelPanel/UndoButton"});
+            const char* advice = undo ? "LevelPanel/UndoButton" : "LevelPanel/RestartButton";
             if (!Holds("interactable", {advice})) return o;
             Run(context, "click", {advice});
             WaitFor(
                 context, [] { return false; }, 1.0);
-            ++advised;
+            ++(undo ? undos : restarts);
             continue;
         }
-        ++hints;
-        cables += cable ? 1 : 0;
+        if (followed == Followed::Undo) {
+            ++undos;
+        } else {
+            ++hints;
+            cables += followed == Followed::Cable ? 1 : 0;
+        }
     }
     int par = 0, moves = 0;
     if (PlayerAids* aids = PlayerAids::Instance()) {
@@ -984,10 +1010,12 @@ CommandOutcome PlayByHints(DriverContext& context, double limit) {
         moves = aids->Moves();
     }
     char line[200];
-    std::snprintf(line, sizeof line, "%s moves %d par %d cables %d hints %d game %.1f s%s",
-                  name.c_str(), moves, par, cables, hints, engine::GameTime().time - start,
-                  advised ? (" undo/restart " + std::to_string(advised)).c_str() : "");
-    context.Print(line);
+    std::snprintf(line, sizeof line, "%s moves %d par %d cables %d hints %d game %.1f s",
+                  name.c_str(), moves, par, cables, hints, engine::GameTime().time - start);
+    std::string text = line;
+    if (undos) text += " undo " + std::to_string(undos);
+    if (restarts) text += " restart " + std::to_string(restarts);
+    context.Print(text);
     return {};
 }
 
