@@ -15,11 +15,8 @@
 #include "feedback/PlayFeedback.h"
 #include "input/TalInputManager.h"
 #include "level/LevelStage.h"
-<<<<<<< HEAD
 #include "level/ObservedBoard.h"
-=======
 #include "level/PictureView.h"
->>>>>>> main
 #include "level/TanglewireLevelBehaviour.h"
 #include "ropes/RopeColours.h"
 #include "ropes/RopeController.h"

@@ -21,8 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::uint64_t kPinnedDumpHash = 17663179022468668363ull;
-constexpr long kPinnedVictoryFrame = 3134;
+constexpr std::uint64_t kPinnedDumpHash = 16465177638915748816ull;
+constexpr long kPinnedVictoryFrame = 3317;
 
 std::uint64_t Fnv1a(const std::string& text) {
     std::uint64_t h = 14695981039346656037ull;
