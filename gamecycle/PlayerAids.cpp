@@ -1,6 +1,7 @@
 // The level bar's undo, restart, back and hint; see PlayerAids.h.
 #include "gamecycle/PlayerAids.h"
 
+#include <cctype>
 #include <cstdio>
 
 #include "camera/TalCameraManager.h"
@@ -17,6 +18,7 @@
 #include "framework/CustomSceneManager.h"
 #include "gamecycle/LevelManager.h"
 #include "gamecycle/ParStars.h"
+#include "gamecycle/WinReward.h"
 #include "level/LevelStage.h"
 #include "level/ObservedBoard.h"
 #include "level/PictureView.h"
@@ -246,6 +248,70 @@ void PlayerAids::StepPar() {
     _parSearches.clear();
 }
 
+void PlayerAids::RewardWin(const std::string& levelName) {
+    _wonWithinPar = _parKnown && _moves <= _par;
+    if (_wonWithinPar) ParStars::Add(levelName);
+    _coinsEarned = WinReward::CoinsFor(_wonWithinPar);
+    if (auto* player = Talwick::TalwickData::PlayerDataController::Instance()) {
+        player->Backpack().Currencies().Add(
+            Talwick::TalwickData::Resource(Talwick::TalwickData::ResourceType::Coin, _coinsEarned));
+    }
+}
+
+std::optional<std::pair<glm::vec2, glm::vec2>> PlayerAids::FigureScreenBox() const {
+    auto* level = LiveLevel();
+    if (!level || !level->Picture() || !MainCamera()) return std::nullopt;
+    glm::vec2 lo(1e9f), hi(-1e9f);
+    bool any = false;
+    auto grow = [&](const std::vector<Game::RopeSystem::Scripts::RopeHandleTargetColored*>& nodes) {
+        for (auto* n : nodes) {
+            if (!n) continue;
+            const glm::vec2 p = ScreenOf(n->GetTransform().Position());
+            lo = glm::min(lo, p);
+            hi = glm::max(hi, p);
+            any = true;
+        }
+    };
+    grow(level->Picture()->Handle1Targets());
+    grow(level->Picture()->Handle2Targets());
+    if (!any) return std::nullopt;
+    return std::make_pair(lo, hi);
+}
+
+engine::SceneObject* PlayerAids::FigureTopNode() const {
+    auto* level = LiveLevel();
+    if (!level || !level->Picture() || !MainCamera()) return nullptr;
+    engine::SceneObject* top = nullptr;
+    float topY = -1e9f;
+    for (const auto& nodes :
+         {level->Picture()->Handle1Targets(), level->Picture()->Handle2Targets()}) {
+        for (auto* n : nodes) {
+            if (!n) continue;
+            const float y = ScreenOf(n->GetTransform().Position()).y;
+            if (y > topY) {
+                topY = y;
+                top = &n->Owner();
+            }
+        }
+    }
+    return top;
+}
+
+std::string PlayerAids::FigureName() const {
+    if (!_asset) return {};
+    const Level::LevelData& data = _asset->data;
+    const std::string& name = !data.title.empty() ? data.title : data.picture.figure;
+    // Names are written as one word ("LetterE"); the card shows them as words ("Letter E").
+    std::string shown;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        if (i > 0 && std::isupper(c) && std::islower(static_cast<unsigned char>(name[i - 1])))
+            shown += ' ';
+        shown += name[i];
+    }
+    return shown;
+}
+
 void PlayerAids::OnUpdate() {
     // The back key is the bar's back button (the UI manager has taken it first if a popup is
     // open).
@@ -276,9 +342,11 @@ void PlayerAids::OnUpdate() {
         }
     }
     if (_hintState != HintState::Hidden && EndingStarted()) HideHint();
-    if (!_starChecked && level->Picture() && level->Picture()->VictoryWasRequested()) {
+    // The level is won the moment its picture lights up: the star and the coins are given then,
+    // not when the card comes, so that leaving at the card loses neither.
+    if (!_starChecked && level->Picture() && level->Picture()->WasLit()) {
         _starChecked = true;
-        if (_parKnown && _moves <= _par) ParStars::Add(level->Owner().Name());
+        RewardWin(level->Owner().Name());
     }
     if (level->IsInPictureState() && level->Picture()) {
         int plugged = 0;

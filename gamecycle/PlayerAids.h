@@ -59,6 +59,17 @@ public:
     int StageCount() const;
     int Moves() const { return _moves; }
     int Par() const { return _parKnown ? _par : -1; }  // -1 until the level tool's search is done
+    // What the cables draw ("Chevron"): the level's title, for the victory card.
+    std::string FigureName() const;
+    // Set once the picture has lit up: whether the level was won within its par, and the coins
+    // the win paid into the backpack (-1 before).
+    bool WonWithinPar() const { return _wonWithinPar; }
+    // The picture's nodes on the screen now (pixels, origin bottom left): the box of the figure
+    // the cables draw, none without a picture or a camera.
+    std::optional<std::pair<glm::vec2, glm::vec2>> FigureScreenBox() const;
+    // The node highest on the screen, for what rises from the figure; none without a picture.
+    engine::SceneObject* FigureTopNode() const;
+    int CoinsEarned() const { return _coinsEarned; }
     const std::vector<Level::PuzzleMove>& UndoMoves() const { return _undo; }
     // The running stage's board: the socket under each handle (-1: none), collected ropes.
     std::vector<Level::ObservedRope> ObserveBoard() const;
@@ -103,6 +114,7 @@ private:
     bool EndingStarted() const;
     void BeginStage(int index);
     void StepPar();
+    void RewardWin(const std::string& levelName);
     int SocketOf(const RopeHandleTarget* target) const;
     glm::vec2 ScreenOf(const glm::vec3& world) const;
 
@@ -134,6 +146,8 @@ private:
     int _par = 0;
     bool _parKnown = false;
     bool _starChecked = false;
+    bool _wonWithinPar = false;
+    int _coinsEarned = -1;
 
     std::unique_ptr<Level::HintPlanner> _planner;
     enum class Guide { None, Board, Picture };

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "data/BoardTheme.h"
 #include "engine/camera/VirtualCamera.h"
 #include "engine/core/Runtime.h"
 #include "engine/physics/Layers.h"
@@ -61,7 +62,7 @@ Scripts::LevelStage* BuildStage(engine::SceneObject& parent, const StageData& st
     engine::SceneObject* board =
         Child(*root, "Board", stage.boardPosition + glm::vec3(0, -0.05f, 0));
     board->GetTransform().SetLocalScale({stage.boardSize.x, 0.1f, stage.boardSize.y});
-    Mesh(*board, Shape::Box, stage.boardColor);
+    Mesh(*board, Shape::Box, Talwick::TalwickData::BoardThemes::BoardColorOr(stage.boardColor));
     // The ropes rest on the board.
     engine::ColliderDesc ground;
     ground.shape = engine::Shape::Plane();

@@ -1,8 +1,8 @@
 // The picture mode of a level: coloured nodes on a wall and a camera that frames them. Every
 // collected rope arrives here at once, its first end plugged into the next free node of the first
 // set and its second end hanging; after the stage the player plugs each hanging end into a node
-// of its colour. After the last stage: the camera pulls back, the cables flicker, light up, and
-// the victory popup is asked for.
+// of its colour. After the last stage: the camera pulls back, the cables flicker, light up, hold
+// the screen a moment, and the victory popup is asked for.
 #pragma once
 
 #include <vector>
@@ -36,6 +36,9 @@ public:
     static constexpr float kFlickerStart = 1.5f;
     static constexpr int kFlickerCount = 10;
     static constexpr float kFlickerInterval = 0.1f;
+    // The lit figure holds the screen alone this long before the victory card is asked for:
+    // the player's reward is the picture, and its sound and the victory's must not merge.
+    static constexpr float kLitHold = 1.6f;
 
     void OnDestroy() override;
 
@@ -45,6 +48,8 @@ public:
     void StartFinalAnimation();
 
     engine::Event<> StageCablesConnected;
+    // Raised when every cable lights up: the level is won from here on (the card comes later).
+    engine::Event<> PictureLit;
     // Raised when the picture asks for the victory popup (after the popup request).
     engine::Event<> VictoryRequested;
 
@@ -62,6 +67,7 @@ public:
     bool IsFinalAnimationRunning() const { return _pictureViewRoutine != 0; }
     int FlickerCount() const { return _flickers; }
     bool VictoryWasRequested() const { return _victoryRequested; }
+    bool WasLit() const { return _lit; }
 
 private:
     void AHandleGrabbed(RopeHandle* handle);
@@ -70,6 +76,9 @@ private:
     void OnAllStageCablesConnected();
     void CompleteLevel();
     void SetFollowOffset(const glm::vec3& offset);
+    // Where the final animation takes the camera: pulled back from `base`, and further back and
+    // lower where the lit figure would not fit the screen above the victory card.
+    glm::vec3 LitFollowOffset(const glm::vec3& base) const;
     engine::Routine PictureViewRoutine();
 
     engine::Ref<engine::SceneObject> _camera;
@@ -84,6 +93,7 @@ private:
     engine::Ref<engine::VirtualCamera> _cameraTransposer;
     int _flickers = 0;
     bool _victoryRequested = false;
+    bool _lit = false;
 };
 
 }  // namespace Game::Level::Scripts

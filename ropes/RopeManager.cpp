@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "camera/TalCameraManager.h"
+#include "data/BoardTheme.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Runtime.h"
@@ -105,7 +106,8 @@ void RopeManager::LoadFields(const engine::Fields& fields) {
 
 void RopeManager::OnInitialize() {
     for (RopeController* rope : engine::Runtime::Current().FindAll<RopeController>(true)) {
-        rope->Initialize({0.0f, 0.0f, 0.0f, 1.0f});
+        // Black, unless the player's board theme gives board ropes a colour of its own.
+        rope->Initialize(Talwick::TalwickData::BoardThemes::RopeColorOr({0.0f, 0.0f, 0.0f, 1.0f}));
     }
     if (auto* input = TanglewireInputManager::Instance()) {
         _selected =

@@ -42,8 +42,11 @@ namespace {
 constexpr glm::vec4 kBackdrop{0.09f, 0.12f, 0.22f, 1.0f};
 constexpr glm::vec4 kCard{0.97f, 0.96f, 0.93f, 1.0f};
 constexpr glm::vec4 kInk{0.16f, 0.18f, 0.26f, 1.0f};
-constexpr glm::vec4 kGreen{0.28f, 0.78f, 0.42f, 1.0f};
-constexpr glm::vec4 kBlue{0.25f, 0.55f, 0.95f, 1.0f};
+// Secondary text on the cards: softer than the ink, still 4.5:1 on the card's white.
+constexpr glm::vec4 kInkSoft{0.32f, 0.34f, 0.42f, 1.0f};
+// Buttons carry white labels: their faces are dark enough for 4.5:1 (green 5.1:1, blue 5.9:1).
+constexpr glm::vec4 kGreen{0.12f, 0.49f, 0.25f, 1.0f};
+constexpr glm::vec4 kBlue{0.13f, 0.37f, 0.78f, 1.0f};
 constexpr glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr glm::vec4 kGold{1.0f, 0.8f, 0.2f, 1.0f};
 
@@ -262,25 +265,56 @@ void BuildPopups(SceneObject& popups) {
     ToggleRow<ToggleColorSymbolsButton>(settings, "SymbolsToggle", -270.0f, "Symbols",
                                         "sym_diamond", "sym_diamond");
 
-    // The win is shown on the lit picture: the card sits low, under the figure, and the
-    // background is not dimmed.
-    SceneObject& victory = PopupCard(popups, "VictoryPopup", {860.0f, 560.0f}, "Well done!",
-                                     {0.5f, 0.0f}, {0.0f, 90.0f});
-    // Below the badge that sits on the card's top edge.
-    RectOf(*victory.Find("Title")).SetAnchoredPosition({0.0f, -160.0f});
+    // The win is shown on the lit picture: the card sits low, under the figure (the picture
+    // camera leaves the lower part of the screen to it), and the background is not dimmed.
+    SceneObject& victory = PopupCard(popups, "VictoryPopup", GameUiLayout::kVictoryCardSize, "",
+                                     {0.5f, 0.0f}, {0.0f, GameUiLayout::kVictoryCardBottom});
+    // The figure's name, below the star that sits on the card's top edge (each element is
+    // placed by its top edge).
+    SceneObject& figureTitle = *victory.Find("Title");
+    RectOf(figureTitle).SetAnchoredPosition({0.0f, -110.0f});
     auto* vp = victory.AddComponent<VictoryPopup>();
     PopupDefaults(*vp);
+    // Grown without overshoot: past its size the card would reach over the figure; the star
+    // gives the opening its spring.
+    vp->openingEaseType = engine::Ease::OutCubic;
     vp->DimBackground = false;
     // A won level is left only through the button.
     vp->SetBackgroundClose(false);
+    vp->_figureText = figureTitle.GetComponent<Text>();
+    SceneObject& moves = Placed(victory, "Moves", {0.5f, 1.0f}, {0.0f, -232.0f}, {700.0f, 70.0f});
+    vp->_movesText = &AddText(moves, "", 50.0f, kInk);
+    SceneObject& starLine =
+        Placed(victory, "StarLine", {0.5f, 1.0f}, {0.0f, -302.0f}, {700.0f, 64.0f});
+    vp->_starText = &AddText(starLine, "", 44.0f, kInkSoft, true);
     SceneObject& badge = Placed(victory, "Badge", {0.5f, 1.0f}, {0.0f, 0.0f}, {170.0f, 170.0f});
     RectOf(badge).SetPivot({0.5f, 0.5f});  // astride the top edge
-    AddImage(badge, Circle(), kGold, false);
-    SceneObject& check = Stretched(badge, "Check");
-    RectOf(check).SetSizeDelta({-40.0f, -40.0f});
-    AddImage(check, Icon("check"), kWhite, false);
+    AddImage(badge, Circle(), kInk, false);
+    SceneObject& star = Stretched(badge, "Star");
+    RectOf(star).SetSizeDelta({-30.0f, -30.0f});
+    AddImage(star, Icon("star"), kGold, false);
+    SceneObject& starEmpty = Stretched(badge, "StarEmpty");
+    RectOf(starEmpty).SetSizeDelta({-30.0f, -30.0f});
+    AddImage(starEmpty, Icon("star"), glm::vec4(0.45f, 0.47f, 0.55f, 1.0f), false);
+    starEmpty.SetActive(false);
+    vp->_star = &star;
+    vp->_starEmpty = &starEmpty;
+    // The coins the win paid fly into this counter.
+    SceneObject& counter =
+        Placed(victory, "CoinCounter", {0.5f, 1.0f}, {0.0f, -385.0f}, {300.0f, 90.0f});
+    AddImage(counter, Rounded(45.0f), kInk, false);
+    SceneObject& coin = Placed(counter, "Icon", {0.0f, 0.5f}, {10.0f, 0.0f}, {76.0f, 76.0f});
+    auto& coinImage = AddImage(coin, Icon("coin"), kGold, false);
+    SceneObject& amount = Placed(counter, "Amount", {0.0f, 0.5f}, {100.0f, 0.0f}, {180.0f, 80.0f});
+    auto& amountText = AddText(amount, "0", 52.0f, kWhite, true);
+    auto* money = counter.AddComponent<Talwick::TalwickUi::MoneyIndicator>();
+    money->Icon = &coinImage;
+    money->_collectibleAmountText = &amountText;
+    money->_showWithAbbrevation = true;
+    money->ParticlesPrefab = GameUiLayout::CoinBurstTemplate();
+    vp->_coinCounter = money;
     vp->_startNextLevelButtonAddOn =
-        &AddOnButton(victory, "NextLevelButton", {0.5f, 0.0f}, {0.0f, 70.0f}, {600.0f, 180.0f},
+        &AddOnButton(victory, "NextLevelButton", {0.5f, 0.0f}, {0.0f, 50.0f}, {600.0f, 160.0f},
                      kGreen, "CONTINUE");
 }
 
@@ -402,6 +436,15 @@ std::shared_ptr<const engine::ObjectTemplate> GameUiLayout::CoinBurstTemplate() 
         e->playOnEnable = true;
     });
     return t;
+}
+
+glm::vec2 GameUiLayout::LitFigureBand(glm::ivec2 screenPixels) {
+    const glm::vec2 px = glm::max(glm::vec2(screenPixels), glm::vec2(1.0f));
+    const float scale = engine::ui::Canvas::ScaleFor(px);
+    constexpr float kGlow = 0.04f;  // of the screen's height, each side
+    const float bottom = kVictoryCardReach * scale / px.y + kGlow;
+    const float top = 1.0f - LevelBar::kTopBarHeight * scale / px.y - kGlow;
+    return {bottom, std::max(top, bottom + 0.1f)};
 }
 
 void GameUiLayout::Build(Talwick::TalwickUi::TalUIManager& manager) {
