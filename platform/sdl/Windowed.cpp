@@ -244,6 +244,12 @@ engine::Status RunWindowed(engine::Runtime& rt, const WindowedOptions& options) 
             if (!away.Any() && wasAway) comeBack();
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) refreshSize();
         }
+        // F1 closes the console too while it has the keyboard.
+        if (console && e.type == SDL_KEYDOWN && !e.key.repeat &&
+            KeyAction(e.key.keysym.sym, e.key.keysym.mod) == WindowKey::Console) {
+            console->Toggle();
+            return;
+        }
         if (console && console->HandleEvent(e)) return;
         switch (e.type) {
             case SDL_QUIT:
@@ -263,9 +269,7 @@ engine::Status RunWindowed(engine::Runtime& rt, const WindowedOptions& options) 
                     case WindowKey::Back:
                         back.Press();
                         break;
-                    case WindowKey::Console:
-                        if (console) console->Toggle();
-                        break;
+                    case WindowKey::Console:  // taken above
                     case WindowKey::None:
                         break;
                 }

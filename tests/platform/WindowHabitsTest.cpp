@@ -92,8 +92,9 @@ TEST(WindowKeys, FullScreenBackAndConsoleKeys) {
     }
 }
 
-// The console's question stands between a click and a destructive option: only a yes runs it.
-TEST(DebugConsole, DestructiveOptionsRunOnlyAfterAYes) {
+// The console's question stands between a click and a destructive option: only a yes runs it
+// (a Window test: the console needs a GL context).
+TEST(Window, ConsoleRunsADestructiveOptionOnlyAfterAYes) {
     auto window = platform::sdl::GlWindow::Create(platform::sdl::WindowSettings::ContextOnly());
     if (!window) GTEST_SKIP() << "no OpenGL context: " << window.error();
     auto console = platform::sdl::DebugConsole::Create(
