@@ -31,6 +31,7 @@
 #include "ui/TalUIManager.h"
 #include "ui/screens/FrameScreens.h"
 #include "ui/screens/GuideUIController.h"
+#include "ui/screens/LevelBar.h"
 #include "ui/screens/MainMenuPanel.h"
 
 namespace Game::LevelSystem {
@@ -203,10 +204,14 @@ void PlayerAids::BeginStage(int index) {
     _stage = index;
     _stageStart = Now();
     _undo.clear();
+    _undoHinted.clear();
     _collecting = 0;
     _sockets.clear();
     _handleSockets.clear();
     _planner.reset();
+    _hintTried.reset();
+    _watchHinted = false;
+    _offPlanDepth = -1;
     HideHint();
     if (!_asset || index >= static_cast<int>(_asset->data.stages.size())) return;
     const Level::StageData& data = _asset->data.stages[static_cast<std::size_t>(index)];
@@ -325,22 +330,17 @@ void PlayerAids::OnUpdate() {
         // A collection is where taking moves back stops: the freed rope has left the board.
         int collecting = 0;
         for (RopeController* r : stage->Ropes()) collecting += r->IsCollectionStarted() ? 1 : 0;
-        if (collecting > _collecting) _undo.clear();
+        if (collecting > _collecting) {
+            _undo.clear();
+            _undoHinted.clear();
+            _offPlanDepth = -1;
+        }
         _collecting = collecting;
     }
     const auto& contact = engine::PointerDevice::Get().Current(0);
     if (contact.down) _lastPointer = contact.position;
-    if (_hintTried) {
-        auto* manager = RopeManager::Instance();
-        if (!manager || !manager->HasSelectedHandle()) {
-            // The hinted drag ended without landing: if it was let go where the hand pointed,
-            // the game refused the move.
-            const float h = static_cast<float>(engine::Runtime::Current().screen.height);
-            if (_planner && glm::length(_lastPointer - _hintTo) < kTriedNear * h)
-                _planner->Refused(*_hintTried);
-            _hintTried.reset();
-        }
-    }
+    ResolveTriedHint();
+    WatchHintedMove();
     if (_hintState != HintState::Hidden && EndingStarted()) HideHint();
     // The level is won the moment its picture lights up: the star and the coins are given then,
     // not when the card comes, so that leaving at the card loses neither.
@@ -373,6 +373,74 @@ void PlayerAids::OnUpdate() {
     }
 }
 
+void PlayerAids::ResolveTriedHint() {
+    if (!_hintTried) return;
+    auto* manager = RopeManager::Instance();
+    if (manager && manager->HasSelectedHandle()) return;
+    // The hinted drag ended without landing. The game sent it back if it let go of the plug
+    // while the finger was still down (refused at pick-up, or over-stretched on the way), or if
+    // the finger let go where the hand pointed.
+    const auto& contact = engine::PointerDevice::Get().Current(0);
+    const float h = static_cast<float>(engine::Runtime::Current().screen.height);
+    const bool sentBack = contact.down || glm::length(_lastPointer - _hintTo) < kTriedNear * h;
+    const Level::PuzzleMove tried = *_hintTried;
+    _hintTried.reset();
+    if (!sentBack || !_planner) return;
+    FoundOffPlan([this, tried] { _planner->Refused(tried); });
+}
+
+void PlayerAids::WatchHintedMove() {
+    if (!_watchHinted || !_planner || !StagePlayable()) return;
+    if (!BoardResting(kOverdueRest)) return;
+    _watchHinted = false;
+    const auto board = ObserveBoard();
+    _planner->Observe(board);
+    const auto overdue = _planner->Overdue(board);
+    if (!overdue.empty()) FoundOffPlan([this, overdue] { _planner->StillTangled(overdue); });
+}
+
+void PlayerAids::FoundOffPlan(const std::function<void()>& learn) {
+    // A move of the player's own may have left something the model cannot see (a rope hooked
+    // under another): the board goes back to before the first of them, and the model learns
+    // nothing from a board it could not know. Reached by hinted moves alone, the board differs
+    // from the model itself: the model learns what the board did, and the last move is taken
+    // back, so that the hint plans again from where the two last agreed.
+    std::size_t own = _undo.size();
+    for (std::size_t i = 0; i < _undoHinted.size(); ++i) {
+        if (!_undoHinted[i]) {
+            own = i;
+            break;
+        }
+    }
+    if (own < _undo.size()) {
+        _offPlanDepth = static_cast<int>(own);
+    } else {
+        learn();
+        _offPlanDepth = static_cast<int>(_undo.size()) - 1;
+    }
+    if (OffPlanActive() && (_hintState == HintState::Hidden || _hintState == HintState::Planning)) {
+        ShowOffPlan();
+    }
+}
+
+void PlayerAids::ShowOffPlan() {
+    auto* bar = Game::UISystem::Scripts::LevelBar::Shown();
+    glm::vec2 at(0.0f);
+    if (bar && bar->_undoButton) {
+        if (auto* rect = bar->_undoButton->Owner().GetComponent<engine::ui::RectTransform>())
+            at = glm::vec2(rect->Position());
+    }
+    HideHint();
+    _hintState = HintState::OffPlan;
+    _hintFrom = _hintTo = at;
+    if (auto* guide = GuideUIController::Instance()) {
+        guide->ToggleVisibility(true);
+        guide->SetText(kOffPlanText);
+        guide->ShowHand(true);
+        guide->MoveHandTo(glm::vec3(at, 0.0f), GuideUIController::HandAnimationType::Click);
+    }
+}
+
 std::vector<Level::ObservedRope> PlayerAids::ObserveBoard() const {
     auto* stage = LiveStage();
     if (!stage || !_asset || _stage < 0) return {};
@@ -397,10 +465,18 @@ void PlayerAids::OnHandleDropped(RopeHandle* handle, RopeHandleTarget* target) {
             if (to < 0 || slot >= _handleSockets.size()) return;
             const int from = _handleSockets[slot];
             _handleSockets[slot] = to;
+            const bool hinted = _hintTried && _hintTried->rope == static_cast<int>(i) &&
+                                _hintTried->end == e && _hintTried->target == to;
             _hintTried.reset();
             if (from == to) return;  // put back where it was: no move
-            _undo.push_back({static_cast<int>(i), e, to, from});
+            const Level::PuzzleMove move{static_cast<int>(i), e, to, from};
+            _undo.push_back(move);
+            _undoHinted.push_back(hinted);
             ++_moves;
+            if (_planner) _planner->Moved(move);
+            // The player moved on instead of taking moves back: the hint plans from here.
+            _offPlanDepth = -1;
+            _watchHinted = hinted;
             if (_guide == Guide::Board)
                 GuideStepDone(_levelNumber == 1 ? kGuideFirstLevel : kGuideSecondLevel);
             return;
@@ -427,8 +503,12 @@ void PlayerAids::OnCarryEnded(RopeHandle* handle, bool reached) {
     if (!reached || _undo.empty()) return;  // sent back: the move stays to be taken back
     const Level::PuzzleMove m = _undo.back();
     _undo.pop_back();
+    if (!_undoHinted.empty()) _undoHinted.pop_back();
     const std::size_t slot = 2 * static_cast<std::size_t>(m.rope) + static_cast<std::size_t>(m.end);
     if (slot < _handleSockets.size()) _handleSockets[slot] = m.from;
+    if (_planner) _planner->Moved({m.rope, m.end, m.from, m.target});
+    if (!OffPlanActive()) _offPlanDepth = -1;
+    _watchHinted = false;
     (void)handle;
     if (_moves > 0) --_moves;
 }
@@ -542,7 +622,15 @@ void PlayerAids::StepHint() {
         const auto board = ObserveBoard();
         _planner->Observe(board);
         const auto overdue = _planner->Overdue(board);
-        if (!overdue.empty()) _planner->StillTangled(overdue);
+        if (!overdue.empty()) {
+            if (!BoardResting(kOverdueRest)) return;  // the stage may collect them yet
+            FoundOffPlan([this, overdue] { _planner->StillTangled(overdue); });
+        }
+        // Off the plan, a hint would show a move of a model the board does not follow.
+        if (OffPlanActive()) {
+            ShowOffPlan();
+            return;
+        }
         _planner->Start(_hintBudget);
         _hintSearchStarted = true;
     }
@@ -630,6 +718,7 @@ void PlayerAids::HideHint() {
     if (!shown) return;
     if (auto* guide = GuideUIController::Instance()) {
         guide->StopDrag();
+        guide->DoHandAnimation(GuideUIController::HandAnimationType::None);
         guide->ToggleVisibility(false);
     }
 }

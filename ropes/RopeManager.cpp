@@ -202,9 +202,10 @@ glm::vec3 RopeManager::WithinReach(const RopeHandle& handle, const glm::vec3& p,
     const glm::vec3 k = other->GetTransform().Position();
     const float reach = glm::length(p - k);
     if (reach < _maxRopeLength) return p;
-    const glm::vec3 toP = p - handle.GetTransform().Position();
-    const float len = glm::length(toP);
-    const glm::vec3 u = len > 0.00001f ? toP / len : glm::vec3(0.0f);
+    // The point of the reach's sphere nearest to `p`: it depends on `p` and the other end only.
+    // (Aimed from the plug instead, the answer moved with the plug, and a plug held past the
+    // reach hopped between two spots from step to step, never settling.)
+    const glm::vec3 u = (p - k) / reach;
     const float overdraw =
         giveToFinger ? std::min(kMaxOverdraw, (reach - _maxRopeLength) * kOverdrawGain) : 0.0f;
     return k + (_maxRopeLength + overdraw) * u;
