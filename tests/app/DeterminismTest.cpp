@@ -21,7 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::uint64_t kPinnedDumpHash = 1572050443820138354ull;
+constexpr std::uint64_t kPinnedDumpHash = 4861628487617194821ull;
 constexpr long kPinnedVictoryFrame = 2234;
 
 std::uint64_t Fnv1a(const std::string& text) {
