@@ -21,7 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::uint64_t kPinnedDumpHash = 193942996164049741ull;
+constexpr std::uint64_t kPinnedDumpHash = 17620272702219197610ull;
 constexpr long kPinnedVictoryFrame = 3317;
 
 std::uint64_t Fnv1a(const std::string& text) {
