@@ -122,7 +122,8 @@ void RopeController::LateUpdate() {
     const float alpha = engine::GameTime().fixedAlpha;
     _points.resize(static_cast<std::size_t>(_rope->ParticleCount()));
     for (int i = 0; i < _rope->ParticleCount(); ++i)
-        _points[static_cast<std::size_t>(i)] = _rope->DrawnPosition(i, alpha);
+        _points[static_cast<std::size_t>(i)] =
+            glm::mix(_rope->StepStartPosition(i), _rope->ParticlePosition(i), alpha);
     mesh->SetPoints(_points);
 }
 

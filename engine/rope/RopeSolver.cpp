@@ -18,10 +18,9 @@ glm::vec3 SolverRope::ParticlePosition(int i) const {
     return solver_->particles_.x[first_ + i];
 }
 
-glm::vec3 SolverRope::DrawnPosition(int i, float alpha) const {
+glm::vec3 SolverRope::StepStartPosition(int i) const {
     assert(i >= 0 && i < count_);
-    const RopeIndex g = first_ + i;
-    return glm::mix(solver_->stepFrom_[g], solver_->particles_.x[g], alpha);
+    return solver_->stepFrom_[first_ + i];
 }
 
 void SolverRope::SetParticlePosition(int i, const glm::vec3& p) {

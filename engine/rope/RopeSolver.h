@@ -138,9 +138,10 @@ public:
     int SegmentCount() const { return count_ - 1; }
     int FirstSegment() const { return firstSegment_; }
     glm::vec3 ParticlePosition(int i) const;
-    // Where to draw a particle a fraction `alpha` (0..1, Time::fixedAlpha) of the way from the
-    // start of the latest step to its end: 50 steps a second drawn at the display's rate.
-    glm::vec3 DrawnPosition(int i, float alpha) const;
+    // Where the particle was when the latest step began (asleep: where it rests). Drawn a
+    // fraction Time::fixedAlpha of the way from there to ParticlePosition, 50 steps a second
+    // look smooth at the display's rate.
+    glm::vec3 StepStartPosition(int i) const;
     // Teleports particles (level set-up): velocity zero, no travel.
     void SetParticlePosition(int i, const glm::vec3& p);
     float Radius() const { return desc_.radius; }
