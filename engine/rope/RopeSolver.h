@@ -175,6 +175,8 @@ public:
     // Stores the colour the tension colour starts from and where each substep's tension colour
     // goes (the rope's material); the sink may be empty.
     void InitializeTension(const glm::vec4& color, std::function<void(const glm::vec4&)> sink);
+    // The colour the tension colouring starts from, from the next check on.
+    void SetTensionBaseColor(const glm::vec4& color) { storedColor_ = color; }
     bool CanMove() const { return canMove_; }
     const glm::vec4& TensionColor() const { return tensionColor_; }
     bool ChangeColorEnabled() const { return changeColorEnabled_; }

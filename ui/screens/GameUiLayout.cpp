@@ -27,6 +27,7 @@
 #include "ui/screens/LevelsMenuElement.h"
 #include "ui/screens/MainMenuPanel.h"
 #include "ui/screens/ParStarBadge.h"
+#include "ui/screens/SaveNotice.h"
 #include "ui/screens/ShopPopup.h"
 #include "ui/screens/TogglerButtonBase.h"
 
@@ -263,18 +264,21 @@ void ToggleRow(SceneObject& card, const std::string& name, float y, const std::s
 }
 
 void BuildPopups(SceneObject& popups) {
-    SceneObject& settings = PopupCard(popups, "SettingsPopup", {840.0f, 1120.0f}, "Settings");
+    // Four switch rows, 220 apart, under the title: the card grows by a row's step for each.
+    SceneObject& settings = PopupCard(popups, "SettingsPopup", {840.0f, 1340.0f}, "Settings");
     auto* sp = settings.AddComponent<SettingsPopup>();
     PopupDefaults(*sp);
     sp->_closeButton =
         &IconButton(settings, "CloseButton", {1.0f, 1.0f}, {-30.0f, -30.0f},
                     GameUiLayout::kMinTouchTarget, glm::vec4(0.9f, 0.35f, 0.35f, 1.0f), "close");
-    ToggleRow<ToggleSoundEffectsButton>(settings, "SoundToggle", 170.0f, "Sound", "speaker",
+    ToggleRow<ToggleSoundEffectsButton>(settings, "SoundToggle", 280.0f, "Sound", "speaker",
                                         "speaker_off");
-    ToggleRow<ToggleVibrationEffectsButton>(settings, "VibrationToggle", -50.0f, "Vibration",
+    ToggleRow<ToggleVibrationEffectsButton>(settings, "VibrationToggle", 60.0f, "Vibration",
                                             "vibrate", "vibrate_off");
-    ToggleRow<ToggleColorSymbolsButton>(settings, "SymbolsToggle", -270.0f, "Symbols",
+    ToggleRow<ToggleColorSymbolsButton>(settings, "SymbolsToggle", -160.0f, "Symbols",
                                         "sym_diamond", "sym_diamond");
+    ToggleRow<ToggleRopeColoursButton>(settings, "RopeColoursToggle", -380.0f, "Rope colours",
+                                       "sym_circle", "sym_circle");
 
     // The win is shown on the lit picture: the card sits low, under the figure (the picture
     // camera leaves the lower part of the screen to it), and the background is not dimmed.
@@ -420,6 +424,19 @@ void BuildGuide(SceneObject& canvas) {
     visual.SetActive(false);
 }
 
+// Just below the level bar, over everything but the crossfade: a dark pill with the store's words.
+void BuildSaveNotice(SceneObject& canvas) {
+    SceneObject& root = Stretched(canvas, "SaveNotice");
+    auto* notice = root.AddComponent<SaveNotice>();
+    // Between the level bar (230 high) and the guide's text below it, one line wide enough for the
+    // longest of the store's sentences.
+    SceneObject& visual = Placed(root, "Visual", {0.5f, 1.0f}, {0.0f, -272.0f}, {1040.0f, 76.0f});
+    AddImage(visual, Rounded(38.0f), glm::vec4(0.55f, 0.10f, 0.10f, 0.92f), false);
+    notice->_visual = &visual;
+    notice->_text = &Label(visual, "", 34.0f, kWhite, true);
+    visual.SetActive(false);
+}
+
 }  // namespace
 
 std::shared_ptr<const engine::ObjectTemplate> GameUiLayout::LevelButtonTemplate() {
@@ -560,6 +577,7 @@ void GameUiLayout::Build(Talwick::TalwickUi::TalUIManager& manager) {
     floatingController->_floatingParticlePrefab = FloatingParticleTemplate();
 
     BuildGuide(canvas);
+    BuildSaveNotice(canvas);
     SceneObject& pool = Stretched(canvas, "UiPoolContainer");
 
     SceneObject& crossfade = Stretched(canvas, "Crossfade");
