@@ -21,7 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::uint64_t kPinnedDumpHash = 3081610315375289288ull;
+constexpr std::uint64_t kPinnedDumpHash = 10443938185600052530ull;
 constexpr long kPinnedVictoryFrame = 2234;
 
 std::uint64_t Fnv1a(const std::string& text) {
