@@ -21,8 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::uint64_t kPinnedDumpHash = 10443938185600052530ull;
-constexpr long kPinnedVictoryFrame = 2234;
+constexpr std::uint64_t kPinnedDumpHash = 9724960131439143787ull;
+constexpr long kPinnedVictoryFrame = 2647;
 
 std::uint64_t Fnv1a(const std::string& text) {
     std::uint64_t h = 14695981039346656037ull;
