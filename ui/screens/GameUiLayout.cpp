@@ -27,6 +27,7 @@
 #include "ui/screens/LevelsMenuElement.h"
 #include "ui/screens/MainMenuPanel.h"
 #include "ui/screens/ParStarBadge.h"
+#include "ui/screens/SaveNotice.h"
 #include "ui/screens/ShopPopup.h"
 #include "ui/screens/TogglerButtonBase.h"
 
@@ -425,6 +426,19 @@ void BuildGuide(SceneObject& canvas) {
     visual.SetActive(false);
 }
 
+// Just below the level bar, over everything but the crossfade: a dark pill with the store's words.
+void BuildSaveNotice(SceneObject& canvas) {
+    SceneObject& root = Stretched(canvas, "SaveNotice");
+    auto* notice = root.AddComponent<SaveNotice>();
+    // Between the level bar (230 high) and the guide's text below it, one line wide enough for the
+    // longest of the store's sentences.
+    SceneObject& visual = Placed(root, "Visual", {0.5f, 1.0f}, {0.0f, -272.0f}, {1040.0f, 76.0f});
+    AddImage(visual, Rounded(38.0f), glm::vec4(0.55f, 0.10f, 0.10f, 0.92f), false);
+    notice->_visual = &visual;
+    notice->_text = &Label(visual, "", 34.0f, kWhite, true);
+    visual.SetActive(false);
+}
+
 }  // namespace
 
 std::shared_ptr<const engine::ObjectTemplate> GameUiLayout::LevelButtonTemplate() {
@@ -574,6 +588,7 @@ void GameUiLayout::Build(Talwick::TalwickUi::TalUIManager& manager) {
     floatingController->_floatingParticlePrefab = FloatingParticleTemplate();
 
     BuildGuide(canvas);
+    BuildSaveNotice(canvas);
     SceneObject& pool = Stretched(canvas, "UiPoolContainer");
 
     SceneObject& crossfade = Stretched(canvas, "Crossfade");
