@@ -126,9 +126,12 @@ void RopeController::LateUpdate() {
     if (!_rope) return;
     auto* mesh = _ropeMeshRenderer.Get();
     if (!mesh) return;
+    // Drawn between the physics steps' last two states, as its plugs are (RopeHandle).
+    const float alpha = engine::GameTime().fixedAlpha;
     _points.resize(static_cast<std::size_t>(_rope->ParticleCount()));
     for (int i = 0; i < _rope->ParticleCount(); ++i)
-        _points[static_cast<std::size_t>(i)] = _rope->ParticlePosition(i);
+        _points[static_cast<std::size_t>(i)] =
+            glm::mix(_rope->StepStartPosition(i), _rope->ParticlePosition(i), alpha);
     mesh->SetPoints(_points);
 }
 
