@@ -282,6 +282,7 @@ TEST_F(RopeInputTest, AWarningRedGrowsFromWellWithinTheReachAndShowsBeforeTheSen
     level->CurrentStage()->Solver().ParticleContacts.Subscribe(
         [&](engine::RopeSolver& solver, const std::vector<engine::ParticleContact>& contacts) {
             for (const engine::ParticleContact& c : contacts) {
+                if (c.distance > 0.01f) continue;  // near, reported, but not touching
                 int a = 0, b = 0, size = 0;
                 solver.SimplexRange(c.bodyA, a, size);
                 solver.SimplexRange(c.bodyB, b, size);
