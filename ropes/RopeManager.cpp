@@ -179,6 +179,7 @@ void RopeManager::OnRopeHandleSelected(RopeHandle* handle) {
         handle->GrabSwingingHandle();
     } else {
         handle->SetIsSettled(false);
+        TakeUp(*handle);
     }
 }
 
@@ -197,6 +198,10 @@ bool RopeManager::RefuseIfHeld(RopeHandle& handle) {
     TalwickFeedback::PlayFeedback::Play(TalwickFeedback::PlayFeedback::Moment::RopeHeld);
     HandleHeld.Raise(&handle, holders);
     return true;
+}
+
+void RopeManager::TakeUp(RopeHandle& handle) {
+    if (RopeController* rope = handle.OwnerRope()) rope->RideOver(++_rideRank);
 }
 
 void RopeManager::LayOnTop(RopeController& rope) const {
@@ -277,6 +282,7 @@ bool RopeManager::CarryTo(RopeHandle* handle, RopeHandleTarget* target) {
     _carryTarget = target;
     _carryStart = handle->GetTransform().Position();
     handle->SetIsSettled(false);
+    TakeUp(*handle);
     return true;
 }
 
@@ -289,7 +295,6 @@ void RopeManager::LiftHeldRope() {
     // While a plug is in hand its whole rope is drawn brighter, and so is the plug at the other
     // end: with every rope black, that is how a player sees which end belongs to which rope.
     RopeHandle* held = _selectedHandle.Get();
-    if (held == _liftedHandle.Get()) return;
     auto lift = [](RopeHandle* handle, float amount) {
         if (!handle) return;
         if (RopeController* rope = handle->OwnerRope()) {
@@ -299,8 +304,11 @@ void RopeManager::LiftHeldRope() {
             if (auto* plug = other->MeshRenderer()) plug->lift = amount;
         }
     };
-    lift(_liftedHandle.Get(), 0.0f);
-    lift(held, 1.0f);
+    if (held != _liftedHandle.Get()) lift(_liftedHandle.Get(), 0.0f);
+    // The brighter look gives way to the warning red as the rope nears its limit: lit, the red
+    // reads pink.
+    RopeController* rope = held ? held->OwnerRope() : nullptr;
+    lift(held, rope ? 1.0f - rope->WarningGrade() : 1.0f);
     _liftedHandle = held;
 }
 
@@ -349,7 +357,7 @@ glm::vec3 RopeManager::InputPosToHandlePosForHang() const {
 
 void RopeManager::SendBack() {
     if (RopeHandle* handle = _selectedHandle.Get()) {
-        handle->SnapTo(_selectedHandleInitialPosition, nullptr);
+        handle->SendBackTo(_selectedHandleInitialPosition);
         TalwickFeedback::PlayFeedback::Play(TalwickFeedback::PlayFeedback::Moment::PlugSentBack);
     }
     _selectedHandle = nullptr;

@@ -343,7 +343,11 @@ TEST(Window, AwayPausesMutesAndSleepsUntilThePlayerIsBack) {
         Uint64 awayAt = 0;
         o.onFrame = [&](platform::WindowedContext& ctx) {
             ++frames;
-            if (phase == 0 && frames == 20) {
+            // A window manager gives a new window the focus: the player leaves only after it
+            // has, so that its late focus event cannot end the time away early.
+            const bool focused =
+                (SDL_GetWindowFlags(ctx.window.Handle()) & SDL_WINDOW_INPUT_FOCUS) != 0;
+            if (phase == 0 && frames >= 20 && (focused || !realWindow || frames >= 120)) {
                 gameFrameAway = rt.time.frameCount;
                 drawnAway = ctx.framesDrawn;
                 PushWindowEvent(c.leave);
