@@ -71,11 +71,23 @@ int LevelCount() {
     return n;
 }
 
+// The sanitizers make a step some thirty times slower (the whole table takes minutes there): they
+// play the first moves of two levels (Level000 and Level013, 15 moves) and five random sequences.
+#ifdef TW_SANITIZE
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+bool InSlice(int level) {
+    return !kSanitized || level == 0 || level == 13;
+}
+
 TEST(MoveAgreement, EveryFirstMoveOfEveryLevelDoesWhatTheRulesSay) {
     engine::Log::SetEcho(false);
     const bool print = std::getenv("TW_AGREEMENT_TABLE") != nullptr;
     int moves = 0, agreeing = 0;
     for (int i = 0, n = LevelCount(); i < n; ++i) {
+        if (!InSlice(i)) continue;
         const LevelData level = LoadLevel(i);
         const Tally t = PlayFirstStage(level);
         moves += t.moves;
@@ -91,8 +103,8 @@ TEST(MoveAgreement, EveryFirstMoveOfEveryLevelDoesWhatTheRulesSay) {
 
 // Random play, under-rope drags included, across the campaign and endless levels 1 to 20: the
 // model and the ropes agree after every drop. A sequence is three drags from a level's start;
-// the unit run plays one per level (46), TW_RANDOM_PLAY_SEQUENCES=200 the whole soak (ctest's
-// soak.random_play).
+// the unit run plays one per level (46; 5 under the sanitizers), TW_RANDOM_PLAY_SEQUENCES=200 the
+// whole soak (ctest's soak.random_play, about 16 s in release).
 TEST(MoveAgreement, RandomPlayKeepsTheRopesOnTheRulesBoard) {
     engine::Log::SetEcho(false);
     std::vector<LevelData> levels;
@@ -103,7 +115,9 @@ TEST(MoveAgreement, RandomPlayKeepsTheRopesOnTheRulesBoard) {
         levels.push_back(endless.value());
     }
     const char* wanted = std::getenv("TW_RANDOM_PLAY_SEQUENCES");
-    const int sequences = wanted ? std::atoi(wanted) : static_cast<int>(levels.size());
+    const int sequences = wanted       ? std::atoi(wanted)
+                          : kSanitized ? 5
+                                       : static_cast<int>(levels.size());
     int disagreeing = 0;
     for (int i = 0; i < sequences; ++i) {
         const LevelData& level = levels[static_cast<std::size_t>(i) % levels.size()];
