@@ -1,6 +1,8 @@
 // Playing a level with the real ropes; see PhysicalPlay.h.
 #include "level/PhysicalPlay.h"
 
+#include <optional>
+
 #include "engine/camera/Camera.h"
 #include "engine/camera/CameraBrain.h"
 #include "engine/core/ObjectTemplate.h"
@@ -54,7 +56,15 @@ private:
 }  // namespace
 
 AutoplayResult PlayWithPhysics(const LevelData& level, double limitSeconds) {
-    engine::Runtime rt;
+    // Inside the game (an endless level made while the player waits) the game's runtime and its
+    // static state stay as they are around this one.
+    std::optional<engine::Runtime> runtime;
+    if (engine::Runtime::HasCurrent()) {
+        runtime.emplace(engine::Runtime::Nested{});
+    } else {
+        runtime.emplace();
+    }
+    engine::Runtime& rt = *runtime;
     const LevelData data = level;
     auto objectTemplate = engine::ObjectTemplate::FromBuilder(
         data.name, [data](engine::SceneObject& root) { BuildLevel(root, data); });
@@ -64,6 +74,9 @@ AutoplayResult PlayWithPhysics(const LevelData& level, double limitSeconds) {
     cam->AddComponent<engine::Camera>();
     cam->AddComponent<engine::CameraBrain>();
     auto* manager = rt.CreateObject("RopeManager")->AddComponent<RopeManager>();
+    // The game may be running around this play (an endless level being made): its link to its
+    // own level comes back afterwards.
+    auto outerLevel = RopeManager::CurrentLevel;
     RopeManager::CurrentLevel = [behaviour] { return behaviour; };
     for (auto* r : rt.FindAll<RopeController>(true)) r->Initialize({0, 0, 0, 1});
     behaviour->Initialize();
@@ -72,7 +85,7 @@ AutoplayResult PlayWithPhysics(const LevelData& level, double limitSeconds) {
     DirectFinger finger(rt, *manager);
     Autoplayer player(*behaviour, data, finger, [&] { return victory; });
     AutoplayResult result = player.Play(limitSeconds);
-    RopeManager::CurrentLevel = nullptr;
+    RopeManager::CurrentLevel = outerLevel;
     return result;
 }
 

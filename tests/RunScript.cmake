@@ -1,6 +1,7 @@
 # Runs one driver script in a fresh data folder and checks the exit status. A script's first line
 # may be "# exit N" (the expected status) and a line "# args: ..." adds driver options
-# (@DATA@ stands for tests/data).
+# (@DATA@ stands for tests/data), and a line "# data: NAME" starts the run from the saved data in
+# tests/data/NAME instead of an empty folder.
 cmake_minimum_required(VERSION 3.25)  # new rules: "@DATA@" below is literal text, not a variable
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
@@ -10,6 +11,8 @@ set(extra)
 foreach(line ${lines})
   if(line MATCHES "^# exit ([0-9]+)")
     set(expected ${CMAKE_MATCH_1})
+  elseif(line MATCHES "^# data: ([A-Za-z0-9_]+)$")
+    file(COPY ${DATA}/${CMAKE_MATCH_1}/ DESTINATION ${WORK}/data)
   elseif(line MATCHES "^# args: (.*)$")
     string(REPLACE "@DATA@" "${DATA}" args "${CMAKE_MATCH_1}")
     separate_arguments(extra UNIX_COMMAND "${args}")

@@ -21,7 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::uint64_t kPinnedDumpHash = 1346091254646730108ull;
+constexpr std::uint64_t kPinnedDumpHash = 13251958646459321369ull;
 constexpr long kPinnedVictoryFrame = 2138;
 
 std::uint64_t Fnv1a(const std::string& text) {

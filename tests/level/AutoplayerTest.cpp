@@ -6,8 +6,8 @@
 #include <filesystem>
 
 #include "engine/core/Log.h"
-#include "level/EndlessLevels.h"
 #include "level/LevelFile.h"
+#include "level/LevelGenerator.h"
 #include "level/PhysicalPlay.h"
 
 namespace {
@@ -49,7 +49,12 @@ TEST(Autoplayer, OnCrowdedBoardsThePhysicsFollowsThePlan) {
     }
     // And a plug carried straight past its rope's other plug, which folds the rope over it and
     // drags the rope beside it along: the finger swings round (endless level 44's second move).
-    auto endless = MakeEndlessLevel(44);
+    // That board came from an earlier endless recipe; made again here from it and its seed.
+    LevelRecipe recipe;
+    recipe.name = "Endless0044";
+    recipe.stages = {MakeStageRecipe(4, 3, 4, 2, BoardShape::Wide, false, 80),
+                     MakeStageRecipe(4, 4, 5, 1, BoardShape::LetterT, false, 80)};
+    auto endless = GenerateLevel(recipe, 44u * 7919u);
     ASSERT_TRUE(endless.ok()) << endless.error();
     AutoplayResult r = PlayWithPhysics(endless.value(), 240.0);
     EXPECT_TRUE(r.finished) << r.failure;

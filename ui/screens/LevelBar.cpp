@@ -146,7 +146,7 @@ void LevelBar::Refresh() {
         for (auto* b : {_backButton, _restartButton, _undoButton, _hintButton}) SetUsable(b, false);
         return;
     }
-    if (_titleText) _titleText->text = "Level " + std::to_string(aids->LevelNumber());
+    if (_titleText) _titleText->text = aids->Title();
     if (_stageText) {
         _stageText->text = "Stage " + std::to_string(aids->StageNumber()) + "/" +
                            std::to_string(aids->StageCount());
