@@ -158,7 +158,10 @@ UiLinks UiLinks::ToGameSystems() {
     };
     // Without a main camera a point stays where it is (headless tests of the UI alone).
     l.worldToScreenPoint = [](glm::vec3 p) {
+        // The scene's own main camera when the camera system holds none (as the colour symbols
+        // and the hand do): a world point is never a screen point.
         engine::Camera* camera = TalwickCamera::TalCameraManager::MainCamera();
+        if (!camera) camera = engine::Camera::Main();
         return camera ? camera->WorldToScreenPoint(p) : p;
     };
     l.levelMapSprite = [levels](MapSprite which) {

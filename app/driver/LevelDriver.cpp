@@ -11,12 +11,15 @@
 #include "app/driver/ScriptCommands.h"
 #include "app/driver/UiDriver.h"
 #include "camera/TalCameraManager.h"
+#include "data/BoardTheme.h"
 #include "data/GameConfiguration.h"
 #include "engine/camera/Camera.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Result.h"
 #include "engine/core/Runtime.h"
 #include "engine/frontend/Frontend.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
 #include "framework/CustomSceneManager.h"
 #include "gamecycle/LevelManager.h"
 #include "gamecycle/PlayerAids.h"
@@ -107,6 +110,12 @@ nlohmann::json ViewportOf(glm::vec3 world) {
     return nlohmann::json::array({v.x, v.y});
 }
 
+std::string ColorText(const glm::vec4& c) {
+    char b[64];
+    std::snprintf(b, sizeof b, "[%.3g, %.3g, %.3g, %.3g]", c.r, c.g, c.b, c.a);
+    return b;
+}
+
 std::string ColorName(const glm::vec4& c) {
     for (int i = 0; i < RopeColorConfig::kCount; i += 2) {
         auto key = static_cast<Game::RopeSystem::Scripts::RopeColors>(i);
@@ -174,6 +183,42 @@ const bool kPictureCondition = RegisterCondition(
          bool holds = now == args[1] || (args[1] == "on" && now == "victory");
          return {holds, "picture " + now};
      }});
+
+std::string LevelDataOf(const std::string& name, Game::Level::LevelData& data);
+
+// The running stage as the board theme THEME would draw it: the board in the theme's colour and
+// every rope still on the board in its base colour (the level's own where the theme has none).
+ConditionOutcome BoardThemeHolds(const std::string& themeId) {
+    auto theme = Talwick::TalwickData::BoardThemes::Find(Talwick::TalwickData::ItemId(themeId));
+    if (!theme) return {false, "no board theme " + themeId + " in the item catalogue"};
+    TanglewireLevelBehaviour* level = Level();
+    Game::Level::Scripts::LevelStage* stage = level ? level->CurrentStage() : nullptr;
+    if (!stage) return {false, "no stage running"};
+    Game::Level::LevelData data;
+    if (std::string error = LevelDataOf(LevelName(), data); !error.empty()) return {false, error};
+    const std::size_t index = static_cast<std::size_t>(level->CurrentStageIndex());
+    if (index >= data.stages.size()) return {false, "no stage running"};
+    const glm::vec4 board = theme->BoardColor.value_or(data.stages[index].boardColor);
+    const glm::vec4 rope = theme->RopeColor.value_or(glm::vec4(0.0f, 0.0f, 0.0f, 1.0f));
+    auto near = [](const glm::vec4& a, const glm::vec4& b) {
+        return glm::all(glm::lessThan(glm::abs(a - b), glm::vec4(1e-4f)));
+    };
+    engine::SceneObject* boardObject = stage->Owner().Find("Board");
+    auto* mesh = boardObject ? boardObject->GetComponent<engine::render::MeshRenderer>() : nullptr;
+    const glm::vec4 drawn =
+        mesh && mesh->GetMaterial(0) ? mesh->GetMaterial(0)->Color() : glm::vec4(-1);
+    if (!near(drawn, board)) return {false, "the board is drawn in " + ColorText(drawn)};
+    for (RopeController* r : stage->Ropes()) {
+        if (!r->IsCollectionStarted() && !near(r->BaseColor(), rope))
+            return {false, r->RopeId() + " is drawn in " + ColorText(r->BaseColor())};
+    }
+    return {true, ""};
+}
+
+const bool kBoardThemeCondition = RegisterCondition(
+    {"board_theme", "board_theme THEME",
+     [](const Args& args) -> std::string { return ExpectArgs(args, 1, "board_theme THEME"); },
+     [](const Args& args) -> ConditionOutcome { return BoardThemeHolds(args[0]); }});
 
 const bool kRopeCondition = RegisterCondition(
     {"rope", "rope ROPE collected|hanged|plugged",
@@ -800,6 +845,8 @@ const char* HintStateName(PlayerAids::HintState s) {
             return "showing";
         case PlayerAids::HintState::NotFound:
             return "notfound";
+        case PlayerAids::HintState::OffPlan:
+            return "undo";
     }
     return "hidden";
 }
@@ -856,7 +903,7 @@ const bool kBoardCondition = RegisterCondition(
      }});
 
 const bool kHintCondition =
-    RegisterCondition({"hint", "hint == hidden|planning|showing|notfound", CheckEquals,
+    RegisterCondition({"hint", "hint == hidden|planning|showing|notfound|undo", CheckEquals,
                        [](const Args& args) -> ConditionOutcome {
                            PlayerAids* aids = PlayerAids::Instance();
                            const std::string now =
@@ -900,7 +947,8 @@ const bool kAidsDump = RegisterDumpSection("aids", [] {
     nlohmann::json hint = {{"state", HintStateName(aids->GetHintState())},
                            {"expanded", aids->HintExpanded()},
                            {"frames", aids->HintFrames()}};
-    if (aids->GetHintState() == PlayerAids::HintState::Showing) {
+    if (aids->GetHintState() == PlayerAids::HintState::Showing ||
+        aids->GetHintState() == PlayerAids::HintState::OffPlan) {
         const glm::vec2 from = ToViewport(aids->HintFrom()), to = ToViewport(aids->HintTo());
         hint["from"] = {from.x, from.y};
         hint["to"] = {to.x, to.y};
@@ -945,30 +993,50 @@ const bool kPressPlug = RegisterCommand(
 
 constexpr const char* kHintButton = "LevelPanel/HintButton";
 
+// What one followed hint did.
+enum class Followed { Nothing, Move, Cable, Undo };
+
 // One hint followed, as a player would: tap the hint button, wait for the hand, press where the
-// hand starts, carry the finger to where it ends, hold it there a moment and let go. `cable` is
-// set when the move was a cable's, in picture mode.
-CommandOutcome FollowOneHint(DriverContext& context, bool* cable) {
+// hand starts, carry the finger to where it ends, hold it there a moment and let go. A hand that
+// points at the undo button (the board is off the hint's plan) is followed by a tap there.
+CommandOutcome FollowOneHint(DriverContext& context, Followed* followed) {
+    if (followed) *followed = Followed::Nothing;
     if (!WaitFor(
             context, [] { return Holds("interactable", {kHintButton}); }, 20.0)) {
         return {false, "expected the hint button to be interactable, found it off"};
     }
-    Run(context, "click", {kHintButton});
-    WaitFor(
-        context,
-        [] {
-            PlayerAids* a = PlayerAids::Instance();
-            return !a || a->GetHintState() != PlayerAids::HintState::Planning;
-        },
-        20.0);
+    // A hand already on the undo button is the hint's answer; the button is not asked again.
     PlayerAids* aids = PlayerAids::Instance();
+    if (!aids || aids->GetHintState() != PlayerAids::HintState::OffPlan) {
+        Run(context, "click", {kHintButton});
+        WaitFor(
+            context,
+            [] {
+                PlayerAids* a = PlayerAids::Instance();
+                return !a || a->GetHintState() != PlayerAids::HintState::Planning;
+            },
+            20.0);
+        aids = PlayerAids::Instance();
+    }
     if (aids && aids->GetHintState() == PlayerAids::HintState::NotFound)
         return {false, "expected a hint in " + LevelName() + ", found \"" +
                            PlayerAids::kNotFoundText + "\""};
+    if (aids && aids->GetHintState() == PlayerAids::HintState::OffPlan) {
+        const glm::vec2 at = ToViewport(aids->HintTo());
+        context.Press(at);
+        context.Frame();
+        context.Release();
+        context.Frame();
+        if (followed) *followed = Followed::Undo;
+        WaitFor(
+            context, [] { return false; }, 0.2);
+        return {};
+    }
     if (!aids || aids->GetHintState() != PlayerAids::HintState::Showing) return {};
     const glm::vec2 from = ToViewport(aids->HintFrom());
     const glm::vec2 to = ToViewport(aids->HintTo());
-    if (cable) *cable = Level() && Level()->IsInPictureState();
+    if (followed)
+        *followed = Level() && Level()->IsInPictureState() ? Followed::Cable : Followed::Move;
     context.Press(from);
     context.Frame();
     for (int i = 1; i <= 6; ++i) {
@@ -996,7 +1064,7 @@ CommandOutcome PlayByHints(DriverContext& context, double limit) {
         return l && l->Picture() && l->Picture()->VictoryWasRequested();
     };
     const double start = engine::GameTime().time;
-    int cables = 0, hints = 0, advised = 0;
+    int cables = 0, hints = 0, undos = 0, restarts = 0;
     while (!victory()) {
         if (engine::GameTime().time - start > limit || context.QuitRequested()) {
             return {false, "expected " + name + " finished by following hints within " +
@@ -1006,23 +1074,26 @@ CommandOutcome PlayByHints(DriverContext& context, double limit) {
             context.Frame();
             continue;
         }
-        bool cable = false;
-        if (CommandOutcome o = FollowOneHint(context, &cable); !o.ok) {
+        Followed followed = Followed::Nothing;
+        if (CommandOutcome o = FollowOneHint(context, &followed); !o.ok) {
             // The game's own advice when it finds no hint: undo, else restart, and ask again.
             PlayerAids* aids = PlayerAids::Instance();
             if (!aids || aids->GetHintState() != PlayerAids::HintState::NotFound) return o;
-            const char* advice = Holds("interactable", {"LevelPanel/UndoButton"})
-                                     ? "LevelPanel/UndoButton"
-                                     : "LevelPanel/RestartButton";
+            const bool undo = Holds("interactable", {"LevelPanel/UndoButton"});
+            const char* advice = undo ? "LevelPanel/UndoButton" : "LevelPanel/RestartButton";
             if (!Holds("interactable", {advice})) return o;
             Run(context, "click", {advice});
             WaitFor(
                 context, [] { return false; }, 1.0);
-            ++advised;
+            ++(undo ? undos : restarts);
             continue;
         }
-        ++hints;
-        cables += cable ? 1 : 0;
+        if (followed == Followed::Undo) {
+            ++undos;
+        } else {
+            ++hints;
+            cables += followed == Followed::Cable ? 1 : 0;
+        }
     }
     int par = 0, moves = 0;
     if (PlayerAids* aids = PlayerAids::Instance()) {
@@ -1030,10 +1101,12 @@ CommandOutcome PlayByHints(DriverContext& context, double limit) {
         moves = aids->Moves();
     }
     char line[200];
-    std::snprintf(line, sizeof line, "%s moves %d par %d cables %d hints %d game %.1f s%s",
-                  name.c_str(), moves, par, cables, hints, engine::GameTime().time - start,
-                  advised ? (" undo/restart " + std::to_string(advised)).c_str() : "");
-    context.Print(line);
+    std::snprintf(line, sizeof line, "%s moves %d par %d cables %d hints %d game %.1f s",
+                  name.c_str(), moves, par, cables, hints, engine::GameTime().time - start);
+    std::string text = line;
+    if (undos) text += " undo " + std::to_string(undos);
+    if (restarts) text += " restart " + std::to_string(restarts);
+    context.Print(text);
     OverPar() += par >= 0 && moves > par ? 1 : 0;
     return {};
 }

@@ -28,11 +28,15 @@ void Canvas::OnDestroy() {
     if (auto* events = Owner().GetRuntime().FindService<EventSystem>()) events->RemoveCanvas(this);
 }
 
+float Canvas::ScaleFor(glm::vec2 px) {
+    return std::min(px.x / kReferenceSize.x, px.y / kReferenceSize.y);
+}
+
 void Canvas::Refresh() {
     const Screen& screen = Owner().GetRuntime().screen;
     glm::vec2 px(static_cast<float>(std::max(screen.width, 1)),
                  static_cast<float>(std::max(screen.height, 1)));
-    scale_ = std::min(px.x / kReferenceSize.x, px.y / kReferenceSize.y);
+    scale_ = ScaleFor(px);
     Transform& t = GetTransform();
     const glm::ivec2 now{screen.width, screen.height};
     // Layout changes sync as they are made; only a new screen size moves everything.

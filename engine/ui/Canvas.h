@@ -24,6 +24,8 @@ public:
     // positions.
     void Refresh();
     float ScaleFactor() const { return scale_; }
+    // The scale a canvas takes on a screen of this many pixels.
+    static float ScaleFor(glm::vec2 screenPixels);
     // Canvas size in reference units (at least the reference size in one direction).
     glm::vec2 Size() const;
     RectTransform& Rect();

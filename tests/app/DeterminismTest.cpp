@@ -21,8 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::uint64_t kPinnedDumpHash = 13251958646459321369ull;
-constexpr long kPinnedVictoryFrame = 2138;
+constexpr std::uint64_t kPinnedDumpHash = 11388544892491617600ull;
+constexpr long kPinnedVictoryFrame = 2647;
 
 std::uint64_t Fnv1a(const std::string& text) {
     std::uint64_t h = 14695981039346656037ull;

@@ -123,18 +123,17 @@ TEST_F(RopeInputTest, ADragFollowsTheFingerAtTwoTenthsPerFrameAndGivesALittlePas
     RopeHandle* dragged = ropes[0]->Handle2();
     const glm::vec3 other = ropes[0]->Handle1()->GetTransform().Position();
     manager->OnRopeHandleSelected(dragged);
-    struct Case {
-        float fingerPastReach;
-        float handleFromOther;
-    };
-    // Past the reach the handle takes a share of the finger's overshoot, up to a cap; one drag
+    // Past the reach the handle takes a share of the finger's overshoot (from the other end, in
+    // 3D: the finger is on the carry plane, the other end on its socket), up to a cap; one drag
     // going further and further.
-    for (const Case& c : {Case{0.3f, 3.0f + 0.3f * RopeManager::kOverdrawGain},
-                          Case{8.0f, 3.0f + RopeManager::kMaxOverdraw}}) {
-        SCOPED_TRACE(c.fingerPastReach);
+    for (const float fingerPastReach : {0.3f, 8.0f}) {
+        SCOPED_TRACE(fingerPastReach);
         // On the plane a carried handle moves in.
-        const glm::vec3 finger = {other.x + 3.0f + c.fingerPastReach,
+        const glm::vec3 finger = {other.x + 3.0f + fingerPastReach,
                                   RopeManager::_handleYPositionWhenSelected, other.z};
+        const float overshoot = glm::length(finger - other) - 3.0f;
+        const float handleFromOther =
+            3.0f + std::min(RopeManager::kMaxOverdraw, overshoot * RopeManager::kOverdrawGain);
         engine::PointerDevice::Get().SetContact(0, true,
                                                 glm::vec2(camera->WorldToScreenPoint(finger)));
         glm::vec3 last = dragged->GetTransform().Position();
@@ -148,8 +147,30 @@ TEST_F(RopeInputTest, ADragFollowsTheFingerAtTwoTenthsPerFrameAndGivesALittlePas
         }
         EXPECT_LE(longest, 0.2f * 2 + 1e-3f);  // one physics step per frame at 60 fps, two at times
         EXPECT_TRUE(manager->HasSelectedHandle());
-        EXPECT_NEAR(glm::length(last - other), c.handleFromOther, 0.03f);
+        EXPECT_NEAR(glm::length(last - other), handleFromOther, 0.01f);
     }
+}
+
+TEST_F(RopeInputTest, APlugHeldPastTheReachStaysPut) {
+    // A finger held still past the reach, off the line through the other end: the plug goes to
+    // the nearest point the reach allows and stays there, frame after frame.
+    Build();
+    RopeHandle* dragged = ropes[0]->Handle2();
+    const glm::vec3 other = ropes[0]->Handle1()->GetTransform().Position();
+    manager->OnRopeHandleSelected(dragged);
+    const glm::vec3 finger = other + glm::vec3(2.6f, 0.75f, 2.2f);
+    engine::PointerDevice::Get().SetContact(0, true, glm::vec2(camera->WorldToScreenPoint(finger)));
+    glm::vec3 last = dragged->GetTransform().Position();
+    float latest = 0.0f;
+    for (int i = 0; i < 120; ++i) {
+        manager->OnRopeHandleMoved({0.9f, 0.5f});
+        rt.Frame(kFrame);
+        const glm::vec3 now = dragged->GetTransform().Position();
+        if (i >= 90) latest = std::max(latest, glm::length(now - last));
+        last = now;
+    }
+    ASSERT_TRUE(manager->HasSelectedHandle());
+    EXPECT_LT(latest, 1e-4f);
 }
 
 TEST_F(RopeInputTest, APullPastTheReachReddensTheRopeBeforeItIsSentBack) {

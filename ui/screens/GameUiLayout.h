@@ -9,6 +9,8 @@
 
 #include <memory>
 
+#include <glm/glm.hpp>
+
 #include "engine/core/ObjectTemplate.h"
 
 namespace Talwick::TalwickUi {
@@ -29,6 +31,17 @@ struct GameUiLayout {
     // third row, two whole rows of the route below it, and rows start a margin inside the edge.
     static constexpr float kMapOriginHeight =
         2.0f * kLevelElementHeight + kMapWindowMargin - 400.0f;
+
+    // The victory card, at the bottom of the reference canvas: the picture camera keeps the lit
+    // figure above its top edge and the star on it (half of the star's 170 above the card).
+    static constexpr glm::vec2 kVictoryCardSize{860.0f, 700.0f};
+    static constexpr float kVictoryCardBottom = 60.0f;
+    static constexpr float kVictoryCardReach = kVictoryCardBottom + 700.0f + 85.0f;
+
+    // Where the lit figure stands while the victory card is open: the band of the screen
+    // (viewport heights from the bottom, x the lower edge and y the upper) above the card and
+    // its star and below the level bar, each with a margin for the cables' glow.
+    static glm::vec2 LitFigureBand(glm::ivec2 screenPixels);
 
     // Builds the tree below the manager's object and sets the manager's references.
     static void Build(Talwick::TalwickUi::TalUIManager& manager);

@@ -78,6 +78,7 @@ void GuideUIController::DoHandAnimation(HandAnimationType animationType) {
         case HandAnimationType::None:
             _handScaleTween.Kill();
             _handAnimActive = false;
+            if (_tutorialHand) _tutorialHand->GetTransform().SetLocalScale(glm::vec3(1.0f));
             return;
     }
     throw std::out_of_range("animationType: value out of range: " +

@@ -159,7 +159,30 @@ void LevelBar::Refresh() {
     SetUsable(_backButton, aids->CanGoBack());
     SetUsable(_restartButton, aids->CanRestart());
     SetUsable(_undoButton, aids->CanUndo());
+    PulseUndo(aids->UndoAdvised());
     SetUsable(_hintButton, aids->CanHint());
+}
+
+void LevelBar::PulseUndo(bool on) {
+    if (on == _undoPulsing || !_undoButton) return;
+    _undoPulsing = on;
+    _undoPulse.Kill();
+    // The icon pulses, not the button: the button's own press animation scales the button.
+    SceneObject* icon = _undoButton->Owner().Find("Icon");
+    engine::Transform& t = icon ? icon->GetTransform() : _undoButton->GetTransform();
+    t.SetLocalScale(glm::vec3(1.0f));
+    if (!on) return;
+    _undoPulse = engine::Tween::Scale(t, 1.3f, 0.45f);
+    _undoPulse.SetEase(engine::Ease::InOutSine).SetLoops(-1, engine::LoopType::Yoyo);
+}
+
+void LevelBar::OnDestroy() {
+    _undoPulse.Kill();
+}
+
+LevelBar* LevelBar::Shown() {
+    for (LevelBar* bar : engine::Runtime::Current().FindAll<LevelBar>(false)) return bar;
+    return nullptr;
 }
 
 TW_REGISTER_COMPONENT(LevelBar)

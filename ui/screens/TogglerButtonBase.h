@@ -36,4 +36,11 @@ public:
     void DoOnClick() override;
 };
 
+// Rope colours (ropes/RopeColours.h): takes effect from the next level played.
+class ToggleRopeColoursButton : public TogglerButtonBase {
+public:
+    bool IsEnabled() const override;
+    void DoOnClick() override;
+};
+
 }  // namespace Game::UISystem::Scripts

@@ -182,6 +182,22 @@
   Module.twState = function () {
     return JSON.parse(UTF8ToString(Module._tw_web_state()));
   };
+  // Sound starts only inside a gesture of the player's, and browsers do not count a touchstart
+  // as one (a touchend, a pointerup and a click are). So every gesture tries again while the
+  // sound is not running: the first touches may come before the game has its audio context, and
+  // a phone suspends a running context again (a call, another app taking the speaker).
+  function resumeAudio() {
+    if (typeof AL === "undefined" || !AL.currentCtx) return;
+    const context = AL.currentCtx.audioCtx;
+    if (context.state === "running") return;
+    context.resume().catch(function () {
+      // Refused outside a gesture the browser counts; the next one tries again.
+    });
+  }
+  for (const type of ["touchend", "pointerup", "click", "keydown"]) {
+    addEventListener(type, resumeAudio, { capture: true, passive: true });
+  }
+
   Module.twAudioState = function () {
     if (typeof AL === "undefined" || !AL.currentCtx) return "none";
     return AL.currentCtx.audioCtx.state;
