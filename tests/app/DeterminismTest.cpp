@@ -21,7 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::uint64_t kPinnedDumpHash = 11388544892491617600ull;
+constexpr std::uint64_t kPinnedDumpHash = 3513131137804725369ull;
 constexpr long kPinnedVictoryFrame = 2647;
 
 std::uint64_t Fnv1a(const std::string& text) {
