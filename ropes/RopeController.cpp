@@ -1,6 +1,7 @@
 // Rope controllers.
 #include "ropes/RopeController.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/ComponentRegistry.h"
@@ -122,6 +123,20 @@ void RopeController::Update() {
     _rope->UpdateStretchingScale(_rope->CurrentLength());
 }
 
+void RopeController::GlowAsHolder() {
+    auto* tube = _ropeMeshRenderer.Get();
+    if (!tube) return;
+    _holderGlow.Kill();
+    engine::Ref<engine::render::TubeRenderer> ref(tube);
+    tube->lift = 1.0f;
+    _holderGlow = engine::Tween::Value(1.0f, 0.0f, kHeldGlowSeconds,
+                                       [ref](float v) {
+                                           if (auto* t = ref.Get()) t->lift = v;
+                                       })
+                      .SetEase(engine::Ease::InQuad)
+                      .SetLink(*this);
+}
+
 void RopeController::LateUpdate() {
     if (!_rope) return;
     auto* mesh = _ropeMeshRenderer.Get();
@@ -137,6 +152,7 @@ void RopeController::LateUpdate() {
 
 void RopeController::OnDestroy() {
     _enlightTween.Kill();
+    _holderGlow.Kill();
     _completionSequence.Kill();
     if (_rope && _solver && engine::PhysicsService::Find()) {
         _rope->ColorUpdated.Unsubscribe(_colorToken);

@@ -84,7 +84,13 @@ public:
     // The sparks that run along the rope as it is gathered up (none: no burst).
     void SetCollectBurst(engine::render::ParticleEffect* burst) { _collectBurst = burst; }
     const Game::Level::RopeSettings& Settings() const { return _settings; }
+    // Where it crosses another rope, the one of the higher layer lies on top (the puzzle's rule);
+    // a rope laid down by a drop goes above every rope of its stage.
     int Layer() const { return _layer; }
+    void SetLayer(int layer) { _layer = layer; }
+    // The ropes that hold this one down glow for a moment when it is tried.
+    static constexpr float kHeldGlowSeconds = 0.6f;
+    void GlowAsHolder();
 
     // What a designer sets, for builders that make ropes in code.
     void Configure(RopeHandle* handle1, RopeHandle* handle2, std::string ropeId,
@@ -112,6 +118,7 @@ private:
     engine::Ref<engine::render::TubeRenderer> _ropeMeshRenderer;
     engine::Ref<engine::render::ParticleEffect> _collectBurst;
     engine::Tween _enlightTween;
+    engine::Tween _holderGlow;
     engine::Sequence _completionSequence;
     glm::vec4 _color{0.0f, 0.0f, 0.0f, 0.0f};
     bool _isHanged = false;

@@ -37,6 +37,13 @@ public:
     void Initialize(RopeController& ownerRopeController);
 
     void SnapTo(const glm::vec3& snapPosition, RopeHandleTarget* target);
+    // A plug that may not be carried: it lifts a little, shakes and settles back where it
+    // rests, and stays settled throughout.
+    static constexpr float kHeldLift = 0.12f;
+    static constexpr float kHeldShake = 0.05f;
+    static constexpr float kHeldSeconds = 0.36f;
+    void ShakeHeld();
+    bool IsShakingHeld() const { return _heldShake.IsActive(); }
     void MoveTo(const glm::vec3& position);
     // Puts the handle (object and body) there at once.
     void PlaceAt(const glm::vec3& position);
@@ -85,6 +92,7 @@ private:
     float _colliderScale = 1.0f;
     engine::Tween _snapTween;
     engine::Tween _scaleTween;
+    engine::Sequence _heldShake;
     double _settleTimestamp = 0.0;
     // Where the latest step found the handle and left it; a step has run since the last draw.
     glm::vec3 _stepFrom{0.0f}, _stepTo{0.0f};

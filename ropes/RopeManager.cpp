@@ -15,6 +15,7 @@
 #include "feedback/PlayFeedback.h"
 #include "input/TalInputManager.h"
 #include "level/LevelStage.h"
+#include "level/ObservedBoard.h"
 #include "level/PictureView.h"
 #include "level/TanglewireLevelBehaviour.h"
 #include "ropes/RopeColours.h"
@@ -171,6 +172,7 @@ bool RopeManager::IsInPictureState() const {
 
 void RopeManager::OnRopeHandleSelected(RopeHandle* handle) {
     if (IsCarrying()) return;  // the game's own carry has the board
+    if (!IsInPictureState() && RefuseIfHeld(*handle)) return;
     _selectedHandleInitialPosition = handle->GetTransform().Position();
     _selectedHandle = handle;
     if (IsInPictureState()) {
@@ -178,6 +180,31 @@ void RopeManager::OnRopeHandleSelected(RopeHandle* handle) {
     } else {
         handle->SetIsSettled(false);
     }
+}
+
+bool RopeManager::RefuseIfHeld(RopeHandle& handle) {
+    // Decided at the touch, by the puzzle's own rule on the board as it stands: a rope held down
+    // by another would drag or hook it. (A tension limit cannot tell: a slack rope under
+    // another never reaches it.)
+    RopeController* rope = handle.OwnerRope();
+    if (!rope) return false;
+    if (handle.IsShakingHeld()) return true;
+    const std::vector<RopeController*> holders =
+        Game::Level::RopesHoldingDown(RopeControllers(), *rope);
+    if (holders.empty()) return false;
+    handle.ShakeHeld();
+    for (RopeController* holder : holders) holder->GlowAsHolder();
+    TalwickFeedback::PlayFeedback::Play(TalwickFeedback::PlayFeedback::Moment::RopeHeld);
+    HandleHeld.Raise(&handle, holders);
+    return true;
+}
+
+void RopeManager::LayOnTop(RopeController& rope) const {
+    int top = 0;
+    for (RopeController* r : RopeControllers()) {
+        if (r != &rope) top = std::max(top, r->Layer() + 1);
+    }
+    rope.SetLayer(std::max(top, rope.Layer()));
 }
 
 glm::vec3 RopeManager::StepTowards(const glm::vec3& from, const glm::vec3& to) const {
@@ -300,6 +327,7 @@ void RopeManager::StepCarry() {
     const glm::vec3 at = handle->GetTransform().Position();
     if (glm::length(goal - at) < 1e-3f) {
         handle->SnapTo(target->SnapPosition(), target);
+        if (RopeController* rope = handle->OwnerRope()) LayOnTop(*rope);
         finish(true);
         return;
     }
@@ -376,6 +404,7 @@ void RopeManager::DropAlong(const engine::Ray& ray) {
             glm::length(target->GetTransform().Position() - other->GetTransform().Position()) <
                 _maxRopeLength) {
             handle->SnapTo(target->SnapPosition(), target);
+            if (RopeController* rope = handle->OwnerRope()) LayOnTop(*rope);
             _selectedHandle = nullptr;
             HandleDropped.Raise(handle, target);
             return;

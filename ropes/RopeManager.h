@@ -71,6 +71,9 @@ public:
     engine::Event<RopeHandle*, RopeHandleTarget*> HandleDropped;
     // A carry ended: the handle, and whether it reached its socket (false: sent back).
     engine::Event<RopeHandle*, bool> CarryEnded;
+    // A plug was touched whose rope lies under another (the puzzle's rule: only a rope on top
+    // of all its crossings is carried): it shook and stayed, and the ropes over it glowed.
+    engine::Event<RopeHandle*, const std::vector<RopeController*>&> HandleHeld;
 
 protected:
     void OnInitialize() override;
@@ -90,6 +93,9 @@ private:
     glm::vec3 WithinReach(const RopeHandle& handle, const glm::vec3& p, bool giveToFinger) const;
     void StepCarry();
     void SendBack();
+    // A rope laid down by a drop lies above every rope of its stage (the puzzle's rule).
+    void LayOnTop(RopeController& rope) const;
+    bool RefuseIfHeld(RopeHandle& handle);
 
     engine::LayerMask _hangLayer = engine::Layers::MaskOf(10);
     glm::vec3 _selectedHandleInitialPosition{0.0f};

@@ -45,7 +45,7 @@ TEST(Autoplayer, OnCrowdedBoardsThePhysicsFollowsThePlan) {
     for (const char* name : {"Level002", "Level005", "Level010"}) {
         AutoplayResult r = PlayLevel(name);
         EXPECT_TRUE(r.finished) << name << ": " << r.failure;
-        EXPECT_LE(r.moves, r.par) << name;
+        EXPECT_EQ(r.moves, r.par) << name;
     }
     // And a plug carried straight past its rope's other plug, which folds the rope over it and
     // drags the rope beside it along: the finger swings round (endless level 44's second move).
@@ -58,7 +58,7 @@ TEST(Autoplayer, OnCrowdedBoardsThePhysicsFollowsThePlan) {
     ASSERT_TRUE(endless.ok()) << endless.error();
     AutoplayResult r = PlayWithPhysics(endless.value(), 240.0);
     EXPECT_TRUE(r.finished) << r.failure;
-    EXPECT_LE(r.moves, r.par);
+    EXPECT_EQ(r.moves, r.par);
     engine::Log::SetEcho(true);
 }
 
