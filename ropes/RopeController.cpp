@@ -12,6 +12,7 @@
 #include "engine/render/Material.h"
 #include "feedback/PlayFeedback.h"
 #include "level/LevelStage.h"
+#include "level/PuzzleModel.h"
 #include "ropes/RopeHandle.h"
 
 namespace Game::RopeSystem::Scripts {
@@ -123,6 +124,41 @@ void RopeController::Update() {
     _rope->UpdateStretchingScale(_rope->CurrentLength());
 }
 
+float RopeController::WarningGrade() const {
+    if (!_rope || _isHanged || _isCollectionStarted || !_rope->TearingEnabled()) return 0.0f;
+    float grade = 0.0f;
+    // A plug in the hand or on its way (its snap, a send-back, an undo's carry): the rope's
+    // reach between its plugs. Resting plugs are within reach by the rules, warned of nothing.
+    RopeHandle* h1 = Handle1();
+    RopeHandle* h2 = Handle2();
+    if (h1 && h2 && (!h1->IsSettled() || !h2->IsSettled())) {
+        const float apart =
+            glm::length(h1->GetTransform().Position() - h2->GetTransform().Position());
+        const float from = kWarnFromReach * Game::Level::kRopeReach;
+        const float to = Game::Level::kRopeReach + kRedPastReach;
+        grade = glm::clamp((apart - from) / (to - from), 0.0f, 1.0f);
+    }
+    const float limit = _rope->TensionLimit();
+    if (limit > 0.0f) {
+        const float strain = _rope->MaxSegmentForce() / limit;
+        grade = std::max(
+            grade, glm::clamp((strain - kWarnFromTension) / (1.0f - kWarnFromTension), 0.0f, 1.0f));
+    }
+    return grade;
+}
+
+void RopeController::ShowWarning() {
+    // Drawn over the tension colour the solver gives the material each substep: graded, from
+    // the rope's own colour.
+    const float grade = WarningGrade();
+    if (grade <= 0.0f && _warningShown <= 0.0f) return;
+    _warningShown = grade;
+    const glm::vec4 color = glm::mix(_rope->TensionBaseColor(), kWarningRed, grade);
+    if (auto* r = _ropeMeshRenderer.Get(); r && r->GetMaterial(0))
+        r->GetMaterial(0)->SetColor(color);
+    OnRopeColorUpdated(color);
+}
+
 void RopeController::GlowAsHolder() {
     auto* tube = _ropeMeshRenderer.Get();
     if (!tube) return;
@@ -139,6 +175,7 @@ void RopeController::GlowAsHolder() {
 
 void RopeController::LateUpdate() {
     if (!_rope) return;
+    ShowWarning();
     auto* mesh = _ropeMeshRenderer.Get();
     if (!mesh) return;
     // Drawn between the physics steps' last two states, as its plugs are (RopeHandle).

@@ -38,6 +38,17 @@ public:
     static constexpr float kBoardDrawnThickness = 2.0f;
     static constexpr float kCollapseMoveDuration = 0.3f;
     static constexpr float kCollapseShrinkDuration = 0.2f;
+    // The warning red a rope on the board turns by degrees: a rope with a plug in the hand or on
+    // its way, from 70 % of the reach between its plugs to all red where a pull sends the plug
+    // back (about 0.6 past the reach, docs/physics.md), and any rope from half its tension limit to
+    // the limit (a rope held down by another and pulled). At a steady pull of 1.5 units a second it
+    // is plainly red for over a second before the send-back.
+    static constexpr float kWarnFromReach = 0.7f;
+    static constexpr float kRedPastReach = 0.6f;
+    static constexpr float kWarnFromTension = 0.5f;
+    static constexpr glm::vec4 kWarningRed{0.92f, 0.08f, 0.06f, 1.0f};
+    // 0..1: how red the rope is drawn now.
+    float WarningGrade() const;
     // A cable's stretching scale in the picture. A node snap is designed to set -0.35, which is
     // taken by its magnitude, as the stretching rule takes the magnitude of its scale: the
     // solver reads a negative scale as rest length zero, which pulls the loose end up against
@@ -105,6 +116,8 @@ public:
     engine::Event<RopeController*> OnConnectedToPictureView;
 
 private:
+    void ShowWarning();
+    float _warningShown = 0.0f;
     void OnRopeColorUpdated(const glm::vec4& newColor);
     void DoOnHandle2ConnectorToPictureView();
     void BuildRope();

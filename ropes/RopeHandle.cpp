@@ -106,13 +106,26 @@ int RopeHandle::AttachmentOfThisHandle() const {
     return -1;
 }
 
+void RopeHandle::SendBackTo(const glm::vec3& home) {
+    const float way = glm::length(home - GetTransform().Position());
+    // Twice the way over the speed: easing out starts at twice the average pace.
+    const float duration =
+        std::clamp(2.0f * way / kSendBackSpeed, _tweenMoveDurations, kLongestSendBack);
+    Snap(home, nullptr, duration, engine::Ease::OutQuad);
+}
+
 void RopeHandle::SnapTo(const glm::vec3& snapPosition, RopeHandleTarget* target) {
+    Snap(snapPosition, target, _tweenMoveDurations, engine::Ease::Linear);
+}
+
+void RopeHandle::Snap(const glm::vec3& snapPosition, RopeHandleTarget* target, float duration,
+                      engine::Ease ease) {
     _snapTween.Kill();
     _heldShake.Kill();
     engine::Ref<RopeHandleTarget> targetRef(target);
     const bool hadTarget = target != nullptr;
-    _snapTween = engine::Tween::Move(GetTransform(), snapPosition, _tweenMoveDurations)
-                     .SetEase(engine::Ease::Linear)
+    _snapTween = engine::Tween::Move(GetTransform(), snapPosition, duration)
+                     .SetEase(ease)
                      .SetUpdate(engine::TweenUpdate::Fixed)
                      .OnComplete([this, targetRef, hadTarget] {
                          _isSettled = true;

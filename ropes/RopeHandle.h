@@ -37,6 +37,12 @@ public:
     void Initialize(RopeController& ownerRopeController);
 
     void SnapTo(const glm::vec3& snapPosition, RopeHandleTarget* target);
+    // A plug sent back from a pull goes home at a pace its rope follows: snapped there in 0.1 s
+    // from far past the reach, the rope's end outran the rope, which whipped round into a loop
+    // over itself. Slowing as it arrives, at most kSendBackSpeed.
+    static constexpr float kSendBackSpeed = 6.0f;    // units per second
+    static constexpr float kLongestSendBack = 0.6f;  // seconds
+    void SendBackTo(const glm::vec3& home);
     // A plug that may not be carried: it lifts a little, shakes and settles back where it
     // rests, and stays settled throughout.
     static constexpr float kHeldLift = 0.12f;
@@ -80,6 +86,8 @@ public:
 
 private:
     engine::PhysicsWorld* World() const;
+    void Snap(const glm::vec3& snapPosition, RopeHandleTarget* target, float duration,
+              engine::Ease ease);
     int AttachmentOfThisHandle() const;
 
     engine::Ref<RopeHandle> _counterPart;

@@ -289,7 +289,6 @@ void RopeManager::LiftHeldRope() {
     // While a plug is in hand its whole rope is drawn brighter, and so is the plug at the other
     // end: with every rope black, that is how a player sees which end belongs to which rope.
     RopeHandle* held = _selectedHandle.Get();
-    if (held == _liftedHandle.Get()) return;
     auto lift = [](RopeHandle* handle, float amount) {
         if (!handle) return;
         if (RopeController* rope = handle->OwnerRope()) {
@@ -299,8 +298,11 @@ void RopeManager::LiftHeldRope() {
             if (auto* plug = other->MeshRenderer()) plug->lift = amount;
         }
     };
-    lift(_liftedHandle.Get(), 0.0f);
-    lift(held, 1.0f);
+    if (held != _liftedHandle.Get()) lift(_liftedHandle.Get(), 0.0f);
+    // The brighter look gives way to the warning red as the rope nears its limit: lit, the red
+    // reads pink.
+    RopeController* rope = held ? held->OwnerRope() : nullptr;
+    lift(held, rope ? 1.0f - rope->WarningGrade() : 1.0f);
     _liftedHandle = held;
 }
 
@@ -349,7 +351,7 @@ glm::vec3 RopeManager::InputPosToHandlePosForHang() const {
 
 void RopeManager::SendBack() {
     if (RopeHandle* handle = _selectedHandle.Get()) {
-        handle->SnapTo(_selectedHandleInitialPosition, nullptr);
+        handle->SendBackTo(_selectedHandleInitialPosition);
         TalwickFeedback::PlayFeedback::Play(TalwickFeedback::PlayFeedback::Moment::PlugSentBack);
     }
     _selectedHandle = nullptr;

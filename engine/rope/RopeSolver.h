@@ -170,6 +170,7 @@ public:
 
     // --- Tension check (every substep while the tearing switch is on) ---
     void SetTearingEnabled(bool on);
+    bool TearingEnabled() const { return desc_.tearingEnabled; }
     float TensionLimit() const { return desc_.tensionLimit; }
     void SetTensionLimit(float limit);
     // Stores the colour the tension colour starts from and where each substep's tension colour
@@ -177,6 +178,7 @@ public:
     void InitializeTension(const glm::vec4& color, std::function<void(const glm::vec4&)> sink);
     // The colour the tension colouring starts from, from the next check on.
     void SetTensionBaseColor(const glm::vec4& color) { storedColor_ = color; }
+    const glm::vec4& TensionBaseColor() const { return storedColor_; }
     bool CanMove() const { return canMove_; }
     const glm::vec4& TensionColor() const { return tensionColor_; }
     bool ChangeColorEnabled() const { return changeColorEnabled_; }
