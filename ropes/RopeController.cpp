@@ -81,6 +81,21 @@ void RopeController::BuildRope() {
     _rope->AddAttachment(0, h1->Body(), engine::AttachmentMode::Static);
     _rope->AddAttachment(n - 1, h2->Body(), engine::AttachmentMode::Static);
     _rope->UpdateStretchingScale(_rope->CurrentLength());
+    EndRideOnceSettled();
+}
+
+void RopeController::RideOver(std::uint32_t rank) {
+    if (_rope) _rope->SetRideRank(rank);
+}
+
+void RopeController::EndRideOnceSettled() {
+    // Once it has come down on top of what it crosses, it meets the others as an equal again.
+    if (_rope->RideRank() == 0) return;
+    RopeHandle* h1 = _handle1.Get();
+    RopeHandle* h2 = _handle2.Get();
+    if (!h1 || !h2 || !h1->IsSettled() || !h2->IsSettled()) return;
+    const double since = std::max(h1->SettleTimestamp(), h2->SettleTimestamp());
+    if (engine::GameTime().time - since > kRideSettleSeconds) _rope->SetRideRank(0);
 }
 
 void RopeController::Initialize(const glm::vec4& color) {

@@ -4,6 +4,7 @@
 // into a hanging cable for the picture.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -99,6 +100,11 @@ public:
     // a rope laid down by a drop goes above every rope of its stage.
     int Layer() const { return _layer; }
     void SetLayer(int layer) { _layer = layer; }
+    // While carried, and for kRideSettleSeconds after its handles rest again, the rope rides
+    // over every rope it meets (engine::SolverRope::SetRideRank): it is lifted over them and
+    // never drags one along. `rank` is above every rank given before.
+    static constexpr double kRideSettleSeconds = 1.5;
+    void RideOver(std::uint32_t rank);
     // The ropes that hold this one down glow for a moment when it is tried.
     static constexpr float kHeldGlowSeconds = 0.6f;
     void GlowAsHolder();
@@ -119,6 +125,7 @@ private:
     void ShowWarning();
     float _warningShown = 0.0f;
     void OnRopeColorUpdated(const glm::vec4& newColor);
+    void EndRideOnceSettled();
     void DoOnHandle2ConnectorToPictureView();
     void BuildRope();
     void LayOutHanging(RopeHandle& h1, RopeHandle& h2);

@@ -179,6 +179,7 @@ void RopeManager::OnRopeHandleSelected(RopeHandle* handle) {
         handle->GrabSwingingHandle();
     } else {
         handle->SetIsSettled(false);
+        TakeUp(*handle);
     }
 }
 
@@ -197,6 +198,10 @@ bool RopeManager::RefuseIfHeld(RopeHandle& handle) {
     TalwickFeedback::PlayFeedback::Play(TalwickFeedback::PlayFeedback::Moment::RopeHeld);
     HandleHeld.Raise(&handle, holders);
     return true;
+}
+
+void RopeManager::TakeUp(RopeHandle& handle) {
+    if (RopeController* rope = handle.OwnerRope()) rope->RideOver(++_rideRank);
 }
 
 void RopeManager::LayOnTop(RopeController& rope) const {
@@ -277,6 +282,7 @@ bool RopeManager::CarryTo(RopeHandle* handle, RopeHandleTarget* target) {
     _carryTarget = target;
     _carryStart = handle->GetTransform().Position();
     handle->SetIsSettled(false);
+    TakeUp(*handle);
     return true;
 }
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -93,6 +94,9 @@ private:
     glm::vec3 WithinReach(const RopeHandle& handle, const glm::vec3& p, bool giveToFinger) const;
     void StepCarry();
     void SendBack();
+    // The handle's rope, as it starts to travel: it rides over every rope of the stage until it
+    // has settled after the drop.
+    void TakeUp(RopeHandle& handle);
     // A rope laid down by a drop lies above every rope of its stage (the puzzle's rule).
     void LayOnTop(RopeController& rope) const;
     bool RefuseIfHeld(RopeHandle& handle);
@@ -107,6 +111,7 @@ private:
     engine::Ref<RopeHandle> _carried;
     engine::Ref<RopeHandleTarget> _carryTarget;
     glm::vec3 _carryStart{0.0f};
+    std::uint32_t _rideRank = 0;  // the last rank given to a carried rope
 };
 
 }  // namespace Game::RopeSystem::Scripts

@@ -47,9 +47,10 @@ TEST(Autoplayer, OnCrowdedBoardsThePhysicsFollowsThePlan) {
         EXPECT_TRUE(r.finished) << name << ": " << r.failure;
         EXPECT_EQ(r.moves, r.par) << name;
     }
-    // And a plug carried straight past its rope's other plug, which folds the rope over it and
-    // drags the rope beside it along: the finger swings round (endless level 44's second move).
-    // That board came from an earlier endless recipe; made again here from it and its seed.
+    // And a plug dragged straight past its rope's other plug (endless level 44's second move),
+    // which used to fold its rope over that plug and drag the rope beside it along: carried, a
+    // rope rides over what it meets. That board came from an earlier endless recipe; made again
+    // here from it and its seed.
     LevelRecipe recipe;
     recipe.name = "Endless0044";
     recipe.stages = {MakeStageRecipe(4, 3, 4, 2, BoardShape::Wide, false, 80),

@@ -13,7 +13,10 @@
 #include "engine/core/Log.h"
 #include "level/EndlessLevels.h"
 #include "level/LevelFile.h"
+#include "level/LevelStage.h"
 #include "level/PhysicalPlay.h"
+#include "ropes/RopeController.h"
+#include "ropes/RopeHandleTargetColored.h"
 
 namespace {
 
@@ -109,6 +112,52 @@ TEST(MoveAgreement, RandomPlayKeepsTheRopesOnTheRulesBoard) {
         EXPECT_EQ(wrong, "");
     }
     std::printf("random play: %d of %d sequences agree\n", sequences - disagreeing, sequences);
+    engine::Log::SetEcho(true);
+}
+
+// A carried rope rides over the rope it sweeps across: the rope lying there is not pushed,
+// dragged or hooked, and after the drop the carried rope lies on top where the two cross.
+TEST(MoveAgreement, ACarriedRopeRidesOverTheRopeItSweepsAcross) {
+    engine::Log::SetEcho(false);
+    LevelData data;
+    data.name = "Level000";
+    StageData stage;
+    stage.camera.position = {0.0f, 9.5f, 0.0f};
+    stage.sockets = {{-1.2f, -0.6f}, {1.2f, -0.6f}, {0.0f, 0.0f}, {0.0f, 2.0f}, {1.0f, 1.2f}};
+    RopeData carried, lying;
+    carried.id = "Rope01", carried.ends[0] = 0, carried.ends[1] = 1, carried.layer = 0;
+    lying.id = "Rope02", lying.ends[0] = 2, lying.ends[1] = 3, lying.layer = 0;
+    stage.ropes = {carried, lying};
+    data.stages = {stage};
+    using Game::RopeSystem::Scripts::RopeColors;
+    data.picture.nodes1 = {{RopeColors::Red, {-1, 1}}, {RopeColors::Blue, {1, 1}}};
+    data.picture.nodes2 = {{RopeColors::Blue2, {-1, -1}}, {RopeColors::Red2, {1, -1}}};
+
+    PhysicalLevel physical(data);
+    physical.StartFirstStage();
+    engine::SolverRope& under = *physical.Stage().Ropes()[1]->Rope();
+    std::vector<glm::vec3> start;
+    for (int i = 0; i < under.ParticleCount(); ++i) start.push_back(under.ParticlePosition(i));
+    physical.Drag({0, 1, 4, 1});
+    physical.RunFor(3.0);
+    float pushed = 0.0f;
+    for (int i = 0; i < under.ParticleCount(); ++i)
+        pushed = std::max(
+            pushed, glm::length(under.ParticlePosition(i) - start[static_cast<std::size_t>(i)]));
+    EXPECT_LT(pushed, 0.02f) << "the rope lying across the carried one's way was moved";
+    ASSERT_EQ(physical.Observe()[0].ends[1], 4) << "the drop did not land";
+    // Where they cross (x = 0), the carried rope lies above.
+    engine::SolverRope& over = *physical.Stage().Ropes()[0]->Rope();
+    auto heightAtCrossing = [](const engine::SolverRope& rope) {
+        float best = 1e9f, y = 0.0f;
+        for (int i = 0; i < rope.ParticleCount(); ++i) {
+            const glm::vec3 p = rope.ParticlePosition(i);
+            const float d = std::abs(p.x) + (p.z > 0.38f ? p.z - 0.38f : 0.38f - p.z);
+            if (d < best) best = d, y = p.y;
+        }
+        return y;
+    };
+    EXPECT_GT(heightAtCrossing(over), heightAtCrossing(under) + 0.1f);
     engine::Log::SetEcho(true);
 }
 
