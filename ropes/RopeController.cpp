@@ -126,9 +126,12 @@ void RopeController::LateUpdate() {
     if (!_rope) return;
     auto* mesh = _ropeMeshRenderer.Get();
     if (!mesh) return;
+    // Drawn between the physics steps' last two states, as its plugs are (RopeHandle).
+    const float alpha = engine::GameTime().fixedAlpha;
     _points.resize(static_cast<std::size_t>(_rope->ParticleCount()));
     for (int i = 0; i < _rope->ParticleCount(); ++i)
-        _points[static_cast<std::size_t>(i)] = _rope->ParticlePosition(i);
+        _points[static_cast<std::size_t>(i)] =
+            glm::mix(_rope->StepStartPosition(i), _rope->ParticlePosition(i), alpha);
     mesh->SetPoints(_points);
 }
 
@@ -148,7 +151,14 @@ void RopeController::Collect() {
     // ropes it would snag on them, keep them "touching" in the contact report and, over-stretched,
     // send back every drag of the stage.
     if (_rope) _rope->SetCollidesWithRopes(false);
-    TalwickFeedback::PlayFeedback::Play(TalwickFeedback::PlayFeedback::Moment::RopeCollected);
+    TalwickFeedback::PlayFeedback::PlayRopeCollected();
+    if (auto* burst = _collectBurst.Get(); burst && _rope) {
+        _points.resize(static_cast<std::size_t>(_rope->ParticleCount()));
+        for (int i = 0; i < _rope->ParticleCount(); ++i)
+            _points[static_cast<std::size_t>(i)] = _rope->ParticlePosition(i);
+        const auto* mesh = _ropeMeshRenderer.Get();
+        burst->PlayAlong(_points, (mesh ? mesh->radius : _settings.radius) + 0.04f);
+    }
     if (RecordCollectedRope) RecordCollectedRope(_ropeId);
     _completionSequence.Kill();
     RopeHandle* h1 = Handle1();

@@ -12,6 +12,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
+#include "engine/render/ParticleEffect.h"
 #include "engine/render/TubeRenderer.h"
 #include "engine/rope/RopeSolver.h"
 #include "engine/tween/Tween.h"
@@ -80,6 +81,8 @@ public:
     const glm::vec4& BaseColor() const { return _color; }
     glm::vec4 Emission() const;
     engine::render::TubeRenderer* MeshRenderer() const { return _ropeMeshRenderer.Get(); }
+    // The sparks that run along the rope as it is gathered up (none: no burst).
+    void SetCollectBurst(engine::render::ParticleEffect* burst) { _collectBurst = burst; }
     const Game::Level::RopeSettings& Settings() const { return _settings; }
     int Layer() const { return _layer; }
 
@@ -107,6 +110,7 @@ private:
     engine::Ref<RopeHandle> _handle2;
     std::string _ropeId;
     engine::Ref<engine::render::TubeRenderer> _ropeMeshRenderer;
+    engine::Ref<engine::render::ParticleEffect> _collectBurst;
     engine::Tween _enlightTween;
     engine::Sequence _completionSequence;
     glm::vec4 _color{0.0f, 0.0f, 0.0f, 0.0f};

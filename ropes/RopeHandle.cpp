@@ -53,6 +53,8 @@ void RopeHandle::OnDestroy() {
 }
 
 void RopeHandle::FixedUpdate() {
+    _stepFrom = GetTransform().Position();
+    _stepRan = true;
     const float scale = GetTransform().LossyScale().x;
     if (scale == _colliderScale) return;
     _colliderScale = scale;
@@ -61,6 +63,18 @@ void RopeHandle::FixedUpdate() {
                             engine::Shape::Sphere(std::max(kColliderRadius * scale, 1e-4f)));
         w->SetColliderEnabled(_collider, scale > 1e-3f);
     }
+}
+
+void RopeHandle::LateUpdate() {
+    const glm::vec3 now = GetTransform().Position();
+    if (_stepRan) {
+        _stepTo = now;
+        _stepRan = false;
+    } else if (now != _stepTo) {
+        _stepFrom = _stepTo = now;  // put there between steps: drawn there at once
+    }
+    if (auto* mesh = _meshRenderer.Get())
+        mesh->drawOffset = (_stepFrom - _stepTo) * (1.0f - engine::GameTime().fixedAlpha);
 }
 
 engine::PhysicsWorld* RopeHandle::World() const {

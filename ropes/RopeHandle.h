@@ -30,6 +30,9 @@ public:
     void OnDestroy() override;
     // The collider shrinks with the handle: a collapsed handle can no longer be touched.
     void FixedUpdate() override;
+    // The plug is drawn between where the last two physics steps left it (Time::fixedAlpha):
+    // 50 steps a second, shown at the display's rate, move it in every frame.
+    void LateUpdate() override;
 
     void Initialize(RopeController& ownerRopeController);
 
@@ -83,6 +86,9 @@ private:
     engine::Tween _snapTween;
     engine::Tween _scaleTween;
     double _settleTimestamp = 0.0;
+    // Where the latest step found the handle and left it; a step has run since the last draw.
+    glm::vec3 _stepFrom{0.0f}, _stepTo{0.0f};
+    bool _stepRan = false;
     engine::Ref<RopeController> _ownerRopeController;
 };
 

@@ -138,6 +138,10 @@ public:
     int SegmentCount() const { return count_ - 1; }
     int FirstSegment() const { return firstSegment_; }
     glm::vec3 ParticlePosition(int i) const;
+    // Where the particle was when the latest step began (asleep: where it rests). Drawn a
+    // fraction Time::fixedAlpha of the way from there to ParticlePosition, 50 steps a second
+    // look smooth at the display's rate.
+    glm::vec3 StepStartPosition(int i) const;
     // Teleports particles (level set-up): velocity zero, no travel.
     void SetParticlePosition(int i, const glm::vec3& p);
     float Radius() const { return desc_.radius; }
@@ -259,6 +263,8 @@ public:
     int ParticleCount() const { return particles_.Count(); }
     std::span<const glm::vec3> Positions() const { return particles_.x; }
     std::span<const glm::vec3> Velocities() const { return particles_.v; }
+    // Each particle at the start of the latest step (asleep: where it rests).
+    std::span<const glm::vec3> StepStartPositions() const { return stepFrom_; }
 
     // --- The contact report of the latest step ---
     // Simplices are the segments: simplex s has its particles at Simplices()[start..start+size).
@@ -601,6 +607,8 @@ private:
     bool asleep_ = false;
     int restSteps_ = 0;
     std::vector<std::pair<BodyId, Pose>> attachedPoses_;
+    // The particles at the start of the latest step, for drawing between steps.
+    Column<glm::vec3> stepFrom_;
 };
 
 }  // namespace engine

@@ -21,7 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::uint64_t kPinnedDumpHash = 1996091262607363356ull;
+constexpr std::uint64_t kPinnedDumpHash = 3407153276803275769ull;
 constexpr long kPinnedVictoryFrame = 2647;
 
 std::uint64_t Fnv1a(const std::string& text) {

@@ -151,6 +151,48 @@ TEST_F(RopeInputTest, ADragFollowsTheFingerAtTwoTenthsPerFrameAndGivesALittlePas
     }
 }
 
+TEST_F(RopeInputTest, APlugUnderASteadyFingerMovesInEveryFrame) {
+    // Physics steps 50 times a second, the display 60: the plug is drawn between its last two
+    // steps, so a finger sliding steadily moves it in every frame, by about as much each time
+    // (drawn where the latest step left it, it stood still in one frame of six and then jumped).
+    Build();
+    RopeHandle* dragged = ropes[0]->Handle2();
+    ASSERT_NE(dragged->MeshRenderer(), nullptr);
+    auto drawn = [&] {
+        const engine::render::MeshRenderer* mesh = dragged->MeshRenderer();
+        return mesh->Owner().GetTransform().Position() + mesh->drawOffset;
+    };
+    manager->OnRopeHandleSelected(dragged);
+    const glm::vec3 start = dragged->GetTransform().Position();
+    auto fingerAt = [&](int frame) {
+        const glm::vec3 p = start + glm::vec3(0.0f, 0.75f, -0.03f * static_cast<float>(frame));
+        engine::PointerDevice::Get().SetContact(0, true, glm::vec2(camera->WorldToScreenPoint(p)));
+    };
+    for (int f = 0; f < 30; ++f) {  // the plug rises to the carry plane and takes up the pace
+        fingerAt(f);
+        manager->OnRopeHandleMoved({0.5f, 0.5f});
+        rt.Frame(kFrame);
+    }
+    glm::vec3 last = drawn();
+    int still = 0;
+    float least = 1e9f, most = 0.0f;
+    for (int f = 30; f < 89; ++f) {
+        fingerAt(f);
+        manager->OnRopeHandleMoved({0.5f, 0.5f});
+        rt.Frame(kFrame);
+        const float moved = glm::length(drawn() - last);
+        last = drawn();
+        still += moved < 1e-4f ? 1 : 0;
+        least = std::min(least, moved);
+        most = std::max(most, moved);
+    }
+    ASSERT_TRUE(manager->HasSelectedHandle());
+    EXPECT_EQ(still, 0);
+    // About 0.03 a frame, unevenly: the finger, sampled 60 times a second, is taken up 50 times
+    // a second, so that a step covers one or two frames of its slide.
+    EXPECT_LT(most, 3.5f * least);
+}
+
 TEST_F(RopeInputTest, APlugHeldPastTheReachStaysPut) {
     // A finger held still past the reach, off the line through the other end: the plug goes to
     // the nearest point the reach allows and stays there, frame after frame.

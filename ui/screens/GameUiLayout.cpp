@@ -165,7 +165,9 @@ Talwick::TalwickUi::MoneyIndicator& CoinIndicator(SceneObject& parent) {
 
 void BuildMainMenu(SceneObject& panels) {
     SceneObject& root = Stretched(panels, "MainMenuPanel");
-    AddImage(root, nullptr, kBackdrop);
+    // The menu hides the 3D scene wholly: the renderer need not shade it, nor bloom and smooth
+    // it, under the map (most of a frame's cost on a software GPU).
+    AddImage(root, nullptr, kBackdrop).hidesScene = true;
     auto* panel = root.AddComponent<MainMenuPanel>();
     panel->OpeningAnimationType = Talwick::TalwickUi::AnimationTypes::FadeInOut;
     panel->openingAnimationDuration = 0.25f;
@@ -473,16 +475,25 @@ std::shared_ptr<const engine::ObjectTemplate> GameUiLayout::LevelButtonTemplate(
         // Under the number, which makes room for it (LevelSelectionElement).
         SceneObject& lock = Placed(button, "Lock", {0.5f, 0.0f}, {0.0f, 14.0f}, {44.0f, 44.0f});
         AddImage(lock, Icon("lock"), kInk, false);
+        // Once won: the lit figure, small, on a dark square beside the button (the side is set
+        // per level by the map).
+        SceneObject& thumb = Placed(root, "Thumbnail", {0.5f, 0.5f}, {-160.0f, 0.0f},
+                                    {GameUiLayout::kThumbnailSize, GameUiLayout::kThumbnailSize});
+        RectOf(thumb).SetPivot({0.5f, 0.5f});
+        RectOf(thumb).SetAnchoredPosition({-160.0f, 0.0f});
+        AddImage(thumb, Rounded(22.0f), glm::vec4(0.02f, 0.02f, 0.04f, 1.0f), false);
+        thumb.SetActive(false);
         auto* e = root.AddComponent<LevelSelectionElement>();
+        e->_thumbnail = &thumb;
         e->SelfButton = b;
         e->_levelButtonRoute = rb;
         e->_backgroundImage = &bg;
         e->_levelNumberText = &text;
         e->_lockIcon = &lock;
         e->_selectionMark = &mark;
-        // Won within par: a gold star on a dark disc at the button's corner.
-        SceneObject& star =
-            Placed(button, "ParStar", {1.0f, 1.0f}, {-14.0f, -14.0f}, {72.0f, 72.0f});
+        // Won within par: a gold star on a dark disc, out on the button's corner, clear of the
+        // number ("26" ends 40 units short of the button's right edge, 58 below its top).
+        SceneObject& star = Placed(button, "ParStar", {1.0f, 1.0f}, {22.0f, 22.0f}, {64.0f, 64.0f});
         AddImage(star, Circle(), kInk, false);
         AddImage(Stretched(star, "Symbol"), Icon("star"), kGold, false);
         star.SetActive(false);

@@ -23,6 +23,9 @@ struct GameUiLayout {
     static constexpr float kMinTouchTargetDp = 48.0f;
     static constexpr float kMinTouchTarget = 150.0f;
     static constexpr float kLevelElementHeight = 220.0f;
+    // A won level's picture beside its button, and how far its centre stands from the button's.
+    static constexpr float kThumbnailSize = 120.0f;
+    static constexpr float kThumbnailOffset = 160.0f;
     // The gap between the map window's edges and the rows inside it (route dots sit on the row
     // boundaries and must not be cut either).
     static constexpr float kMapWindowMargin = 20.0f;
