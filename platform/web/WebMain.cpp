@@ -20,10 +20,12 @@ EM_JS(char*, tw_web_storage_problem, (), {
 });
 // Once the game runs: the page's news from before it (records of storage it skipped), and whether
 // another tab keeps the saves (then this one plays without saving and says so).
+// clang-format off
 EM_JS(void, tw_web_started, (), {
     if (Module.twFlushEarlyLog) Module.twFlushEarlyLog();
-    if (Module.twWriter == = false) Module._tw_web_read_only(0);
+    if (Module.twWriter === false) Module._tw_web_read_only(0);
 });
+// clang-format on
 EM_JS(void, tw_web_fail, (const char* text), {
     if (Module.twFail) Module.twFail(UTF8ToString(text));
 });
