@@ -33,6 +33,8 @@ Entry EntryOf(Moment moment) {
             return {"PlugIn", 0.6f, true, std::nullopt};
         case Moment::PlugSentBack:
             return {"PlugBack", 0.5f, true, HapticPreset::Selection};
+        case Moment::RopeHeld:
+            return {"RopeHeld", 0.5f, true, HapticPreset::Failure};
         case Moment::RopeCollected:
             return {"RopeCollected", 0.55f, true, HapticPreset::MediumImpact};
         case Moment::CablePlugged:

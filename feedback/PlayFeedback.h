@@ -6,7 +6,15 @@
 
 namespace TalwickFeedback::PlayFeedback {
 
-enum class Moment { PlugLanded, PlugSentBack, RopeCollected, CablePlugged, PictureLit, LevelWon };
+enum class Moment {
+    PlugLanded,
+    PlugSentBack,
+    RopeHeld,  // a plug tried whose rope lies under another
+    RopeCollected,
+    CablePlugged,
+    PictureLit,
+    LevelWon
+};
 
 // Plays the moment's clip (pitch varied a little, so repeats do not tire) and its haptic preset.
 // A plug landing and a cable plugged in get their tap from the socket or node they snap onto.

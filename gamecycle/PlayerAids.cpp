@@ -19,6 +19,7 @@
 #include "gamecycle/LevelManager.h"
 #include "gamecycle/ParStars.h"
 #include "gamecycle/WinReward.h"
+#include "level/EndlessLevels.h"
 #include "level/LevelStage.h"
 #include "level/ObservedBoard.h"
 #include "level/PictureView.h"
@@ -73,9 +74,27 @@ void PlayerAids::OnInitialize() {
     auto* level = LiveLevel();
     if (!level) return;
     const std::string name = level->Owner().Name();
-    auto asset = engine::Resources::Get().TryLoad<Level::LevelAsset>("Levels/" + name);
-    if (asset && asset.value()) _asset = asset.value();
-    if (auto* player = Talwick::TalwickData::PlayerDataController::Instance()) {
+    if (auto made = Level::CurrentGenerated(); made && made->name == name) {
+        // A made level has no file: its data is the one it was built from.
+        _data = made;
+        _generated = true;
+        if (const int endless = Level::EndlessNumber(name); endless > 0) {
+            _title = "Endless " + std::to_string(endless);
+        } else {
+            // "Daily Jan 4": the date as short as the bar's title has room for.
+            static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                  "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+            const std::string date = Level::DateOfDay(Level::DailyDay(name));
+            _title = std::string("Daily ") + kMonths[std::stoi(date.substr(5, 2)) - 1] + " " +
+                     std::to_string(std::stoi(date.substr(8, 2)));
+        }
+    } else {
+        auto asset = engine::Resources::Get().TryLoad<Level::LevelAsset>("Levels/" + name);
+        if (asset && asset.value())
+            _data = std::shared_ptr<const Level::LevelData>(asset.value(), &asset.value()->data);
+    }
+    if (auto* player = Talwick::TalwickData::PlayerDataController::Instance();
+        player && !_generated) {
         auto* config = Talwick::TalwickData::GameConfiguration::Instance();
         try {
             if (config && config->LevelConfiguration())
@@ -87,8 +106,9 @@ void PlayerAids::OnInitialize() {
             _levelNumber = 0;  // a level outside the catalogue has no number to show
         }
     }
-    if (_asset) {
-        for (const Level::StageData& stage : _asset->data.stages) {
+    if (_title.empty()) _title = "Level " + std::to_string(_levelNumber);
+    if (_data) {
+        for (const Level::StageData& stage : _data->stages) {
             _parSearches.push_back(std::make_unique<Level::PuzzleSearch>(
                 Level::PuzzleBoard::FromStage(stage), Level::PuzzleState::FromStage(stage)));
         }
@@ -101,6 +121,8 @@ void PlayerAids::OnAllSystemInitialized() {
             [this](RopeHandle* h, RopeHandleTarget* t) { OnHandleDropped(h, t); });
         _carryToken = manager->CarryEnded.Subscribe(
             [this](RopeHandle* h, bool reached) { OnCarryEnded(h, reached); });
+        _heldToken = manager->HandleHeld.Subscribe(
+            [this](RopeHandle*, const std::vector<RopeController*>&) { OnHandleHeld(); });
     }
     if (auto* input = Game::RopeSystem::Scripts::TanglewireInputManager::Instance()) {
         _selectToken =
@@ -120,6 +142,7 @@ void PlayerAids::OnShutdown() {
     if (auto* manager = RopeManager::Instance()) {
         manager->HandleDropped.Unsubscribe(_dropToken);
         manager->CarryEnded.Unsubscribe(_carryToken);
+        manager->HandleHeld.Unsubscribe(_heldToken);
     }
     if (auto* input = Game::RopeSystem::Scripts::TanglewireInputManager::Instance())
         input->RopeHandleSelected.Unsubscribe(_selectToken);
@@ -213,8 +236,8 @@ void PlayerAids::BeginStage(int index) {
     _watchHinted = false;
     _offPlanDepth = -1;
     HideHint();
-    if (!_asset || index >= static_cast<int>(_asset->data.stages.size())) return;
-    const Level::StageData& data = _asset->data.stages[static_cast<std::size_t>(index)];
+    if (!_data || index >= static_cast<int>(_data->stages.size())) return;
+    const Level::StageData& data = _data->stages[static_cast<std::size_t>(index)];
     engine::SceneObject& stageObject = LiveStage()->Owner();
     for (std::size_t s = 0; s < data.sockets.size(); ++s) {
         char name[32];
@@ -255,6 +278,12 @@ void PlayerAids::StepPar() {
 
 void PlayerAids::RewardWin(const std::string& levelName) {
     _wonWithinPar = _parKnown && _moves <= _par;
+    // A made level leaves the player record alone (the coins live in it), and has no place on
+    // the level map for a star: its win is its own key's.
+    if (_generated) {
+        _coinsEarned = 0;
+        return;
+    }
     if (_wonWithinPar) ParStars::Add(levelName);
     _coinsEarned = WinReward::CoinsFor(_wonWithinPar);
     if (auto* player = Talwick::TalwickData::PlayerDataController::Instance()) {
@@ -303,8 +332,8 @@ engine::SceneObject* PlayerAids::FigureTopNode() const {
 }
 
 std::string PlayerAids::FigureName() const {
-    if (!_asset) return {};
-    const Level::LevelData& data = _asset->data;
+    if (!_data) return {};
+    const Level::LevelData& data = *_data;
     const std::string& name = !data.title.empty() ? data.title : data.picture.figure;
     // Names are written as one word ("LetterE"); the card shows them as words ("Letter E").
     std::string shown;
@@ -339,6 +368,10 @@ void PlayerAids::OnUpdate() {
     }
     const auto& contact = engine::PointerDevice::Get().Current(0);
     if (contact.down) _lastPointer = contact.position;
+    if (_teachHeld && !contact.down) {
+        _teachHeld = false;
+        ShowAid(kGuideHeldText);
+    }
     ResolveTriedHint();
     WatchHintedMove();
     if (_hintState != HintState::Hidden && EndingStarted()) HideHint();
@@ -377,12 +410,10 @@ void PlayerAids::ResolveTriedHint() {
     if (!_hintTried) return;
     auto* manager = RopeManager::Instance();
     if (manager && manager->HasSelectedHandle()) return;
-    // The hinted drag ended without landing. The game sent it back if it let go of the plug
-    // while the finger was still down (refused at pick-up, or over-stretched on the way), or if
-    // the finger let go where the hand pointed.
+    // The hinted drag ended without landing: sent back by the game, or let go elsewhere.
     const auto& contact = engine::PointerDevice::Get().Current(0);
     const float h = static_cast<float>(engine::Runtime::Current().screen.height);
-    const bool sentBack = contact.down || glm::length(_lastPointer - _hintTo) < kTriedNear * h;
+    const bool sentBack = SentBack(_lastPointer, contact.down, _hintFrom, _hintTo, kTriedNear * h);
     const Level::PuzzleMove tried = *_hintTried;
     _hintTried.reset();
     if (!sentBack || !_planner) return;
@@ -399,25 +430,33 @@ void PlayerAids::WatchHintedMove() {
     if (!overdue.empty()) FoundOffPlan([this, overdue] { _planner->StillTangled(overdue); });
 }
 
-void PlayerAids::FoundOffPlan(const std::function<void()>& learn) {
+PlayerAids::OffPlanAdvice PlayerAids::AdviseOffPlan(const std::vector<bool>& hinted) {
     // A move of the player's own may have left something the model cannot see (a rope hooked
     // under another): the board goes back to before the first of them, and the model learns
     // nothing from a board it could not know. Reached by hinted moves alone, the board differs
     // from the model itself: the model learns what the board did, and the last move is taken
     // back, so that the hint plans again from where the two last agreed.
-    std::size_t own = _undo.size();
-    for (std::size_t i = 0; i < _undoHinted.size(); ++i) {
-        if (!_undoHinted[i]) {
-            own = i;
-            break;
-        }
+    for (std::size_t i = 0; i < hinted.size(); ++i) {
+        if (!hinted[i]) return {static_cast<int>(i), false};
     }
-    if (own < _undo.size()) {
-        _offPlanDepth = static_cast<int>(own);
-    } else {
-        learn();
-        _offPlanDepth = static_cast<int>(_undo.size()) - 1;
-    }
+    return {static_cast<int>(hinted.size()) - 1, true};
+}
+
+bool PlayerAids::SentBack(glm::vec2 pointer, bool fingerDown, glm::vec2 from, glm::vec2 to,
+                          float near) {
+    if (!fingerDown) return glm::length(pointer - to) < near;
+    const glm::vec2 way = to - from;
+    const float along =
+        glm::dot(way, way) > 0.0f
+            ? glm::clamp(glm::dot(pointer - from, way) / glm::dot(way, way), 0.0f, 1.0f)
+            : 0.0f;
+    return glm::length(pointer - (from + along * way)) < near;
+}
+
+void PlayerAids::FoundOffPlan(const std::function<void()>& learn) {
+    const OffPlanAdvice advice = AdviseOffPlan(_undoHinted);
+    if (advice.learn) learn();
+    _offPlanDepth = advice.depth;
     if (OffPlanActive() && (_hintState == HintState::Hidden || _hintState == HintState::Planning)) {
         ShowOffPlan();
     }
@@ -443,9 +482,8 @@ void PlayerAids::ShowOffPlan() {
 
 std::vector<Level::ObservedRope> PlayerAids::ObserveBoard() const {
     auto* stage = LiveStage();
-    if (!stage || !_asset || _stage < 0) return {};
-    return Level::ObserveRopes(_asset->data.stages[static_cast<std::size_t>(_stage)],
-                               stage->Ropes());
+    if (!stage || !_data || _stage < 0) return {};
+    return Level::ObserveRopes(_data->stages[static_cast<std::size_t>(_stage)], stage->Ropes());
 }
 
 glm::vec2 PlayerAids::ScreenOf(const glm::vec3& world) const {
@@ -525,6 +563,8 @@ void PlayerAids::Back() {
     if (!CanGoBack()) return;
     _leaving = true;
     HideHint();
+    // Back from a made level: the menu's play button means the campaign again.
+    if (_generated) Level::ClearGeneratedRequest();
     if (_levelNumber > 0)
         Game::UISystem::Scripts::MainMenuPanel::ReturnToLevelOrder = _levelNumber - 1;
     Talwick::CustomSceneManager::LoadMainMenuScene();
@@ -548,6 +588,15 @@ void PlayerAids::ShowAid(const std::string& text) {
         guide->ShowHand(false);
         guide->SetText(text.empty() ? kPlanningText : text);
     }
+}
+
+void PlayerAids::OnHandleHeld() {
+    // The rule is shown on the board (the plug shakes, the ropes over it glow); said in words
+    // once, with the hint's hand on a move that frees the top rope.
+    if ((GuideSteps() & kGuideHeld) != 0) return;
+    const int done = GuideSteps();
+    Talwick::TalwickData::TalPlayerDataManager::SetIntPlayerPref(kGuideKey, done | kGuideHeld);
+    _teachHeld = true;  // shown once the touch is over (taking a plug hides every aid)
 }
 
 int PlayerAids::GuideSteps() {

@@ -58,12 +58,21 @@ public:
     static constexpr const char* kGuidePictureText = "Plug each cable into a node of its colour";
     static constexpr const char* kGuideKey = "tw_first_level_guide";
     static constexpr int kGuideFirstLevel = 1, kGuideSecondLevel = 2, kGuidePicture = 4;
+    // Taught once, the first time a plug is tried whose rope lies under another (bit 8 of the
+    // same key).
+    static constexpr const char* kGuideHeldText =
+        "This rope is under another: free the top one first";
+    static constexpr int kGuideHeld = 8;
 
     void OnUpdate() override;
 
     // The bar's view of the level.
     int LevelNumber() const { return _levelNumber; }  // as the level map shows it, from 1
-    int StageNumber() const;                          // from 1; the last one after the stages
+    // "Level 4", "Endless 12", "Daily Jan 4": what the bar's title says.
+    const std::string& Title() const { return _title; }
+    // An endless level or the daily puzzle: made, not loaded from a file.
+    bool Generated() const { return _generated; }
+    int StageNumber() const;  // from 1; the last one after the stages
     int StageCount() const;
     int Moves() const { return _moves; }
     int Par() const { return _parKnown ? _par : -1; }  // -1 until the level tool's search is done
@@ -95,6 +104,21 @@ public:
     HintState GetHintState() const { return _hintState; }
     // The hand points at the undo button, which pulses (HintState::OffPlan).
     bool UndoAdvised() const { return _hintState == HintState::OffPlan; }
+
+    // The board found off the plan: the undo depth to take it back to (-1: nothing to take
+    // back), and whether the model learns from what it saw. `hinted` says, per move since the
+    // stage began or a rope was last collected, whether the hand showed it.
+    struct OffPlanAdvice {
+        int depth = -1;
+        bool learn = false;
+    };
+    static OffPlanAdvice AdviseOffPlan(const std::vector<bool>& hinted);
+    // A hinted drag ended without landing: the game sent it back if it let go of the plug while
+    // the finger was still on the hint's way (within `near` of the path from the plug to the
+    // socket: refused at pick-up, or over-stretched on the way), or if the finger let go within
+    // `near` of the socket. Screen pixels.
+    static bool SentBack(glm::vec2 pointer, bool fingerDown, glm::vec2 from, glm::vec2 to,
+                         float near);
     // Where the hand starts and ends, in screen pixels, while a hint shows.
     glm::vec2 HintFrom() const { return _hintFrom; }
     glm::vec2 HintTo() const { return _hintTo; }
@@ -131,6 +155,7 @@ private:
     void OnHandleDropped(RopeHandle* handle, RopeHandleTarget* target);
     void OnCarryEnded(RopeHandle* handle, bool reached);
     void OnHandleSelected(RopeHandle* handle);
+    void OnHandleHeld();
     void StepHint();
     bool CameraStill();
     void ShowAid(const std::string& text);
@@ -150,7 +175,9 @@ private:
     void ResolveTriedHint();
     void HideHint();
 
-    std::shared_ptr<const Level::LevelAsset> _asset;
+    std::shared_ptr<const Level::LevelData> _data;
+    bool _generated = false;
+    std::string _title;
     double _stageStart = 0.0;
     int _levelNumber = 0;
     int _stage = -1;
@@ -171,6 +198,7 @@ private:
     std::unique_ptr<Level::HintPlanner> _planner;
     enum class Guide { None, Board, Picture };
     Guide _guide = Guide::None;
+    bool _teachHeld = false;
     int _plugged = 0;
     std::string _hintText;
     HintState _hintState = HintState::Hidden;
@@ -201,7 +229,7 @@ private:
     // The scene flow's restart opens the level panel itself once the scene is back.
     static inline bool restartOpensPanel_ = false;
 
-    engine::EventToken _dropToken = 0, _carryToken = 0, _selectToken = 0;
+    engine::EventToken _dropToken = 0, _carryToken = 0, _selectToken = 0, _heldToken = 0;
 };
 
 }  // namespace Game::LevelSystem

@@ -37,6 +37,19 @@ public:
     void Initialize(RopeController& ownerRopeController);
 
     void SnapTo(const glm::vec3& snapPosition, RopeHandleTarget* target);
+    // A plug sent back from a pull goes home at a pace its rope follows: snapped there in 0.1 s
+    // from far past the reach, the rope's end outran the rope, which whipped round into a loop
+    // over itself. Slowing as it arrives, at most kSendBackSpeed.
+    static constexpr float kSendBackSpeed = 6.0f;    // units per second
+    static constexpr float kLongestSendBack = 0.6f;  // seconds
+    void SendBackTo(const glm::vec3& home);
+    // A plug that may not be carried: it lifts a little, shakes and settles back where it
+    // rests, and stays settled throughout.
+    static constexpr float kHeldLift = 0.12f;
+    static constexpr float kHeldShake = 0.05f;
+    static constexpr float kHeldSeconds = 0.36f;
+    void ShakeHeld();
+    bool IsShakingHeld() const { return _heldShake.IsActive(); }
     void MoveTo(const glm::vec3& position);
     // Puts the handle (object and body) there at once.
     void PlaceAt(const glm::vec3& position);
@@ -73,6 +86,8 @@ public:
 
 private:
     engine::PhysicsWorld* World() const;
+    void Snap(const glm::vec3& snapPosition, RopeHandleTarget* target, float duration,
+              engine::Ease ease);
     int AttachmentOfThisHandle() const;
 
     engine::Ref<RopeHandle> _counterPart;
@@ -85,6 +100,7 @@ private:
     float _colliderScale = 1.0f;
     engine::Tween _snapTween;
     engine::Tween _scaleTween;
+    engine::Sequence _heldShake;
     double _settleTimestamp = 0.0;
     // Where the latest step found the handle and left it; a step has run since the last draw.
     glm::vec3 _stepFrom{0.0f}, _stepTo{0.0f};

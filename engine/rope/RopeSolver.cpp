@@ -37,6 +37,11 @@ void SolverRope::SetCollidesWithRopes(bool on) {
     collidesWithRopes_ = on;
 }
 
+void SolverRope::SetRideRank(std::uint32_t rank) {
+    if (rank != rideRank_) solver_->Wake();
+    rideRank_ = rank;
+}
+
 void SolverRope::SetTearingEnabled(bool on) {
     if (on != desc_.tearingEnabled) solver_->Wake();
     desc_.tearingEnabled = on;

@@ -151,6 +151,13 @@ public:
     // step.
     bool CollidesWithRopes() const { return collidesWithRopes_; }
     void SetCollidesWithRopes(bool on);
+    // Where this rope meets a rope of a lower rank it goes over it: the contact lifts this rope
+    // straight up over the other and leaves the other where it lies (no push, no friction). A
+    // carried rope ranks above every other, so it never drags, hooks or pushes another one
+    // along, and it comes down on top of what it crosses. Equal ranks (0 by default) meet as
+    // equals. Takes effect at the next step.
+    std::uint32_t RideRank() const { return rideRank_; }
+    void SetRideRank(std::uint32_t rank);
 
     // Length measured along the particles.
     float CurrentLength() const;
@@ -170,6 +177,7 @@ public:
 
     // --- Tension check (every substep while the tearing switch is on) ---
     void SetTearingEnabled(bool on);
+    bool TearingEnabled() const { return desc_.tearingEnabled; }
     float TensionLimit() const { return desc_.tensionLimit; }
     void SetTensionLimit(float limit);
     // Stores the colour the tension colour starts from and where each substep's tension colour
@@ -177,6 +185,7 @@ public:
     void InitializeTension(const glm::vec4& color, std::function<void(const glm::vec4&)> sink);
     // The colour the tension colouring starts from, from the next check on.
     void SetTensionBaseColor(const glm::vec4& color) { storedColor_ = color; }
+    const glm::vec4& TensionBaseColor() const { return storedColor_; }
     bool CanMove() const { return canMove_; }
     const glm::vec4& TensionColor() const { return tensionColor_; }
     bool ChangeColorEnabled() const { return changeColorEnabled_; }
@@ -209,6 +218,7 @@ private:
     float heldFloor_ = 0.0f;  // see RopeSolver::HeldChainFloor
     bool canMove_ = false;
     bool collidesWithRopes_ = true;
+    std::uint32_t rideRank_ = 0;
     bool changeColorEnabled_ = true;
     glm::vec4 storedColor_{0.0f};
     glm::vec4 tensionColor_{0.0f};
@@ -242,6 +252,8 @@ public:
     float maxSpeed = 40.0f;
     // Rope-rope pairs closer than this (surface distance) are reported after each step.
     float contactReportDistance = 0.05f;
+    // How fast a rope that rides over another (SolverRope::SetRideRank) rises over it, units/s.
+    float rideSpeed = 4.0f;
     // The least travel margin of the broad phase, per step.
     float minimumMargin = 0.01f;
 
@@ -434,6 +446,9 @@ private:
         float reach2[kChainLanes], radiusSum[kChainLanes], friction[kChainLanes];
         float wa0[kChainLanes], wa1[kChainLanes], wb0[kChainLanes], wb1[kChainLanes];
         float gap[kChainLanes];
+        // +1 where segment a's rope rides over b's, -1 the other way, 0 between equals.
+        float ride[kChainLanes];
+        bool anyRide;
         float nearest;  // no pair of this batch or a later one of its colour has a smaller gap
         Index ropeA[kChainLanes], ropeB[kChainLanes];
         Index lanes;

@@ -236,8 +236,65 @@ TEST_F(RopeInputTest, APullPastTheReachReddensTheRopeBeforeItIsSentBack) {
     }
     EXPECT_FALSE(manager->HasSelectedHandle()) << "never sent back";
     EXPECT_GE(reddest, 0.75f);
-    RunFor(0.2);
+    RunFor(RopeHandle::kLongestSendBack + 0.05);
     EXPECT_NEAR(glm::length(dragged->GetTransform().Position() - start), 0.0f, 1e-3f);
+}
+
+TEST_F(RopeInputTest, AWarningRedGrowsFromWellWithinTheReachAndShowsBeforeTheSendBack) {
+    // A finger pulls a plug steadily away from its rope's other end, at 1.5 units a second: the
+    // rope reddens by degrees from about 70 % of the reach on, is plainly red for at least half a
+    // second before the pull sends the plug back, and comes back without whipping round.
+    Build(900.0f);  // the levels' limit
+    RopeHandle* dragged = ropes[0]->Handle2();
+    const glm::vec3 other = ropes[0]->Handle1()->GetTransform().Position();
+    const glm::vec3 start = dragged->GetTransform().Position();
+    manager->OnRopeHandleSelected(dragged);
+    float firstRedAt = -1.0f, redAtReachFraction = 0.0f, reddest = 0.0f, lastRed = 0.0f;
+    bool graded = true;
+    int frame = 0;
+    for (; frame < 600 && manager->HasSelectedHandle(); ++frame) {
+        const float out = 1.5f + 1.5f * static_cast<float>(frame) / 60.0f;
+        engine::PointerDevice::Get().SetContact(
+            0, true,
+            glm::vec2(camera->WorldToScreenPoint(
+                {other.x + out, RopeManager::_handleYPositionWhenSelected, other.z})));
+        manager->OnRopeHandleMoved({0.9f, 0.5f});
+        rt.Frame(kFrame);
+        const float red = ropes[0]->MeshRenderer()->GetMaterial(0)->Color().r;
+        graded = graded && red >= lastRed - 0.02f && red - lastRed < 0.2f;
+        lastRed = red;
+        reddest = std::max(reddest, red);
+        if (firstRedAt < 0.0f && red >= 0.2f) {
+            firstRedAt = static_cast<float>(rt.time.time);
+            redAtReachFraction = glm::length(dragged->GetTransform().Position() - other) /
+                                 RopeManager::_maxRopeLength;
+        }
+    }
+    ASSERT_FALSE(manager->HasSelectedHandle()) << "never sent back";
+    const float redFor = static_cast<float>(rt.time.time) - firstRedAt;
+    EXPECT_TRUE(graded);
+    EXPECT_GE(reddest, 0.75f);
+    EXPECT_GE(redFor, 0.5f);
+    EXPECT_NEAR(redAtReachFraction, 0.8f, 0.1f);
+    // Sent back: it travels home at a pace the rope follows, and no rope segment meets another
+    // of its own rope on the way (a whip folds the rope into a loop over itself).
+    int selfContacts = 0;
+    level->CurrentStage()->Solver().ParticleContacts.Subscribe(
+        [&](engine::RopeSolver& solver, const std::vector<engine::ParticleContact>& contacts) {
+            for (const engine::ParticleContact& c : contacts) {
+                if (c.distance > 0.01f) continue;  // near, reported, but not touching
+                int a = 0, b = 0, size = 0;
+                solver.SimplexRange(c.bodyA, a, size);
+                solver.SimplexRange(c.bodyB, b, size);
+                const auto& simplices = solver.Simplices();
+                if (solver.ParticleActor(simplices[a]) == ropes[0]->Rope() &&
+                    solver.ParticleActor(simplices[b]) == ropes[0]->Rope())
+                    ++selfContacts;
+            }
+        });
+    RunFor(0.6);  // the free rope is collected once it has rested 0.75 s
+    EXPECT_NEAR(glm::length(dragged->GetTransform().Position() - start), 0.0f, 1e-3f);
+    EXPECT_EQ(selfContacts, 0);
 }
 
 TEST_F(RopeInputTest, AnOverStretchedRopeSendsTheHandleBackAndTheTouchIsDone) {

@@ -10,6 +10,7 @@
 #include "ui/FloatingUiObjectsController.h"
 #include "ui/TalUIManager.h"
 #include "ui/UiLinks.h"
+#include "ui/screens/GameUiLayout.h"
 #include "ui/screens/MainMenuPanel.h"
 
 namespace Game::UISystem::Scripts {
@@ -39,6 +40,8 @@ void MainMenuPanel::SubscribeElements() {
     if (_endlessButtonAddOn) {
         _endlessButtonAddOn->AddListenerOnClick([this] { OnEndlessButtonClicked(); });
     }
+    if (_dailyButtonAddOn)
+        _dailyButtonAddOn->AddListenerOnClick([this] { OnDailyButtonClicked(); });
     if (_levelsMenuElement) {
         _levelsMenuElement->ALevelSelected.Subscribe(this, &MainMenuPanel::OnALevelSelected);
     }
@@ -49,6 +52,10 @@ void MainMenuPanel::DoBeforeOpening() {
     if (_endlessButtonAddOn) {
         const bool open = UiLinks::Get().endlessUnlocked && UiLinks::Get().endlessUnlocked();
         _endlessButtonAddOn->Owner().SetActive(open);
+    }
+    if (_dailyStreakText) {
+        const int streak = UiLinks::Get().dailyStreak ? UiLinks::Get().dailyStreak() : 0;
+        _dailyStreakText->text = streak > 0 ? "streak " + std::to_string(streak) : "";
     }
     if (!_levelsMenuElement) return;
     _levelsMenuElement->RefreshElements();
@@ -62,7 +69,12 @@ void MainMenuPanel::DoBeforeOpening() {
 }
 
 void MainMenuPanel::OnPlayButtonClicked() {
+    if (UiLinks::Get().startCampaign) UiLinks::Get().startCampaign();
     UiLinks::Get().startSelectedLevel();
+}
+
+void MainMenuPanel::OnDailyButtonClicked() {
+    UiLinks::Get().startDaily();
 }
 
 void MainMenuPanel::OnEndlessButtonClicked() {
@@ -129,6 +141,10 @@ void VictoryPopup::DoAfterOpening() {
 
 void VictoryPopup::ShowWin() {
     using Game::LevelSystem::PlayerAids;
+    if (auto* rect = Owner().GetComponent<engine::ui::RectTransform>()) {
+        const auto& screen = engine::Runtime::Current().screen;
+        GameUiLayout::PlaceVictoryCard(*rect, {screen.width, screen.height});
+    }
     const PlayerAids* aids = PlayerAids::Instance();
     const bool withinPar = aids && aids->WonWithinPar();
     const int par = aids ? aids->Par() : -1;

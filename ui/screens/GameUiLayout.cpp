@@ -55,6 +55,8 @@ constexpr glm::vec4 kBlue{0.13f, 0.37f, 0.78f, 1.0f};
 constexpr glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr glm::vec4 kGold{1.0f, 0.8f, 0.2f, 1.0f};
 constexpr glm::vec4 kShopOrange{0.85f, 0.42f, 0.12f, 1.0f};
+// The day's puzzle: a colour of its own, dark enough for its white label (7.5 : 1).
+constexpr glm::vec4 kDailyPurple{0.45f, 0.22f, 0.62f, 1.0f};
 
 SpriteRef Rounded(float radius) {
     return engine::ui::MakeSprite("Rounded" + std::to_string(static_cast<int>(radius)),
@@ -172,12 +174,13 @@ void BuildMainMenu(SceneObject& panels) {
     panel->OpeningAnimationType = Talwick::TalwickUi::AnimationTypes::FadeInOut;
     panel->openingAnimationDuration = 0.25f;
 
-    // The map's area lies between the header and the play button; its window (the mask) is a
-    // whole number of rows tall, so that no button is ever cut by its edges (LevelsMenuElement
-    // sizes it to the screen).
+    // The map's area lies between the header and the buttons (play, and over it the daily and
+    // endless row with the streak); its window (the mask) is a whole number of rows tall, so that
+    // no button is ever cut by its edges (LevelsMenuElement sizes it to the screen).
+    constexpr float kButtonsHeight = 520.0f;
     SceneObject& area = Stretched(root, "LevelMapArea");
-    RectOf(area).SetSizeDelta({0.0f, -(330.0f + 240.0f)});
-    RectOf(area).SetAnchoredPosition({0.0f, (330.0f - 240.0f) * 0.5f});
+    RectOf(area).SetSizeDelta({0.0f, -(kButtonsHeight + 240.0f)});
+    RectOf(area).SetAnchoredPosition({0.0f, (kButtonsHeight - 240.0f) * 0.5f});
     SceneObject& map = Node(area, "LevelMap");
     RectOf(map).SetAnchors({0.0f, 0.5f}, {1.0f, 0.5f});
     RectOf(map).SetSizeDelta({0.0f, GameUiLayout::kLevelElementHeight * 5.0f});
@@ -218,7 +221,13 @@ void BuildMainMenu(SceneObject& panels) {
     AddText(shopLabel, "Shop", 48.0f, kWhite, true);
     panel->_playButtonAddOn = &AddOnButton(root, "PlayButton", {0.5f, 0.0f}, {0.0f, 150.0f},
                                            {560.0f, 180.0f}, kGreen, "PLAY");
-    panel->_endlessButtonAddOn = &AddOnButton(root, "EndlessButton", {0.5f, 0.0f}, {0.0f, 350.0f},
+    // The day's puzzle on the left, always there; endless on the right once the campaign is done.
+    panel->_dailyButtonAddOn = &AddOnButton(root, "DailyButton", {0.5f, 0.0f}, {-250.0f, 370.0f},
+                                            {440.0f, 150.0f}, kDailyPurple, "DAILY");
+    SceneObject& streak =
+        Placed(root, "DailyStreak", {0.5f, 0.0f}, {-250.0f, 485.0f}, {440.0f, 60.0f});
+    panel->_dailyStreakText = &AddText(streak, "", 44.0f, kWhite, true);
+    panel->_endlessButtonAddOn = &AddOnButton(root, "EndlessButton", {0.5f, 0.0f}, {250.0f, 370.0f},
                                               {440.0f, 150.0f}, kBlue, "ENDLESS");
 }
 
@@ -410,9 +419,14 @@ void BuildGuide(SceneObject& canvas) {
     SceneObject& guide = Stretched(canvas, "Guide");
     auto* g = guide.AddComponent<GuideUIController>();
     SceneObject& visual = Stretched(guide, "VisualContainer");
-    SceneObject& text =
-        Placed(visual, "TutorialText", {0.5f, 1.0f}, {0.0f, -380.0f}, {900.0f, 140.0f});
-    auto& t = AddText(text, "", 56.0f, kWhite, true);
+    // The guide's line stands in the level bar, right of the back button, where the stage and
+    // the moves stand otherwise (the bar hides them meanwhile): never over the board, which the
+    // camera frames between the bar's strips, on any screen.
+    SceneObject& pill = Placed(visual, "TutorialPill", {0.5f, 1.0f},
+                               {125.0f, -GameUiLayout::kGuideTextTop}, {750.0f, 108.0f});
+    AddImage(pill, Rounded(20.0f), glm::vec4(0.09f, 0.07f, 0.12f, 1.0f), false);
+    SceneObject& text = Stretched(pill, "TutorialText");
+    auto& t = AddText(text, "", 40.0f, glm::vec4(1.0f, 0.86f, 0.45f, 1.0f), true);
     SceneObject& hand =
         Placed(visual, "TutorialHand", {0.5f, 0.5f}, {0.0f, 0.0f}, {170.0f, 170.0f});
     RectOf(hand).SetPivot({0.3f, 0.9f});  // the fingertip
@@ -471,7 +485,7 @@ std::shared_ptr<const engine::ObjectTemplate> GameUiLayout::LevelButtonTemplate(
         auto* b = button.AddComponent<engine::ui::Button>();
         button.AddComponent<Talwick::TalwickUi::TalUiScaleDownOnClickAnimation>();
         SceneObject& number = Stretched(button, "Number");
-        Text& text = AddText(number, "1", 60.0f, kWhite, true);
+        Text& text = AddText(number, "1", 60.0f, kInk, true);
         // Under the number, which makes room for it (LevelSelectionElement).
         SceneObject& lock = Placed(button, "Lock", {0.5f, 0.0f}, {0.0f, 14.0f}, {44.0f, 44.0f});
         AddImage(lock, Icon("lock"), kInk, false);
@@ -548,13 +562,29 @@ std::shared_ptr<const engine::ObjectTemplate> GameUiLayout::CoinBurstTemplate() 
     return t;
 }
 
-glm::vec2 GameUiLayout::LitFigureBand(glm::ivec2 screenPixels) {
+GameUiLayout::Band GameUiLayout::LitFigureBand(glm::ivec2 screenPixels) {
     const glm::vec2 px = glm::max(glm::vec2(screenPixels), glm::vec2(1.0f));
     const float scale = engine::ui::Canvas::ScaleFor(px);
     constexpr float kGlow = 0.04f;  // of the screen's height, each side
-    const float bottom = kVictoryCardReach * scale / px.y + kGlow;
     const float top = 1.0f - LevelBar::kTopBarHeight * scale / px.y - kGlow;
-    return {bottom, std::max(top, bottom + 0.1f)};
+    Band band{{kGlow, 0.0f}, {1.0f - kGlow, top}};
+    if (CardBesideFigure(screenPixels)) {
+        band.lo.y = LevelBar::kBottomBarHeight * scale / px.y + kGlow;
+        band.hi.x = 1.0f - (kVictoryCardSize.x + 2.0f * kVictoryCardSide) * scale / px.x - kGlow;
+    } else {
+        band.lo.y = kVictoryCardReach * scale / px.y + kGlow;
+    }
+    band.hi = glm::max(band.hi, band.lo + glm::vec2(0.1f));
+    return band;
+}
+
+void GameUiLayout::PlaceVictoryCard(RectTransform& card, glm::ivec2 screenPixels) {
+    if (CardBesideFigure(screenPixels)) {
+        // The card's middle a little below the screen's: its star stays clear of the top bar.
+        card.Place({1.0f, 0.5f}, {-kVictoryCardSide, -40.0f}, kVictoryCardSize);
+    } else {
+        card.Place({0.5f, 0.0f}, {0.0f, kVictoryCardBottom}, kVictoryCardSize);
+    }
 }
 
 void GameUiLayout::Build(Talwick::TalwickUi::TalUIManager& manager) {

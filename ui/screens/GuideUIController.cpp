@@ -63,7 +63,11 @@ void GuideUIController::ShowHand(bool show) {
 }
 
 void GuideUIController::SetText(const std::string& text) {
-    if (_tutorialText) _tutorialText->text = text;
+    if (!_tutorialText) return;
+    _tutorialText->text = text;
+    if (engine::SceneObject* pill = _tutorialText->Owner().Parent()) {
+        if (pill->Name() == "TutorialPill") pill->SetActive(!text.empty());
+    }
 }
 
 void GuideUIController::DoHandAnimation(HandAnimationType animationType) {
