@@ -71,9 +71,13 @@ std::vector<std::shared_ptr<const BoardThemeSpecification>> BoardThemes::All() {
 
 std::shared_ptr<const BoardThemeSpecification> BoardThemes::Find(const ItemId& id) {
     const ItemConfiguration* items = Catalogue();
+    return items ? Find(*items, id) : nullptr;
+}
+
+std::shared_ptr<const BoardThemeSpecification> BoardThemes::Find(const ItemConfiguration& items,
+                                                                 const ItemId& id) {
     std::shared_ptr<BoardThemeSpecification> t;
-    if (items && items->TryGetItemSpecification<BoardThemeSpecification>(id, t)) return t;
-    return nullptr;
+    return items.TryGetItemSpecification<BoardThemeSpecification>(id, t) ? t : nullptr;
 }
 
 std::string BoardThemes::ChosenId() {
@@ -81,12 +85,18 @@ std::string BoardThemes::ChosenId() {
 }
 
 std::shared_ptr<const BoardThemeSpecification> BoardThemes::Chosen() {
+    const ItemConfiguration* items = Catalogue();
+    auto* player = PlayerDataController::Instance();
+    if (!items || !player || !player->Record()) return nullptr;
+    return Chosen(*items, player->Backpack());
+}
+
+std::shared_ptr<const BoardThemeSpecification> BoardThemes::Chosen(
+    const ItemConfiguration& items, const PlayerInventory& backpack) {
     const std::string id = ChosenId();
     if (id.empty()) return nullptr;
-    auto theme = Find(ItemId(id));
-    auto* player = PlayerDataController::Instance();
-    if (!theme || !player || !player->Record()) return nullptr;
-    return Owns(player->Backpack(), *theme) ? theme : nullptr;
+    auto theme = Find(items, ItemId(id));
+    return theme && Owns(backpack, *theme) ? theme : nullptr;
 }
 
 glm::vec4 BoardThemes::BoardColorOr(const glm::vec4& levelColor) {
@@ -115,8 +125,9 @@ BoardThemes::Purchase BoardThemes::Buy(PlayerInventory& backpack, const ItemConf
     return Purchase::Bought;
 }
 
-bool BoardThemes::Choose(const PlayerInventory& backpack, const ItemId& id) {
-    auto theme = Find(id);
+bool BoardThemes::Choose(const ItemConfiguration& items, const PlayerInventory& backpack,
+                         const ItemId& id) {
+    auto theme = Find(items, id);
     if (!theme || !Owns(backpack, *theme)) return false;
     TalPlayerDataManager::SetStringPlayerPref(kChosenKey, id.Value());
     return true;

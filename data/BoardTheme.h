@@ -41,8 +41,13 @@ struct BoardThemes {
     // Every theme of the game's catalogue, in the file's order; empty without a catalogue.
     static std::vector<std::shared_ptr<const BoardThemeSpecification>> All();
     static std::shared_ptr<const BoardThemeSpecification> Find(const ItemId& id);
+    static std::shared_ptr<const BoardThemeSpecification> Find(const ItemConfiguration& items,
+                                                               const ItemId& id);
     // The theme in use: the chosen one while the backpack holds it (or it is free), else none.
     static std::shared_ptr<const BoardThemeSpecification> Chosen();
+    static std::shared_ptr<const BoardThemeSpecification> Chosen(const ItemConfiguration& items,
+                                                                 const PlayerInventory& backpack);
+    static std::string ChosenId();
 
     // The colours to draw with: the chosen theme's, else the level's own.
     static glm::vec4 BoardColorOr(const glm::vec4& levelColor);
@@ -56,8 +61,8 @@ struct BoardThemes {
     static Purchase Buy(PlayerInventory& backpack, const ItemConfiguration& items,
                         const ItemId& id);
     // Puts an owned theme in use; false (and nothing stored) for one not owned.
-    static bool Choose(const PlayerInventory& backpack, const ItemId& id);
-    static std::string ChosenId();
+    static bool Choose(const ItemConfiguration& items, const PlayerInventory& backpack,
+                       const ItemId& id);
 };
 
 }  // namespace Talwick::TalwickData

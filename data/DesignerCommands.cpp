@@ -2,11 +2,11 @@
 #include "data/DesignerCommands.h"
 
 #include <fstream>
-#include <sstream>
 
 #include "data/ExistingPlayerDataModifier.h"
 #include "data/JsonConvertSettingsInitializer.h"
 #include "data/LevelConfiguration.h"
+#include "engine/core/FileRead.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Runtime.h"
@@ -56,12 +56,9 @@ void Guarded(const char* what, F f) {
 }  // namespace
 
 engine::Result<int> DesignerCommands::FillLevelOrdersInFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return engine::Result<int>::Fail(file.string() + ": cannot be read");
-    std::stringstream text;
-    text << in.rdbuf();
-    in.close();
-    auto loaded = LevelConfiguration::FromText(file.string(), text.str());
+    auto text = engine::ReadDesignerFile(file);
+    if (!text) return engine::Result<int>::Fail(text.error());
+    auto loaded = LevelConfiguration::FromText(file.string(), text.value());
     if (!loaded) return engine::Result<int>::Fail(loaded.error());
     LevelConfiguration& config = *loaded.value();
     try {

@@ -15,6 +15,7 @@
 #include "gamecycle/TalGameController.h"
 #include "level/EndlessLevels.h"
 #include "level/LevelBuilder.h"
+#include "level/PictureView.h"
 #include "level/TanglewireLevelBehaviour.h"
 #include "ropes/RopeController.h"
 #include "ropes/RopeManager.h"
@@ -84,13 +85,25 @@ void LevelManager::OnInitialize() {
     TalwickServices::ParlaneSdkHelper::SendMissionStartEvent();
     if (auto* cameras = TalwickCamera::TalCameraManager::Instance())
         cameras->TogglePostProcess(false);
+    // The win is kept the moment the picture lights up, not at the popup's button: a player who
+    // leaves at the card has still won the level.
+    if (auto* level = _gameSpecificLevel.Get(); level && level->Picture())
+        level->Picture()->PictureLit.Subscribe([this] { RecordVictory(); }, this);
     // The victory popup's next-level button ends the level here.
     Talwick::TalwickUi::UiLinks::Get().endLevelWithSuccess = [] {
         if (auto* manager = LevelManager::Instance()) manager->EndLevelWithSuccess();
     };
 }
 
-void LevelManager::EndLevelWithSuccess() {
+void LevelManager::OnShutdown() {
+    if (auto* level = _gameSpecificLevel.Get(); level && level->Picture())
+        level->Picture()->PictureLit.UnsubscribeOwner(this);
+}
+
+void LevelManager::RecordVictory() {
+    if (_victoryRecorded) return;
+    _victoryRecorded = true;
+    // The mission is reported while the won level is still the selected one (its number).
     TalwickServices::ParlaneSdkHelper::SendMissionSuccessfulEvent();
     if (const int endless = Game::Level::CurrentEndlessNumber(); endless > 0) {
         // Endless progress has a key of its own: the player record stays as the campaign left it.
@@ -98,6 +111,15 @@ void LevelManager::EndLevelWithSuccess() {
         const int next = TalPlayerDataManager::GetIntPlayerPref(Game::Level::kEndlessLevelKey, 1);
         TalPlayerDataManager::SetIntPlayerPref(Game::Level::kEndlessLevelKey,
                                                std::max(next, endless + 1));
+        return;
+    }
+    if (PlayerDataController* data = PlayerDataController::Instance())
+        data->SetLevelProgress(data->GetSelectedLevelToPlay().value_or(LevelId::Level000));
+}
+
+void LevelManager::EndLevelWithSuccess() {
+    RecordVictory();
+    if (Game::Level::CurrentEndlessNumber() > 0) {
         Game::Level::SetCurrentEndlessNumber(0);
         Talwick::CustomSceneManager::LoadMainMenuScene();
         if (auto* ui = Talwick::TalwickUi::TalUIManager::Instance())
@@ -118,7 +140,6 @@ void LevelManager::EndLevelWithSuccess() {
                        .LevelName();
         }
     }
-    data->SetLevelProgress(level);
     data->SetSelectedLevelToPlay(next);
     Talwick::CustomSceneManager::LoadMainMenuScene();
     if (auto* ui = Talwick::TalwickUi::TalUIManager::Instance())

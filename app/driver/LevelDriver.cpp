@@ -11,12 +11,15 @@
 #include "app/driver/ScriptCommands.h"
 #include "app/driver/UiDriver.h"
 #include "camera/TalCameraManager.h"
+#include "data/BoardTheme.h"
 #include "data/GameConfiguration.h"
 #include "engine/camera/Camera.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Result.h"
 #include "engine/core/Runtime.h"
 #include "engine/frontend/Frontend.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
 #include "framework/CustomSceneManager.h"
 #include "gamecycle/LevelManager.h"
 #include "gamecycle/PlayerAids.h"
@@ -107,6 +110,12 @@ nlohmann::json ViewportOf(glm::vec3 world) {
     return nlohmann::json::array({v.x, v.y});
 }
 
+std::string ColorText(const glm::vec4& c) {
+    char b[64];
+    std::snprintf(b, sizeof b, "[%.3g, %.3g, %.3g, %.3g]", c.r, c.g, c.b, c.a);
+    return b;
+}
+
 std::string ColorName(const glm::vec4& c) {
     for (int i = 0; i < RopeColorConfig::kCount; i += 2) {
         auto key = static_cast<Game::RopeSystem::Scripts::RopeColors>(i);
@@ -174,6 +183,42 @@ const bool kPictureCondition = RegisterCondition(
          bool holds = now == args[1] || (args[1] == "on" && now == "victory");
          return {holds, "picture " + now};
      }});
+
+std::string LevelDataOf(const std::string& name, Game::Level::LevelData& data);
+
+// The running stage as the board theme THEME would draw it: the board in the theme's colour and
+// every rope still on the board in its base colour (the level's own where the theme has none).
+ConditionOutcome BoardThemeHolds(const std::string& themeId) {
+    auto theme = Talwick::TalwickData::BoardThemes::Find(Talwick::TalwickData::ItemId(themeId));
+    if (!theme) return {false, "no board theme " + themeId + " in the item catalogue"};
+    TanglewireLevelBehaviour* level = Level();
+    Game::Level::Scripts::LevelStage* stage = level ? level->CurrentStage() : nullptr;
+    if (!stage) return {false, "no stage running"};
+    Game::Level::LevelData data;
+    if (std::string error = LevelDataOf(LevelName(), data); !error.empty()) return {false, error};
+    const std::size_t index = static_cast<std::size_t>(level->CurrentStageIndex());
+    if (index >= data.stages.size()) return {false, "no stage running"};
+    const glm::vec4 board = theme->BoardColor.value_or(data.stages[index].boardColor);
+    const glm::vec4 rope = theme->RopeColor.value_or(glm::vec4(0.0f, 0.0f, 0.0f, 1.0f));
+    auto near = [](const glm::vec4& a, const glm::vec4& b) {
+        return glm::all(glm::lessThan(glm::abs(a - b), glm::vec4(1e-4f)));
+    };
+    engine::SceneObject* boardObject = stage->Owner().Find("Board");
+    auto* mesh = boardObject ? boardObject->GetComponent<engine::render::MeshRenderer>() : nullptr;
+    const glm::vec4 drawn =
+        mesh && mesh->GetMaterial(0) ? mesh->GetMaterial(0)->Color() : glm::vec4(-1);
+    if (!near(drawn, board)) return {false, "the board is drawn in " + ColorText(drawn)};
+    for (RopeController* r : stage->Ropes()) {
+        if (!r->IsCollectionStarted() && !near(r->BaseColor(), rope))
+            return {false, r->RopeId() + " is drawn in " + ColorText(r->BaseColor())};
+    }
+    return {true, ""};
+}
+
+const bool kBoardThemeCondition = RegisterCondition(
+    {"board_theme", "board_theme THEME",
+     [](const Args& args) -> std::string { return ExpectArgs(args, 1, "board_theme THEME"); },
+     [](const Args& args) -> ConditionOutcome { return BoardThemeHolds(args[0]); }});
 
 const bool kRopeCondition = RegisterCondition(
     {"rope", "rope ROPE collected|hanged|plugged",

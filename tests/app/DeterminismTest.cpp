@@ -21,7 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::uint64_t kPinnedDumpHash = 9332576898224545405ull;
+constexpr std::uint64_t kPinnedDumpHash = 10251702024091847755ull;
 constexpr long kPinnedVictoryFrame = 2234;
 
 std::uint64_t Fnv1a(const std::string& text) {

@@ -34,6 +34,7 @@ void MainMenuPanel::SubscribeElements() {
     if (_settingsButton) {
         _settingsButton->onClick.Subscribe(this, &MainMenuPanel::OnSettingsButtonClicked);
     }
+    if (_shopButton) _shopButton->onClick.Subscribe(this, &MainMenuPanel::OnShopButtonClicked);
     if (_playButtonAddOn) _playButtonAddOn->AddListenerOnClick([this] { OnPlayButtonClicked(); });
     if (_endlessButtonAddOn) {
         _endlessButtonAddOn->AddListenerOnClick([this] { OnEndlessButtonClicked(); });
@@ -70,6 +71,10 @@ void MainMenuPanel::OnEndlessButtonClicked() {
 
 void MainMenuPanel::OnSettingsButtonClicked() {
     if (TalUIManager* m = TalUIManager::Instance()) m->OpenPopupWithName("SettingsPopup");
+}
+
+void MainMenuPanel::OnShopButtonClicked() {
+    if (TalUIManager* m = TalUIManager::Instance()) m->OpenPopupWithName("ShopPopup");
 }
 
 void MainMenuPanel::OnALevelSelected(int selectedLevelId) {

@@ -1,6 +1,9 @@
 // The game's UI layout; see GameUiLayout.h.
 #include "ui/screens/GameUiLayout.h"
 
+#include <algorithm>
+
+#include "data/BoardTheme.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -24,6 +27,7 @@
 #include "ui/screens/LevelsMenuElement.h"
 #include "ui/screens/MainMenuPanel.h"
 #include "ui/screens/ParStarBadge.h"
+#include "ui/screens/ShopPopup.h"
 #include "ui/screens/TogglerButtonBase.h"
 
 namespace Game::UISystem::Scripts {
@@ -49,6 +53,7 @@ constexpr glm::vec4 kGreen{0.12f, 0.49f, 0.25f, 1.0f};
 constexpr glm::vec4 kBlue{0.13f, 0.37f, 0.78f, 1.0f};
 constexpr glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr glm::vec4 kGold{1.0f, 0.8f, 0.2f, 1.0f};
+constexpr glm::vec4 kShopOrange{0.85f, 0.42f, 0.12f, 1.0f};
 
 SpriteRef Rounded(float radius) {
     return engine::ui::MakeSprite("Rounded" + std::to_string(static_cast<int>(radius)),
@@ -202,6 +207,12 @@ void BuildMainMenu(SceneObject& panels) {
     panel->_settingsButton = &IconButton(header, "SettingsButton", {1.0f, 1.0f}, {-40.0f, -45.0f},
                                          150.0f, kBlue, "gear");
 
+    // The shop, beside the play button: a round button with its name under it.
+    panel->_shopButton =
+        &IconButton(root, "ShopButton", {0.0f, 0.0f}, {60.0f, 200.0f}, 150.0f, kShopOrange, "shop");
+    SceneObject& shopLabel =
+        Placed(root, "ShopLabel", {0.0f, 0.0f}, {35.0f, 120.0f}, {200.0f, 70.0f});
+    AddText(shopLabel, "Shop", 48.0f, kWhite, true);
     panel->_playButtonAddOn = &AddOnButton(root, "PlayButton", {0.5f, 0.0f}, {0.0f, 150.0f},
                                            {560.0f, 180.0f}, kGreen, "PLAY");
     panel->_endlessButtonAddOn = &AddOnButton(root, "EndlessButton", {0.5f, 0.0f}, {0.0f, 350.0f},
@@ -316,6 +327,77 @@ void BuildPopups(SceneObject& popups) {
     vp->_startNextLevelButtonAddOn =
         &AddOnButton(victory, "NextLevelButton", {0.5f, 0.0f}, {0.0f, 50.0f}, {600.0f, 160.0f},
                      kGreen, "CONTINUE");
+}
+
+// The shop's card: the coins to spend, then a row per board theme of the item catalogue.
+void BuildShop(SceneObject& popups) {
+    using Talwick::TalwickData::BoardThemes;
+    const auto themes = BoardThemes::All();
+    constexpr float kRowHeight = 190.0f, kRowGap = 24.0f, kTop = 380.0f;
+    const float height = kTop + static_cast<float>(themes.size()) * (kRowHeight + kRowGap) + 60.0f;
+    SceneObject& shop =
+        PopupCard(popups, "ShopPopup", {900.0f, std::max(height, 700.0f)}, "Board themes");
+    auto* sp = shop.AddComponent<ShopPopup>();
+    PopupDefaults(*sp);
+    sp->_closeButton =
+        &IconButton(shop, "CloseButton", {1.0f, 1.0f}, {-30.0f, -30.0f},
+                    GameUiLayout::kMinTouchTarget, glm::vec4(0.75f, 0.2f, 0.2f, 1.0f), "close");
+    SceneObject& counter =
+        Placed(shop, "CoinCounter", {0.5f, 1.0f}, {0.0f, -235.0f}, {300.0f, 96.0f});
+    AddImage(counter, Rounded(48.0f), kInk, false);
+    SceneObject& coin = Placed(counter, "Icon", {0.0f, 0.5f}, {10.0f, 0.0f}, {76.0f, 76.0f});
+    auto& coinImage = AddImage(coin, Icon("coin"), kGold, false);
+    SceneObject& amount = Placed(counter, "Amount", {0.0f, 0.5f}, {100.0f, 0.0f}, {180.0f, 80.0f});
+    auto& amountText = AddText(amount, "0", 52.0f, kWhite, true);
+    auto* money = counter.AddComponent<Talwick::TalwickUi::MoneyIndicator>();
+    money->Icon = &coinImage;
+    money->_collectibleAmountText = &amountText;
+    money->_showWithAbbrevation = true;
+
+    SceneObject& list = Stretched(shop, "Themes");
+    const glm::vec4 levelBoard{0.58f, 0.60f, 0.64f, 1.0f};  // the levels' own board and rope
+    const glm::vec4 levelRope{0.0f, 0.0f, 0.0f, 1.0f};
+    for (std::size_t i = 0; i < themes.size(); ++i) {
+        const auto& theme = *themes[i];
+        const float top = -kTop - static_cast<float>(i) * (kRowHeight + kRowGap);
+        SceneObject& row =
+            Placed(list, theme.Id.Value(), {0.5f, 1.0f}, {0.0f, top}, {800.0f, kRowHeight});
+        AddImage(row, Rounded(40.0f), glm::vec4(0.9f, 0.89f, 0.86f, 1.0f), false);
+        // The look: the board's colour with a rope across it.
+        SceneObject& swatch = Placed(row, "Swatch", {0.0f, 0.5f}, {25.0f, 0.0f}, {140.0f, 140.0f});
+        AddImage(swatch, Rounded(24.0f), theme.BoardColor.value_or(levelBoard), false);
+        SceneObject& rope = Placed(swatch, "Rope", {0.5f, 0.5f}, {0.0f, 0.0f}, {112.0f, 26.0f});
+        AddImage(rope, Rounded(13.0f), theme.RopeColor.value_or(levelRope), false);
+        SceneObject& name = Placed(row, "Name", {0.0f, 0.5f}, {195.0f, 0.0f}, {300.0f, 90.0f});
+        AddText(name, theme.DisplayName, 56.0f, kInk, true).align = engine::ui::TextAlign::Left;
+        // The one button: buy (a price beside a coin), use, or in use.
+        constexpr glm::vec2 kAction{270.0f, 150.0f};
+        SceneObject& action = Placed(row, "Action", {1.0f, 0.5f}, {-20.0f, 0.0f}, kAction);
+        Image& shadow = AddImage(action, Rounded(kAction.y * 0.5f), kGreen);
+        action.AddComponent<engine::ui::Button>();
+        action.AddComponent<engine::ui::EventTrigger>();
+        SceneObject& face = Stretched(action, "Face");
+        RectOf(face).SetSizeDelta({0.0f, -10.0f});
+        RectOf(face).SetAnchoredPosition({0.0f, 5.0f});
+        Image& faceImage = AddImage(face, Rounded(kAction.y * 0.5f), kGreen, false);
+        SceneObject& priceCoin = Placed(face, "Coin", {0.0f, 0.5f}, {30.0f, 0.0f}, {64.0f, 64.0f});
+        Image& priceCoinImage = AddImage(priceCoin, Icon("coin"), kGold, false);
+        Text& label = Label(face, "", 50.0f, kWhite, true);
+        auto* addOn = action.AddComponent<Talwick::TalwickUi::ButtonAddOn>();
+        addOn->_buttonInnerObject = &RectOf(face);
+        addOn->_buttonInnerObjectPressedYPosition = -2.0f;
+        addOn->Setup();
+        action.AddComponent<Talwick::TalwickUi::TalUiScaleDownOnClickAnimation>();
+        ShopPopup::ThemeRow r;
+        r.id = theme.Id;
+        r.price = theme.Price.Amount();
+        r.action = addOn;
+        r.actionFace = &faceImage;
+        r.actionShadow = &shadow;
+        r.actionText = &label;
+        r.coin = &priceCoinImage;
+        sp->_rows.push_back(r);
+    }
 }
 
 void BuildGuide(SceneObject& canvas) {
@@ -469,6 +551,7 @@ void GameUiLayout::Build(Talwick::TalwickUi::TalUIManager& manager) {
     auto* blockerButton = blocker.AddComponent<engine::ui::Button>();
     blocker.SetActive(false);
     BuildPopups(popups);
+    BuildShop(popups);
 
     SceneObject& floating = Stretched(canvas, "FloatingUiObjects");
     auto* floatingController =

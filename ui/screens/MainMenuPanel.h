@@ -1,6 +1,6 @@
 // The main menu: the level map, the play button that starts the selected level, the settings
-// button and the coin counter. Every opening refreshes the map and selects the furthest level the
-// player may play.
+// button, the shop's button and the coin counter. Every opening refreshes the map and selects the
+// furthest level the player may play.
 #pragma once
 
 #include <optional>
@@ -16,6 +16,7 @@ class MainMenuPanel : public Talwick::TalwickUi::TalPanelBase {
 public:
     LevelsMenuElement* _levelsMenuElement = nullptr;
     engine::ui::Button* _settingsButton = nullptr;
+    engine::ui::Button* _shopButton = nullptr;
     Talwick::TalwickUi::ButtonAddOn* _playButtonAddOn = nullptr;
     // Shown once the campaign is done: plays the next endless level.
     Talwick::TalwickUi::ButtonAddOn* _endlessButtonAddOn = nullptr;
@@ -35,6 +36,7 @@ private:
     void OnPlayButtonClicked();
     void OnEndlessButtonClicked();
     void OnSettingsButtonClicked();
+    void OnShopButtonClicked();
     void OnALevelSelected(int selectedLevelId);
 };
 
