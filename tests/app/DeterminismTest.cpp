@@ -21,7 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::uint64_t kPinnedDumpHash = 10251702024091847755ull;
+constexpr std::uint64_t kPinnedDumpHash = 8221981797195044383ull;
 constexpr long kPinnedVictoryFrame = 2234;
 
 std::uint64_t Fnv1a(const std::string& text) {

@@ -546,6 +546,7 @@ async function main() {
     const warned = [];
     const p2 = await phonePage(incognito, errors);
     p2.on("console", (m) => { if (m.type() === "warn" || m.type() === "warning") warned.push(m.text()); });
+    await p2.emulateMediaFeatures([{ name: "prefers-reduced-motion", value: "reduce" }]);
     await p2.evaluateOnNewDocument(() => {
       Object.defineProperty(window, "indexedDB", { get() { return { open() { throw new DOMException("The quota has been exceeded.", "QuotaExceededError"); } }; } });
     });
@@ -559,6 +560,15 @@ async function main() {
     check(warned.some((w) => w.includes("browser storage")) &&
       s2.log.some((l) => l.level === "warning" && l.text.includes("saves stay in memory")),
       "throwing storage is logged and play goes on in memory", warned.join(" | "));
+    // This phone asks for reduced motion (set before the page loaded): the game reads it at
+    // start, and follows when the setting changes while it runs.
+    const startMotion = s2.motion;
+    await p2.emulateMediaFeatures([{ name: "prefers-reduced-motion", value: "no-preference" }]);
+    const changed = await waitState(p2, (x) => x.motion && !x.motion.systemReduced, "motion back", 5000)
+      .then((x) => x.motion, () => null);
+    check(startMotion && startMotion.reduced && startMotion.systemReduced && changed && !changed.reduced,
+      "the system's reduced motion is honoured, at start and when it changes",
+      `${JSON.stringify(startMotion)} ${JSON.stringify(changed)}`);
     await p2.close();
     await server2.close();
 

@@ -2,6 +2,7 @@
 #include "ui/screens/TogglerButtonBase.h"
 
 #include "engine/core/SceneObject.h"
+#include "ui/ReducedMotion.h"
 #include "ui/UiLinks.h"
 
 namespace Game::UISystem::Scripts {
@@ -36,6 +37,13 @@ bool ToggleVibrationEffectsButton::IsEnabled() const {
 }
 void ToggleVibrationEffectsButton::DoOnClick() {
     UiLinks::Get().toggleHaptic(!UiLinks::Get().hapticEnabled());
+}
+
+bool ToggleMotionButton::IsEnabled() const {
+    return !Talwick::TalwickUi::ReducedMotion::On();
+}
+void ToggleMotionButton::DoOnClick() {
+    Talwick::TalwickUi::ReducedMotion::Set(!Talwick::TalwickUi::ReducedMotion::On());
 }
 
 }  // namespace Game::UISystem::Scripts
