@@ -13,6 +13,7 @@
 #include "engine/core/Resources.h"
 #include "engine/input/PointerDevice.h"
 #include "engine/prefs/PreferenceStore.h"
+#include "framework/AssetFolder.h"
 #include "framework/GameBoot.h"
 #include "framework/GameSystemManager.h"
 #include "framework/LoopHelper.h"
@@ -27,7 +28,9 @@ HeadlessGame::HeadlessGame(RunOptions options)
     rt.screen.refreshRate = options_.fps;
     rt.random.Seed(options_.seed);
     rt.dataFolder = options_.dataDir;
-    if (!options_.assetsDir.empty()) engine::Resources::Get().SetRoot(options_.assetsDir);
+    engine::Resources::Get().SetRoot(options_.assetsDir.empty()
+                                         ? Talwick::AssetFolder::Find()
+                                         : std::filesystem::path(options_.assetsDir));
 }
 
 HeadlessGame::~HeadlessGame() = default;

@@ -18,6 +18,7 @@
 #include "app/Frontends.h"
 #include "app/HeadlessGame.h"
 #include "engine/core/Log.h"
+#include "framework/AssetFolder.h"
 #include "level/LevelChecker.h"
 #include "level/LevelFile.h"
 #include "level/LevelGenerator.h"
@@ -93,7 +94,7 @@ std::string DifficultyLines(const LevelReport& report) {
 }
 
 int Check(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    std::filesystem::path assets = TW_ASSETS_DIR;
+    std::filesystem::path assets = Talwick::AssetFolder::Find();
     std::vector<std::string> names;
     bool details = false;
     bool physics = false;
@@ -261,7 +262,7 @@ constexpr const char* kGalleryEnd = "<!-- /gallery -->";
 // draws the lit wall offscreen and goes on to the next level through the victory popup and the
 // main menu. One PNG per level, and a Markdown table of them on standard output for the README.
 int Gallery(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    std::filesystem::path assets = TW_ASSETS_DIR;
+    std::filesystem::path assets = Talwick::AssetFolder::Find();
     std::filesystem::path dir, readme;
     std::string prefix;
     for (std::size_t i = 1; i < args.size(); ++i) {
@@ -446,7 +447,7 @@ int GenerateCampaign(std::uint64_t seed, const std::filesystem::path& assets, st
 int Generate(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     long long seed = -1;
     bool campaign = false;
-    std::filesystem::path assets = TW_ASSETS_DIR;
+    std::filesystem::path assets = Talwick::AssetFolder::Find();
     std::string outFile;
     LevelRecipe recipe;
     recipe.stages.clear();
@@ -554,6 +555,10 @@ int RunLevelsCommand(const std::vector<std::string>& args, std::ostream& out, st
     if (args.empty()) {
         err << kUsage;
         return 2;
+    }
+    if (args[0] == "--help" || args[0] == "-h") {
+        out << kUsage;
+        return 0;
     }
     if (args[0] == "check") return Check(args, out, err);
     if (args[0] == "generate") return Generate(args, out, err);

@@ -33,7 +33,8 @@ void Guarded(const char* what, F f) {
 
 [[maybe_unused]] const bool kRegistered = [] {
     engine::DebugOptions::Add(
-        DesignerCommands::kCategory, "FillLevelOrdersFromLevelNameSuffixes", [] {
+        DesignerCommands::kCategory, "FillLevelOrdersFromLevelNameSuffixes",
+        [] {
             const auto file = engine::Resources::Get().FileOf("Config/LevelConfiguration");
             auto r = DesignerCommands::FillLevelOrdersInFile(file);
             if (r) {
@@ -42,12 +43,15 @@ void Guarded(const char* what, F f) {
             } else {
                 engine::Log::Error(r.error());
             }
-        });
+        },
+        "Rewrite every level's order in the level catalogue from its name? The file is written "
+        "over.");
     engine::DebugOptions::Add(DesignerCommands::kCategory, "PlayerData Load",
                               [] { Guarded("PlayerData Load", [] { Modifier().Load(); }); });
-    engine::DebugOptions::Add(DesignerCommands::kCategory, "PlayerData SaveAndClear", [] {
-        Guarded("PlayerData SaveAndClear", [] { Modifier().SaveAndClear(); });
-    });
+    engine::DebugOptions::Add(
+        DesignerCommands::kCategory, "PlayerData SaveAndClear",
+        [] { Guarded("PlayerData SaveAndClear", [] { Modifier().SaveAndClear(); }); },
+        "Write the edited record over the player's saved progress?");
     engine::DebugOptions::Add(DesignerCommands::kCategory, "PlayerData Clear",
                               [] { Modifier().Clear(); });
     return true;

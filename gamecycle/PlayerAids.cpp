@@ -13,6 +13,7 @@
 #include "engine/core/Resources.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
+#include "engine/input/BackKey.h"
 #include "engine/input/PointerDevice.h"
 #include "framework/CustomSceneManager.h"
 #include "gamecycle/LevelManager.h"
@@ -317,6 +318,9 @@ std::string PlayerAids::FigureName() const {
 }
 
 void PlayerAids::OnUpdate() {
+    // The back key is the bar's back button (the UI manager has taken it first if a popup is
+    // open).
+    if (engine::Runtime::Current().GetService<engine::input::BackKey>().Take()) Back();
     auto* level = LiveLevel();
     if (!level) return;
     StepPar();

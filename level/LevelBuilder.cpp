@@ -114,10 +114,10 @@ Scripts::LevelStage* BuildStage(engine::SceneObject& parent, const StageData& st
         Child(*root, "StageCamera", stage.boardPosition + stage.camera.position);
     camera->GetTransform().SetEulerAngles(stage.camera.rotation);
     camera->AddComponent<engine::VirtualCamera>()->fieldOfView = stage.camera.fieldOfView;
-    // The level file's height is for one screen; the framing fits the board to the one it is on.
-    camera->AddComponent<Scripts::StageCameraFraming>()->Configure(
-        stage.boardPosition + glm::vec3(stage.camera.position.x, 0.0f, stage.camera.position.z),
-        stage.boardSize, stage.camera.fieldOfView);
+    // The level file's height is for one screen; the framing fits the sockets to the one it is on.
+    const Scripts::StageCameraFraming::Frame2D frame = Scripts::StageCameraFraming::FrameOf(stage);
+    camera->AddComponent<Scripts::StageCameraFraming>()->Configure(frame.center, frame.size,
+                                                                   stage.camera.fieldOfView);
     levelStage->SetStageCamera(camera);
     return levelStage;
 }

@@ -65,11 +65,38 @@ void PictureView::SetFollowOffset(const glm::vec3& offset) {
     if (auto* vcam = _cameraTransposer.Get()) vcam->followOffset = offset;
 }
 
+void PictureView::PlanNodes(const std::vector<RopeController*>& ropesInOrder, bool follow) {
+    _plannedNodes.clear();
+    for (std::size_t i = 0; i < ropesInOrder.size(); ++i)
+        _plannedNodes.emplace_back(ropesInOrder[i], static_cast<int>(i));
+    _followPlan = follow;
+}
+
+RopeHandleTargetColored* PictureView::NodeFor(const RopeController* rope) const {
+    int index = _handle1TargetIndex;
+    if (_followPlan) {
+        for (const auto& [planned, node] : _plannedNodes) {
+            if (planned == rope) index = node;
+        }
+    }
+    return index < static_cast<int>(_handle1Targets.size())
+               ? _handle1Targets[static_cast<std::size_t>(index)].Get()
+               : nullptr;  // content rule broken
+}
+
+std::optional<glm::vec4> PictureView::PlannedColorOf(const RopeController* rope) const {
+    if (!_followPlan) return std::nullopt;
+    for (const auto& [planned, node] : _plannedNodes) {
+        if (planned != rope || node >= static_cast<int>(_handle1Targets.size())) continue;
+        if (const RopeHandleTargetColored* n =
+                _handle1Targets[static_cast<std::size_t>(node)].Get())
+            return n->Color();
+    }
+    return std::nullopt;
+}
+
 void PictureView::AddRope(RopeController* rope) {
-    RopeHandleTargetColored* node =
-        _handle1TargetIndex < static_cast<int>(_handle1Targets.size())
-            ? _handle1Targets[static_cast<std::size_t>(_handle1TargetIndex)].Get()
-            : nullptr;  // content rule broken
+    RopeHandleTargetColored* node = NodeFor(rope);
     // The cable appears where it hangs, already in its node's colour.
     if (node) rope->HangFrom(node->GetTransform().Position(), node->Color());
     rope->RestoreForHanging();

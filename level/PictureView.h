@@ -5,7 +5,11 @@
 // the screen a moment, and the victory popup is asked for.
 #pragma once
 
+#include <optional>
+#include <utility>
 #include <vector>
+
+#include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
@@ -44,6 +48,14 @@ public:
 
     void Initialize();
     void AddRope(RopeController* ropeController);
+    // Fixes, before play, which first-end node each of the level's ropes (every stage's, in
+    // order) will be plugged into: the n-th rope the n-th node. With `follow`, a collected rope
+    // goes to its own node whatever the order of collection, so that its colour can be shown on
+    // the board beforehand (the Rope colours setting); without it ropes take the nodes in the
+    // order they are collected.
+    void PlanNodes(const std::vector<RopeController*>& ropesInOrder, bool follow);
+    // The colour the rope's cable will take, when the plan is followed and has a node for it.
+    std::optional<glm::vec4> PlannedColorOf(const RopeController* rope) const;
     void StartConnectingStageCables();
     void StartFinalAnimation();
 
@@ -88,6 +100,9 @@ private:
     std::vector<RopeController*> _allCollectedRopes;
     engine::RoutineId _pictureViewRoutine = 0;
     int _handle1TargetIndex = 0;
+    RopeHandleTargetColored* NodeFor(const RopeController* rope) const;
+    std::vector<std::pair<const RopeController*, int>> _plannedNodes;
+    bool _followPlan = false;
     engine::Tween _cameraZoomTween;
     glm::vec3 _followOffset{0.0f};
     engine::Ref<engine::VirtualCamera> _cameraTransposer;

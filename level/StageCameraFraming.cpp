@@ -12,6 +12,17 @@
 
 namespace Game::Level::Scripts {
 
+StageCameraFraming::Frame2D StageCameraFraming::FrameOf(const Game::Level::StageData& stage) {
+    if (stage.sockets.empty()) return {stage.boardPosition, stage.boardSize};
+    glm::vec2 lo = stage.sockets.front(), hi = lo;
+    for (const glm::vec2& s : stage.sockets) {
+        lo = glm::min(lo, s);
+        hi = glm::max(hi, s);
+    }
+    const glm::vec2 mid = 0.5f * (lo + hi);
+    return {stage.boardPosition + glm::vec3(mid.x, 0.0f, mid.y), hi - lo + 2.0f * kSocketPad};
+}
+
 void StageCameraFraming::Configure(const glm::vec3& boardCenter, const glm::vec2& boardSize,
                                    float fieldOfView) {
     _boardCenter = boardCenter;

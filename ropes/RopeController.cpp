@@ -37,7 +37,10 @@ void RopeController::Configure(RopeHandle* handle1, RopeHandle* handle2, std::st
     _settings = settings;
     _layer = layer;
     _ropeMeshRenderer = mesh;
-    if (mesh) mesh->radius = settings.radius;
+    if (mesh) {
+        mesh->radius = settings.radius * kBoardDrawnThickness;
+        mesh->gapsUnderCrossings = true;
+    }
 }
 
 void RopeController::Awake() {
@@ -101,6 +104,11 @@ void RopeController::SetRopeBaseColor(const glm::vec4& color) {
     if (auto* r = _ropeMeshRenderer.Get(); r && r->GetMaterial(0)) {
         r->GetMaterial(0)->SetColor(engine::render::Material::kBaseColor, color);
     }
+}
+
+void RopeController::SetBoardColor(const glm::vec4& color) {
+    SetRopeBaseColor(color);
+    if (_rope) _rope->SetTensionBaseColor(color);
 }
 
 void RopeController::OnRopeColorUpdated(const glm::vec4& newColor) {
@@ -231,8 +239,13 @@ void RopeController::RestoreForHanging() {
         h2->OnConnectedToPictureView.Subscribe(this,
                                                &RopeController::DoOnHandle2ConnectorToPictureView);
     }
-    // Shown only once it hangs where it is drawn.
-    if (auto* r = _ropeMeshRenderer.Get()) r->SetEnabled(true);
+    // Shown only once it hangs where it is drawn, as thin as it is; upright, it has itself above
+    // itself all along, which is no crossing.
+    if (auto* r = _ropeMeshRenderer.Get()) {
+        r->radius = _settings.radius;
+        r->gapsUnderCrossings = false;
+        r->SetEnabled(true);
+    }
 }
 
 void RopeController::LayOutHanging(RopeHandle& h1, RopeHandle& h2) {

@@ -28,6 +28,13 @@ public:
     // The levels' tension limits (900) are set for this value: a rope at the full reach reads
     // about 280, so a carried handle goes back only when its rope is held down.
     static constexpr float kStretchCompliance = 4.0e-5f;
+    // A rope on the board is drawn this many times as thick as it is to the physics, so that a
+    // player can follow it across a phone; the physics keeps its own radius, which is what the
+    // puzzle's rule of touching is measured with. Where two ropes cross the upper one rests two
+    // physics radii above the lower, one drawn radius: the drawn tubes meet, and the lower is
+    // drawn broken either side of the upper (TubeRenderer::gapsUnderCrossings). A cable hanging
+    // from the picture goes back to the physics' radius: the picture is drawn in thin lines.
+    static constexpr float kBoardDrawnThickness = 2.0f;
     static constexpr float kCollapseMoveDuration = 0.3f;
     static constexpr float kCollapseShrinkDuration = 0.2f;
     // A cable's stretching scale in the picture. A node snap is designed to set -0.35, which is
@@ -50,6 +57,10 @@ public:
 
     void Initialize(const glm::vec4& color);
     void SetRopeBaseColor(const glm::vec4& color);
+    // A board rope's own colour (a tint, a theme's): the base colour, and the colour the tension
+    // colouring starts from, which otherwise is the colour the rope had before Initialize (none:
+    // black) and would paint over the base colour at the next physics step.
+    void SetBoardColor(const glm::vec4& color);
     void Collect();
     void Enlighten();
     void Flicker();

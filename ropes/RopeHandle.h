@@ -49,6 +49,8 @@ public:
     RopeHandle* CounterPart() const { return _counterPart.Get(); }
     void SetCounterPart(RopeHandle* other) { _counterPart = other; }
     void SetMeshRenderer(engine::render::MeshRenderer* r) { _meshRenderer = r; }
+    // A finger can take it: on an active object and not collapsed (its collider shrinks with it).
+    bool CanBeTouched() const { return IsActiveAndEnabled() && _colliderScale > 1e-3f; }
     bool IsSettled() const { return _isSettled; }
     void SetIsSettled(bool settled) { _isSettled = settled; }
     bool IsSettledAndStabilized() const;

@@ -15,7 +15,9 @@
 #include "feedback/PlayFeedback.h"
 #include "input/TalInputManager.h"
 #include "level/LevelStage.h"
+#include "level/PictureView.h"
 #include "level/TanglewireLevelBehaviour.h"
+#include "ropes/RopeColours.h"
 #include "ropes/RopeController.h"
 #include "ropes/RopeHandle.h"
 #include "ropes/RopeHandleTargetColored.h"
@@ -45,6 +47,28 @@ RopeHandleTarget* TargetOf(const engine::PhysicsWorld& world, const engine::Rayc
     return static_cast<RopeHandleTarget*>(hit.user);
 }
 
+// The touchable plug whose centre on screen is nearest the viewport point, within half the touch
+// target; null when none is that near. On a board framed small a plug's collider is narrower
+// than a fingertip; this is what still takes it.
+RopeHandle* NearestPlugOnScreen(const engine::Camera& camera, glm::vec2 viewport) {
+    const engine::Runtime& rt = engine::Runtime::Current();
+    const glm::vec2 finger = viewport * glm::vec2(rt.screen.width, rt.screen.height);
+    const float pixelsPerDp = std::max(rt.screen.dpi, 1.0f) / 160.0f;
+    float best = 0.5f * TanglewireInputManager::kTouchTargetDp * pixelsPerDp;
+    RopeHandle* nearest = nullptr;
+    for (RopeHandle* handle : engine::Runtime::Current().FindAll<RopeHandle>(false)) {
+        if (!handle->CanBeTouched()) continue;
+        const glm::vec3 p = camera.WorldToScreenPoint(handle->GetTransform().Position());
+        if (p.z <= 0.0f) continue;  // behind the camera
+        const float d = glm::length(glm::vec2(p) - finger);
+        if (d <= best) {
+            best = d;
+            nearest = handle;
+        }
+    }
+    return nearest;
+}
+
 }  // namespace
 
 // --- TanglewireInputManager -------------------------------------------------------------------
@@ -55,11 +79,11 @@ RopeHandle* TanglewireInputManager::HandleUnder(glm::vec2 viewport) {
     if (!camera || !physics) return nullptr;
     const engine::Ray ray = camera->ViewportPointToRay(viewport);
     engine::RaycastHit hit;
-    if (!physics->World().Raycast(ray.origin, ray.direction, std::numeric_limits<float>::infinity(),
-                                  engine::Layers::MaskOf(engine::Layers::kRopeHandle), hit)) {
-        return nullptr;
+    if (physics->World().Raycast(ray.origin, ray.direction, std::numeric_limits<float>::infinity(),
+                                 engine::Layers::MaskOf(engine::Layers::kRopeHandle), hit)) {
+        if (RopeHandle* handle = HandleOf(physics->World(), hit)) return handle;
     }
-    return HandleOf(physics->World(), hit);
+    return NearestPlugOnScreen(*camera, viewport);
 }
 
 void TanglewireInputManager::OnInitialize() {
@@ -105,9 +129,18 @@ void RopeManager::LoadFields(const engine::Fields& fields) {
 }
 
 void RopeManager::OnInitialize() {
+    auto* level = CurrentLevel ? CurrentLevel() : nullptr;
+    const Game::Level::Scripts::PictureView* picture = level ? level->Picture() : nullptr;
     for (RopeController* rope : engine::Runtime::Current().FindAll<RopeController>(true)) {
-        // Black, unless the player's board theme gives board ropes a colour of its own.
-        rope->Initialize(Talwick::TalwickData::BoardThemes::RopeColorOr({0.0f, 0.0f, 0.0f, 1.0f}));
+        // Black, unless the player's board theme gives board ropes a colour of its own; with
+        // Rope colours on, the shade of the cable colour the picture has fixed for the rope.
+        const glm::vec4 black(0.0f, 0.0f, 0.0f, 1.0f);
+        glm::vec4 look = Talwick::TalwickData::BoardThemes::RopeColorOr(black);
+        if (auto cable = picture ? picture->PlannedColorOf(rope) : std::nullopt)
+            look = RopeColours::BoardShadeOf(*cable);
+        rope->Initialize(look);
+        // The tension colouring starts from the colour before Initialize (black) unless told.
+        if (look != black) rope->SetBoardColor(look);
     }
     if (auto* input = TanglewireInputManager::Instance()) {
         _selected =

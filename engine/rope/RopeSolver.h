@@ -146,7 +146,7 @@ public:
     // keeps its particles but must neither push, snag nor be reported. Takes effect at the next
     // step.
     bool CollidesWithRopes() const { return collidesWithRopes_; }
-    void SetCollidesWithRopes(bool on) { collidesWithRopes_ = on; }
+    void SetCollidesWithRopes(bool on);
 
     // Length measured along the particles.
     float CurrentLength() const;
@@ -165,12 +165,14 @@ public:
     void UpdateStretchingScaleExactValue(float value);
 
     // --- Tension check (every substep while the tearing switch is on) ---
-    void SetTearingEnabled(bool on) { desc_.tearingEnabled = on; }
+    void SetTearingEnabled(bool on);
     float TensionLimit() const { return desc_.tensionLimit; }
-    void SetTensionLimit(float limit) { desc_.tensionLimit = limit; }
+    void SetTensionLimit(float limit);
     // Stores the colour the tension colour starts from and where each substep's tension colour
     // goes (the rope's material); the sink may be empty.
     void InitializeTension(const glm::vec4& color, std::function<void(const glm::vec4&)> sink);
+    // The colour the tension colouring starts from, from the next check on.
+    void SetTensionBaseColor(const glm::vec4& color) { storedColor_ = color; }
     bool CanMove() const { return canMove_; }
     const glm::vec4& TensionColor() const { return tensionColor_; }
     bool ChangeColorEnabled() const { return changeColorEnabled_; }
@@ -238,6 +240,20 @@ public:
     float contactReportDistance = 0.05f;
     // The least travel margin of the broad phase, per step.
     float minimumMargin = 0.01f;
+
+    // --- Sleep ---
+    // Ropes at rest cost nothing: once no particle has moved faster than kSleepSpeed and no
+    // attached body or collider met has moved for kStepsBeforeSleep steps in a row, the solver
+    // sleeps (velocities zeroed). Asleep, a step only raises the last contact report again,
+    // unchanged, until something wakes it: an attached body or a collider it met moving or
+    // about to move, a rope's stretching scale, particles, attachments, collision switch or
+    // tension settings changed, a rope added or removed. The solver sleeps whole: its ropes
+    // meet one another, so one woken rope could push any of them.
+    static constexpr float kSleepSpeed = 0.005f;  // units per second (5 mm/s)
+    static constexpr int kStepsBeforeSleep = 25;  // 0.5 s of steps of 0.02 s
+    bool sleepEnabled = true;
+    bool IsAsleep() const { return asleep_; }
+    void Wake();
 
     // --- Particle data (one entry per particle of every rope, rope after rope) ---
     int ParticleCount() const { return particles_.Count(); }
@@ -447,6 +463,10 @@ private:
     void KeepReachablePairs();
     void FindColliderPairs(float dt);
     void BuildReport();
+    // Sleep: whether anything that would move the ropes has changed since they fell asleep; and,
+    // after an awake step, whether they rested through it.
+    bool SomethingMoves() const;
+    void CountRest();
 
     // --- The solver's state ---
     //
@@ -576,6 +596,11 @@ private:
     Colouring colouring_;
     ColliderContactSet colliders_;
     std::vector<ParticleContact> contacts_;  // the report
+    // Sleep: asleep or not, steps rested in a row, and the poses the bodies the ropes are
+    // attached to had at the start of the latest awake step (what wakes the solver is a change).
+    bool asleep_ = false;
+    int restSteps_ = 0;
+    std::vector<std::pair<BodyId, Pose>> attachedPoses_;
 };
 
 }  // namespace engine

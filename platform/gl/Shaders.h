@@ -56,7 +56,8 @@ inline constexpr const char* kSurfaceVs = R"(
 layout(location = 1) in vec3 aNormal;
 layout(location = 6) in vec4 aBase;      // linear rgb, alpha
 layout(location = 7) in vec4 aEmission;  // linear rgb, smoothness
-layout(location = 8) in vec4 aLook;      // x: lift (the held rope), y: 1 on ropes, z: its radius
+// x: lift (the held rope), y: 1 on ropes, z: its radius, w: 1 on a rope that gaps under crossings
+layout(location = 8) in vec4 aLook;
 uniform mat4 uViewProj;
 uniform mat4 uShadowMatrix;
 out vec3 vWorld;
@@ -125,6 +126,22 @@ float shadowFactor(vec3 p) {
 
 #ifdef ROPE
 uniform mat4 uShadowMatrix;
+// The board ropes seen from above: the height of the highest rope axis over each point of the
+// board, compared against a height as the shadow map is.
+uniform mediump sampler2DShadow uCrossMap;
+uniform mat4 uCrossMatrix;  // world to the map's uv and depth
+
+// Whether another rope runs over this rope pixel: a rope axis in the map more than 0.6 radii
+// above this pixel's own axis (the pixel less its radius along the normal; the sphere closing an
+// end gives its centre). Ropes crossing on a board lie two physics radii apart, a drawn radius,
+// so the one beneath is found with room to spare, while the rope's own strip, level with its
+// axis, never is. The strips are wider than the ropes, so the lower rope breaks off a little
+// before the upper one's edge: black on black, that gap is what says which rope is on top.
+bool underCrossing(vec3 world, vec3 outward, float radius) {
+    vec3 axisPoint = world - outward * radius;
+    vec3 m = (uCrossMatrix * vec4(axisPoint + vec3(0.0, 0.6 * radius, 0.0), 1.0)).xyz;
+    return texture(uCrossMap, m) < 0.5;
+}
 // How much of the sky above a rope point is taken by what lies over it (another rope at a
 // crossing, a plug): the light's depth map seen as a height field, asked at points along the
 // rope's own axis whether something stands a radius or more above it there, the nearer the
@@ -178,9 +195,15 @@ vec3 lit(vec3 n, vec3 v, vec3 l, vec3 light, vec3 base, float wrap, vec3 axis, f
 // so a test of a per-draw flag would make every pixel of the board pay for the ropes' occlusion.
 void main() {
     vec3 n = normalize(vNormal);
+#ifdef ROPE
+    // The board shows through the gap: it is drawn after the ropes.
+    if (vLook.w > 0.5 && underCrossing(vWorld, n, vLook.z)) discard;
+#endif
     vec3 v = normalize(uCameraPos - vWorld);
     float ndv = dot(n, v);
-    if (ndv < 0.0) {  // thin parts seen from behind
+    // Thin parts seen from behind; on a rope, its inside, seen where a gap has cut it open.
+    bool inside = ndv < 0.0;
+    if (inside) {
         n = -n;
         ndv = -ndv;
     }
@@ -252,6 +275,11 @@ void main() {
     // A lifted prop (the plug at the far end of the held rope) lights up in a cool white, so
     // the eye finds where the rope in hand ends.
     color += vec3(0.45, 0.55, 0.75) * lift;
+#endif
+#ifdef ROPE
+    // The inside of a rope cut open by a gap is in its own shadow: lit like its outside it reads
+    // as a pale sliver at the gap's edge.
+    if (inside && vLook.w > 0.5) color *= 0.2;
 #endif
     fragColor = encodeScene(color);
     if (uBlended != 0) fragColor.a = vBase.a;

@@ -21,8 +21,8 @@ EM_JS(char*, tw_web_storage_problem, (), {
 });
 // The system's "reduce motion" accessibility setting, as the page's media query reads it.
 EM_JS(int, tw_web_prefers_reduced_motion, (), {
-    return typeof matchMedia === "function" && matchMedia("(prefers-reduced-motion: reduce)").matches
-        ? 1 : 0;
+    const query = window.matchMedia && matchMedia("(prefers-reduced-motion: reduce)");
+    return query && query.matches ? 1 : 0;
 });
 EM_JS(void, tw_web_fail, (const char* text), {
     if (Module.twFail) Module.twFail(UTF8ToString(text));

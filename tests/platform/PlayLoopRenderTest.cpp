@@ -498,7 +498,8 @@ TEST_F(PlayLoopRenderTest, PressingAPlugLiftsItsRopeAndMarksItsOtherEnd) {
     ASSERT_GE(during.held, 0.0);
     EXPECT_GT(during.held, before.held + 25.0);
     EXPECT_GT(during.held, during.other + 25.0);
-    EXPECT_NEAR(during.other, before.other, 10.0);
+    // The other ropes are not lifted (the held one, raised over them, may shade them).
+    EXPECT_LT(during.other, before.other + 10.0);
     EXPECT_GT(during.otherEnd, before.otherEnd + 20.0);
     EXPECT_GT(during.otherEnd, during.otherPlugs + 20.0);
     EXPECT_LT(after.held, before.held + 10.0);

@@ -154,8 +154,14 @@ async function phonePage(context, errors, width = 360, height = 640, scale = 1) 
 const sessions = new WeakMap();
 async function peek(page, expression) {
   if (!sessions.has(page)) sessions.set(page, await page.target().createCDPSession());
-  const r = await sessions.get(page).send("Runtime.evaluate",
-    { expression, returnByValue: true, awaitPromise: true, userGesture: false });
+  // A page that navigates under an evaluation may never answer it: the test fails, not hangs.
+  let timer;
+  const late = new Promise((_, reject) => {
+    timer = setTimeout(() => reject(new Error(`${expression.slice(0, 80)}: no answer in 30 s`)), 30000);
+  });
+  const r = await Promise.race([late, sessions.get(page).send("Runtime.evaluate",
+    { expression, returnByValue: true, awaitPromise: true, userGesture: false })])
+    .finally(() => clearTimeout(timer));
   if (r.exceptionDetails) throw new Error(`${expression}: ${r.exceptionDetails.text}`);
   return r.result.value;
 }
@@ -521,18 +527,24 @@ async function main() {
     const oldBuild = await peek(page, "window.twBuild");
     const deploy = await secondDeploy(oldBuild);
     const server4 = await serve(deploy.dir, server.port);
+    const step = (what) => { if (process.env.TW_DEBUG) console.log("update:", what); };
+    step("served");
     await page.reload({ waitUntil: "domcontentloaded" });
+    step("reloaded");
     const told = await until(page, "!document.getElementById('update').hidden || window.twBuild !== " +
       JSON.stringify(oldBuild), 30000).then(() => true, () => false);
     const openBuild = await peek(page, "window.twBuild");
+    step(`told ${told}, open ${openBuild}`);
     if (told && openBuild === oldBuild) {
       // Still the old build, whole: it plays on until the player restarts.
       await waitFirstFrame(page);
       await frames(page, 5);
       check(true, "an open page is told a new version is ready and plays on");
       await page.reload({ waitUntil: "domcontentloaded" });
+      step("reloaded again");
     }
     await waitFirstFrame(page, 30000).catch(() => {});
+    step("first frame");
     const newBuild = await peek(page, "window.twBuild").catch(() => undefined);
     check(told && newBuild === deploy.build && (await state(page)).activeScene !== undefined,
       "a new deploy arrives within one reload", `${told} ${oldBuild} -> ${newBuild}, deployed ${deploy.build}`);
