@@ -146,11 +146,14 @@ int Check(const std::vector<std::string>& args, std::ostream& out, std::ostream&
             if (!r.finished) {
                 report.problems.push_back(file.string() + ": a level the real ropes let be won, " +
                                           "found it " + r.failure);
-            } else if (r.moves > r.par) {
+            } else if (r.moves != r.par) {
+                // Fewer is as wrong as more: par would not be the fewest a player can make.
                 report.problems.push_back(
                     file.string() + ": ropes that follow the puzzle, found " +
                     std::to_string(r.moves) + " moves with the real ropes for a par of " +
-                    std::to_string(r.par) + " (sent back, or kept touching where freed)");
+                    std::to_string(r.par) +
+                    (r.moves > r.par ? " (sent back, or kept touching where freed)"
+                                     : " (freed where the puzzle keeps them touching)"));
             }
         }
         out << ParLine(report, &level.value()) << score << played

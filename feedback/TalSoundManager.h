@@ -39,6 +39,10 @@ public:
     // nothing plays.
     void PlaySoundEffect(std::string_view clipName, bool useRandomizedPitchValue,
                          float volumeScale = 1.0f);
+    // A clip by name at a pitch of the caller's (the notes of a chain that rises).
+    void PlaySoundEffectAt(std::string_view clipName, float pitch, float volumeScale = 1.0f);
+    // The varied pitch of a play: 1 +- 0.2, from the game's random sequence.
+    float RandomizedPitchValue() const;
 
     engine::AudioMixerGroup* MainAudioMixerGroup() const { return _mainAudioMixerGroup; }
     engine::AudioSource* Source(int index) const {
@@ -52,7 +56,6 @@ protected:
 private:
     void SetSoundsEffectsEnabled(bool enabled);
     void SetMasterVolume(float db);
-    float RandomizedPitchValue() const;
     void SetupAudioSources();
     engine::AudioSource* GetNextSoundEffectAudioSource();
 

@@ -101,6 +101,8 @@ void PlayerAids::OnAllSystemInitialized() {
             [this](RopeHandle* h, RopeHandleTarget* t) { OnHandleDropped(h, t); });
         _carryToken = manager->CarryEnded.Subscribe(
             [this](RopeHandle* h, bool reached) { OnCarryEnded(h, reached); });
+        _heldToken = manager->HandleHeld.Subscribe(
+            [this](RopeHandle*, const std::vector<RopeController*>&) { OnHandleHeld(); });
     }
     if (auto* input = Game::RopeSystem::Scripts::TanglewireInputManager::Instance()) {
         _selectToken =
@@ -120,6 +122,7 @@ void PlayerAids::OnShutdown() {
     if (auto* manager = RopeManager::Instance()) {
         manager->HandleDropped.Unsubscribe(_dropToken);
         manager->CarryEnded.Unsubscribe(_carryToken);
+        manager->HandleHeld.Unsubscribe(_heldToken);
     }
     if (auto* input = Game::RopeSystem::Scripts::TanglewireInputManager::Instance())
         input->RopeHandleSelected.Unsubscribe(_selectToken);
@@ -339,6 +342,10 @@ void PlayerAids::OnUpdate() {
     }
     const auto& contact = engine::PointerDevice::Get().Current(0);
     if (contact.down) _lastPointer = contact.position;
+    if (_teachHeld && !contact.down) {
+        _teachHeld = false;
+        ShowAid(kGuideHeldText);
+    }
     ResolveTriedHint();
     WatchHintedMove();
     if (_hintState != HintState::Hidden && EndingStarted()) HideHint();
@@ -548,6 +555,15 @@ void PlayerAids::ShowAid(const std::string& text) {
         guide->ShowHand(false);
         guide->SetText(text.empty() ? kPlanningText : text);
     }
+}
+
+void PlayerAids::OnHandleHeld() {
+    // The rule is shown on the board (the plug shakes, the ropes over it glow); said in words
+    // once, with the hint's hand on a move that frees the top rope.
+    if ((GuideSteps() & kGuideHeld) != 0) return;
+    const int done = GuideSteps();
+    Talwick::TalwickData::TalPlayerDataManager::SetIntPlayerPref(kGuideKey, done | kGuideHeld);
+    _teachHeld = true;  // shown once the touch is over (taking a plug hides every aid)
 }
 
 int PlayerAids::GuideSteps() {

@@ -58,6 +58,11 @@ public:
     static constexpr const char* kGuidePictureText = "Plug each cable into a node of its colour";
     static constexpr const char* kGuideKey = "tw_first_level_guide";
     static constexpr int kGuideFirstLevel = 1, kGuideSecondLevel = 2, kGuidePicture = 4;
+    // Taught once, the first time a plug is tried whose rope lies under another (bit 8 of the
+    // same key).
+    static constexpr const char* kGuideHeldText =
+        "This rope is under another: free the top one first";
+    static constexpr int kGuideHeld = 8;
 
     void OnUpdate() override;
 
@@ -131,6 +136,7 @@ private:
     void OnHandleDropped(RopeHandle* handle, RopeHandleTarget* target);
     void OnCarryEnded(RopeHandle* handle, bool reached);
     void OnHandleSelected(RopeHandle* handle);
+    void OnHandleHeld();
     void StepHint();
     bool CameraStill();
     void ShowAid(const std::string& text);
@@ -171,6 +177,7 @@ private:
     std::unique_ptr<Level::HintPlanner> _planner;
     enum class Guide { None, Board, Picture };
     Guide _guide = Guide::None;
+    bool _teachHeld = false;
     int _plugged = 0;
     std::string _hintText;
     HintState _hintState = HintState::Hidden;
@@ -201,7 +208,7 @@ private:
     // The scene flow's restart opens the level panel itself once the scene is back.
     static inline bool restartOpensPanel_ = false;
 
-    engine::EventToken _dropToken = 0, _carryToken = 0, _selectToken = 0;
+    engine::EventToken _dropToken = 0, _carryToken = 0, _selectToken = 0, _heldToken = 0;
 };
 
 }  // namespace Game::LevelSystem

@@ -106,6 +106,14 @@ Scripts::LevelStage* BuildStage(engine::SceneObject& parent, const StageData& st
         auto* rope = ropeObject->AddComponent<RopeController>();
         rope->Configure(handles[0], handles[1], r.id, r.settings, r.layer, tube);
         rope->SetStartOffsets(layout[ropes.size()]);
+        // A short burst of sparks along the rope as it is gathered up: slow and small, so that
+        // they trace the rope rather than fly off it.
+        auto* burst = ropeObject->AddComponent<engine::render::ParticleEffect>();
+        burst->burstCount = 36;
+        burst->speed = 0.9f;
+        burst->lifetime = 0.4f;
+        burst->startSize = 0.09f;
+        rope->SetCollectBurst(burst);
         ropes.push_back(rope);
     }
     levelStage->SetRopes(ropes);

@@ -24,7 +24,8 @@ public:
     static constexpr float _recentCollisionExpireDurationInSeconds = 0.5f;
     static constexpr float kUntangleStartDelay = 2.0f;
     static constexpr float kUntangleCheckInterval = 0.25f;
-    static constexpr float kContactDistance = 0.01f;
+    // Two ropes touch when their centre lines come nearer than the puzzle's clearance
+    // (Game::Level::kTouchClearance): a reported contact's surface gap plus both radii.
 
     void LoadFields(const engine::Fields& fields) override;
     void Update() override;

@@ -165,8 +165,7 @@ glm::vec3 PictureView::LitFollowOffset(const glm::vec3& base) const {
     const auto& screen = engine::Runtime::Current().screen;
     const glm::ivec2 px(std::max(screen.width, 1), std::max(screen.height, 1));
     const float aspect = static_cast<float>(px.x) / static_cast<float>(px.y);
-    const glm::vec2 band = Game::UISystem::Scripts::GameUiLayout::LitFigureBand(px);
-    constexpr float kSideMargin = 0.06f;  // of the width, each side
+    const auto band = Game::UISystem::Scripts::GameUiLayout::LitFigureBand(px);
     // The camera looks along +z (the picture camera's rotation is the level's and straight at
     // the wall): at distance d it sees 2 d tan(fov / 2) high. Far enough back that the figure
     // fits its band and the width, never nearer than the plain pull-back.
@@ -174,14 +173,14 @@ glm::vec3 PictureView::LitFollowOffset(const glm::vec3& base) const {
     const glm::vec3 root = Owner().GetTransform().Position();
     const float figureZ = 0.5f * (lo.z + hi.z);
     float distance = figureZ - (root.z + pulled.z);
-    distance = std::max(distance, (hi.y - lo.y) / (2.0f * tanHalf * (band.y - band.x)));
+    distance = std::max(distance, (hi.y - lo.y) / (2.0f * tanHalf * (band.hi.y - band.lo.y)));
     distance =
-        std::max(distance, (hi.x - lo.x) / (2.0f * tanHalf * aspect * (1.0f - 2.0f * kSideMargin)));
+        std::max(distance, (hi.x - lo.x) / (2.0f * tanHalf * aspect * (band.hi.x - band.lo.x)));
     // Then shifted so that the figure's middle stands in the band's middle.
     const float halfHeight = distance * tanHalf;
-    const float middle = 0.5f * (band.x + band.y);
-    const glm::vec3 eye(0.5f * (lo.x + hi.x),
-                        0.5f * (lo.y + hi.y) - (middle - 0.5f) * 2.0f * halfHeight,
+    const glm::vec2 middle = 0.5f * (band.lo + band.hi);
+    const glm::vec3 eye(0.5f * (lo.x + hi.x) - (middle.x - 0.5f) * 2.0f * halfHeight * aspect,
+                        0.5f * (lo.y + hi.y) - (middle.y - 0.5f) * 2.0f * halfHeight,
                         figureZ - distance);
     return eye - root;
 }

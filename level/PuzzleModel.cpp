@@ -43,6 +43,14 @@ float SegmentSegment(glm::vec2 a, glm::vec2 b, glm::vec2 c, glm::vec2 d) {
     return EndsToSegments(a, b, c, d);
 }
 
+}  // namespace
+
+float GapAcross(glm::vec2 a0, glm::vec2 a1, glm::vec2 b0, glm::vec2 b1) {
+    return SegmentSegment(a0, a1, b0, b1);
+}
+
+namespace {
+
 int Heuristic(const PuzzleBoard& board, const PuzzleState& s) {
     const auto& ropes = s.Ropes();
     std::vector<char> matched(ropes.size(), 0);

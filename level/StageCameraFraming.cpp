@@ -34,9 +34,8 @@ void StageCameraFraming::Configure(const glm::vec3& boardCenter, const glm::vec2
 float StageCameraFraming::HeightFor(int width, int height) const {
     const float w = static_cast<float>(std::max(width, 1));
     const float h = static_cast<float>(std::max(height, 1));
-    // The level bar's strips, in pixels: the UI canvas fits its reference size to the screen.
-    const glm::vec2 reference = engine::ui::Canvas::kReferenceSize;
-    const float uiScale = std::min(w / reference.x, h / reference.y);
+    // The level bar's strips, in pixels, at the scale the UI canvas takes on this screen.
+    const float uiScale = engine::ui::Canvas::ScaleFor({w, h});
     using Game::UISystem::Scripts::LevelBar;
     const float strips = (LevelBar::kTopBarHeight + LevelBar::kBottomBarHeight) * uiScale;
     const float freeHeight = std::max(h - strips, 0.25f * h) / h;  // share of the view's height

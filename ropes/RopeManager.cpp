@@ -15,6 +15,7 @@
 #include "feedback/PlayFeedback.h"
 #include "input/TalInputManager.h"
 #include "level/LevelStage.h"
+#include "level/ObservedBoard.h"
 #include "level/PictureView.h"
 #include "level/TanglewireLevelBehaviour.h"
 #include "ropes/RopeColours.h"
@@ -171,13 +172,44 @@ bool RopeManager::IsInPictureState() const {
 
 void RopeManager::OnRopeHandleSelected(RopeHandle* handle) {
     if (IsCarrying()) return;  // the game's own carry has the board
+    if (!IsInPictureState() && RefuseIfHeld(*handle)) return;
     _selectedHandleInitialPosition = handle->GetTransform().Position();
     _selectedHandle = handle;
     if (IsInPictureState()) {
         handle->GrabSwingingHandle();
     } else {
         handle->SetIsSettled(false);
+        TakeUp(*handle);
     }
+}
+
+bool RopeManager::RefuseIfHeld(RopeHandle& handle) {
+    // Decided at the touch, by the puzzle's own rule on the board as it stands: a rope held down
+    // by another would drag or hook it. (A tension limit cannot tell: a slack rope under
+    // another never reaches it.)
+    RopeController* rope = handle.OwnerRope();
+    if (!rope) return false;
+    if (handle.IsShakingHeld()) return true;
+    const std::vector<RopeController*> holders =
+        Game::Level::RopesHoldingDown(RopeControllers(), *rope);
+    if (holders.empty()) return false;
+    handle.ShakeHeld();
+    for (RopeController* holder : holders) holder->GlowAsHolder();
+    TalwickFeedback::PlayFeedback::Play(TalwickFeedback::PlayFeedback::Moment::RopeHeld);
+    HandleHeld.Raise(&handle, holders);
+    return true;
+}
+
+void RopeManager::TakeUp(RopeHandle& handle) {
+    if (RopeController* rope = handle.OwnerRope()) rope->RideOver(++_rideRank);
+}
+
+void RopeManager::LayOnTop(RopeController& rope) const {
+    int top = 0;
+    for (RopeController* r : RopeControllers()) {
+        if (r != &rope) top = std::max(top, r->Layer() + 1);
+    }
+    rope.SetLayer(std::max(top, rope.Layer()));
 }
 
 glm::vec3 RopeManager::StepTowards(const glm::vec3& from, const glm::vec3& to) const {
@@ -250,6 +282,7 @@ bool RopeManager::CarryTo(RopeHandle* handle, RopeHandleTarget* target) {
     _carryTarget = target;
     _carryStart = handle->GetTransform().Position();
     handle->SetIsSettled(false);
+    TakeUp(*handle);
     return true;
 }
 
@@ -262,7 +295,6 @@ void RopeManager::LiftHeldRope() {
     // While a plug is in hand its whole rope is drawn brighter, and so is the plug at the other
     // end: with every rope black, that is how a player sees which end belongs to which rope.
     RopeHandle* held = _selectedHandle.Get();
-    if (held == _liftedHandle.Get()) return;
     auto lift = [](RopeHandle* handle, float amount) {
         if (!handle) return;
         if (RopeController* rope = handle->OwnerRope()) {
@@ -272,8 +304,11 @@ void RopeManager::LiftHeldRope() {
             if (auto* plug = other->MeshRenderer()) plug->lift = amount;
         }
     };
-    lift(_liftedHandle.Get(), 0.0f);
-    lift(held, 1.0f);
+    if (held != _liftedHandle.Get()) lift(_liftedHandle.Get(), 0.0f);
+    // The brighter look gives way to the warning red as the rope nears its limit: lit, the red
+    // reads pink.
+    RopeController* rope = held ? held->OwnerRope() : nullptr;
+    lift(held, rope ? 1.0f - rope->WarningGrade() : 1.0f);
     _liftedHandle = held;
 }
 
@@ -300,6 +335,7 @@ void RopeManager::StepCarry() {
     const glm::vec3 at = handle->GetTransform().Position();
     if (glm::length(goal - at) < 1e-3f) {
         handle->SnapTo(target->SnapPosition(), target);
+        if (RopeController* rope = handle->OwnerRope()) LayOnTop(*rope);
         finish(true);
         return;
     }
@@ -321,7 +357,7 @@ glm::vec3 RopeManager::InputPosToHandlePosForHang() const {
 
 void RopeManager::SendBack() {
     if (RopeHandle* handle = _selectedHandle.Get()) {
-        handle->SnapTo(_selectedHandleInitialPosition, nullptr);
+        handle->SendBackTo(_selectedHandleInitialPosition);
         TalwickFeedback::PlayFeedback::Play(TalwickFeedback::PlayFeedback::Moment::PlugSentBack);
     }
     _selectedHandle = nullptr;
@@ -376,6 +412,7 @@ void RopeManager::DropAlong(const engine::Ray& ray) {
             glm::length(target->GetTransform().Position() - other->GetTransform().Position()) <
                 _maxRopeLength) {
             handle->SnapTo(target->SnapPosition(), target);
+            if (RopeController* rope = handle->OwnerRope()) LayOnTop(*rope);
             _selectedHandle = nullptr;
             HandleDropped.Raise(handle, target);
             return;

@@ -113,7 +113,7 @@ void UITweenAnimations::ShrinkToCenter(TalUIFrameBase& frame, float duration, bo
         t.SetLocalScale(glm::vec3(0.0f));
         owner->SetActive(true);
     }
-    engine::Tween tween = engine::Tween::Scale(t, isOpening ? 1.0f : 0.0f, duration);
+    engine::Tween tween = engine::Tween::Scale(t, isOpening ? frame.RestScale() : 0.0f, duration);
     FrameSettings(tween, frame, ease).OnComplete([after, owner, isOpening] {
         after();
         if (!isOpening) owner->SetActive(false);

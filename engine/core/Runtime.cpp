@@ -350,6 +350,10 @@ void Runtime::Frame(float unscaledDelta) {
         fixedAccumulator_ -= t.fixedDeltaTime;
         FixedStep();
     }
+    t.fixedAlpha =
+        t.fixedDeltaTime > 0.0f
+            ? std::clamp(static_cast<float>(fixedAccumulator_ / t.fixedDeltaTime), 0.0f, 1.0f)
+            : 1.0f;
     t.deltaTime = scaled;
 
     CallComponents(updates_, &Component::Update);

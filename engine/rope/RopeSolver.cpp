@@ -18,10 +18,15 @@ glm::vec3 SolverRope::ParticlePosition(int i) const {
     return solver_->particles_.x[first_ + i];
 }
 
+glm::vec3 SolverRope::StepStartPosition(int i) const {
+    assert(i >= 0 && i < count_);
+    return solver_->stepFrom_[first_ + i];
+}
+
 void SolverRope::SetParticlePosition(int i, const glm::vec3& p) {
     assert(i >= 0 && i < count_);
     const RopeIndex g = first_ + i;
-    solver_->particles_.x[g] = solver_->particles_.p[g] = p;
+    solver_->particles_.x[g] = solver_->particles_.p[g] = solver_->stepFrom_[g] = p;
     solver_->particles_.v[g] = glm::vec3(0.0f);
     solver_->Wake();
 }
@@ -30,6 +35,11 @@ void SolverRope::SetParticlePosition(int i, const glm::vec3& p) {
 void SolverRope::SetCollidesWithRopes(bool on) {
     if (on != collidesWithRopes_) solver_->Wake();
     collidesWithRopes_ = on;
+}
+
+void SolverRope::SetRideRank(std::uint32_t rank) {
+    if (rank != rideRank_) solver_->Wake();
+    rideRank_ = rank;
 }
 
 void SolverRope::SetTearingEnabled(bool on) {
@@ -187,6 +197,7 @@ SolverRope& RopeSolver::AddRope(const RopeDesc& desc) {
         const glm::vec3 p = desc.points[i];
         particles_.x.push_back(p);
         particles_.p.push_back(p);
+        stepFrom_.push_back(p);
         particles_.v.emplace_back(0.0f);
         particles_.w.push_back(w);
         sim_.w0.push_back(w);
@@ -221,6 +232,7 @@ void RopeSolver::RemoveRope(SolverRope& rope) {
     };
     cut(particles_.x, pb, pe);
     cut(particles_.p, pb, pe);
+    cut(stepFrom_, pb, pe);
     cut(particles_.v, pb, pe);
     cut(particles_.w, pb, pe);
     cut(sim_.w0, pb, pe);
@@ -396,11 +408,13 @@ void RopeSolver::CountRest() {
     if (restSteps_ < kStepsBeforeSleep) return;
     asleep_ = true;
     std::fill(particles_.v.begin(), particles_.v.end(), glm::vec3(0.0f));
+    std::copy(particles_.x.begin(), particles_.x.end(), stepFrom_.begin());
 }
 
 void RopeSolver::BeginStep(float dt, int substeps) {
     if (asleep_ && SomethingMoves()) Wake();
     if (asleep_) return;
+    std::copy(particles_.x.begin(), particles_.x.end(), stepFrom_.begin());
     for (const auto& rope : ropes_) {
         if (rope->restDirty_) RefreshRestLengths(*rope);
     }

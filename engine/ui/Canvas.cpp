@@ -29,6 +29,10 @@ void Canvas::OnDestroy() {
 }
 
 float Canvas::ScaleFor(glm::vec2 px) {
+    // A landscape screen takes the reference turned: its short side stands for the reference's
+    // width, so that text keeps the size it has on a phone held upright (844 x 390: 0.36, where
+    // the upright reference would shrink it to 0.2).
+    if (px.x > px.y) return std::min(px.x / kReferenceSize.y, px.y / kReferenceSize.x);
     return std::min(px.x / kReferenceSize.x, px.y / kReferenceSize.y);
 }
 

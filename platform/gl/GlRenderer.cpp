@@ -49,7 +49,7 @@ constexpr GLuint kEmissionAttrib = 7;
 constexpr GLuint kLookAttrib = 8;
 // The board ropes' crossing map (see FitCrossings): its size, and how far past a rope's side,
 // in radii, a rope going under it is broken off.
-constexpr int kCrossingMapSize = 1024;
+constexpr int kCrossingMapSize = 512;
 constexpr float kCrossingGap = 0.4f;
 constexpr GLuint kInstanceAttribCount = 7;
 

@@ -215,20 +215,13 @@ void main() {
     float shadow = uShadowLight >= 0 ? mix(0.35, 1.0, shadowFactor(sp)) : 1.0;
 #ifdef ROPE
     // Black has nothing for light to show, so a rope keeps a trace of albedo that lets its lit
-    // side shade towards its dark side: the tube reads round and still black. The held rope is
-    // lifted in a cool tint (its other end's plug lights up in the same), with light wrapped
-    // further round it and a little of the tint unlit: else its dark flank, where it turns away
-    // from the light, is a sliver under a pixel wide that breaks into dots along the edge. A
-    // coloured cable keeps its hue (the player matches it by colour): the tint goes to grey as
-    // the colour gets bright.
-    float dark = 1.0 - clamp(max(vBase.r, max(vBase.g, vBase.b)), 0.0, 1.0);
-    vec3 liftTint = mix(vec3(0.15), vec3(0.3, 0.36, 0.46), dark) * lift;
-    vec3 base = max(vBase.rgb, vec3(0.002)) + liftTint;
+    // side shade towards its dark side: the tube reads round and still black.
+    vec3 base = max(vBase.rgb, vec3(0.002));
     // The tube's axis: its normal turns round it from pixel to pixel and barely along it.
     vec3 dnx = dFdx(n), dny = dFdy(n);
     vec3 axis = cross(n, dot(dnx, dnx) > dot(dny, dny) ? dnx : dny);
     axis *= inversesqrt(max(dot(axis, axis), 1e-12));
-    float wrap = 0.25 + 0.75 * lift;
+    float wrap = 0.25;
 #else
     vec3 base = vBase.rgb + vec3(0.22) * lift;
     float wrap = 0.25;
@@ -242,9 +235,8 @@ void main() {
     vec3 ambient = uAmbient * mix(uSkyBottom * 0.6 + 0.4, uSkyTop * 0.4 + 0.6, up);
     vec3 color = base * ambient * occlusion;
 #ifdef ROPE
-    color += liftTint * 0.3 * occlusion;
     float shininess = 20.0;
-    float glint = (0.08 + 0.12 * lift) * occlusion;
+    float glint = 0.08 * occlusion;
 #else
     vec3 axis = vec3(0.0);
     float shininess = mix(8.0, 96.0, smoothness);
@@ -277,6 +269,13 @@ void main() {
     color += vec3(0.45, 0.55, 0.75) * lift;
 #endif
 #ifdef ROPE
+    // The held rope keeps its own colour and is marked by light laid on it, all along: a broad
+    // neutral sheen down the middle the camera sees (neutral, so a cable keeps its hue) and a
+    // cool outline round its edge, as its other end's plug lights up in the same cool white. The
+    // outline takes the outer two fifths of the radius, two pixels or more, never a sliver that
+    // breaks into dots along a slanting edge.
+    color += vec3(0.3) * (ndv * ndv * ndv * lift);
+    color = mix(color, vec3(0.5, 0.6, 0.8), lift * smoothstep(0.8, 0.45, ndv));
     // The inside of a rope cut open by a gap is in its own shadow: lit like its outside it reads
     // as a pale sliver at the gap's edge.
     if (inside && vLook.w > 0.5) color *= 0.2;

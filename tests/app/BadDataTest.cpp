@@ -464,8 +464,9 @@ const Case kCases[] = {
 INSTANTIATE_TEST_SUITE_P(Reproductions, BadDataTest, ::testing::ValuesIn(kCases),
                          [](const auto& test) { return std::string(test.param.name); });
 
-// A prefs.json that is a folder: reported as such, nothing is written over it, and the run ends
-// with the status of a run whose changes were not saved.
+// A prefs.json that is a folder: reported as such, nothing is written over it, the game shows
+// that progress is not saved, and the run ends with the status of a run whose changes were not
+// saved.
 TEST(BadDataFolderTest, PrefsThatIsAFolderIsNamedAndLeftAlone) {
     const fs::path root =
         fs::temp_directory_path() / ("tw_bad_prefs_dir_" + std::to_string(::getpid()));
@@ -473,7 +474,7 @@ TEST(BadDataFolderTest, PrefsThatIsAFolderIsNamedAndLeftAlone) {
     fs::create_directories(root / "data/prefs.json/inside");
     const DriverRun run =
         Drive(std::string("'") + TW_DRIVER + "' --headless --frames 30 --data-dir '" +
-              (root / "data").string() + "'");
+              (root / "data").string() + "' --dump '" + (root / "dump.json").string() + "'");
     // Nothing the run did was saved, and the run says so.
     EXPECT_EQ(run.status, 3) << run.output;
     EXPECT_NE(run.output.find("the last changes were not saved"), std::string::npos) << run.output;
@@ -482,6 +483,16 @@ TEST(BadDataFolderTest, PrefsThatIsAFolderIsNamedAndLeftAlone) {
               std::string::npos)
         << run.output;
     EXPECT_TRUE(fs::is_directory(root / "data/prefs.json/inside"));
+    // The player is told on screen, not only in a log they never see.
+    const auto dump = nlohmann::json::parse(ReadAll(root / "dump.json"), nullptr, false);
+    bool shown = false;
+    for (const auto& e : dump["ui"]["tree"]) {
+        shown =
+            shown ||
+            (e.value("path", "").ends_with("SaveNotice/Visual/Label") && e.value("active", false) &&
+             e.value("text", "") == "Progress can't be saved: prefs.json can't be read");
+    }
+    EXPECT_TRUE(shown) << dump["ui"].dump();
     fs::remove_all(root);
 }
 

@@ -21,8 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::uint64_t kPinnedDumpHash = 5131478911424190680ull;
-constexpr long kPinnedVictoryFrame = 2647;
+constexpr std::uint64_t kPinnedDumpHash = 6839206382487308208ull;
+constexpr long kPinnedVictoryFrame = 3317;
 
 std::uint64_t Fnv1a(const std::string& text) {
     std::uint64_t h = 14695981039346656037ull;

@@ -45,15 +45,16 @@ TEST(Autoplayer, OnCrowdedBoardsThePhysicsFollowsThePlan) {
     for (const char* name : {"Level002", "Level005", "Level010"}) {
         AutoplayResult r = PlayLevel(name);
         EXPECT_TRUE(r.finished) << name << ": " << r.failure;
-        EXPECT_LE(r.moves, r.par) << name;
+        EXPECT_EQ(r.moves, r.par) << name;
     }
-    // And a plug carried straight past its rope's other plug, which folds the rope over it and
-    // drags the rope beside it along: the finger swings round (endless level 44's second move).
+    // And a plug dragged straight past its rope's other plug (endless level 44's second move),
+    // which used to fold its rope over that plug and drag the rope beside it along: carried, a
+    // rope rides over what it meets.
     auto endless = MakeEndlessLevel(44);
     ASSERT_TRUE(endless.ok()) << endless.error();
     AutoplayResult r = PlayWithPhysics(endless.value(), 240.0);
     EXPECT_TRUE(r.finished) << r.failure;
-    EXPECT_LE(r.moves, r.par);
+    EXPECT_EQ(r.moves, r.par);
     engine::Log::SetEcho(true);
 }
 

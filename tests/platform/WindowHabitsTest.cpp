@@ -10,6 +10,7 @@
 #include <SDL.h>
 #include <sys/resource.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -163,9 +164,11 @@ TEST(Window, ConsoleOnlyWhenOffered) {
     }
 }
 
-// F11 fills the screen, Alt+Enter gives the window its size back.
+// F11 fills the screen, Alt+Enter gives the window its size back. Full screen is the window
+// manager's to grant: the test runs where tests/platform/WithWindowManager.sh started one.
 TEST(Window, F11AndAltEnterSwitchFullScreen) {
     if (!platform::DisplayAvailable()) GTEST_SKIP() << "no display";
+    if (!std::getenv("TW_WINDOW_MANAGER")) GTEST_SKIP() << "no window manager (TW_WINDOW_MANAGER)";
     engine::Runtime rt;
     engine::Log::SetEcho(false);
     platform::BuildDemoScene(rt, 2, 8);
@@ -340,7 +343,11 @@ TEST(Window, AwayPausesMutesAndSleepsUntilThePlayerIsBack) {
         Uint64 awayAt = 0;
         o.onFrame = [&](platform::WindowedContext& ctx) {
             ++frames;
-            if (phase == 0 && frames == 20) {
+            // A window manager gives a new window the focus: the player leaves only after it
+            // has, so that its late focus event cannot end the time away early.
+            const bool focused =
+                (SDL_GetWindowFlags(ctx.window.Handle()) & SDL_WINDOW_INPUT_FOCUS) != 0;
+            if (phase == 0 && frames >= 20 && (focused || !realWindow || frames >= 120)) {
                 gameFrameAway = rt.time.frameCount;
                 drawnAway = ctx.framesDrawn;
                 PushWindowEvent(c.leave);

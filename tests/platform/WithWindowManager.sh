@@ -6,6 +6,8 @@ wm=
 if command -v openbox >/dev/null 2>&1; then
   openbox --sm-disable >/dev/null 2>&1 &
   wm=$!
+  # Tests of what only a window manager grants (full screen) run only where one is.
+  export TW_WINDOW_MANAGER=openbox
   # Until it has taken the screen, windows would open unmanaged.
   i=0
   while [ $i -lt 50 ] && ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; do

@@ -150,6 +150,52 @@ TEST_F(ScreensFixture, TappingALockedLevelMovesThePulseAndLocksPlayUntilTheNextO
     EXPECT_TRUE(Menu()._playButtonAddOn->Interactable());
 }
 
+// The finger drags the map through the whole route and no further; a drag that ends on a level
+// selects nothing (the button pressed when it began hears the finger go up), a tap still does.
+TEST_F(ScreensFixture, DraggingTheMapScrollsItBetweenItsEndsAndSelectsNothing) {
+    maxReached = 5;
+    Boot();
+    OpenMenu();
+    const float focused = 400.0f - 220.0f * 5;
+    EXPECT_FLOAT_EQ(Map().Scroll(), focused) << "the selected level framed on opening";
+    auto* window = Map()._mapWindow;
+    const float perUnit = window->WorldRect().size.y / window->Size().y;
+    // From the selected level's own button: a press that becomes a drag.
+    const glm::vec2 start = uitest::CenterOf(Level(5).SelfButton->Owner());
+    auto drag = [&](glm::vec2 from, float dy) {
+        uitest::Press(rt, from);
+        for (int k = 1; k <= 10; ++k) {
+            engine::PointerDevice::Get().SetContact(0, true, from + glm::vec2(0.0f, dy * k / 10));
+            rt.Frame(uitest::kFrame);
+        }
+        uitest::Release(rt, from + glm::vec2(0.0f, dy));
+    };
+    const std::size_t savesBefore = saves.size();
+    drag(start, -300.0f * perUnit);  // down: the lower levels come into view
+    EXPECT_NEAR(Map().Scroll(), focused - 300.0f, 0.5f);
+    EXPECT_FALSE(Map().Dragging());
+    EXPECT_EQ(saves.size(), savesBefore) << "a drag is no tap";
+    EXPECT_EQ(Map().SelectedElement(), &Level(5));
+
+    // Strokes across the window, as a thumb goes: up to the first level and down to the last.
+    const glm::vec2 low =
+        window->WorldRect().min + glm::vec2(window->WorldRect().size.x * 0.5f, 30.0f);
+    const glm::vec2 high = low + glm::vec2(0.0f, window->WorldRect().size.y - 60.0f);
+    for (int k = 0; k < 12; ++k) drag(low, high.y - low.y);
+    EXPECT_FLOAT_EQ(Map().Scroll(), 400.0f) << "the first level stands where a focused one does";
+    for (int k = 0; k < 12; ++k) drag(high, low.y - high.y);
+    EXPECT_FLOAT_EQ(Map().Scroll(), 400.0f - 220.0f * 25);
+
+    // A short wobble is still a tap.
+    for (int k = 0; k < 12; ++k) drag(low, high.y - low.y);
+    const glm::vec2 first = uitest::CenterOf(Level(1).SelfButton->Owner());
+    uitest::Press(rt, first);
+    engine::PointerDevice::Get().SetContact(0, true, first + glm::vec2(0.0f, 5.0f));
+    rt.Frame(uitest::kFrame);
+    uitest::Release(rt, first + glm::vec2(0.0f, 5.0f));
+    EXPECT_EQ(Map().SelectedElement(), &Level(1));
+}
+
 TEST_F(ScreensFixture, WithEveryLevelWonTheLastIsSelectedAndShownReached) {
     maxReached = 25;
     Boot();

@@ -142,7 +142,8 @@ protected:
 // the cables light up, the figure is alone on the screen for 1.5 s; the card then stands clear
 // of it for as long as it is looked at.
 TEST_F(VictoryCardTest, TheLitFigureHoldsTheScreenThenTheCardOpensBelowIt) {
-    const Screen screens[] = {{90, 210}, {150, 200}};  // 9:21 and 3:4, small: nothing is drawn
+    // 9:21, 3:4 and a landscape phone (844 x 390), small: nothing is drawn.
+    const Screen screens[] = {{90, 210}, {150, 200}, {211, 98}};
     for (const Screen screen : screens) {
         for (int n = 0; n < 26; ++n) {
             char level[16];
@@ -166,7 +167,8 @@ TEST_F(VictoryCardTest, TheLitFigureHoldsTheScreenThenTheCardOpensBelowIt) {
                 const Box figure = FigureBox(0.02f * static_cast<float>(screen.h));
                 const Box card = CardBox();
                 if (figure.Overlaps(card)) ++covered;
-                worstGap = std::min(worstGap, figure.lo.y - card.hi.y);
+                worstGap =
+                    std::min(worstGap, std::max(figure.lo.y - card.hi.y, card.lo.x - figure.hi.x));
             });
             // light_picture returns with the picture lit; count from there too.
             EXPECT_GE(static_cast<float>(litAlone) * frame, 1.5f - 1e-3f);

@@ -10,6 +10,7 @@
 #include "ui/FloatingUiObjectsController.h"
 #include "ui/TalUIManager.h"
 #include "ui/UiLinks.h"
+#include "ui/screens/GameUiLayout.h"
 #include "ui/screens/MainMenuPanel.h"
 
 namespace Game::UISystem::Scripts {
@@ -129,6 +130,10 @@ void VictoryPopup::DoAfterOpening() {
 
 void VictoryPopup::ShowWin() {
     using Game::LevelSystem::PlayerAids;
+    if (auto* rect = Owner().GetComponent<engine::ui::RectTransform>()) {
+        const auto& screen = engine::Runtime::Current().screen;
+        GameUiLayout::PlaceVictoryCard(*rect, {screen.width, screen.height});
+    }
     const PlayerAids* aids = PlayerAids::Instance();
     const bool withinPar = aids && aids->WonWithinPar();
     const int par = aids ? aids->Par() : -1;

@@ -27,6 +27,7 @@
 #include "ui/screens/LevelsMenuElement.h"
 #include "ui/screens/MainMenuPanel.h"
 #include "ui/screens/ParStarBadge.h"
+#include "ui/screens/SaveNotice.h"
 #include "ui/screens/ShopPopup.h"
 #include "ui/screens/TogglerButtonBase.h"
 
@@ -164,7 +165,9 @@ Talwick::TalwickUi::MoneyIndicator& CoinIndicator(SceneObject& parent) {
 
 void BuildMainMenu(SceneObject& panels) {
     SceneObject& root = Stretched(panels, "MainMenuPanel");
-    AddImage(root, nullptr, kBackdrop);
+    // The menu hides the 3D scene wholly: the renderer need not shade it, nor bloom and smooth
+    // it, under the map (most of a frame's cost on a software GPU).
+    AddImage(root, nullptr, kBackdrop).hidesScene = true;
     auto* panel = root.AddComponent<MainMenuPanel>();
     panel->OpeningAnimationType = Talwick::TalwickUi::AnimationTypes::FadeInOut;
     panel->openingAnimationDuration = 0.25f;
@@ -408,9 +411,14 @@ void BuildGuide(SceneObject& canvas) {
     SceneObject& guide = Stretched(canvas, "Guide");
     auto* g = guide.AddComponent<GuideUIController>();
     SceneObject& visual = Stretched(guide, "VisualContainer");
-    SceneObject& text =
-        Placed(visual, "TutorialText", {0.5f, 1.0f}, {0.0f, -380.0f}, {900.0f, 140.0f});
-    auto& t = AddText(text, "", 56.0f, kWhite, true);
+    // The guide's line stands in the level bar, right of the back button, where the stage and
+    // the moves stand otherwise (the bar hides them meanwhile): never over the board, which the
+    // camera frames between the bar's strips, on any screen.
+    SceneObject& pill = Placed(visual, "TutorialPill", {0.5f, 1.0f},
+                               {125.0f, -GameUiLayout::kGuideTextTop}, {750.0f, 108.0f});
+    AddImage(pill, Rounded(20.0f), glm::vec4(0.09f, 0.07f, 0.12f, 1.0f), false);
+    SceneObject& text = Stretched(pill, "TutorialText");
+    auto& t = AddText(text, "", 40.0f, glm::vec4(1.0f, 0.86f, 0.45f, 1.0f), true);
     SceneObject& hand =
         Placed(visual, "TutorialHand", {0.5f, 0.5f}, {0.0f, 0.0f}, {170.0f, 170.0f});
     RectOf(hand).SetPivot({0.3f, 0.9f});  // the fingertip
@@ -421,6 +429,19 @@ void BuildGuide(SceneObject& canvas) {
     g->_tutorialHand = &RectOf(hand);
     g->_tutorialText = &t;
     g->_restartButton = &RectOf(restart);
+    visual.SetActive(false);
+}
+
+// Just below the level bar, over everything but the crossfade: a dark pill with the store's words.
+void BuildSaveNotice(SceneObject& canvas) {
+    SceneObject& root = Stretched(canvas, "SaveNotice");
+    auto* notice = root.AddComponent<SaveNotice>();
+    // Between the level bar (230 high) and the guide's text below it, one line wide enough for the
+    // longest of the store's sentences.
+    SceneObject& visual = Placed(root, "Visual", {0.5f, 1.0f}, {0.0f, -272.0f}, {1040.0f, 76.0f});
+    AddImage(visual, Rounded(38.0f), glm::vec4(0.55f, 0.10f, 0.10f, 0.92f), false);
+    notice->_visual = &visual;
+    notice->_text = &Label(visual, "", 34.0f, kWhite, true);
     visual.SetActive(false);
 }
 
@@ -456,20 +477,29 @@ std::shared_ptr<const engine::ObjectTemplate> GameUiLayout::LevelButtonTemplate(
         auto* b = button.AddComponent<engine::ui::Button>();
         button.AddComponent<Talwick::TalwickUi::TalUiScaleDownOnClickAnimation>();
         SceneObject& number = Stretched(button, "Number");
-        Text& text = AddText(number, "1", 60.0f, kWhite, true);
+        Text& text = AddText(number, "1", 60.0f, kInk, true);
         // Under the number, which makes room for it (LevelSelectionElement).
         SceneObject& lock = Placed(button, "Lock", {0.5f, 0.0f}, {0.0f, 14.0f}, {44.0f, 44.0f});
         AddImage(lock, Icon("lock"), kInk, false);
+        // Once won: the lit figure, small, on a dark square beside the button (the side is set
+        // per level by the map).
+        SceneObject& thumb = Placed(root, "Thumbnail", {0.5f, 0.5f}, {-160.0f, 0.0f},
+                                    {GameUiLayout::kThumbnailSize, GameUiLayout::kThumbnailSize});
+        RectOf(thumb).SetPivot({0.5f, 0.5f});
+        RectOf(thumb).SetAnchoredPosition({-160.0f, 0.0f});
+        AddImage(thumb, Rounded(22.0f), glm::vec4(0.02f, 0.02f, 0.04f, 1.0f), false);
+        thumb.SetActive(false);
         auto* e = root.AddComponent<LevelSelectionElement>();
+        e->_thumbnail = &thumb;
         e->SelfButton = b;
         e->_levelButtonRoute = rb;
         e->_backgroundImage = &bg;
         e->_levelNumberText = &text;
         e->_lockIcon = &lock;
         e->_selectionMark = &mark;
-        // Won within par: a gold star on a dark disc at the button's corner.
-        SceneObject& star =
-            Placed(button, "ParStar", {1.0f, 1.0f}, {-14.0f, -14.0f}, {72.0f, 72.0f});
+        // Won within par: a gold star on a dark disc, out on the button's corner, clear of the
+        // number ("26" ends 40 units short of the button's right edge, 58 below its top).
+        SceneObject& star = Placed(button, "ParStar", {1.0f, 1.0f}, {22.0f, 22.0f}, {64.0f, 64.0f});
         AddImage(star, Circle(), kInk, false);
         AddImage(Stretched(star, "Symbol"), Icon("star"), kGold, false);
         star.SetActive(false);
@@ -524,13 +554,29 @@ std::shared_ptr<const engine::ObjectTemplate> GameUiLayout::CoinBurstTemplate() 
     return t;
 }
 
-glm::vec2 GameUiLayout::LitFigureBand(glm::ivec2 screenPixels) {
+GameUiLayout::Band GameUiLayout::LitFigureBand(glm::ivec2 screenPixels) {
     const glm::vec2 px = glm::max(glm::vec2(screenPixels), glm::vec2(1.0f));
     const float scale = engine::ui::Canvas::ScaleFor(px);
     constexpr float kGlow = 0.04f;  // of the screen's height, each side
-    const float bottom = kVictoryCardReach * scale / px.y + kGlow;
     const float top = 1.0f - LevelBar::kTopBarHeight * scale / px.y - kGlow;
-    return {bottom, std::max(top, bottom + 0.1f)};
+    Band band{{kGlow, 0.0f}, {1.0f - kGlow, top}};
+    if (CardBesideFigure(screenPixels)) {
+        band.lo.y = LevelBar::kBottomBarHeight * scale / px.y + kGlow;
+        band.hi.x = 1.0f - (kVictoryCardSize.x + 2.0f * kVictoryCardSide) * scale / px.x - kGlow;
+    } else {
+        band.lo.y = kVictoryCardReach * scale / px.y + kGlow;
+    }
+    band.hi = glm::max(band.hi, band.lo + glm::vec2(0.1f));
+    return band;
+}
+
+void GameUiLayout::PlaceVictoryCard(RectTransform& card, glm::ivec2 screenPixels) {
+    if (CardBesideFigure(screenPixels)) {
+        // The card's middle a little below the screen's: its star stays clear of the top bar.
+        card.Place({1.0f, 0.5f}, {-kVictoryCardSide, -40.0f}, kVictoryCardSize);
+    } else {
+        card.Place({0.5f, 0.0f}, {0.0f, kVictoryCardBottom}, kVictoryCardSize);
+    }
 }
 
 void GameUiLayout::Build(Talwick::TalwickUi::TalUIManager& manager) {
@@ -564,6 +610,7 @@ void GameUiLayout::Build(Talwick::TalwickUi::TalUIManager& manager) {
     floatingController->_floatingParticlePrefab = FloatingParticleTemplate();
 
     BuildGuide(canvas);
+    BuildSaveNotice(canvas);
     SceneObject& pool = Stretched(canvas, "UiPoolContainer");
 
     SceneObject& crossfade = Stretched(canvas, "Crossfade");

@@ -1,6 +1,8 @@
 // The level bar; see LevelBar.h.
 #include "ui/screens/LevelBar.h"
 
+#include "ui/screens/GuideUIController.h"
+
 #include <string>
 
 #include "engine/core/ComponentRegistry.h"
@@ -147,6 +149,11 @@ void LevelBar::Refresh() {
         return;
     }
     if (_titleText) _titleText->text = "Level " + std::to_string(aids->LevelNumber());
+    // The guide's line stands over the stage and the moves while it shows.
+    const auto* guide = GuideUIController::Instance();
+    const bool guided = guide && guide->ShowsText();
+    if (_stageText) _stageText->Owner().SetActive(!guided);
+    if (_movesText) _movesText->Owner().SetActive(!guided);
     if (_stageText) {
         _stageText->text = "Stage " + std::to_string(aids->StageNumber()) + "/" +
                            std::to_string(aids->StageCount());
