@@ -384,12 +384,10 @@ void PlayerAids::ResolveTriedHint() {
     if (!_hintTried) return;
     auto* manager = RopeManager::Instance();
     if (manager && manager->HasSelectedHandle()) return;
-    // The hinted drag ended without landing. The game sent it back if it let go of the plug
-    // while the finger was still down (refused at pick-up, or over-stretched on the way), or if
-    // the finger let go where the hand pointed.
+    // The hinted drag ended without landing: sent back by the game, or let go elsewhere.
     const auto& contact = engine::PointerDevice::Get().Current(0);
     const float h = static_cast<float>(engine::Runtime::Current().screen.height);
-    const bool sentBack = contact.down || glm::length(_lastPointer - _hintTo) < kTriedNear * h;
+    const bool sentBack = SentBack(_lastPointer, contact.down, _hintFrom, _hintTo, kTriedNear * h);
     const Level::PuzzleMove tried = *_hintTried;
     _hintTried.reset();
     if (!sentBack || !_planner) return;
@@ -406,25 +404,33 @@ void PlayerAids::WatchHintedMove() {
     if (!overdue.empty()) FoundOffPlan([this, overdue] { _planner->StillTangled(overdue); });
 }
 
-void PlayerAids::FoundOffPlan(const std::function<void()>& learn) {
+PlayerAids::OffPlanAdvice PlayerAids::AdviseOffPlan(const std::vector<bool>& hinted) {
     // A move of the player's own may have left something the model cannot see (a rope hooked
     // under another): the board goes back to before the first of them, and the model learns
     // nothing from a board it could not know. Reached by hinted moves alone, the board differs
     // from the model itself: the model learns what the board did, and the last move is taken
     // back, so that the hint plans again from where the two last agreed.
-    std::size_t own = _undo.size();
-    for (std::size_t i = 0; i < _undoHinted.size(); ++i) {
-        if (!_undoHinted[i]) {
-            own = i;
-            break;
-        }
+    for (std::size_t i = 0; i < hinted.size(); ++i) {
+        if (!hinted[i]) return {static_cast<int>(i), false};
     }
-    if (own < _undo.size()) {
-        _offPlanDepth = static_cast<int>(own);
-    } else {
-        learn();
-        _offPlanDepth = static_cast<int>(_undo.size()) - 1;
-    }
+    return {static_cast<int>(hinted.size()) - 1, true};
+}
+
+bool PlayerAids::SentBack(glm::vec2 pointer, bool fingerDown, glm::vec2 from, glm::vec2 to,
+                          float near) {
+    if (!fingerDown) return glm::length(pointer - to) < near;
+    const glm::vec2 way = to - from;
+    const float along =
+        glm::dot(way, way) > 0.0f
+            ? glm::clamp(glm::dot(pointer - from, way) / glm::dot(way, way), 0.0f, 1.0f)
+            : 0.0f;
+    return glm::length(pointer - (from + along * way)) < near;
+}
+
+void PlayerAids::FoundOffPlan(const std::function<void()>& learn) {
+    const OffPlanAdvice advice = AdviseOffPlan(_undoHinted);
+    if (advice.learn) learn();
+    _offPlanDepth = advice.depth;
     if (OffPlanActive() && (_hintState == HintState::Hidden || _hintState == HintState::Planning)) {
         ShowOffPlan();
     }

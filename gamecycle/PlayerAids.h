@@ -100,6 +100,21 @@ public:
     HintState GetHintState() const { return _hintState; }
     // The hand points at the undo button, which pulses (HintState::OffPlan).
     bool UndoAdvised() const { return _hintState == HintState::OffPlan; }
+
+    // The board found off the plan: the undo depth to take it back to (-1: nothing to take
+    // back), and whether the model learns from what it saw. `hinted` says, per move since the
+    // stage began or a rope was last collected, whether the hand showed it.
+    struct OffPlanAdvice {
+        int depth = -1;
+        bool learn = false;
+    };
+    static OffPlanAdvice AdviseOffPlan(const std::vector<bool>& hinted);
+    // A hinted drag ended without landing: the game sent it back if it let go of the plug while
+    // the finger was still on the hint's way (within `near` of the path from the plug to the
+    // socket: refused at pick-up, or over-stretched on the way), or if the finger let go within
+    // `near` of the socket. Screen pixels.
+    static bool SentBack(glm::vec2 pointer, bool fingerDown, glm::vec2 from, glm::vec2 to,
+                         float near);
     // Where the hand starts and ends, in screen pixels, while a hint shows.
     glm::vec2 HintFrom() const { return _hintFrom; }
     glm::vec2 HintTo() const { return _hintTo; }
