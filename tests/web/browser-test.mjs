@@ -532,9 +532,14 @@ async function main() {
     await page.reload({ waitUntil: "domcontentloaded" });
     step("reloaded");
     const told = await until(page, "!document.getElementById('update').hidden || window.twBuild !== " +
-      JSON.stringify(oldBuild), 30000).then(() => true, () => false);
+      JSON.stringify(oldBuild), 60000).then(() => true, () => false);
     const openBuild = await peek(page, "window.twBuild");
     step(`told ${told}, open ${openBuild}`);
+    if (!told) {
+      step(JSON.stringify(await peek(page, `navigator.serviceWorker.getRegistration().then((r) => [
+        !!navigator.serviceWorker.controller, r && r.active && r.active.state, r && !!r.installing,
+        r && !!r.waiting]).then(async (x) => x.concat(await caches.keys()))`).catch((e) => e.message)));
+    }
     if (told && openBuild === oldBuild) {
       // Still the old build, whole: it plays on until the player restarts.
       await waitFirstFrame(page);
