@@ -24,6 +24,14 @@ EM_JS(int, tw_web_prefers_reduced_motion, (), {
     const query = window.matchMedia && matchMedia("(prefers-reduced-motion: reduce)");
     return query && query.matches ? 1 : 0;
 });
+// Once the game runs: the page's news from before it (records of storage it skipped), and whether
+// another tab keeps the saves (then this one plays without saving and says so).
+// clang-format off
+EM_JS(void, tw_web_started, (), {
+    if (Module.twFlushEarlyLog) Module.twFlushEarlyLog();
+    if (Module.twWriter === false) Module._tw_web_read_only(0);
+});
+// clang-format on
 EM_JS(void, tw_web_fail, (const char* text), {
     if (Module.twFail) Module.twFail(UTF8ToString(text));
 });
@@ -47,6 +55,7 @@ int main() {
         tw_web_fail(("The game could not start: " + error).c_str());
         return 1;
     }
+    tw_web_started();
     platform::web::BrowserOptions browser;
     browser.renderer.fontFile = "/fonts/DejaVuSans.ttf";
     browser.renderer.boldFontFile = "/fonts/DejaVuSans-Bold.ttf";
