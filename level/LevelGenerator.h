@@ -74,6 +74,11 @@ std::optional<StageData> GenerateStage(const StageRecipe& recipe, glm::vec3 boar
                                        engine::Random& random, int* par = nullptr);
 PictureData GeneratePicture(const std::string& figure, int strokes, engine::Random& random);
 
+// Stages lie this far apart along x, so that no camera sees another stage's handles.
+inline constexpr float kStageGap = 30.0f;
+// The board sized to its sockets (with a margin) and the camera looking straight down on it.
+CameraData StageCamera(const std::vector<glm::vec2>& sockets, glm::vec2& boardSize);
+
 const char* ShapeName(BoardShape shape);
 
 // The playing order of the game's 26 levels, from two ropes and one move to three stages.
