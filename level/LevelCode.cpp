@@ -23,7 +23,6 @@
 #include "engine/core/Random.h"
 #include "level/LevelFile.h"
 #include "level/LevelGenerator.h"
-#include "level/PictureFigures.h"
 
 namespace Game::Level {
 namespace {
@@ -34,6 +33,16 @@ using Bytes = std::vector<std::uint8_t>;
 // whose sockets are jittered and written in thousandths, takes the finest and keeps them exact.
 constexpr float kGridSteps[] = {0.5f, 0.25f, 0.1f, 0.05f, 0.01f, 0.001f};
 constexpr int kGridStepCount = static_cast<int>(std::size(kGridSteps));
+
+// Figures by their index in a code. A code names its figure by number, so the list is the
+// code's own and only ever grows at its end: the library may reorder its figures freely, and a
+// figure added to it is added here too (LevelCodeTest holds the two together).
+constexpr const char* kCodeFigures[] = {
+    "Chevron", "Tick",     "Triangle", "Arrow",  "Lightning", "Kite",      "Square",
+    "Flag",    "Bird",     "LetterM",  "Cup",    "LetterE",   "House",     "Mountains",
+    "Fish",    "Envelope", "Hexagon",  "Boat",   "Heart",     "Rocket",    "Butterfly",
+    "Cottage", "Star",     "Crown",    "Cat",    "Umbrella",  "Turtle"};
+constexpr std::uint32_t kCodeFigureCount = static_cast<std::uint32_t>(std::size(kCodeFigures));
 
 constexpr std::uint8_t kTitleRecord = 1;
 constexpr std::size_t kMaxTitleLength = 40;
@@ -188,10 +197,9 @@ std::string StageField(std::size_t s, const std::string& what) {
 
 engine::Result<std::string> EncodeLevelCode(const LevelData& level) {
     using R = engine::Result<std::string>;
-    const auto& figures = Figures();
     int figure = -1;
-    for (std::size_t i = 0; i < figures.size(); ++i) {
-        if (figures[i].name == level.picture.figure) figure = static_cast<int>(i);
+    for (std::uint32_t i = 0; i < kCodeFigureCount; ++i) {
+        if (level.picture.figure == kCodeFigures[i]) figure = static_cast<int>(i);
     }
     if (figure < 0) {
         return R::Fail("the picture's figure \"" + level.picture.figure +
@@ -320,14 +328,13 @@ engine::Result<LevelData> DecodeLevelCode(std::string_view code) {
     BitReader in(bytes, 1, body);
     std::uint32_t v = 0;
     if (!in.Get(6, v)) return malformed("it ends before its figure");
-    const auto& figures = Figures();
-    if (v >= figures.size()) {
+    if (v >= kCodeFigureCount) {
         return malformed("figure " + std::to_string(v) + " is not in the library (0 to " +
-                         std::to_string(figures.size() - 1) + ")");
+                         std::to_string(kCodeFigureCount - 1) + ")");
     }
     LevelData level;
     level.name = "Shared";
-    level.picture.figure = figures[v].name;
+    level.picture.figure = kCodeFigures[v];
     level.title = level.picture.figure;
     if (!in.Get(4, v)) return malformed("it ends before its stage count");
     const std::size_t stageCount = v + 1;

@@ -7,6 +7,7 @@
 #include "framework/AssetFolder.h"
 #include "level/LevelCode.h"
 #include "level/LevelFile.h"
+#include "level/PictureFigures.h"
 
 namespace {
 
@@ -138,6 +139,17 @@ TEST(LevelCode, AnEditorGridTakesFewCharactersAndATitleTravels) {
     ASSERT_TRUE(back.ok()) << back.error();
     EXPECT_EQ(back.value().title, "Two in a box");
     EXPECT_EQ(back.value().stages[0].sockets.back(), glm::vec2(0.0f, 2.5f));
+}
+
+TEST(LevelCode, EveryFigureOfTheLibraryHasACode) {
+    for (const Figure& figure : Figures()) {
+        LevelData level = Campaign(0);
+        level.picture.figure = figure.name;
+        auto code = EncodeLevelCode(level);
+        ASSERT_TRUE(code.ok()) << figure.name << ": append it to the code's figures: "
+                               << code.error();
+        EXPECT_EQ(DecodeLevelCode(code.value()).value().picture.figure, figure.name);
+    }
 }
 
 TEST(LevelCode, WhatACodeCannotCarryIsRefusedByName) {
