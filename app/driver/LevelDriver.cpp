@@ -454,6 +454,14 @@ std::string LevelDataOf(const std::string& name, Game::Level::LevelData& data) {
     return {};
 }
 
+// Levels the autoplayer or the hint hand has won in fewer moves than par so far (the
+// `beaten_par` condition): par is the fewest the rules allow, so ropes that keep to the rules
+// never let it happen.
+int g_beatenPar = 0;
+void CountAgainstPar(int moves, int par) {
+    if (par >= 0 && moves < par) ++g_beatenPar;
+}
+
 // Plays the level being played to the victory request and prints its line.
 CommandOutcome PlayCurrent(DriverContext& context, double limit, std::string* played) {
     TanglewireLevelBehaviour* level = Level();
@@ -472,6 +480,7 @@ CommandOutcome PlayCurrent(DriverContext& context, double limit, std::string* pl
     std::snprintf(line, sizeof line, "%s moves %d par %d cables %d game %.1f s%s", name.c_str(),
                   r.moves, r.par, r.cableMoves, r.gameSeconds, r.finished ? "" : " NOT FINISHED");
     context.Print(line);
+    if (r.finished) CountAgainstPar(r.moves, r.par);
     if (!r.finished) return {false, "expected " + name + " finished, found it " + r.failure};
     return {};
 }
@@ -883,6 +892,12 @@ const bool kShownCondition = RegisterCondition(
          return {o->ActiveInHierarchy(), args[0] + " hidden"};
      }});
 
+const bool kBeatenParCondition = RegisterCondition(
+    {"beaten_par", "beaten_par == N", CheckEquals, [](const Args& args) -> ConditionOutcome {
+         const std::string now = std::to_string(g_beatenPar);
+         return {now == args[1], "beaten_par " + now};
+     }});
+
 const bool kMovesCondition = RegisterCondition(
     {"moves", "moves == N", CheckEquals, [](const Args& args) -> ConditionOutcome {
          PlayerAids* aids = PlayerAids::Instance();
@@ -1061,6 +1076,7 @@ CommandOutcome PlayByHints(DriverContext& context, double limit) {
     if (undos) text += " undo " + std::to_string(undos);
     if (restarts) text += " restart " + std::to_string(restarts);
     context.Print(text);
+    CountAgainstPar(moves, par);
     return {};
 }
 
