@@ -109,12 +109,13 @@ engine::Result<LevelData> LoadForCheck(const std::filesystem::path& assets,
                                        const std::string& what) {
     const std::filesystem::path named = assets / "Levels" / (what + ".json");
     std::error_code ec;
-    if (std::filesystem::is_regular_file(named, ec)) return ReadLevelFile(named.string());
+    // Whatever stands there is the file reader's to judge (a folder, a FIFO: its own message).
+    if (std::filesystem::exists(named, ec)) return ReadLevelFile(named.string());
     if (IsCampaignName(what)) {
         return engine::Result<LevelData>::Fail("Cannot load level [Levels/" + what +
                                                "] from resources");
     }
-    if (std::filesystem::is_regular_file(what, ec)) return ReadLevelFile(what);
+    if (std::filesystem::exists(what, ec)) return ReadLevelFile(what);
     if (what.size() > 5 && what.substr(what.size() - 5) == ".json") {
         return engine::Result<LevelData>::Fail(what + ": no such level file");
     }
@@ -212,9 +213,8 @@ int Check(const std::vector<std::string>& args, std::ostream& out, std::ostream&
             } else if (r.moves != r.par) {
                 // Fewer is as wrong as more: par would not be the fewest a player can make.
                 report.problems.push_back(
-                    file + ": ropes that follow the puzzle, found " +
-                    std::to_string(r.moves) + " moves with the real ropes for a par of " +
-                    std::to_string(r.par) +
+                    file + ": ropes that follow the puzzle, found " + std::to_string(r.moves) +
+                    " moves with the real ropes for a par of " + std::to_string(r.par) +
                     (r.moves > r.par ? " (sent back, or kept touching where freed)"
                                      : " (freed where the puzzle keeps them touching)"));
             }

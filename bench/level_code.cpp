@@ -32,8 +32,8 @@ const bool registered = [] {
         if (!level) continue;
         auto code = EncodeLevelCode(level.value());
         if (!code) continue;
-        benchmark::RegisterBenchmark((std::string("CodeToVerdict/") + name).c_str(),
-                                     CodeToVerdict, code.value())
+        benchmark::RegisterBenchmark((std::string("CodeToVerdict/") + name).c_str(), CodeToVerdict,
+                                     code.value())
             ->Unit(benchmark::kMillisecond);
     }
     return true;

@@ -38,10 +38,10 @@ constexpr int kGridStepCount = static_cast<int>(std::size(kGridSteps));
 // code's own and only ever grows at its end: the library may reorder its figures freely, and a
 // figure added to it is added here too (LevelCodeTest holds the two together).
 constexpr const char* kCodeFigures[] = {
-    "Chevron", "Tick",     "Triangle", "Arrow",  "Lightning", "Kite",      "Square",
-    "Flag",    "Bird",     "LetterM",  "Cup",    "LetterE",   "House",     "Mountains",
-    "Fish",    "Envelope", "Hexagon",  "Boat",   "Heart",     "Rocket",    "Butterfly",
-    "Cottage", "Star",     "Crown",    "Cat",    "Umbrella",  "Turtle"};
+    "Chevron", "Tick",     "Triangle", "Arrow", "Lightning", "Kite",   "Square",
+    "Flag",    "Bird",     "LetterM",  "Cup",   "LetterE",   "House",  "Mountains",
+    "Fish",    "Envelope", "Hexagon",  "Boat",  "Heart",     "Rocket", "Butterfly",
+    "Cottage", "Star",     "Crown",    "Cat",   "Umbrella",  "Turtle"};
 constexpr std::uint32_t kCodeFigureCount = static_cast<std::uint32_t>(std::size(kCodeFigures));
 
 constexpr std::uint8_t kTitleRecord = 1;
@@ -148,8 +148,8 @@ engine::Result<Bytes> FromText(std::string_view text) {
         const int v = SixBits(text[i]);
         if (v < 0) {
             const unsigned char c = static_cast<unsigned char>(text[i]);
-            const std::string shown =
-                c >= 32 && c < 127 ? "'" + std::string(1, text[i]) + "'" : "a control or non-ASCII byte";
+            const std::string shown = c >= 32 && c < 127 ? "'" + std::string(1, text[i]) + "'"
+                                                         : "a control or non-ASCII byte";
             return R::Fail("level code: character " + std::to_string(i + 1) + " is " + shown +
                            ", expected one of A-Z a-z 0-9 - _");
         }
@@ -162,16 +162,17 @@ engine::Result<Bytes> FromText(std::string_view text) {
     }
     // A lone last character, or one whose unused bits are set, is not the end of a code.
     if (bits >= 6 || (acc & ((1u << bits) - 1u)) != 0) {
-        return R::Fail("level code: it is damaged or incomplete (its last character cannot end a "
-                       "code)");
+        return R::Fail(
+            "level code: it is damaged or incomplete (its last character cannot end a "
+            "code)");
     }
     return R::Ok(out);
 }
 
 bool DefaultSettings(const RopeSettings& s) {
     const RopeSettings d;
-    return s.length == d.length && s.particles == d.particles &&
-           s.tensionLimit == d.tensionLimit && s.tearing == d.tearing && s.radius == d.radius;
+    return s.length == d.length && s.particles == d.particles && s.tensionLimit == d.tensionLimit &&
+           s.tearing == d.tearing && s.radius == d.radius;
 }
 
 // The coarsest grid every socket of the stage lies on (within the file's thousandth).
@@ -273,8 +274,9 @@ engine::Result<std::string> EncodeLevelCode(const LevelData& level) {
             return R::Fail("the title is longer than a code's 40 characters");
         for (char c : level.title) {
             if (c < 32 || c > 126)
-                return R::Fail("the title has a character a code does not carry (printable "
-                               "ASCII only)");
+                return R::Fail(
+                    "the title has a character a code does not carry (printable "
+                    "ASCII only)");
         }
         bytes.push_back(kTitleRecord);
         bytes.push_back(static_cast<std::uint8_t>(level.title.size()));
@@ -307,8 +309,9 @@ engine::Result<LevelData> DecodeLevelCode(std::string_view code) {
     if (!decoded) return R::Fail(decoded.error());
     const Bytes& bytes = decoded.value();
     const auto damaged = [] {
-        return R::Fail("level code: it is damaged or incomplete (its checksum does not match; "
-                       "copy the whole code again)");
+        return R::Fail(
+            "level code: it is damaged or incomplete (its checksum does not match; "
+            "copy the whole code again)");
     };
     if (bytes.size() < 3) return damaged();
     const std::size_t body = bytes.size() - 2;
@@ -322,9 +325,7 @@ engine::Result<LevelData> DecodeLevelCode(std::string_view code) {
     if (bytes[0] == 0) return R::Fail("level code: version 0 is not a version of the code");
 
     // The checksum matched, so what fails from here is a code no game of this version wrote.
-    const auto malformed = [](const std::string& what) {
-        return R::Fail("level code: " + what);
-    };
+    const auto malformed = [](const std::string& what) { return R::Fail("level code: " + what); };
     BitReader in(bytes, 1, body);
     std::uint32_t v = 0;
     if (!in.Get(6, v)) return malformed("it ends before its figure");
@@ -362,17 +363,16 @@ engine::Result<LevelData> DecodeLevelCode(std::string_view code) {
         std::uint32_t ropes = 0;
         if (!in.Get(4, ropes)) return cut();
         if (ropes > kMaxRopesPerStage) {
-            return R::Fail(StageField(s, "/ropes: expected at most 10 ropes, found " +
-                                             std::to_string(ropes)));
+            return R::Fail(
+                StageField(s, "/ropes: expected at most 10 ropes, found " + std::to_string(ropes)));
         }
         for (std::uint32_t r = 0; r < ropes; ++r) {
             RopeData rope;
             ++ropeNumber;
-            rope.id = std::string("Rope") + (ropeNumber < 10 ? "0" : "") +
-                      std::to_string(ropeNumber);
+            rope.id =
+                std::string("Rope") + (ropeNumber < 10 ? "0" : "") + std::to_string(ropeNumber);
             std::uint32_t a = 0, b = 0, layer = 0;
-            if (!in.Get(socketBits, a) || !in.Get(socketBits, b) || !in.Get(4, layer))
-                return cut();
+            if (!in.Get(socketBits, a) || !in.Get(socketBits, b) || !in.Get(4, layer)) return cut();
             rope.ends[0] = static_cast<int>(a);
             rope.ends[1] = static_cast<int>(b);
             rope.layer = static_cast<int>(layer);
@@ -385,7 +385,8 @@ engine::Result<LevelData> DecodeLevelCode(std::string_view code) {
     if (!in.Align()) return malformed("bits after its last stage are set");
     int lastTag = 0;
     for (std::size_t at = in.Byte(); at < body;) {
-        if (at + 2 > body) return malformed("a record at byte " + std::to_string(at) + " is cut short");
+        if (at + 2 > body)
+            return malformed("a record at byte " + std::to_string(at) + " is cut short");
         const int tag = bytes[at];
         const std::size_t length = bytes[at + 1];
         if (at + 2 + length > body)

@@ -112,7 +112,8 @@ TEST(LevelCode, EachBrokenCodeIsOneMessage) {
         {"Level003!", "character 9 is '!', expected one of A-Z a-z 0-9 - _"},
         {"", "it is empty"},
         {std::string(201, 'A'), "it has 201 characters, a code has at most 200"},
-        {stuck, "cannot be played: /stages/0: a stage that can be solved (the search found no solution)"},
+        {stuck,
+         "cannot be played: /stages/0: a stage that can be solved (the search found no solution)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
@@ -146,8 +147,8 @@ TEST(LevelCode, EveryFigureOfTheLibraryHasACode) {
         LevelData level = Campaign(0);
         level.picture.figure = figure.name;
         auto code = EncodeLevelCode(level);
-        ASSERT_TRUE(code.ok()) << figure.name << ": append it to the code's figures: "
-                               << code.error();
+        ASSERT_TRUE(code.ok()) << figure.name
+                               << ": append it to the code's figures: " << code.error();
         EXPECT_EQ(DecodeLevelCode(code.value()).value().picture.figure, figure.name);
     }
 }
