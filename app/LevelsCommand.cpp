@@ -19,6 +19,7 @@
 #include "app/HeadlessGame.h"
 #include "engine/core/Log.h"
 #include "framework/AssetFolder.h"
+#include "level/EndlessLevels.h"
 #include "level/LevelChecker.h"
 #include "level/LevelCode.h"
 #include "level/LevelFile.h"
@@ -38,7 +39,8 @@ constexpr const char* kUsage =
     "                                  [--name LevelNNN]\n"
     "                                  [--out FILE]\n"
     "       tanglewire levels generate --campaign --seed N [--assets DIR]\n"
-    "       tanglewire levels gallery --out DIR [--link PATH] [--readme FILE] [--assets DIR]\n";
+    "       tanglewire levels gallery --out DIR [--link PATH] [--readme FILE] [--assets DIR]\n"
+    "       tanglewire levels endless [FROM-TO] [--daily YYYY-MM-DD] [--no-physics]\n";
 
 std::string LevelName(int i) {
     char name[16];
@@ -615,6 +617,60 @@ int Generate(const std::vector<std::string>& args, std::ostream& out, std::ostre
     return generateOne(recipe, static_cast<std::uint64_t>(seed), outFile) ? 0 : 1;
 }
 
+// The made levels as the game makes them: one line per endless number (or per day from a date),
+// with the time each took to make, the real ropes' play included unless --no-physics.
+int Endless(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    long long from = 1, to = 50;
+    int dailyFrom = -1;
+    MakeOptions options;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--no-physics") {
+            options.physical = false;
+        } else if (a == "--daily" && i + 1 < args.size()) {
+            dailyFrom = DayFromDate(args[++i]);
+            if (dailyFrom < 0) {
+                err << "levels endless: expected --daily YYYY-MM-DD, found " << args[i] << "\n";
+                return 2;
+            }
+        } else if (const auto dash = a.find('-');
+                   dash != std::string::npos && dash > 0 && ParseInt(a.substr(0, dash), from) &&
+                   ParseInt(a.substr(dash + 1), to) && from >= 1 && to >= from && to <= 100000) {
+        } else {
+            err << kUsage;
+            return 2;
+        }
+    }
+    int failed = 0;
+    double total = 0.0;
+    for (long long n = from; n <= to; ++n) {
+        const auto started = std::chrono::steady_clock::now();
+        const int number = static_cast<int>(n);
+        engine::Log::SetEcho(false);
+        auto level = dailyFrom >= 0 ? MakeDailyLevel(dailyFrom + number - 1, options)
+                                    : MakeEndlessLevel(number, options);
+        engine::Log::SetEcho(true);
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        total += seconds;
+        if (!level) {
+            err << level.error() << "\n";
+            ++failed;
+            continue;
+        }
+        const LevelReport report = CheckLevel(level.value(), level.value().name);
+        char tail[96];
+        std::snprintf(tail, sizeof tail, "  difficulty %.1f  made in %.2f s", report.Difficulty(),
+                      seconds);
+        out << ParLine(report, &level.value()) << tail << "\n";
+    }
+    char line[96];
+    std::snprintf(line, sizeof line, "%lld levels made in %.1f s (%.2f s a level)\n", to - from + 1,
+                  total, total / static_cast<double>(to - from + 1));
+    out << line;
+    return failed == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int RunLevelsCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -630,6 +686,7 @@ int RunLevelsCommand(const std::vector<std::string>& args, std::ostream& out, st
     if (args[0] == "generate") return Generate(args, out, err);
     if (args[0] == "code") return Code(args, out, err);
     if (args[0] == "gallery") return Gallery(args, out, err);
+    if (args[0] == "endless") return Endless(args, out, err);
     err << kUsage;
     return 2;
 }

@@ -43,22 +43,26 @@ const bool kLinked = [] {
     TalGameController::SetIntPref = [](const std::string& key, int value) {
         Talwick::TalwickData::TalPlayerDataManager::SetIntPlayerPref(key, value);
     };
-    // An endless level asked for from the main menu is made here, from its number.
+    // An endless level or the daily puzzle asked for from the main menu is made here, from its
+    // number or its day.
     TalGameController::GeneratedLevelToLoad =
         []() -> std::shared_ptr<const engine::ObjectTemplate> {
-        const int number = Game::Level::CurrentEndlessNumber();
-        if (number <= 0) return nullptr;
-        auto level = Game::Level::MakeEndlessLevel(number);
+        if (Game::Level::CurrentEndlessNumber() <= 0 && Game::Level::CurrentDailyDay() < 0)
+            return nullptr;
+        std::string error;
+        auto level = Game::Level::MakeRequestedLevel(&error);
         if (!level) {
-            engine::Log::Error(level.error());
-            Game::Level::SetCurrentEndlessNumber(0);
+            engine::Log::Error(error);
+            Game::Level::ClearGeneratedRequest();
             return nullptr;
         }
-        const Game::Level::LevelData data = level.value();
-        return engine::ObjectTemplate::FromBuilder(
-            data.name, [data](engine::SceneObject& root) { Game::Level::BuildLevel(root, data); });
+        return engine::ObjectTemplate::FromBuilder(level->name, [level](engine::SceneObject& root) {
+            Game::Level::BuildLevel(root, *level);
+        });
     };
+    // The record lists the campaign's ropes; a made level's ropes are not the player's to keep.
     Game::RopeSystem::Scripts::RopeController::RecordCollectedRope = [](const std::string& id) {
+        if (Game::Level::CurrentGenerated()) return;
         if (auto* data = PlayerDataController::Instance())
             data->AddCollectedRope(Talwick::TalwickData::RopeId(id));
     };
@@ -105,12 +109,24 @@ void LevelManager::RecordVictory() {
     _victoryRecorded = true;
     // The mission is reported while the won level is still the selected one (its number).
     TalwickServices::ParlaneSdkHelper::SendMissionSuccessfulEvent();
-    if (const int endless = Game::Level::CurrentEndlessNumber(); endless > 0) {
-        // Endless progress has a key of its own: the player record stays as the campaign left it.
-        using Talwick::TalwickData::TalPlayerDataManager;
+    using Talwick::TalwickData::TalPlayerDataManager;
+    const int endless = Game::Level::CurrentEndlessNumber();
+    const int daily = Game::Level::CurrentDailyDay();
+    // Made levels keep their progress under keys of their own: the player record stays as the
+    // campaign left it.
+    if (endless > 0) {
         const int next = TalPlayerDataManager::GetIntPlayerPref(Game::Level::kEndlessLevelKey, 1);
         TalPlayerDataManager::SetIntPlayerPref(Game::Level::kEndlessLevelKey,
                                                std::max(next, endless + 1));
+        return;
+    }
+    if (daily >= 0) {
+        Game::Level::DailyStreak streak{
+            TalPlayerDataManager::GetIntPlayerPref(Game::Level::kDailyLastWonKey, -1),
+            TalPlayerDataManager::GetIntPlayerPref(Game::Level::kDailyStreakKey, 0)};
+        streak = streak.Won(daily);
+        TalPlayerDataManager::SetIntPlayerPref(Game::Level::kDailyLastWonKey, streak.lastWonDay);
+        TalPlayerDataManager::SetIntPlayerPref(Game::Level::kDailyStreakKey, streak.streak);
         return;
     }
     if (PlayerDataController* data = PlayerDataController::Instance())
@@ -119,8 +135,8 @@ void LevelManager::RecordVictory() {
 
 void LevelManager::EndLevelWithSuccess() {
     RecordVictory();
-    if (Game::Level::CurrentEndlessNumber() > 0) {
-        Game::Level::SetCurrentEndlessNumber(0);
+    if (Game::Level::CurrentEndlessNumber() > 0 || Game::Level::CurrentDailyDay() >= 0) {
+        Game::Level::ClearGeneratedRequest();
         Talwick::CustomSceneManager::LoadMainMenuScene();
         if (auto* ui = Talwick::TalwickUi::TalUIManager::Instance())
             ui->OpenPanelWithName("MainMenuPanel");

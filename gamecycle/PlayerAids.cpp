@@ -19,6 +19,7 @@
 #include "gamecycle/LevelManager.h"
 #include "gamecycle/ParStars.h"
 #include "gamecycle/WinReward.h"
+#include "level/EndlessLevels.h"
 #include "level/LevelStage.h"
 #include "level/ObservedBoard.h"
 #include "level/PictureView.h"
@@ -73,9 +74,27 @@ void PlayerAids::OnInitialize() {
     auto* level = LiveLevel();
     if (!level) return;
     const std::string name = level->Owner().Name();
-    auto asset = engine::Resources::Get().TryLoad<Level::LevelAsset>("Levels/" + name);
-    if (asset && asset.value()) _asset = asset.value();
-    if (auto* player = Talwick::TalwickData::PlayerDataController::Instance()) {
+    if (auto made = Level::CurrentGenerated(); made && made->name == name) {
+        // A made level has no file: its data is the one it was built from.
+        _data = made;
+        _generated = true;
+        if (const int endless = Level::EndlessNumber(name); endless > 0) {
+            _title = "Endless " + std::to_string(endless);
+        } else {
+            // "Daily Jan 4": the date as short as the bar's title has room for.
+            static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                  "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+            const std::string date = Level::DateOfDay(Level::DailyDay(name));
+            _title = std::string("Daily ") + kMonths[std::stoi(date.substr(5, 2)) - 1] + " " +
+                     std::to_string(std::stoi(date.substr(8, 2)));
+        }
+    } else {
+        auto asset = engine::Resources::Get().TryLoad<Level::LevelAsset>("Levels/" + name);
+        if (asset && asset.value())
+            _data = std::shared_ptr<const Level::LevelData>(asset.value(), &asset.value()->data);
+    }
+    if (auto* player = Talwick::TalwickData::PlayerDataController::Instance();
+        player && !_generated) {
         auto* config = Talwick::TalwickData::GameConfiguration::Instance();
         try {
             if (config && config->LevelConfiguration())
@@ -87,8 +106,9 @@ void PlayerAids::OnInitialize() {
             _levelNumber = 0;  // a level outside the catalogue has no number to show
         }
     }
-    if (_asset) {
-        for (const Level::StageData& stage : _asset->data.stages) {
+    if (_title.empty()) _title = "Level " + std::to_string(_levelNumber);
+    if (_data) {
+        for (const Level::StageData& stage : _data->stages) {
             _parSearches.push_back(std::make_unique<Level::PuzzleSearch>(
                 Level::PuzzleBoard::FromStage(stage), Level::PuzzleState::FromStage(stage)));
         }
@@ -216,8 +236,8 @@ void PlayerAids::BeginStage(int index) {
     _watchHinted = false;
     _offPlanDepth = -1;
     HideHint();
-    if (!_asset || index >= static_cast<int>(_asset->data.stages.size())) return;
-    const Level::StageData& data = _asset->data.stages[static_cast<std::size_t>(index)];
+    if (!_data || index >= static_cast<int>(_data->stages.size())) return;
+    const Level::StageData& data = _data->stages[static_cast<std::size_t>(index)];
     engine::SceneObject& stageObject = LiveStage()->Owner();
     for (std::size_t s = 0; s < data.sockets.size(); ++s) {
         char name[32];
@@ -258,6 +278,12 @@ void PlayerAids::StepPar() {
 
 void PlayerAids::RewardWin(const std::string& levelName) {
     _wonWithinPar = _parKnown && _moves <= _par;
+    // A made level leaves the player record alone (the coins live in it), and has no place on
+    // the level map for a star: its win is its own key's.
+    if (_generated) {
+        _coinsEarned = 0;
+        return;
+    }
     if (_wonWithinPar) ParStars::Add(levelName);
     _coinsEarned = WinReward::CoinsFor(_wonWithinPar);
     if (auto* player = Talwick::TalwickData::PlayerDataController::Instance()) {
@@ -306,8 +332,8 @@ engine::SceneObject* PlayerAids::FigureTopNode() const {
 }
 
 std::string PlayerAids::FigureName() const {
-    if (!_asset) return {};
-    const Level::LevelData& data = _asset->data;
+    if (!_data) return {};
+    const Level::LevelData& data = *_data;
     const std::string& name = !data.title.empty() ? data.title : data.picture.figure;
     // Names are written as one word ("LetterE"); the card shows them as words ("Letter E").
     std::string shown;
@@ -456,9 +482,8 @@ void PlayerAids::ShowOffPlan() {
 
 std::vector<Level::ObservedRope> PlayerAids::ObserveBoard() const {
     auto* stage = LiveStage();
-    if (!stage || !_asset || _stage < 0) return {};
-    return Level::ObserveRopes(_asset->data.stages[static_cast<std::size_t>(_stage)],
-                               stage->Ropes());
+    if (!stage || !_data || _stage < 0) return {};
+    return Level::ObserveRopes(_data->stages[static_cast<std::size_t>(_stage)], stage->Ropes());
 }
 
 glm::vec2 PlayerAids::ScreenOf(const glm::vec3& world) const {
@@ -538,6 +563,8 @@ void PlayerAids::Back() {
     if (!CanGoBack()) return;
     _leaving = true;
     HideHint();
+    // Back from a made level: the menu's play button means the campaign again.
+    if (_generated) Level::ClearGeneratedRequest();
     if (_levelNumber > 0)
         Game::UISystem::Scripts::MainMenuPanel::ReturnToLevelOrder = _levelNumber - 1;
     Talwick::CustomSceneManager::LoadMainMenuScene();

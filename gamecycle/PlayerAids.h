@@ -68,7 +68,11 @@ public:
 
     // The bar's view of the level.
     int LevelNumber() const { return _levelNumber; }  // as the level map shows it, from 1
-    int StageNumber() const;                          // from 1; the last one after the stages
+    // "Level 4", "Endless 12", "Daily Jan 4": what the bar's title says.
+    const std::string& Title() const { return _title; }
+    // An endless level or the daily puzzle: made, not loaded from a file.
+    bool Generated() const { return _generated; }
+    int StageNumber() const;  // from 1; the last one after the stages
     int StageCount() const;
     int Moves() const { return _moves; }
     int Par() const { return _parKnown ? _par : -1; }  // -1 until the level tool's search is done
@@ -171,7 +175,9 @@ private:
     void ResolveTriedHint();
     void HideHint();
 
-    std::shared_ptr<const Level::LevelAsset> _asset;
+    std::shared_ptr<const Level::LevelData> _data;
+    bool _generated = false;
+    std::string _title;
     double _stageStart = 0.0;
     int _levelNumber = 0;
     int _stage = -1;

@@ -65,12 +65,25 @@ private:
 struct PhysicalLevel::Wiring {
     RopeManager* manager = nullptr;
     std::unique_ptr<DirectFinger> finger;
+    // The game may be running around this play (an endless level being made): its link to its
+    // own level comes back afterwards.
+    decltype(RopeManager::CurrentLevel) outerLevel;
 };
 
+namespace {
+
+// Inside the game (an endless level made while the player waits) the game's runtime and its
+// static state stay as they are around this one.
+std::unique_ptr<engine::Runtime> OwnRuntime() {
+    if (engine::Runtime::HasCurrent())
+        return std::make_unique<engine::Runtime>(engine::Runtime::Nested{});
+    return std::make_unique<engine::Runtime>();
+}
+
+}  // namespace
+
 PhysicalLevel::PhysicalLevel(const LevelData& level)
-    : data_(level),
-      runtime_(std::make_unique<engine::Runtime>()),
-      wiring_(std::make_unique<Wiring>()) {
+    : data_(level), runtime_(OwnRuntime()), wiring_(std::make_unique<Wiring>()) {
     engine::Runtime& rt = *runtime_;
     const LevelData data = data_;
     auto objectTemplate = engine::ObjectTemplate::FromBuilder(
@@ -82,6 +95,7 @@ PhysicalLevel::PhysicalLevel(const LevelData& level)
     cam->AddComponent<engine::CameraBrain>();
     wiring_->manager = rt.CreateObject("RopeManager")->AddComponent<RopeManager>();
     Scripts::TanglewireLevelBehaviour* behaviour = behaviour_;
+    wiring_->outerLevel = RopeManager::CurrentLevel;
     RopeManager::CurrentLevel = [behaviour] { return behaviour; };
     for (auto* r : rt.FindAll<RopeController>(true)) r->Initialize({0, 0, 0, 1});
     behaviour_->Initialize();
@@ -104,7 +118,7 @@ void PhysicalLevel::StartFirstStage() {
 }
 
 PhysicalLevel::~PhysicalLevel() {
-    RopeManager::CurrentLevel = nullptr;
+    RopeManager::CurrentLevel = wiring_->outerLevel;
     wiring_.reset();
     runtime_.reset();
 }

@@ -1,7 +1,8 @@
 # Runs one driver script in a fresh data folder and checks the exit status. A script's first line
 # may be "# exit N" (the expected status) and a line "# args: ..." adds driver options
 # (@DATA@ stands for tests/data). A line "# then: FILE" (beside the script) plays FILE after it,
-# as a second start of the game on the same data folder, which must end with status 0.
+# as a second start of the game on the same data folder, which must end with status 0. A line
+# "# data: NAME" starts the run from the saved data in tests/data/NAME instead of an empty folder.
 cmake_minimum_required(VERSION 3.25)  # new rules: "@DATA@" below is literal text, not a variable
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
@@ -12,6 +13,8 @@ set(then)
 foreach(line ${lines})
   if(line MATCHES "^# exit ([0-9]+)")
     set(expected ${CMAKE_MATCH_1})
+  elseif(line MATCHES "^# data: ([A-Za-z0-9_]+)$")
+    file(COPY ${DATA}/${CMAKE_MATCH_1}/ DESTINATION ${WORK}/data)
   elseif(line MATCHES "^# then: (.*)$")
     get_filename_component(dir ${SCRIPT} DIRECTORY)
     set(then "${dir}/${CMAKE_MATCH_1}")

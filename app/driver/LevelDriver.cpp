@@ -432,6 +432,7 @@ bool WaitFor(DriverContext& context, const std::function<bool()>& done, double s
 constexpr const char* kContinue = "VictoryPopup/NextLevelButton";
 constexpr const char* kPlay = "MainMenuPanel/PlayButton";
 constexpr const char* kEndless = "MainMenuPanel/EndlessButton";
+constexpr const char* kDaily = "MainMenuPanel/DailyButton";
 
 bool InMainMenu() {
     return Talwick::CustomSceneManager::CurrentSceneName() ==
@@ -439,20 +440,30 @@ bool InMainMenu() {
            !Talwick::CustomSceneManager::IsChangingScene() && Holds("interactable", {kPlay});
 }
 
-// The level's data as the game loaded it, or what is wrong. An endless level is made again from
-// its number: the same number gives the same level.
+// The level's data as the game loaded it, or what is wrong. A made level (endless, daily) is
+// the one the game made; it has no file.
 std::string LevelDataOf(const std::string& name, Game::Level::LevelData& data) {
-    if (const int endless = Game::Level::EndlessNumber(name); endless > 0) {
-        auto made = Game::Level::MakeEndlessLevel(endless);
-        if (!made) return made.error();
-        data = made.value();
+    if (auto made = Game::Level::CurrentGenerated(); made && made->name == name) {
+        data = *made;
         return {};
     }
+    if (Game::Level::EndlessNumber(name) > 0 || Game::Level::DailyDay(name) >= 0)
+        return "expected the made level " + name + " to be the one being played";
     auto asset = engine::Resources::Get().TryLoad<Game::Level::LevelAsset>("Levels/" + name);
     if (!asset || !asset.value()) return "expected the level file of " + name;
     data = asset.value()->data;
     return {};
 }
+
+// Levels the autoplayer or the hints finished in this run with more moves than par.
+int& OverPar() {
+    return engine::ResettableStatic<int, struct OverParOwner>();
+}
+
+const bool kOverParCondition = RegisterCondition(
+    {"over_par", "over_par == N", CheckEquals, [](const Args& args) -> ConditionOutcome {
+         return {std::to_string(OverPar()) == args[1], "over_par " + std::to_string(OverPar())};
+     }});
 
 // Levels the autoplayer or the hint hand has won in fewer moves than par so far (the
 // `beaten_par` condition): par is the fewest the rules allow, so ropes that keep to the rules
@@ -482,6 +493,7 @@ CommandOutcome PlayCurrent(DriverContext& context, double limit, std::string* pl
     context.Print(line);
     if (r.finished) CountAgainstPar(r.moves, r.par);
     if (!r.finished) return {false, "expected " + name + " finished, found it " + r.failure};
+    OverPar() += r.moves > r.par ? 1 : 0;
     return {};
 }
 
@@ -541,6 +553,16 @@ CommandOutcome StartEndless(DriverContext& context) {
                         "expected an endless level after the endless button, found none");
 }
 
+// From the main menu into the day's puzzle, through the menu's daily button.
+CommandOutcome StartDaily(DriverContext& context) {
+    if (!WaitFor(
+            context, [] { return InMainMenu() && Holds("interactable", {kDaily}); }, 20.0)) {
+        return {false, "expected the main menu's daily button"};
+    }
+    return TapIntoLevel(context, kDaily,
+                        "expected the daily puzzle after the daily button, found none");
+}
+
 bool InCatalogue(const std::string& level) {
     const auto* config = Talwick::TalwickData::GameConfiguration::Instance();
     if (!config || !config->LevelConfiguration()) return false;
@@ -561,7 +583,7 @@ std::string CatalogueRange() {
 }
 
 const bool kAutoplay = RegisterCommand(
-    {"autoplay", "autoplay [all|selected|LevelNNN|endless N] [SECONDS]",
+    {"autoplay", "autoplay [all|selected|LevelNNN|endless N|daily] [SECONDS]",
      [](const Args& args) -> std::string {
          std::size_t i = 0;
          if (i < args.size() && args[i] == "endless") {
@@ -574,7 +596,7 @@ const bool kAutoplay = RegisterCommand(
              }
              ++i;
          }
-         if (i < args.size() && (args[i] == "all" || args[i] == "selected" ||
+         if (i < args.size() && (args[i] == "all" || args[i] == "selected" || args[i] == "daily" ||
                                  (args[i].rfind("Level", 0) == 0 && args[i].size() == 8))) {
              ++i;
          }
@@ -600,7 +622,7 @@ const bool kAutoplay = RegisterCommand(
              if (a == "endless") {
                  which = a;
                  endless = std::stoi(args[++k]);
-             } else if (a == "all" || a == "selected" || a.rfind("Level", 0) == 0) {
+             } else if (a == "all" || a == "selected" || a == "daily" || a.rfind("Level", 0) == 0) {
                  which = a;
              } else {
                  ParseNumber(a, limit);
@@ -635,6 +657,16 @@ const bool kAutoplay = RegisterCommand(
              }
              return {};
          }
+         if (which == "daily") {
+             // The day's puzzle (the day the `date` command set, else the device's), from the
+             // main menu's daily button.
+             if (!hasUi) return {false, "expected the main menu for the daily puzzle"};
+             if (!Level()) {
+                 if (CommandOutcome o = StartDaily(context); !o.ok) return o;
+             }
+             if (CommandOutcome o = PlayCurrent(context, limit, nullptr); !o.ok) return o;
+             return Continue(context);
+         }
          if (which == "all") {
              // Every level once, in the catalogue's order: the main menu always offers the next.
              for (int played = 0; played < 26; ++played) {
@@ -660,6 +692,20 @@ const bool kAutoplay = RegisterCommand(
              if (played == which) return {};
          }
          return {false, "expected to reach " + which + ", found it never selected"};
+     }});
+
+// The calendar day the game takes for today, so that a script plays the daily puzzle and its
+// streak of a date of its choosing, the same on every run.
+const bool kDate = RegisterCommand(
+    {"date", "date YYYY-MM-DD",
+     [](const Args& args) -> std::string {
+         if (args.size() != 1 || Game::Level::DayFromDate(args[0]) < 0)
+             return "expected \"date YYYY-MM-DD\" with a calendar date from 1970 on";
+         return {};
+     },
+     [](DriverContext&, const Args& args) -> CommandOutcome {
+         Game::Level::SetTodayOverride(Game::Level::DayFromDate(args[0]));
+         return {};
      }});
 
 // --- The picture without the play, for the level gallery ---------------------------------------
@@ -1076,6 +1122,7 @@ CommandOutcome PlayByHints(DriverContext& context, double limit) {
     if (undos) text += " undo " + std::to_string(undos);
     if (restarts) text += " restart " + std::to_string(restarts);
     context.Print(text);
+    OverPar() += par >= 0 && moves > par ? 1 : 0;
     CountAgainstPar(moves, par);
     return {};
 }
@@ -1105,10 +1152,17 @@ const bool kHintBudget = RegisterCommand(
      }});
 
 const bool kFollowHints = RegisterCommand(
-    {"follow_hints", "follow_hints [all] [SECONDS]",
+    {"follow_hints", "follow_hints [all|endless N] [SECONDS]",
      [](const Args& args) -> std::string {
          std::size_t i = 0;
          if (i < args.size() && args[i] == "all") ++i;
+         if (i < args.size() && args[i] == "endless") {
+             ++i;
+             double n = 0;
+             if (i >= args.size() || !ParseNumberIn(args[i], 1.0, kMaxScriptCount, true, n))
+                 return "expected \"follow_hints endless N\" with N of 1 or more";
+             ++i;
+         }
          if (i < args.size()) {
              double seconds = 0;
              if (!ParseNumber(args[i], seconds))
@@ -1122,13 +1176,26 @@ const bool kFollowHints = RegisterCommand(
      },
      [](DriverContext& context, const Args& args) -> CommandOutcome {
          bool all = false;
-         double limit = 600.0;
-         for (const std::string& a : args) {
-             if (a == "all") {
+         double limit = 600.0, endless = 0;
+         for (std::size_t k = 0; k < args.size(); ++k) {
+             if (args[k] == "all") {
                  all = true;
+             } else if (args[k] == "endless") {
+                 ParseNumber(args[++k], endless);
              } else {
-                 ParseNumber(a, limit);
+                 ParseNumber(args[k], limit);
              }
+         }
+         if (endless > 0) {
+             // The next N endless levels, each started from the main menu's endless button.
+             for (int played = 0; played < static_cast<int>(endless); ++played) {
+                 if (!Level()) {
+                     if (CommandOutcome o = StartEndless(context); !o.ok) return o;
+                 }
+                 if (CommandOutcome o = PlayByHints(context, limit); !o.ok) return o;
+                 if (CommandOutcome o = Continue(context); !o.ok) return o;
+             }
+             return {};
          }
          if (!all) return PlayByHints(context, limit);
          for (int played = 0; played < 26; ++played) {

@@ -40,6 +40,8 @@ void MainMenuPanel::SubscribeElements() {
     if (_endlessButtonAddOn) {
         _endlessButtonAddOn->AddListenerOnClick([this] { OnEndlessButtonClicked(); });
     }
+    if (_dailyButtonAddOn)
+        _dailyButtonAddOn->AddListenerOnClick([this] { OnDailyButtonClicked(); });
     if (_levelsMenuElement) {
         _levelsMenuElement->ALevelSelected.Subscribe(this, &MainMenuPanel::OnALevelSelected);
     }
@@ -50,6 +52,10 @@ void MainMenuPanel::DoBeforeOpening() {
     if (_endlessButtonAddOn) {
         const bool open = UiLinks::Get().endlessUnlocked && UiLinks::Get().endlessUnlocked();
         _endlessButtonAddOn->Owner().SetActive(open);
+    }
+    if (_dailyStreakText) {
+        const int streak = UiLinks::Get().dailyStreak ? UiLinks::Get().dailyStreak() : 0;
+        _dailyStreakText->text = streak > 0 ? "streak " + std::to_string(streak) : "";
     }
     if (!_levelsMenuElement) return;
     _levelsMenuElement->RefreshElements();
@@ -63,7 +69,12 @@ void MainMenuPanel::DoBeforeOpening() {
 }
 
 void MainMenuPanel::OnPlayButtonClicked() {
+    if (UiLinks::Get().startCampaign) UiLinks::Get().startCampaign();
     UiLinks::Get().startSelectedLevel();
+}
+
+void MainMenuPanel::OnDailyButtonClicked() {
+    UiLinks::Get().startDaily();
 }
 
 void MainMenuPanel::OnEndlessButtonClicked() {

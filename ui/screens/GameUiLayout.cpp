@@ -55,6 +55,8 @@ constexpr glm::vec4 kBlue{0.13f, 0.37f, 0.78f, 1.0f};
 constexpr glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr glm::vec4 kGold{1.0f, 0.8f, 0.2f, 1.0f};
 constexpr glm::vec4 kShopOrange{0.85f, 0.42f, 0.12f, 1.0f};
+// The day's puzzle: a colour of its own, dark enough for its white label (7.5 : 1).
+constexpr glm::vec4 kDailyPurple{0.45f, 0.22f, 0.62f, 1.0f};
 
 SpriteRef Rounded(float radius) {
     return engine::ui::MakeSprite("Rounded" + std::to_string(static_cast<int>(radius)),
@@ -172,12 +174,13 @@ void BuildMainMenu(SceneObject& panels) {
     panel->OpeningAnimationType = Talwick::TalwickUi::AnimationTypes::FadeInOut;
     panel->openingAnimationDuration = 0.25f;
 
-    // The map's area lies between the header and the play button; its window (the mask) is a
-    // whole number of rows tall, so that no button is ever cut by its edges (LevelsMenuElement
-    // sizes it to the screen).
+    // The map's area lies between the header and the buttons (play, and over it the daily and
+    // endless row with the streak); its window (the mask) is a whole number of rows tall, so that
+    // no button is ever cut by its edges (LevelsMenuElement sizes it to the screen).
+    constexpr float kButtonsHeight = 520.0f;
     SceneObject& area = Stretched(root, "LevelMapArea");
-    RectOf(area).SetSizeDelta({0.0f, -(330.0f + 240.0f)});
-    RectOf(area).SetAnchoredPosition({0.0f, (330.0f - 240.0f) * 0.5f});
+    RectOf(area).SetSizeDelta({0.0f, -(kButtonsHeight + 240.0f)});
+    RectOf(area).SetAnchoredPosition({0.0f, (kButtonsHeight - 240.0f) * 0.5f});
     SceneObject& map = Node(area, "LevelMap");
     RectOf(map).SetAnchors({0.0f, 0.5f}, {1.0f, 0.5f});
     RectOf(map).SetSizeDelta({0.0f, GameUiLayout::kLevelElementHeight * 5.0f});
@@ -218,7 +221,13 @@ void BuildMainMenu(SceneObject& panels) {
     AddText(shopLabel, "Shop", 48.0f, kWhite, true);
     panel->_playButtonAddOn = &AddOnButton(root, "PlayButton", {0.5f, 0.0f}, {0.0f, 150.0f},
                                            {560.0f, 180.0f}, kGreen, "PLAY");
-    panel->_endlessButtonAddOn = &AddOnButton(root, "EndlessButton", {0.5f, 0.0f}, {0.0f, 350.0f},
+    // The day's puzzle on the left, always there; endless on the right once the campaign is done.
+    panel->_dailyButtonAddOn = &AddOnButton(root, "DailyButton", {0.5f, 0.0f}, {-250.0f, 370.0f},
+                                            {440.0f, 150.0f}, kDailyPurple, "DAILY");
+    SceneObject& streak =
+        Placed(root, "DailyStreak", {0.5f, 0.0f}, {-250.0f, 485.0f}, {440.0f, 60.0f});
+    panel->_dailyStreakText = &AddText(streak, "", 44.0f, kWhite, true);
+    panel->_endlessButtonAddOn = &AddOnButton(root, "EndlessButton", {0.5f, 0.0f}, {250.0f, 370.0f},
                                               {440.0f, 150.0f}, kBlue, "ENDLESS");
 }
 

@@ -148,7 +148,7 @@ void LevelBar::Refresh() {
         for (auto* b : {_backButton, _restartButton, _undoButton, _hintButton}) SetUsable(b, false);
         return;
     }
-    if (_titleText) _titleText->text = "Level " + std::to_string(aids->LevelNumber());
+    if (_titleText) _titleText->text = aids->Title();
     // The guide's line stands over the stage and the moves while it shows.
     const auto* guide = GuideUIController::Instance();
     const bool guided = guide && guide->ShowsText();
