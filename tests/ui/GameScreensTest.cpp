@@ -278,6 +278,32 @@ TEST_F(ScreensFixture, VictoryButtonWorksOnlyOnceThePopupHasOpened) {
     EXPECT_EQ(ui->CurrentPopup(), nullptr);
 }
 
+// Decorations move in steps, so a screen where only they move is drawn a few times a second:
+// over two seconds at 60 frames a second, the map's pulse changes the button at most 10 times a
+// second and the guide's gliding hand at most 30, each still moving the whole time.
+TEST_F(ScreensFixture, DecorationsMoveInStepsOfTheirOwnNotEveryFrame) {
+    Boot();
+    OpenMenu();
+    GuideUIController* guide = GuideUIController::Instance();
+    ASSERT_NE(guide, nullptr);
+    guide->ToggleVisibility(true);
+    guide->MoveHandAlong({100, 100}, {600, 900});
+    int pulseChanges = 0, handChanges = 0;
+    float scale = ButtonScale(0);
+    glm::vec3 hand = guide->_tutorialHand->Position();
+    for (int f = 0; f < 120; ++f) {
+        rt.Frame(uitest::kFrame);
+        pulseChanges += ButtonScale(0) != scale ? 1 : 0;
+        handChanges += guide->_tutorialHand->Position() != hand ? 1 : 0;
+        scale = ButtonScale(0);
+        hand = guide->_tutorialHand->Position();
+    }
+    EXPECT_GE(pulseChanges, 10);
+    EXPECT_LE(pulseChanges, 2 * 10 + 1);
+    EXPECT_GE(handChanges, 30);
+    EXPECT_LE(handChanges, 2 * 30 + 1);
+}
+
 TEST_F(ScreensFixture, GuideHandPulsesOnceUntilStoppedAndRejectsUnknownAnimations) {
     Boot();
     GuideUIController* guide = GuideUIController::Instance();
