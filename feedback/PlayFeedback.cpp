@@ -47,29 +47,22 @@ Entry EntryOf(Moment moment) {
     return {"PlugIn", 0.6f, true, std::nullopt};
 }
 
-// The rope collections of the latest frame that had one: its frame, how many so far and the
-// first one's pitch, which the others rise from.
-struct Chain {
-    std::int64_t frame = -1;
-    int count = 0;
-    float pitch = 1.0f;
-};
-Chain& RopeChain() {
-    static Chain chain;
-    return chain;
-}
-
 }  // namespace
 
 void PlayRopeCollected() {
     auto* sound = TalSoundManager::Instance();
     const Entry e = EntryOf(Moment::RopeCollected);
-    Chain& chain = RopeChain();
+    if (!sound) {
+        if (auto* haptics = HapticController::Instance()) haptics->PlayMediumHaptic();
+        return;
+    }
+    TalSoundManager::Chain& chain = sound->RopeChain();
     const std::int64_t frame = engine::GameTime().frameCount;
     if (chain.frame != frame || chain.count == 0) {
-        // The first of a moment: as any other play, with its varied pitch and its haptic.
-        chain = {frame, 1, sound ? sound->RandomizedPitchValue() : 1.0f};
-        if (sound) sound->PlaySoundEffectAt(e.clip, chain.pitch, e.volume);
+        // The first of a moment: as any other play, with its varied pitch (drawn only while
+        // sound is on, as a plain play draws it) and its haptic.
+        chain = {frame, 1, sound->SoundsEffectsEnabled() ? sound->RandomizedPitchValue() : 1.0f};
+        sound->PlaySoundEffectAt(e.clip, chain.pitch, e.volume);
         if (auto* haptics = HapticController::Instance()) haptics->PlayMediumHaptic();
         return;
     }
