@@ -1,6 +1,7 @@
 // The level bar's undo, restart, back and hint; see PlayerAids.h.
 #include "gamecycle/PlayerAids.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 
@@ -250,6 +251,14 @@ void PlayerAids::BeginStage(int index) {
         _handleSockets.push_back(r.ends[1]);
     }
     _planner = std::make_unique<Level::HintPlanner>(data);
+    // The first stage with a pinned plug says what the pin means, once per player.
+    const bool pinned = std::any_of(data.ropes.begin(), data.ropes.end(),
+                                    [](const Level::RopeData& r) { return r.pinned >= 0; });
+    if (pinned && (GuideSteps() & kGuidePinned) == 0) {
+        Talwick::TalwickData::TalPlayerDataManager::SetIntPlayerPref(kGuideKey,
+                                                                     GuideSteps() | kGuidePinned);
+        _teachPinned = true;
+    }
 }
 
 int PlayerAids::SocketOf(const RopeHandleTarget* target) const {
@@ -371,6 +380,11 @@ void PlayerAids::OnUpdate() {
     if (_teachHeld && !contact.down) {
         _teachHeld = false;
         ShowAid(kGuideHeldText);
+    }
+    if (_teachPinned && StagePlayable() && _hintState == HintState::Hidden && !contact.down &&
+        _guide == Guide::None) {
+        _teachPinned = false;
+        ShowAid(kGuidePinnedText);
     }
     ResolveTriedHint();
     WatchHintedMove();

@@ -63,6 +63,9 @@ public:
     static constexpr const char* kGuideHeldText =
         "This rope is under another: free the top one first";
     static constexpr int kGuideHeld = 8;
+    // Taught once, when the first stage with a pinned plug starts (bit 16).
+    static constexpr const char* kGuidePinnedText = "A pinned plug stays put: move the others";
+    static constexpr int kGuidePinned = 16;
 
     void OnUpdate() override;
 
@@ -198,6 +201,7 @@ private:
     std::unique_ptr<Level::HintPlanner> _planner;
     enum class Guide { None, Board, Picture };
     Guide _guide = Guide::None;
+    bool _teachPinned = false;
     bool _teachHeld = false;
     int _plugged = 0;
     std::string _hintText;

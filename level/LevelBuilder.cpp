@@ -50,6 +50,22 @@ MeshRenderer* Mesh(engine::SceneObject& o, Shape shape, glm::vec4 color) {
     return r;
 }
 
+// A pinned plug's pin: a steel shaft through the plug into the socket under a red head that
+// stands over the rope, and a red ring round the socket, so that a player sees at a glance, from
+// the stage camera straight above, that this end stays put.
+void BuildPin(engine::SceneObject& stage, glm::vec3 socket) {
+    constexpr float kShaft = 0.06f, kHeight = 0.75f, kHead = 0.3f;
+    engine::SceneObject* shaft = Child(stage, "Pin", socket + glm::vec3(0, kHeight * 0.5f, 0));
+    shaft->GetTransform().SetLocalScale({kShaft, kHeight, kShaft});
+    Mesh(*shaft, Shape::Cylinder, {0.75f, 0.77f, 0.8f, 1.0f});
+    engine::SceneObject* head = Child(*shaft, "Head", socket + glm::vec3(0, kHeight, 0));
+    head->GetTransform().SetLocalScale({kHead / kShaft, kHead / kHeight, kHead / kShaft});
+    Mesh(*head, Shape::Sphere, {0.85f, 0.12f, 0.1f, 1.0f});
+    engine::SceneObject* ring = Child(*shaft, "Ring", socket + glm::vec3(0, 0.03f, 0));
+    ring->GetTransform().SetLocalScale({0.75f / kShaft, 1.0f, 0.75f / kShaft});
+    Mesh(*ring, Shape::Ring, {0.85f, 0.12f, 0.1f, 1.0f});
+}
+
 }  // namespace
 
 Scripts::PictureView* BuildPicture(engine::SceneObject& parent, const PictureData& pic);
@@ -98,6 +114,10 @@ Scripts::LevelStage* BuildStage(engine::SceneObject& parent, const StageData& st
             MeshRenderer* mesh = Mesh(*plug, Shape::Plug, {0.1f, 0.1f, 0.12f, 1.0f});
             handles[e] = h->AddComponent<RopeHandle>();
             handles[e]->SetMeshRenderer(mesh);
+            if (r.pinned == e) {
+                handles[e]->SetPinned(true);
+                BuildPin(*root, stage.SocketPosition(r.ends[e]));
+            }
         }
         handles[0]->SetCounterPart(handles[1]);
         handles[1]->SetCounterPart(handles[0]);

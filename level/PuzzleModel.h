@@ -53,6 +53,7 @@ struct PuzzleRope {
     int ends[2] = {0, 0};  // sockets of Handle1 and Handle2
     int layer = 0;
     bool collected = false;
+    int pinned = -1;  // the end that never leaves its socket (0 or 1); -1: both move
 };
 
 // One drop on the board. `from` is where the handle rested before (-1 when unknown); the game

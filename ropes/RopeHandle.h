@@ -50,6 +50,10 @@ public:
     static constexpr float kHeldSeconds = 0.36f;
     void ShakeHeld();
     bool IsShakingHeld() const { return _heldShake.IsActive(); }
+    // A pinned plug never leaves its socket on the board (the level file's "pinned" end): a touch
+    // on it is refused the way a held-down plug's is. In picture mode the cable hangs as any.
+    void SetPinned(bool pinned) { _pinned = pinned; }
+    bool IsPinned() const { return _pinned; }
     void MoveTo(const glm::vec3& position);
     // Puts the handle (object and body) there at once.
     void PlaceAt(const glm::vec3& position);
@@ -85,6 +89,7 @@ public:
     engine::Event<RopeHandle*> SetFreeForPictureView;
 
 private:
+    bool _pinned = false;
     engine::PhysicsWorld* World() const;
     void Snap(const glm::vec3& snapPosition, RopeHandleTarget* target, float duration,
               engine::Ease ease);

@@ -190,6 +190,10 @@ bool RopeManager::RefuseIfHeld(RopeHandle& handle) {
     RopeController* rope = handle.OwnerRope();
     if (!rope) return false;
     if (handle.IsShakingHeld()) return true;
+    if (handle.IsPinned()) {
+        handle.ShakeHeld();
+        return true;
+    }
     const std::vector<RopeController*> holders =
         Game::Level::RopesHoldingDown(RopeControllers(), *rope);
     if (holders.empty()) return false;
