@@ -8,7 +8,9 @@
 //                       sockets) and layer (4)
 //                     zero bits to the byte's end
 //   records           tag (1 byte), length (1 byte), that many bytes; tags ascending, each at
-//                     most once. Version 1 knows tag 1, the title.
+//                     most once. Version 1 knows tag 1, the title; version 2 adds tag 2, the
+//                     pinned ends (a byte a pin: the rope's number in the level times 2, plus
+//                     the end).
 //   2 bytes           CRC-16 (CCITT, 0x1021 from 0xFFFF) of everything before it
 // A mechanic added to the level format later becomes a record of its own: the core stays as it
 // is, a level that does not use the mechanic keeps its version-1 code, and an older game meets
@@ -45,6 +47,7 @@ constexpr const char* kCodeFigures[] = {
 constexpr std::uint32_t kCodeFigureCount = static_cast<std::uint32_t>(std::size(kCodeFigures));
 
 constexpr std::uint8_t kTitleRecord = 1;
+constexpr std::uint8_t kPinRecord = 2;  // version 2
 constexpr std::size_t kMaxTitleLength = 40;
 constexpr const char* kAlphabet =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
@@ -190,6 +193,13 @@ int GridFor(const std::vector<glm::vec2>& sockets) {
     return kGridStepCount - 1;
 }
 
+std::size_t RopesBefore(const LevelData& level, std::ptrdiff_t stage) {
+    std::size_t n = 0;
+    for (std::ptrdiff_t s = 0; s < stage; ++s)
+        n += level.stages[static_cast<std::size_t>(s)].ropes.size();
+    return n;
+}
+
 std::string StageField(std::size_t s, const std::string& what) {
     return "level code: /stages/" + std::to_string(s) + what;
 }
@@ -210,7 +220,19 @@ engine::Result<std::string> EncodeLevelCode(const LevelData& level) {
         return R::Fail("a code holds 1 to 16 stages, the level has " +
                        std::to_string(level.stages.size()));
     }
-    Bytes bytes{static_cast<std::uint8_t>(kLevelCodeVersion)};
+    // The lowest version that reads the code: a level without pins stays readable by a game of
+    // version 1.
+    Bytes pins;
+    for (const StageData& stage : level.stages) {
+        for (const RopeData& rope : stage.ropes) {
+            if (rope.pinned >= 0) {
+                const std::size_t number = static_cast<std::size_t>(&rope - stage.ropes.data()) +
+                                           RopesBefore(level, &stage - level.stages.data());
+                pins.push_back(static_cast<std::uint8_t>(number * 2 + (rope.pinned ? 1u : 0u)));
+            }
+        }
+    }
+    Bytes bytes{static_cast<std::uint8_t>(pins.empty() ? 1 : 2)};
     BitWriter bits(bytes);
     bits.Put(static_cast<std::uint32_t>(figure), 6);
     bits.Put(static_cast<std::uint32_t>(level.stages.size() - 1), 4);
@@ -281,6 +303,11 @@ engine::Result<std::string> EncodeLevelCode(const LevelData& level) {
         bytes.push_back(kTitleRecord);
         bytes.push_back(static_cast<std::uint8_t>(level.title.size()));
         bytes.insert(bytes.end(), level.title.begin(), level.title.end());
+    }
+    if (!pins.empty()) {
+        bytes.push_back(kPinRecord);
+        bytes.push_back(static_cast<std::uint8_t>(pins.size()));
+        bytes.insert(bytes.end(), pins.begin(), pins.end());
     }
     std::string code = SealLevelCode(std::move(bytes));
     if (code.size() > kMaxLevelCodeLength) {
@@ -404,9 +431,26 @@ engine::Result<LevelData> DecodeLevelCode(std::string_view code) {
                     return malformed("its title is expected to be printable ASCII");
             }
             level.title = title;
+        } else if (tag == kPinRecord && bytes[0] >= 2) {
+            for (std::size_t k = 0; k < length; ++k) {
+                const std::size_t number = data[k] / 2u;
+                RopeData* rope = nullptr;
+                for (StageData& stage : level.stages) {
+                    if (number >= RopesBefore(level, &stage - level.stages.data()) &&
+                        number <
+                            RopesBefore(level, &stage - level.stages.data()) + stage.ropes.size())
+                        rope =
+                            &stage.ropes[number - RopesBefore(level, &stage - level.stages.data())];
+                }
+                if (!rope)
+                    return malformed("a pin names rope " + std::to_string(number + 1) +
+                                     ", which the level lacks");
+                if (rope->pinned >= 0) return malformed("rope " + rope->id + " is pinned twice");
+                rope->pinned = data[k] % 2;
+            }
         } else {
             return malformed("record " + std::to_string(tag) + " is unknown to version " +
-                             std::to_string(kLevelCodeVersion));
+                             std::to_string(bytes[0]));
         }
         at += 2 + length;
     }

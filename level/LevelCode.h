@@ -18,7 +18,8 @@
 
 namespace Game::Level {
 
-inline constexpr int kLevelCodeVersion = 1;
+// Version 2 carries pinned rope ends; a code of a level without pins stays version 1.
+inline constexpr int kLevelCodeVersion = 2;
 inline constexpr std::size_t kMaxLevelCodeLength = 200;
 
 // The code of a level, or why the level has none: a rope setting the code does not carry, a

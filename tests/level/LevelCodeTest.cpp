@@ -62,6 +62,7 @@ TEST(LevelCode, EveryCampaignLevelComesBackAsTheSamePuzzle) {
                 EXPECT_EQ(x.ropes[r].ends[0], y.ropes[r].ends[0]);
                 EXPECT_EQ(x.ropes[r].ends[1], y.ropes[r].ends[1]);
                 EXPECT_EQ(x.ropes[r].layer, y.ropes[r].layer);
+                EXPECT_EQ(x.ropes[r].pinned, y.ropes[r].pinned);
             }
         }
         // The laid-out rest (boards, cameras, picture) passes the checker with the same par.
@@ -88,7 +89,7 @@ TEST(LevelCode, EachBrokenCodeIsOneMessage) {
     auto bytes = LevelCodeBytes(valid).value();
     bytes[0] = static_cast<std::uint8_t>(kLevelCodeVersion + 1);
     const std::string future = SealLevelCode(bytes);
-    bytes[0] = static_cast<std::uint8_t>(kLevelCodeVersion);
+    bytes[0] = 1;
     auto unknownRecord = bytes;
     unknownRecord.insert(unknownRecord.end(), {9, 1, 0});
     auto cutRecord = bytes;
@@ -105,7 +106,7 @@ TEST(LevelCode, EachBrokenCodeIsOneMessage) {
         {valid.substr(0, 5), "damaged or incomplete"},
         {valid.substr(0, valid.size() - 1), "damaged or incomplete"},
         {flipped, "checksum does not match"},
-        {future, "of version 2, made by a newer game; this one reads codes up to version 1"},
+        {future, "of version 3, made by a newer game; this one reads codes up to version 2"},
         {SealLevelCode(unknownRecord), "record 9 is unknown to version 1"},
         {SealLevelCode(cutRecord), "record 1 is longer than the code"},
         {SealLevelCode({1}), "ends before its figure"},
@@ -126,6 +127,42 @@ TEST(LevelCode, EachBrokenCodeIsOneMessage) {
         EXPECT_EQ(level.error().rfind("level code: ", 0), 0u) << level.error();
         EXPECT_NE(level.error().find(c.outcome), std::string::npos) << level.error();
         EXPECT_EQ(level.error().find('\n'), std::string::npos) << level.error();
+    }
+}
+
+// Pins came to the level format after the code: they travel as a record of version 2, and a
+// level without them keeps its version-1 code.
+TEST(LevelCode, APinTravelsInAVersion2Code) {
+    LevelData level = Campaign(7);
+    level.stages[0].ropes[1].pinned = 1;
+    const std::string code = EncodeLevelCode(level).value();
+    auto bytes = LevelCodeBytes(code).value();
+    EXPECT_EQ(bytes[0], 2);
+    EXPECT_EQ(LevelCodeBytes(EncodeLevelCode(Campaign(7)).value()).value()[0], 1);
+    auto back = OpenLevelCode(code);
+    ASSERT_TRUE(back.ok()) << back.error();
+    EXPECT_EQ(back.value().stages[0].ropes[1].pinned, 1);
+    EXPECT_EQ(back.value().stages[0].ropes[0].pinned, -1);
+    CheckOptions quick;
+    quick.measureDifficulty = false;
+    EXPECT_EQ(CheckLevel(back.value(), "", quick).Par(), 5);
+
+    auto asVersion1 = bytes;
+    asVersion1[0] = 1;
+    auto unknownRope = bytes;
+    unknownRope.back() = 99 * 2;
+    auto twice = bytes;
+    twice[twice.size() - 2] = 2;  // the record's length
+    twice.push_back(3);
+    const std::pair<std::vector<std::uint8_t>, const char*> cases[] = {
+        {asVersion1, "record 2 is unknown to version 1"},
+        {unknownRope, "a pin names rope 100, which the level lacks"},
+        {twice, "rope Rope02 is pinned twice"},
+    };
+    for (const auto& [b, outcome] : cases) {
+        auto opened = OpenLevelCode(SealLevelCode(b));
+        ASSERT_FALSE(opened.ok());
+        EXPECT_NE(opened.error().find(outcome), std::string::npos) << opened.error();
     }
 }
 
