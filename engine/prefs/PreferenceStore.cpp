@@ -323,6 +323,11 @@ void PreferenceStore::RemoveStaleTemporaryFiles() const {
     }
 }
 
+void PreferenceStore::PlayWithoutSaving(std::string playerText, std::string detail) {
+    readOnly_ = true;
+    Block({std::move(playerText), std::move(detail)});
+}
+
 void PreferenceStore::Block(Trouble trouble) {
     writeBlocked_ = true;
     problem_ = std::move(trouble.player);

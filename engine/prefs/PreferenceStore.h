@@ -92,6 +92,9 @@ public:
     const std::string& SaveProblemDetail() const { return problemDetail_; }
     // True while another game holds the data folder and this one plays without saving.
     bool ReadOnly() const { return readOnly_; }
+    // From now on the store writes nothing (another game, a browser tab, holds the saves): the
+    // game plays on in memory and SaveProblem says `playerText`; `detail` goes to the log.
+    void PlayWithoutSaving(std::string playerText, std::string detail);
 
     // The file format, shared with the fuzz target. Parse never throws: entries it cannot read
     // are named in `badKeys`, keys written twice (the later one is kept) in `duplicateKeys`;

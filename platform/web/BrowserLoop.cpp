@@ -297,6 +297,17 @@ extern "C" EMSCRIPTEN_KEEPALIVE void tw_web_save_now() {
     if (platform::web::g_browser) platform::web::SaveNow(*platform::web::g_browser);
 }
 
+// The page found that another tab writes the saves (at start, or when that tab saved since this
+// one read them, shell/pre.js): this one plays on in memory and says so on screen.
+extern "C" EMSCRIPTEN_KEEPALIVE void tw_web_read_only(int saved) {
+    engine::Runtime::Current().GetService<engine::PreferenceStore>().PlayWithoutSaving(
+        "Playing in another tab: progress here is not saved",
+        saved != 0 ? "web: another tab saved the game since this one read it; this tab plays on "
+                     "without saving"
+                   : "web: the game is open in another tab, which keeps the saves; this tab "
+                     "plays on without saving and starts again from them when that tab closes");
+}
+
 // The page's own news for the game's log, e.g. browser storage refusing or taking saves again
 // (shell/pre.js), so that it is read where the game's other messages are.
 extern "C" EMSCRIPTEN_KEEPALIVE void tw_web_log(int warning, const char* text) {

@@ -18,6 +18,14 @@ EM_JS(char*, tw_web_storage_problem, (), {
     stringToUTF8(text, out, size);
     return out;
 });
+// Once the game runs: the page's news from before it (records of storage it skipped), and whether
+// another tab keeps the saves (then this one plays without saving and says so).
+// clang-format off
+EM_JS(void, tw_web_started, (), {
+    if (Module.twFlushEarlyLog) Module.twFlushEarlyLog();
+    if (Module.twWriter === false) Module._tw_web_read_only(0);
+});
+// clang-format on
 EM_JS(void, tw_web_fail, (const char* text), {
     if (Module.twFail) Module.twFail(UTF8ToString(text));
 });
@@ -40,6 +48,7 @@ int main() {
         tw_web_fail(("The game could not start: " + error).c_str());
         return 1;
     }
+    tw_web_started();
     platform::web::BrowserOptions browser;
     browser.renderer.fontFile = "/fonts/DejaVuSans.ttf";
     browser.renderer.boldFontFile = "/fonts/DejaVuSans-Bold.ttf";

@@ -540,6 +540,9 @@ async function main() {
     await server4.close();
     fs.rmSync(deploy.dir, { recursive: true, force: true });
 
+    await twoTabs(browser, errors);
+    await malformedRecords(browser, errors);
+
     // Storage that throws (private mode, no quota): the game starts, says so, plays in memory.
     const incognito = await browser.createBrowserContext();
     const server2 = await serve();
@@ -580,6 +583,100 @@ async function main() {
   } finally {
     await browser.close();
     await server.close().catch(() => {});
+  }
+}
+
+// Two tabs of the game on one origin: the first keeps the saves; the second plays on what they
+// held, writes nothing (not when hidden either) and says so on screen; when the first closes, the
+// second starts again from what it saved and keeps the saves from then on.
+async function twoTabs(browser, errors) {
+  const context = await browser.createBrowserContext();
+  const server = await serve();
+  try {
+    const a = await phonePage(context, errors);
+    await a.goto(server.url, { waitUntil: "domcontentloaded" });
+    await waitFirstFrame(a);
+    await until(a, "Module.twSavesWritten > 0", 30000).catch(() => {});
+    const storedBefore = JSON.stringify(await storedPrefs(a));
+    const b = await phonePage(context, errors);
+    await b.goto(server.url, { waitUntil: "domcontentloaded" });
+    await waitFirstFrame(b);
+    const told = await waitState(b, (x) => logged(x, "open in another tab").length === 1,
+      "the second tab told", 20000).catch(() => null);
+    const notice = told && told.ui.tree.find((e) => e.path.endsWith("SaveNotice/Visual/Label"));
+    check(told && (await peek(a, "Module.twWriter")) === true &&
+      (await peek(b, "Module.twWriter")) === false && notice && notice.active &&
+      notice.text === "Playing in another tab: progress here is not saved",
+      "a second tab plays without saving and says so on screen", JSON.stringify(notice));
+    // Hidden (or closing), the second tab writes nothing over what the first saved.
+    await peek(b, "Module._tw_web_save_now(), true");
+    await frames(b, 10);
+    await sleep(300);
+    check((await peek(b, "Module.twSavesWritten")) === 0 &&
+      JSON.stringify(await storedPrefs(a)) === storedBefore,
+      "the second tab leaves the first tab's saves alone", JSON.stringify(await storedPrefs(a)).slice(0, 200));
+    await a.close();
+    const tookOver = await until(b, "window.Module && Module.twWriter === true && " +
+      "Module.twFirstFrameMs !== undefined", 30000).then(() => true, () => false);
+    const after = tookOver ? await state(b) : null;
+    const noticeAfter = after && after.ui.tree.find((e) => e.path.endsWith("SaveNotice/Visual/Label"));
+    check(tookOver && holdsRecord(JSON.parse(storedBefore), after.record) && noticeAfter &&
+      !noticeAfter.active, "when the first tab closes the second starts again from its saves and " +
+      "keeps them", `${tookOver} ${JSON.stringify(noticeAfter)}`);
+    await b.close();
+  } finally {
+    await context.close();
+    await server.close();
+  }
+}
+
+// Records in browser storage that are not files or folders of the save folder: each is skipped
+// (and, when in the save folder, kept aside under a key of its own), and the saves around it
+// still load and are written, instead of the whole visit playing in memory.
+async function malformedRecords(browser, errors) {
+  const context = await browser.createBrowserContext();
+  const server = await serve();
+  try {
+    const page = await phonePage(context, errors);
+    await page.goto(server.url, { waitUntil: "domcontentloaded" });
+    await waitFirstFrame(page);
+    await until(page, "Module.twSavesWritten > 0", 30000).catch(() => {});
+    const before = await storedPrefs(page);
+    await peek(page, `new Promise((resolve) => {
+      const open = indexedDB.open("/save");
+      open.onsuccess = () => {
+        const db = open.result;
+        const tx = db.transaction(["FILE_DATA"], "readwrite");
+        const store = tx.objectStore("FILE_DATA");
+        const t = new Date();
+        store.put({ timestamp: t, mode: 33188, contents: new Uint8Array([1]) }, "/elsewhere/x");
+        store.put({ timestamp: t, mode: 4095 }, "/save/odd-mode");
+        store.put({ timestamp: t, mode: 33188, contents: "not bytes" }, "/save/no-bytes");
+        store.put({ timestamp: t, mode: 16877 }, "/save/analytics.jsonl");
+        tx.oncomplete = () => { db.close(); resolve(true); };
+      };
+    })`);
+    await page.reload({ waitUntil: "domcontentloaded" });
+    await waitFirstFrame(page);
+    const s = await waitState(page, (x) => x.activeScene !== "", "the game after the reload", 30000);
+    const skipped = await peek(page, "Module.twStorageSkipped");
+    const keys = await peek(page, `new Promise((resolve) => {
+      const open = indexedDB.open("/save");
+      open.onsuccess = () => {
+        const req = open.result.transaction(["FILE_DATA"]).objectStore("FILE_DATA").getAllKeys();
+        req.onsuccess = () => { open.result.close(); resolve(req.result); };
+      };
+    })`);
+    const aside = keys.filter((k) => k.startsWith("tanglewire-aside:"));
+    check(!(await peek(page, "Module.twStorageProblem")) && holdsRecord(before, s.record) &&
+      skipped.length === 4 && logged(s, "is skipped and kept aside").length === 4 &&
+      aside.length === 3 && keys.includes("/elsewhere/x") && !keys.includes("/save/odd-mode"),
+      "malformed storage records are skipped and kept aside, the saves still load",
+      `${JSON.stringify(skipped)} ${JSON.stringify(keys)}`);
+    await page.close();
+  } finally {
+    await context.close();
+    await server.close();
   }
 }
 
