@@ -95,6 +95,12 @@ bool LevelStage::RecentlyCollided(const RopeController* rope) const {
 
 void LevelStage::OnParticleContacts(engine::RopeSolver& solver,
                                     const std::vector<engine::ParticleContact>& contacts) {
+    // Asleep, the solver raises its last report again, unchanged: what it says is known.
+    if (solver.IsAsleep() && _reportKnownAsleep) {
+        _recentCollisionTimestamp = engine::GameTime().time;
+        return;
+    }
+    _reportKnownAsleep = solver.IsAsleep();
     // Every report replaces the last one, an empty report too.
     _ropesRecentlyCollided.clear();
     _recentCollisionTimestamp = engine::GameTime().time;

@@ -66,6 +66,9 @@ private:
     double _lastUntangleCheckTimestamp = 0.0;
     double _stageStartTimestamp = 0.0;
     double _recentCollisionTimestamp = 0.0;
+    // The latest report came from the solver asleep: the reports after it, until it wakes, are
+    // the same.
+    bool _reportKnownAsleep = false;
     bool _untangleTestDisabled = true;
     engine::EventToken _contactToken = 0;
     std::vector<std::pair<RopeController*, engine::EventToken>> _collectedTokens;
