@@ -122,11 +122,38 @@ int RampStep(int number) {
 
 constexpr std::uint64_t kSeedsTried = 24;
 
+// From this number on, the last stage of an endless level pins one rope end.
+constexpr int kFirstPinnedNumber = 8;
+
+// Pins the end of a stage's ropes whose pin lengthens the solution the most (by at most two
+// moves, so the stage stays within reach of its recipe), the first such end on a tie; a stage
+// where every pin leaves it unsolved or no longer keeps none.
+void PinOneEnd(StageData& stage) {
+    const PuzzleBoard board = PuzzleBoard::FromStage(stage);
+    const SolveResult free = Solve(board, PuzzleState::FromStage(stage));
+    if (!free.solved) return;
+    const int par = static_cast<int>(free.moves.size());
+    int best = -1, bestRope = -1, bestEnd = -1;
+    for (std::size_t r = 0; r < stage.ropes.size(); ++r) {
+        for (int e = 0; e < 2; ++e) {
+            StageData pinned = stage;
+            pinned.ropes[r].pinned = e;
+            const SolveResult s = Solve(board, PuzzleState::FromStage(pinned));
+            const int p = static_cast<int>(s.moves.size());
+            if (!s.solved || !s.optimal || p > par + 2 || p <= best) continue;
+            best = p;
+            bestRope = static_cast<int>(r);
+            bestEnd = e;
+        }
+    }
+    if (bestRope >= 0) stage.ropes[static_cast<std::size_t>(bestRope)].pinned = bestEnd;
+}
+
 // Seeds tried in order: the first that makes a level keeping every rule, at least as hard as
 // `floor`, and that the real ropes let be won within par, is the level. Where no seed reaches
 // the floor, the hardest of those that pass is taken.
 engine::Result<LevelData> MakeFromSeeds(const LevelRecipe& recipe, std::uint64_t seedBase,
-                                        double floor, const MakeOptions& options) {
+                                        double floor, bool pin, const MakeOptions& options) {
     std::string last;
     std::optional<LevelData> hardest;
     double hardestScore = -1.0;
@@ -136,6 +163,7 @@ engine::Result<LevelData> MakeFromSeeds(const LevelRecipe& recipe, std::uint64_t
             last = level.error();
             continue;
         }
+        if (pin) PinOneEnd(level.value().stages.back());
         LevelReport report = CheckLevel(level.value(), recipe.name);
         if (!report.Ok()) {
             last = report.problems.front();
@@ -198,12 +226,13 @@ LevelRecipe EndlessRecipe(int number) {
 engine::Result<LevelData> MakeEndlessLevel(int number, const MakeOptions& options) {
     if (number < 1) return engine::Result<LevelData>::Fail("endless levels count from 1");
     auto made = MakeFromSeeds(EndlessRecipe(number), static_cast<std::uint64_t>(number) * 7919u,
-                              EndlessFloor(number), options);
+                              EndlessFloor(number), number >= kFirstPinnedNumber, options);
     // A number whose seeds all fail takes the ramp's step below (then the one below that): the
     // player always gets a level, a little smaller than its neighbours.
     for (int step = RampStep(number) - 1; !made && step >= 0; --step) {
         made = MakeFromSeeds(RecipeFromRamp(step, number, EndlessName(number)),
-                             static_cast<std::uint64_t>(number) * 7919u, 0.0, options);
+                             static_cast<std::uint64_t>(number) * 7919u, 0.0,
+                             number >= kFirstPinnedNumber, options);
     }
     if (!made)
         return engine::Result<LevelData>::Fail("no endless level " + std::to_string(number) + ": " +
@@ -237,8 +266,9 @@ LevelRecipe DailyRecipe(int day) {
 engine::Result<LevelData> MakeDailyLevel(int day, const MakeOptions& options) {
     if (day < 0) return engine::Result<LevelData>::Fail("daily puzzles start on 1970-01-01");
     // Seeds of their own, far from the endless numbers'.
-    auto made = MakeFromSeeds(
-        DailyRecipe(day), 0x5EED0000u + static_cast<std::uint64_t>(day) * 104729u, 0.0, options);
+    auto made =
+        MakeFromSeeds(DailyRecipe(day), 0x5EED0000u + static_cast<std::uint64_t>(day) * 104729u,
+                      0.0, true, options);
     if (!made)
         return engine::Result<LevelData>::Fail("no daily puzzle for " + DateOfDay(day) + ": " +
                                                made.error());

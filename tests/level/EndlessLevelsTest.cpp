@@ -2,6 +2,7 @@
 // checked, won by the real ropes within par, growing along the ramp; the calendar and the streak.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "engine/core/Log.h"
@@ -25,6 +26,11 @@ TEST(EndlessLevels, ANumberOrADayAlwaysMakesTheSameLevelThatTheRealRopesWinWithi
         EXPECT_EQ(a.value().name, EndlessName(n));
         LevelReport report = CheckLevel(a.value(), EndlessName(n));
         for (const std::string& p : report.problems) ADD_FAILURE() << n << ": " << p;
+        // Past the first numbers the last stage pins a rope end (the guide explains it there).
+        const auto& last = a.value().stages.back().ropes;
+        const bool pinned =
+            std::any_of(last.begin(), last.end(), [](const RopeData& r) { return r.pinned >= 0; });
+        EXPECT_EQ(pinned, n >= 8) << n;
         const AutoplayResult played = PlayWithPhysics(a.value(), 600.0);
         EXPECT_TRUE(played.finished) << n << ": " << played.failure;
         EXPECT_LE(played.moves, report.Par()) << n;
