@@ -185,7 +185,11 @@ TEST_P(TextContrastTest, EveryTextOfEveryScreenReadsAtFourAndAHalfToOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, TextContrastTest,
-                         ::testing::Values(glm::ivec2(360, 640), glm::ivec2(844, 390)),
+                         // The screen table's shapes at a phone's CSS size (9:16, 9:20,
+                         // 9:19.5, the 3:4 tablet) and a phone on its side.
+                         ::testing::Values(glm::ivec2(360, 640), glm::ivec2(360, 800),
+                                           glm::ivec2(390, 844), glm::ivec2(384, 512),
+                                           glm::ivec2(844, 390)),
                          [](const ::testing::TestParamInfo<glm::ivec2>& p) {
                              return std::to_string(p.param.x) + "x" + std::to_string(p.param.y);
                          });
