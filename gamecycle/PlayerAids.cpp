@@ -39,6 +39,7 @@
 namespace Game::LevelSystem {
 namespace {
 
+using Game::RopeSystem::Scripts::RopeColorConfig;
 using Game::RopeSystem::Scripts::RopeHandleTargetColored;
 using Game::RopeSystem::Scripts::RopeManager;
 using Game::UISystem::Scripts::GuideUIController;
@@ -746,7 +747,7 @@ void PlayerAids::ShowPictureHint() {
     RopeHandleTargetColored* node = nullptr;
     for (RopeHandleTargetColored* n : picture->Handle2Targets()) {
         if (n->ColliderEnabled() &&
-            static_cast<int>(n->ColorKey()) / 2 == static_cast<int>(plugged->ColorKey()) / 2) {
+            RopeColorConfig::PlugsInto(plugged->ColorKey(), n->ColorKey())) {
             node = n;
             break;
         }

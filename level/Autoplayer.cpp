@@ -21,6 +21,7 @@
 namespace Game::Level {
 namespace {
 
+using Game::RopeSystem::Scripts::RopeColorConfig;
 using Game::RopeSystem::Scripts::RopeController;
 using Game::RopeSystem::Scripts::RopeHandle;
 using Game::RopeSystem::Scripts::RopeHandleTargetColored;
@@ -207,7 +208,7 @@ bool Autoplayer::PlayPictureMove() {
     RopeHandleTargetColored* node = nullptr;
     for (RopeHandleTargetColored* n : picture->Handle2Targets()) {
         if (n->ColliderEnabled() &&
-            static_cast<int>(n->ColorKey()) / 2 == static_cast<int>(plugged->ColorKey()) / 2) {
+            RopeColorConfig::PlugsInto(plugged->ColorKey(), n->ColorKey())) {
             node = n;
             break;
         }

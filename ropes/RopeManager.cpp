@@ -391,7 +391,7 @@ void RopeManager::DropAlong(const engine::Ray& ray) {
         for (int i = 0; i < n && plugged; ++i) {
             auto* node = dynamic_cast<RopeHandleTargetColored*>(
                 TargetOf(world, _raycastHitBuffer[static_cast<std::size_t>(i)]));
-            if (node && RopeColorConfig::SameColor(node->Color(), plugged->Color())) {
+            if (node && RopeColorConfig::PlugsInto(plugged->ColorKey(), node->ColorKey())) {
                 handle->SnapTo(node->SnapPosition(), node);
                 handle->DoOnConnectedToPictureNode(node->Color());
                 _selectedHandle = nullptr;

@@ -89,11 +89,14 @@ TEST(CircularBuffer, ErrorsCarryTheirExactMessages) {
                   CircularBuffer<int> b(2, {1, 2, 3});
               }),
               "Too many items to fit circular buffer");
+    // A catch block alone would pass when nothing is thrown: the name must come out of a throw.
+    std::string param = "<no error>";
     try {
         CircularBuffer<int> b(-1);
     } catch (const ArgumentException& e) {
-        EXPECT_EQ(e.ParamName(), "capacity");
+        param = e.ParamName();
     }
+    EXPECT_EQ(param, "capacity");
     EXPECT_EQ(MessageOf<InvalidOperationException>([&] { (void)empty.Front(); }),
               "Cannot access an empty buffer.");
     EXPECT_EQ(MessageOf<InvalidOperationException>([&] { (void)empty.Back(); }),
