@@ -9,6 +9,7 @@
 #include "app/HeadlessGame.h"
 #include "engine/core/Log.h"
 #include "platform/web/BrowserLoop.h"
+#include "ui/ReducedMotion.h"
 
 // What the page says about its storage before the game starts: empty when saves persist.
 EM_JS(char*, tw_web_storage_problem, (), {
@@ -17,6 +18,11 @@ EM_JS(char*, tw_web_storage_problem, (), {
     const out = _malloc(size);
     stringToUTF8(text, out, size);
     return out;
+});
+// The system's "reduce motion" accessibility setting, as the page's media query reads it.
+EM_JS(int, tw_web_prefers_reduced_motion, (), {
+    const query = window.matchMedia && matchMedia("(prefers-reduced-motion: reduce)");
+    return query && query.matches ? 1 : 0;
 });
 // Once the game runs: the page's news from before it (records of storage it skipped), and whether
 // another tab keeps the saves (then this one plays without saving and says so).
@@ -33,6 +39,7 @@ EM_JS(void, tw_web_fail, (const char* text), {
 int main() {
     tanglewire::RunOptions options;
     options.dataDir = "/save";
+    Talwick::TalwickUi::ReducedMotion::SetSystemWish(tw_web_prefers_reduced_motion() != 0);
     // The game is never destroyed: the browser keeps calling into it after main returns.
     auto* game = new tanglewire::HeadlessGame(options);
     if (char* problem = tw_web_storage_problem()) {
@@ -60,4 +67,9 @@ int main() {
         return 1;
     }
     return 0;
+}
+
+// The system's setting changed while the game runs (shell/pre.js listens for it).
+extern "C" EMSCRIPTEN_KEEPALIVE void tw_web_set_reduced_motion(int reduced) {
+    Talwick::TalwickUi::ReducedMotion::SetSystemWish(reduced != 0);
 }

@@ -6,17 +6,21 @@
 #include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/UiParticleEmitter.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/ButtonAddOn.h"
 #include "ui/IntegerExtensions.h"
 #include "ui/MoneyIndicator.h"
+#include "ui/ReducedMotion.h"
 #include "ui/TalUIManager.h"
 #include "ui/UiLinks.h"
 #include "ui/screens/GameUiLayout.h"
@@ -259,6 +263,46 @@ TEST_F(ScreensFixture, SettingsTogglesFlipTheSwitchesAndShowTheCurrentState) {
     uitest::Release(rt, {540, 100});
     uitest::Frames(rt, 20);
     EXPECT_EQ(ui->CurrentPopup(), nullptr);
+}
+
+// Reduced motion, asked by the system or chosen with the Motion switch: a popup fades in at its
+// full size instead of growing from nothing; the player's switch wins over the system's wish.
+TEST_F(ScreensFixture, ReducedMotionFadesPopupsInsteadOfGrowingThem) {
+    Boot();
+    SceneObject& popup = Find("PopupManager/SettingsPopup");
+    const auto opening = [&] {
+        ui->OpenPopupWithName("SettingsPopup");
+        uitest::Frames(rt, 3);
+        const auto* group = popup.GetComponent<engine::ui::CanvasGroup>();
+        const float alpha = group ? group->alpha : 1.0f;
+        const float scale = popup.GetTransform().LocalScale().x;
+        uitest::Frames(rt, 30);
+        return std::pair{scale, alpha};
+    };
+    const auto close = [&] {
+        uitest::Tap(rt, Find("PopupManager/SettingsPopup/CloseButton"));
+        uitest::Frames(rt, 30);
+        ASSERT_EQ(ui->CurrentPopup(), nullptr);
+    };
+    auto [scale, alpha] = opening();
+    EXPECT_LT(scale, 0.99f) << "full motion grows the popup";
+    SceneObject& motion = Find("PopupManager/SettingsPopup/MotionToggle");
+    EXPECT_TRUE(motion.Find("EnabledIcon")->ActiveSelf());
+    close();
+
+    ReducedMotion::SetSystemWish(true);
+    std::tie(scale, alpha) = opening();
+    EXPECT_FLOAT_EQ(scale, 1.0f) << "reduced motion does not grow the popup";
+    EXPECT_LT(alpha, 0.99f) << "it fades in";
+    EXPECT_FALSE(motion.Find("EnabledIcon")->ActiveSelf()) << "the switch shows reduced motion";
+    // The player asks for full motion: it holds although the system still wishes otherwise.
+    uitest::Tap(rt, motion);
+    EXPECT_FALSE(ReducedMotion::On());
+    EXPECT_TRUE(motion.Find("EnabledIcon")->ActiveSelf());
+    close();
+    std::tie(scale, alpha) = opening();
+    EXPECT_LT(scale, 0.99f);
+    ReducedMotion::SetSystemWish(false);
 }
 
 TEST_F(ScreensFixture, VictoryButtonWorksOnlyOnceThePopupHasOpened) {

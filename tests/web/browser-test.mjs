@@ -154,8 +154,14 @@ async function phonePage(context, errors, width = 360, height = 640, scale = 1) 
 const sessions = new WeakMap();
 async function peek(page, expression) {
   if (!sessions.has(page)) sessions.set(page, await page.target().createCDPSession());
-  const r = await sessions.get(page).send("Runtime.evaluate",
-    { expression, returnByValue: true, awaitPromise: true, userGesture: false });
+  // A page that navigates under an evaluation may never answer it: the test fails, not hangs.
+  let timer;
+  const late = new Promise((_, reject) => {
+    timer = setTimeout(() => reject(new Error(`${expression.slice(0, 80)}: no answer in 30 s`)), 30000);
+  });
+  const r = await Promise.race([late, sessions.get(page).send("Runtime.evaluate",
+    { expression, returnByValue: true, awaitPromise: true, userGesture: false })])
+    .finally(() => clearTimeout(timer));
   if (r.exceptionDetails) throw new Error(`${expression}: ${r.exceptionDetails.text}`);
   return r.result.value;
 }
@@ -521,18 +527,29 @@ async function main() {
     const oldBuild = await peek(page, "window.twBuild");
     const deploy = await secondDeploy(oldBuild);
     const server4 = await serve(deploy.dir, server.port);
+    const step = (what) => { if (process.env.TW_DEBUG) console.log("update:", what); };
+    step("served");
     await page.reload({ waitUntil: "domcontentloaded" });
+    step("reloaded");
     const told = await until(page, "!document.getElementById('update').hidden || window.twBuild !== " +
-      JSON.stringify(oldBuild), 30000).then(() => true, () => false);
+      JSON.stringify(oldBuild), 60000).then(() => true, () => false);
     const openBuild = await peek(page, "window.twBuild");
+    step(`told ${told}, open ${openBuild}`);
+    if (!told) {
+      step(JSON.stringify(await peek(page, `navigator.serviceWorker.getRegistration().then((r) => [
+        !!navigator.serviceWorker.controller, r && r.active && r.active.state, r && !!r.installing,
+        r && !!r.waiting]).then(async (x) => x.concat(await caches.keys()))`).catch((e) => e.message)));
+    }
     if (told && openBuild === oldBuild) {
       // Still the old build, whole: it plays on until the player restarts.
       await waitFirstFrame(page);
       await frames(page, 5);
       check(true, "an open page is told a new version is ready and plays on");
       await page.reload({ waitUntil: "domcontentloaded" });
+      step("reloaded again");
     }
     await waitFirstFrame(page, 30000).catch(() => {});
+    step("first frame");
     const newBuild = await peek(page, "window.twBuild").catch(() => undefined);
     check(told && newBuild === deploy.build && (await state(page)).activeScene !== undefined,
       "a new deploy arrives within one reload", `${told} ${oldBuild} -> ${newBuild}, deployed ${deploy.build}`);
@@ -549,6 +566,7 @@ async function main() {
     const warned = [];
     const p2 = await phonePage(incognito, errors);
     p2.on("console", (m) => { if (m.type() === "warn" || m.type() === "warning") warned.push(m.text()); });
+    await p2.emulateMediaFeatures([{ name: "prefers-reduced-motion", value: "reduce" }]);
     await p2.evaluateOnNewDocument(() => {
       Object.defineProperty(window, "indexedDB", { get() { return { open() { throw new DOMException("The quota has been exceeded.", "QuotaExceededError"); } }; } });
     });
@@ -562,6 +580,15 @@ async function main() {
     check(warned.some((w) => w.includes("browser storage")) &&
       s2.log.some((l) => l.level === "warning" && l.text.includes("saves stay in memory")),
       "throwing storage is logged and play goes on in memory", warned.join(" | "));
+    // This phone asks for reduced motion (set before the page loaded): the game reads it at
+    // start, and follows when the setting changes while it runs.
+    const startMotion = s2.motion;
+    await p2.emulateMediaFeatures([{ name: "prefers-reduced-motion", value: "no-preference" }]);
+    const changed = await waitState(p2, (x) => x.motion && !x.motion.systemReduced, "motion back", 5000)
+      .then((x) => x.motion, () => null);
+    check(startMotion && startMotion.reduced && startMotion.systemReduced && changed && !changed.reduced,
+      "the system's reduced motion is honoured, at start and when it changes",
+      `${JSON.stringify(startMotion)} ${JSON.stringify(changed)}`);
     await p2.close();
     await server2.close();
 

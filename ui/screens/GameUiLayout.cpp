@@ -275,21 +275,22 @@ void ToggleRow(SceneObject& card, const std::string& name, float y, const std::s
 }
 
 void BuildPopups(SceneObject& popups) {
-    // Four switch rows, 220 apart, under the title: the card grows by a row's step for each.
-    SceneObject& settings = PopupCard(popups, "SettingsPopup", {840.0f, 1340.0f}, "Settings");
+    // Five switch rows, 220 apart, under the title: the card grows by a row's step for each.
+    SceneObject& settings = PopupCard(popups, "SettingsPopup", {840.0f, 1560.0f}, "Settings");
     auto* sp = settings.AddComponent<SettingsPopup>();
     PopupDefaults(*sp);
     sp->_closeButton =
         &IconButton(settings, "CloseButton", {1.0f, 1.0f}, {-30.0f, -30.0f},
                     GameUiLayout::kMinTouchTarget, glm::vec4(0.9f, 0.35f, 0.35f, 1.0f), "close");
-    ToggleRow<ToggleSoundEffectsButton>(settings, "SoundToggle", 280.0f, "Sound", "speaker",
+    ToggleRow<ToggleSoundEffectsButton>(settings, "SoundToggle", 390.0f, "Sound", "speaker",
                                         "speaker_off");
-    ToggleRow<ToggleVibrationEffectsButton>(settings, "VibrationToggle", 60.0f, "Vibration",
+    ToggleRow<ToggleVibrationEffectsButton>(settings, "VibrationToggle", 170.0f, "Vibration",
                                             "vibrate", "vibrate_off");
-    ToggleRow<ToggleColorSymbolsButton>(settings, "SymbolsToggle", -160.0f, "Symbols",
-                                        "sym_diamond", "sym_diamond");
-    ToggleRow<ToggleRopeColoursButton>(settings, "RopeColoursToggle", -380.0f, "Rope colours",
+    ToggleRow<ToggleColorSymbolsButton>(settings, "SymbolsToggle", -50.0f, "Symbols", "sym_diamond",
+                                        "sym_diamond");
+    ToggleRow<ToggleRopeColoursButton>(settings, "RopeColoursToggle", -270.0f, "Rope colours",
                                        "sym_circle", "sym_circle");
+    ToggleRow<ToggleMotionButton>(settings, "MotionToggle", -490.0f, "Motion", "play", "play");
 
     // The win is shown on the lit picture: the card sits low, under the figure (the picture
     // camera leaves the lower part of the screen to it), and the background is not dimmed.

@@ -3,6 +3,7 @@
 
 #include "engine/core/SceneObject.h"
 #include "ropes/RopeColours.h"
+#include "ui/ReducedMotion.h"
 #include "ui/UiLinks.h"
 
 namespace Game::UISystem::Scripts {
@@ -45,6 +46,13 @@ bool ToggleRopeColoursButton::IsEnabled() const {
 void ToggleRopeColoursButton::DoOnClick() {
     Game::RopeSystem::Scripts::RopeColours::SetEnabled(
         !Game::RopeSystem::Scripts::RopeColours::Enabled());
+}
+
+bool ToggleMotionButton::IsEnabled() const {
+    return !Talwick::TalwickUi::ReducedMotion::On();
+}
+void ToggleMotionButton::DoOnClick() {
+    Talwick::TalwickUi::ReducedMotion::Set(!Talwick::TalwickUi::ReducedMotion::On());
 }
 
 }  // namespace Game::UISystem::Scripts

@@ -43,4 +43,11 @@ public:
     void DoOnClick() override;
 };
 
+// "Motion": on is full motion, off is reduced (ui/ReducedMotion.h).
+class ToggleMotionButton : public TogglerButtonBase {
+public:
+    bool IsEnabled() const override;
+    void DoOnClick() override;
+};
+
 }  // namespace Game::UISystem::Scripts

@@ -369,6 +369,18 @@
     addEventListener(type, resumeAudio, { capture: true, passive: true });
   }
 
+  // The system's "reduce motion" setting changed while the game runs (read at start by the
+  // game itself).
+  if (typeof matchMedia === "function") {
+    const motion = matchMedia("(prefers-reduced-motion: reduce)");
+    const follow = function () {
+      if (Module.calledRun && Module._tw_web_set_reduced_motion) {
+        Module._tw_web_set_reduced_motion(motion.matches ? 1 : 0);
+      }
+    };
+    if (motion.addEventListener) motion.addEventListener("change", follow);
+  }
+
   Module.twAudioState = function () {
     if (typeof AL === "undefined" || !AL.currentCtx) return "none";
     return AL.currentCtx.audioCtx.state;

@@ -20,13 +20,19 @@ self.addEventListener("install", function (event) {
 });
 
 // The new build takes over at once: an open page keeps running the build it loaded (it is told
-// a new version is ready), and the next visit or reload loads the new one whole.
+// a new version is ready), and the next visit or reload loads the new one whole. A page of the
+// old build may still be loading as this one takes over: its files (named by their contents)
+// are still served from the old build's cache, which goes with the next page this worker loads.
 self.addEventListener("activate", function (event) {
-  event.waitUntil(caches.keys().then(function (keys) {
+  event.waitUntil(self.clients.claim());
+});
+
+function dropOlderBuilds() {
+  return caches.keys().then(function (keys) {
     return Promise.all(keys.filter(function (k) { return k.startsWith("tanglewire-") && k !== CACHE; })
       .map(function (k) { return caches.delete(k); }));
-  }).then(function () { return self.clients.claim(); }));
-});
+  });
+}
 
 // The browser checks for a new sw.js after a visit, but asks "modified since?" with the date of
 // the copy it keeps: a host that dates a new deploy no later than the old one (files copied with
@@ -42,10 +48,14 @@ function checkForNewBuild() {
 self.addEventListener("fetch", function (event) {
   const request = event.request;
   if (request.method !== "GET" || new URL(request.url).origin !== self.location.origin) return;
-  if (request.mode === "navigate") event.waitUntil(checkForNewBuild());
+  if (request.mode === "navigate") event.waitUntil(dropOlderBuilds().then(checkForNewBuild));
+  // This build's cache first (the page and the other unhashed names are this build's), then an
+  // older build's for the files of a page of it still loading, then the host.
   event.respondWith(caches.open(CACHE).then(function (cache) {
-    return cache.match(request, { ignoreSearch: true }).then(function (hit) {
-      return hit || fetch(request);
-    });
+    return cache.match(request, { ignoreSearch: true });
+  }).then(function (hit) {
+    return hit || caches.match(request, { ignoreSearch: true });
+  }).then(function (hit) {
+    return hit || fetch(request);
   }));
 });
