@@ -17,7 +17,6 @@ using RopeSystem::Scripts::RopeColors;
 constexpr float kSpacingX = 1.45f;
 constexpr float kSpacingZ = 1.4f;
 constexpr float kJitter = 0.16f;
-constexpr float kStageGap = 30.0f;  // boards far apart: no camera sees another stage's handles
 constexpr float kPi = 3.14159265f;
 // The drawn shapes' lattice: rows closer than the grid's, as on the diamond, so that a rope
 // reaches over two rows and ropes of neighbouring rows cross.
@@ -249,6 +248,8 @@ std::vector<glm::vec2> Sockets(BoardShape shape, int count, int ropes, engine::R
     return GridSockets(count, count <= 10 ? 3 : 4, kSpacingX, kSpacingZ, 0.2f, random);
 }
 
+}  // namespace
+
 CameraData StageCamera(const std::vector<glm::vec2>& sockets, glm::vec2& boardSize) {
     glm::vec2 lo(1e9f), hi(-1e9f);
     for (glm::vec2 s : sockets) {
@@ -267,8 +268,6 @@ CameraData StageCamera(const std::vector<glm::vec2>& sockets, glm::vec2& boardSi
     cam.fieldOfView = 60.0f;
     return cam;
 }
-
-}  // namespace
 
 namespace {
 

@@ -78,6 +78,11 @@ PictureData GeneratePicture(const std::string& figure, int strokes, engine::Rand
 // The most cables the named figure can be drawn with that way; 0 for no such figure.
 int MostCables(const std::string& figure);
 
+// Stages lie this far apart along x, so that no camera sees another stage's handles.
+inline constexpr float kStageGap = 30.0f;
+// The board sized to its sockets (with a margin) and the camera looking straight down on it.
+CameraData StageCamera(const std::vector<glm::vec2>& sockets, glm::vec2& boardSize);
+
 const char* ShapeName(BoardShape shape);
 
 // The playing order of the game's 26 levels, from two ropes and one move to three stages.
