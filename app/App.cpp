@@ -16,6 +16,13 @@
 namespace tanglewire {
 namespace {
 
+// A developer's build offers the debug console without being asked; a player's only with --debug.
+#ifdef NDEBUG
+constexpr bool kDebugBuild = false;
+#else
+constexpr bool kDebugBuild = true;
+#endif
+
 std::string DefaultDataDir() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
         return std::string(xdg) + "/tanglewire";
@@ -58,10 +65,24 @@ CLI::Validator WholeNumber(std::uint64_t max) {
         "WHOLE NUMBER");
 }
 
+// The modes, for --help: each is a way to start the one program.
+constexpr const char* kModes =
+    "\nModes:\n"
+    "  tanglewire [--window WxH] [--fullscreen] [--debug]   the game in a window (without a\n"
+    "                                 display it says so and the autoplayer plays headless)\n"
+    "  tanglewire --headless ...      the game without a window: scripts, autoplay, state dumps,\n"
+    "                                 offscreen screenshots (docs/scripting.md)\n"
+    "  tanglewire levels check|generate|gallery ...\n"
+    "                                 the level designer's tool (tanglewire levels --help)\n"
+    "\nIn the window: F11 or Alt+Enter full screen, Escape goes back one screen or closes a\n"
+    "popup. The player's data lives in --data-dir.\n";
+
 }  // namespace
 
 int RunApp(int argc, char** argv) {
     CLI::App app{"Tanglewire: untangle the ropes, light up the picture.", "tanglewire"};
+    app.footer(kModes);
+    app.set_version_flag("--version", std::string("tanglewire ") + TW_VERSION);
     RunOptions options;
     options.dataDir = DefaultDataDir();
     bool headless = false;
@@ -89,6 +110,9 @@ int RunApp(int argc, char** argv) {
     bool fullscreen = false;
     app.add_option("--window", window, "Window size in pixels, WxH (portrait 9:16 by default)");
     app.add_flag("--fullscreen", fullscreen, "Open the window full screen");
+    bool debug = false;
+    app.add_flag("--debug", debug,
+                 "Offer the debug console in the window (F1, or a three-finger tap)");
     app.add_option("--autoplay", options.autoplay,
                    "Let the autoplayer play: the selected level (no value), all, or LevelNNN")
         ->expected(0, 1);
@@ -111,6 +135,7 @@ int RunApp(int argc, char** argv) {
     if (app.count("--autoplay") > 0 && options.autoplay.empty()) options.autoplay = "selected";
     engine::WindowRequest windowRequest;
     windowRequest.fullscreen = fullscreen;
+    windowRequest.debugConsole = debug || kDebugBuild;
     windowRequest.maxFrames = options.frames;
     if (!window.empty() && !ParseSize(window, 64, windowRequest.width, windowRequest.height)) {
         std::fprintf(stderr, "tanglewire: --window: expected WxH such as 540x960, found %s\n",

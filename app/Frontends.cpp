@@ -14,12 +14,17 @@ namespace {
 using FrontendResult = engine::Result<engine::Frontend*>;
 
 #if defined(TW_DESKTOP_MODULE)
-// The module sits beside the executable, wherever that was built or installed; the working
-// folder and the library path are not consulted, so no other file can be loaded in its place.
+// The module sits where the program was installed with it (PREFIX/lib/tanglewire for
+// PREFIX/bin/tanglewire) or, in a build folder, beside the executable. Both are found from the
+// executable's own file; the working folder and the library path are not consulted, so no other
+// file can be loaded in its place.
 std::filesystem::path ModulePath() {
     std::error_code ec;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec) return {};
+    const std::filesystem::path installed =
+        (self.parent_path() / TW_DESKTOP_MODULE_FROM_BIN / TW_DESKTOP_MODULE).lexically_normal();
+    if (std::filesystem::is_regular_file(installed, ec)) return installed;
     return self.parent_path() / TW_DESKTOP_MODULE;
 }
 

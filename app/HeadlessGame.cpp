@@ -13,6 +13,7 @@
 #include "engine/core/Resources.h"
 #include "engine/input/PointerDevice.h"
 #include "engine/prefs/PreferenceStore.h"
+#include "framework/AssetFolder.h"
 #include "framework/GameBoot.h"
 #include "framework/GameSystemManager.h"
 #include "framework/LoopHelper.h"
@@ -27,7 +28,9 @@ HeadlessGame::HeadlessGame(RunOptions options)
     rt.screen.refreshRate = options_.fps;
     rt.random.Seed(options_.seed);
     rt.dataFolder = options_.dataDir;
-    if (!options_.assetsDir.empty()) engine::Resources::Get().SetRoot(options_.assetsDir);
+    engine::Resources::Get().SetRoot(options_.assetsDir.empty()
+                                         ? Talwick::AssetFolder::Find()
+                                         : std::filesystem::path(options_.assetsDir));
 }
 
 HeadlessGame::~HeadlessGame() = default;
@@ -49,7 +52,7 @@ bool HeadlessGame::Boot(std::string& error) {
     }
     if (!options_.dataDir.empty()) {
         engine::PreferenceStore& store = runtime_->GetService<engine::PreferenceStore>();
-        store.SetFolder(options_.dataDir);
+        store.SetFolder(options_.dataDir, options_.lockWaitSeconds);
     }
     try {
         Talwick::GameBoot::Boot(*runtime_);
@@ -164,9 +167,22 @@ std::unique_ptr<HeadlessGame> StartGame(const RunOptions& options) {
     }
     return game;
 }
+
+// True when the player's last changes are on disk (or there is no data folder to keep them in);
+// otherwise says on stderr what was not saved and why.
+bool LastStateSaved(HeadlessGame& game) {
+    engine::PreferenceStore& store = game.Runtime().GetService<engine::PreferenceStore>();
+    if (store.FilePath().empty() || store.Flush()) return true;
+    std::fprintf(stderr, "tanglewire: the last changes were not saved: %s\n",
+                 store.SaveProblemDetail().empty() ? store.FilePath().c_str()
+                                                   : store.SaveProblemDetail().c_str());
+    return false;
+}
 }  // namespace
 
-int RunHeadless(const RunOptions& options) {
+int RunHeadless(const RunOptions& given) {
+    RunOptions options = given;
+    if (options.lockWaitSeconds <= 0.0) options.lockWaitSeconds = kHeadlessLockWaitSeconds;
     // The script is read whole first: a malformed line must stop the run before it touches
     // anything the player owns.
     driver::Script script;
@@ -222,6 +238,7 @@ int RunHeadless(const RunOptions& options) {
             if (status == 0) status = 1;
         }
     }
+    if (!LastStateSaved(game) && status == 0) status = kNotSavedStatus;
     return status;
 }
 
@@ -234,7 +251,7 @@ int RunWindowedGame(const RunOptions& options, engine::Frontend& frontend,
         std::fprintf(stderr, "tanglewire: %s\n", run.error().c_str());
         return 1;
     }
-    return 0;
+    return LastStateSaved(*game) ? 0 : kNotSavedStatus;
 }
 
 }  // namespace tanglewire

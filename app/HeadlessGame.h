@@ -28,7 +28,15 @@ struct RunOptions {
     std::string autoplay;
     // --render: draw offscreen so that the script command `screenshot` can write PNGs.
     bool render = false;
+    // Seconds of real time to wait for another game that holds the data folder before playing on
+    // without saving: a window says so at once, a headless run (a script, a tool) waits its turn.
+    double lockWaitSeconds = 0.0;
 };
+
+// How long a headless run waits for the data folder.
+inline constexpr double kHeadlessLockWaitSeconds = 120.0;
+// The exit status of a run whose last changes did not reach prefs.json.
+inline constexpr int kNotSavedStatus = 3;
 
 class HeadlessGame {
 public:

@@ -18,7 +18,10 @@
 #include "app/Frontends.h"
 #include "app/HeadlessGame.h"
 #include "engine/core/Log.h"
+#include "framework/AssetFolder.h"
+#include "level/EndlessLevels.h"
 #include "level/LevelChecker.h"
+#include "level/LevelCode.h"
 #include "level/LevelFile.h"
 #include "level/LevelGenerator.h"
 #include "level/PhysicalPlay.h"
@@ -29,12 +32,15 @@ namespace {
 using namespace Game::Level;
 
 constexpr const char* kUsage =
-    "usage: tanglewire levels check [--assets DIR] [--details] [--physics] [LevelNNN ...]\n"
+    "usage: tanglewire levels check [--assets DIR] [--details] [--physics] [LEVEL ...]\n"
+    "                               (LEVEL: a name LevelNNN, a level file or a share code)\n"
+    "       tanglewire levels code [--assets DIR] LEVEL ...\n"
     "       tanglewire levels generate --seed N [--ropes 3,4 | --stage SPEC ...] [--figure NAME]\n"
     "                                  [--name LevelNNN]\n"
     "                                  [--out FILE]\n"
     "       tanglewire levels generate --campaign --seed N [--assets DIR]\n"
-    "       tanglewire levels gallery --out DIR [--link PATH] [--readme FILE] [--assets DIR]\n";
+    "       tanglewire levels gallery --out DIR [--link PATH] [--readme FILE] [--assets DIR]\n"
+    "       tanglewire levels endless [FROM-TO] [--daily YYYY-MM-DD] [--no-physics]\n";
 
 std::string LevelName(int i) {
     char name[16];
@@ -92,8 +98,71 @@ std::string DifficultyLines(const LevelReport& report) {
     return out.str();
 }
 
+bool IsCampaignName(const std::string& s) {
+    if (s.size() != 8 || s.rfind("Level", 0) != 0) return false;
+    for (std::size_t i = 5; i < 8; ++i)
+        if (s[i] < '0' || s[i] > '9') return false;
+    return true;
+}
+
+// What `levels check` was given: a level of the assets by name ("Level003"), a level file by
+// path, or else a share code.
+engine::Result<LevelData> LoadForCheck(const std::filesystem::path& assets,
+                                       const std::string& what) {
+    const std::filesystem::path named = assets / "Levels" / (what + ".json");
+    std::error_code ec;
+    // Whatever stands there is the file reader's to judge (a folder, a FIFO: its own message).
+    if (std::filesystem::exists(named, ec)) return ReadLevelFile(named.string());
+    if (IsCampaignName(what)) {
+        return engine::Result<LevelData>::Fail("Cannot load level [Levels/" + what +
+                                               "] from resources");
+    }
+    if (std::filesystem::exists(what, ec)) return ReadLevelFile(what);
+    if (what.size() > 5 && what.substr(what.size() - 5) == ".json") {
+        return engine::Result<LevelData>::Fail(what + ": no such level file");
+    }
+    return DecodeLevelCode(what);
+}
+
+// `levels code FILE...`: each level's share code, one a line, or why it has none.
+int Code(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    std::filesystem::path assets = Talwick::AssetFolder::Find();
+    std::vector<std::string> files;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        if (args[i] == "--assets" && i + 1 < args.size()) {
+            assets = args[++i];
+        } else if (!args[i].empty() && args[i][0] == '-') {
+            err << kUsage;
+            return 2;
+        } else {
+            files.push_back(args[i]);
+        }
+    }
+    if (files.empty()) {
+        err << kUsage;
+        return 2;
+    }
+    int failed = 0;
+    for (const std::string& f : files) {
+        auto level = LoadForCheck(assets, f);
+        if (!level) {
+            err << level.error() << "\n";
+            ++failed;
+            continue;
+        }
+        auto code = EncodeLevelCode(level.value());
+        if (!code) {
+            err << level.value().file << ": no share code: " << code.error() << "\n";
+            ++failed;
+            continue;
+        }
+        out << code.value() << "\n";
+    }
+    return failed == 0 ? 0 : 1;
+}
+
 int Check(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    std::filesystem::path assets = TW_ASSETS_DIR;
+    std::filesystem::path assets = Talwick::AssetFolder::Find();
     std::vector<std::string> names;
     bool details = false;
     bool physics = false;
@@ -119,19 +188,17 @@ int Check(const std::vector<std::string>& args, std::ostream& out, std::ostream&
     int failed = 0;
     std::vector<std::pair<std::string, LevelReport>> reports;
     for (const std::string& name : names) {
-        const std::filesystem::path file = assets / "Levels" / (name + ".json");
-        if (!std::filesystem::exists(file)) {
-            err << "Cannot load level [Levels/" << name << "] from resources\n";
-            ++failed;
-            continue;
-        }
-        auto level = ReadLevelFile(file.string());
+        auto level = LoadForCheck(assets, name);
         if (!level) {
             err << level.error() << "\n";
             ++failed;
             continue;
         }
-        LevelReport report = CheckLevel(level.value(), name);
+        const std::string file = level.value().file;
+        // A level file must be named as it is loaded; a code's level has no file to match.
+        const std::string expected =
+            file == "level code" ? "" : std::filesystem::path(file).stem().string();
+        LevelReport report = CheckLevel(level.value(), expected);
         char score[32];
         std::snprintf(score, sizeof score, "  difficulty %.1f", report.Difficulty());
         std::string played;
@@ -143,13 +210,15 @@ int Check(const std::vector<std::string>& args, std::ostream& out, std::ostream&
             engine::Log::SetEcho(true);
             played = "  physics " + std::to_string(r.moves) + "/" + std::to_string(r.par);
             if (!r.finished) {
-                report.problems.push_back(file.string() + ": a level the real ropes let be won, " +
+                report.problems.push_back(file + ": a level the real ropes let be won, " +
                                           "found it " + r.failure);
-            } else if (r.moves > r.par) {
+            } else if (r.moves != r.par) {
+                // Fewer is as wrong as more: par would not be the fewest a player can make.
                 report.problems.push_back(
-                    file.string() + ": ropes that follow the puzzle, found " +
-                    std::to_string(r.moves) + " moves with the real ropes for a par of " +
-                    std::to_string(r.par) + " (sent back, or kept touching where freed)");
+                    file + ": ropes that follow the puzzle, found " + std::to_string(r.moves) +
+                    " moves with the real ropes for a par of " + std::to_string(r.par) +
+                    (r.moves > r.par ? " (sent back, or kept touching where freed)"
+                                     : " (freed where the puzzle keeps them touching)"));
             }
         }
         out << ParLine(report, &level.value()) << score << played
@@ -261,7 +330,7 @@ constexpr const char* kGalleryEnd = "<!-- /gallery -->";
 // draws the lit wall offscreen and goes on to the next level through the victory popup and the
 // main menu. One PNG per level, and a Markdown table of them on standard output for the README.
 int Gallery(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    std::filesystem::path assets = TW_ASSETS_DIR;
+    std::filesystem::path assets = Talwick::AssetFolder::Find();
     std::filesystem::path dir, readme;
     std::string prefix;
     for (std::size_t i = 1; i < args.size(); ++i) {
@@ -446,7 +515,7 @@ int GenerateCampaign(std::uint64_t seed, const std::filesystem::path& assets, st
 int Generate(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     long long seed = -1;
     bool campaign = false;
-    std::filesystem::path assets = TW_ASSETS_DIR;
+    std::filesystem::path assets = Talwick::AssetFolder::Find();
     std::string outFile;
     LevelRecipe recipe;
     recipe.stages.clear();
@@ -548,6 +617,60 @@ int Generate(const std::vector<std::string>& args, std::ostream& out, std::ostre
     return generateOne(recipe, static_cast<std::uint64_t>(seed), outFile) ? 0 : 1;
 }
 
+// The made levels as the game makes them: one line per endless number (or per day from a date),
+// with the time each took to make, the real ropes' play included unless --no-physics.
+int Endless(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    long long from = 1, to = 50;
+    int dailyFrom = -1;
+    MakeOptions options;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--no-physics") {
+            options.physical = false;
+        } else if (a == "--daily" && i + 1 < args.size()) {
+            dailyFrom = DayFromDate(args[++i]);
+            if (dailyFrom < 0) {
+                err << "levels endless: expected --daily YYYY-MM-DD, found " << args[i] << "\n";
+                return 2;
+            }
+        } else if (const auto dash = a.find('-');
+                   dash != std::string::npos && dash > 0 && ParseInt(a.substr(0, dash), from) &&
+                   ParseInt(a.substr(dash + 1), to) && from >= 1 && to >= from && to <= 100000) {
+        } else {
+            err << kUsage;
+            return 2;
+        }
+    }
+    int failed = 0;
+    double total = 0.0;
+    for (long long n = from; n <= to; ++n) {
+        const auto started = std::chrono::steady_clock::now();
+        const int number = static_cast<int>(n);
+        engine::Log::SetEcho(false);
+        auto level = dailyFrom >= 0 ? MakeDailyLevel(dailyFrom + number - 1, options)
+                                    : MakeEndlessLevel(number, options);
+        engine::Log::SetEcho(true);
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        total += seconds;
+        if (!level) {
+            err << level.error() << "\n";
+            ++failed;
+            continue;
+        }
+        const LevelReport report = CheckLevel(level.value(), level.value().name);
+        char tail[96];
+        std::snprintf(tail, sizeof tail, "  difficulty %.1f  made in %.2f s", report.Difficulty(),
+                      seconds);
+        out << ParLine(report, &level.value()) << tail << "\n";
+    }
+    char line[96];
+    std::snprintf(line, sizeof line, "%lld levels made in %.1f s (%.2f s a level)\n", to - from + 1,
+                  total, total / static_cast<double>(to - from + 1));
+    out << line;
+    return failed == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int RunLevelsCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -555,9 +678,15 @@ int RunLevelsCommand(const std::vector<std::string>& args, std::ostream& out, st
         err << kUsage;
         return 2;
     }
+    if (args[0] == "--help" || args[0] == "-h") {
+        out << kUsage;
+        return 0;
+    }
     if (args[0] == "check") return Check(args, out, err);
     if (args[0] == "generate") return Generate(args, out, err);
+    if (args[0] == "code") return Code(args, out, err);
     if (args[0] == "gallery") return Gallery(args, out, err);
+    if (args[0] == "endless") return Endless(args, out, err);
     err << kUsage;
     return 2;
 }

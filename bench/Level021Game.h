@@ -1,4 +1,4 @@
-// The game booted as a player would find it with Level021 selected (the game's largest stage),
+// The game booted as a player would find it with Level021 selected (four ropes on its first stage),
 // played until that stage's ropes have settled: what the rendering benchmarks draw.
 #pragma once
 

@@ -28,6 +28,8 @@ struct Stage {
 inline std::unique_ptr<Stage> Weave(int tiles, int settleSteps = 150) {
     using namespace engine;
     auto stage = std::make_unique<Stage>();
+    // The weave measures the solver at work: settled, it would fall asleep and cost nothing.
+    stage->solver.sleepEnabled = false;
     ColliderDesc board;
     board.shape = Shape::Plane();
     stage->world.CreateCollider(board);

@@ -1,4 +1,4 @@
-// The cost of one frame of a level on its largest stage: the rope solver, the handles, the
+// The cost of one frame of a level on its first stage: the rope solver, the handles, the
 // untangle check and the picture, as the game runs them headless.
 #include <benchmark/benchmark.h>
 
@@ -48,7 +48,9 @@ void BM_LevelFrame(benchmark::State& state, const char* name, bool dragging) {
     state.SetLabel(name);
 }
 
-// Level021 has the largest stage: eight ropes.
+// Level021: eight ropes, in two stages of four (`tanglewire levels check`: "stages 2  ropes 8").
+// The names say "largest" from when it was; Level015's one stage of six is larger now, and the
+// names stay so that figures taken before compare.
 BENCHMARK_CAPTURE(BM_LevelFrame, largest_stage, "Level021", false)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_LevelFrame, largest_stage_dragging, "Level021", true)
     ->Unit(benchmark::kMicrosecond);

@@ -1,9 +1,10 @@
 // Frame cost of the OpenGL renderer offscreen (on this machine: Mesa's llvmpipe, a software GPU
-// much like many phones and every browser without one): the real Level021, the game's largest
-// stage, booted as the game boots it and drawn at the phone's 1080x1920, with and without bloom;
-// with the game's interface over it as the player sees it (the headline figures) or without it
-// (comparable with figures taken before the interface was drawn here); the time from an existing
-// context to the first finished frame; and the CPU cost of the tubes.
+// much like many phones and every browser without one): the real Level021 (eight ropes in two
+// stages of four, `tanglewire levels check`), booted as the game boots it and drawn at the phone's
+// 1080x1920, with and without bloom; with the game's interface over it as the player sees it (the
+// headline figures) or without it (comparable with figures taken before the interface was drawn
+// here); the time from an existing context to the first finished frame; and the CPU cost of the
+// tubes.
 //
 // The machine is shared and noisy, so the runs interleave (a repetition of each benchmark in
 // random order, again and again) and the medians are what to read. Pass these flags again to

@@ -1,7 +1,8 @@
 // Speed of the rope solver: a whole physics step (20 substeps, contacts included) of a dense
-// weave of 12 ropes of 61 particles and of the largest level's rope set (Level021, 8 ropes of 24)
-// while a handle is dragged, the constraint pass alone per particle-substep, contact detection
-// alone, and how a step and the broad phase grow from 1 000 to 20 000 particles.
+// weave of 12 ropes of 61 particles and of Level021's first stage (4 ropes of 24 particles: the
+// benchmark's `particles` counter reads 96) while a handle is dragged, the constraint pass alone
+// per particle-substep, contact detection alone, and how a step and the broad phase grow from 1 000
+// to 20 000 particles.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -43,7 +44,7 @@ void BM_WeaveStepDragging(benchmark::State& state) {
 }
 BENCHMARK(BM_WeaveStepDragging)->Unit(benchmark::kMicrosecond);
 
-// The largest level's stage as the game runs it while a finger carries one handle in circles on
+// Level021's first stage as the game runs it while a finger carries one handle in circles on
 // the drag plane (2.5 units a second) over the others: its rope set, the stretching rule every
 // step, and the step.
 void BM_Level021StepDragging(benchmark::State& state) {

@@ -20,7 +20,10 @@ namespace TalwickCamera {
 class TalCameraManager : public Talwick::GameSystemBase<TalCameraManager> {
 public:
     // The scene's main camera, taken at initialisation; none before that or once it is destroyed.
-    static engine::Camera* MainCamera() { return _mainCamera.Get(); }
+    static engine::Camera* MainCamera() {
+        engine::Camera* camera = _mainCamera.Get();
+        return camera && camera->InCurrentRuntime() ? camera : nullptr;
+    }
 
     engine::Event<> FocusStarted;
     engine::Event<> FocusEnded;

@@ -2,11 +2,11 @@
 #include "data/DesignerCommands.h"
 
 #include <fstream>
-#include <sstream>
 
 #include "data/ExistingPlayerDataModifier.h"
 #include "data/JsonConvertSettingsInitializer.h"
 #include "data/LevelConfiguration.h"
+#include "engine/core/FileRead.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Runtime.h"
@@ -33,7 +33,8 @@ void Guarded(const char* what, F f) {
 
 [[maybe_unused]] const bool kRegistered = [] {
     engine::DebugOptions::Add(
-        DesignerCommands::kCategory, "FillLevelOrdersFromLevelNameSuffixes", [] {
+        DesignerCommands::kCategory, "FillLevelOrdersFromLevelNameSuffixes",
+        [] {
             const auto file = engine::Resources::Get().FileOf("Config/LevelConfiguration");
             auto r = DesignerCommands::FillLevelOrdersInFile(file);
             if (r) {
@@ -42,12 +43,15 @@ void Guarded(const char* what, F f) {
             } else {
                 engine::Log::Error(r.error());
             }
-        });
+        },
+        "Rewrite every level's order in the level catalogue from its name? The file is written "
+        "over.");
     engine::DebugOptions::Add(DesignerCommands::kCategory, "PlayerData Load",
                               [] { Guarded("PlayerData Load", [] { Modifier().Load(); }); });
-    engine::DebugOptions::Add(DesignerCommands::kCategory, "PlayerData SaveAndClear", [] {
-        Guarded("PlayerData SaveAndClear", [] { Modifier().SaveAndClear(); });
-    });
+    engine::DebugOptions::Add(
+        DesignerCommands::kCategory, "PlayerData SaveAndClear",
+        [] { Guarded("PlayerData SaveAndClear", [] { Modifier().SaveAndClear(); }); },
+        "Write the edited record over the player's saved progress?");
     engine::DebugOptions::Add(DesignerCommands::kCategory, "PlayerData Clear",
                               [] { Modifier().Clear(); });
     return true;
@@ -56,12 +60,9 @@ void Guarded(const char* what, F f) {
 }  // namespace
 
 engine::Result<int> DesignerCommands::FillLevelOrdersInFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return engine::Result<int>::Fail(file.string() + ": cannot be read");
-    std::stringstream text;
-    text << in.rdbuf();
-    in.close();
-    auto loaded = LevelConfiguration::FromText(file.string(), text.str());
+    auto text = engine::ReadDesignerFile(file);
+    if (!text) return engine::Result<int>::Fail(text.error());
+    auto loaded = LevelConfiguration::FromText(file.string(), text.value());
     if (!loaded) return engine::Result<int>::Fail(loaded.error());
     LevelConfiguration& config = *loaded.value();
     try {

@@ -1,6 +1,7 @@
 // The item catalogue, its configuration file, and the upgrade table.
 #include "data/ItemConfiguration.h"
 
+#include "data/BoardTheme.h"
 #include "data/JsonConvertSettingsInitializer.h"
 #include "utils/Exceptions.h"
 
@@ -8,7 +9,8 @@ namespace Talwick::TalwickData {
 
 std::map<std::string, ItemSpecification::Factory>& ItemSpecification::Kinds() {
     static std::map<std::string, Factory> kinds = {
-        {"Item", [] { return std::make_shared<BasicItemSpecification>(); }}};
+        {"Item", [] { return std::make_shared<BasicItemSpecification>(); }},
+        {"BoardTheme", [] { return std::make_shared<BoardThemeSpecification>(); }}};
     return kinds;
 }
 

@@ -61,6 +61,10 @@ public:
 
     const UpgradeSpecifications& Upgrades() const { return _upgradeSpecifications; }
     std::size_t ItemCount() const { return _allItems.size(); }
+    // The configured descriptions in the file's order (the shop lists its themes so).
+    const std::vector<std::shared_ptr<ItemSpecification>>& Specifications() const {
+        return _itemSpecifications;
+    }
 
     // The configuration file's text; the message names the file, the place and what was
     // expected. The result is not initialised yet.

@@ -27,6 +27,52 @@ std::shared_ptr<PlayerData> Copy(const PlayerData& record) {
     return engine::json::DeserializeShared<PlayerData>(engine::json::SerializeObject(record));
 }
 
+// Takes the member a read failed at out of the tree: `path` as the reader names it ("$.a.b[2].c").
+// False when the path does not lead to a member (a key holding "." or "[" makes it ambiguous).
+bool EraseAt(engine::json::Value& root, std::string_view path) {
+    if (path.empty() || path[0] != '$') return false;
+    engine::json::Value* parent = nullptr;
+    engine::json::Value* node = &root;
+    std::string key;
+    std::size_t index = 0;
+    bool byKey = false;
+    for (std::size_t i = 1; i < path.size();) {
+        parent = node;
+        if (path[i] == '.') {
+            const std::size_t end = path.find_first_of(".[", i + 1);
+            key =
+                std::string(path.substr(i + 1, end == std::string_view::npos ? end : end - i - 1));
+            i = end == std::string_view::npos ? path.size() : end;
+            if (!node->is_object()) return false;
+            const auto it = node->find(key);
+            if (it == node->end()) return false;
+            node = &*it;
+            byKey = true;
+        } else if (path[i] == '[') {
+            const std::size_t end = path.find(']', i);
+            if (end == std::string_view::npos || !node->is_array()) return false;
+            index = 0;
+            for (std::size_t d = i + 1; d < end; ++d) {
+                if (path[d] < '0' || path[d] > '9') return false;
+                index = index * 10 + static_cast<std::size_t>(path[d] - '0');
+            }
+            if (index >= node->size()) return false;
+            node = &(*node)[index];
+            i = end + 1;
+            byKey = false;
+        } else {
+            return false;
+        }
+    }
+    if (!parent) return false;  // the whole record: nothing of it reads
+    if (byKey) {
+        parent->erase(parent->find(key));
+    } else {
+        parent->erase(index);
+    }
+    return true;
+}
+
 // What the game needs of any record it adopts, saved or new: a record without a backpack gets an
 // empty one, as the rest of the game holds on to it from the first frame.
 void Repair(PlayerData& record, const std::string& whose) {
@@ -56,6 +102,31 @@ engine::Result<std::shared_ptr<PlayerData>> PlayerDataController::RecordFromText
     } catch (const engine::json::JsonError& e) {
         return Result::Fail(file + ": " + e.what());
     }
+}
+
+std::shared_ptr<PlayerData> PlayerDataController::ReadRecordKeepingWhatReads(
+    const std::string& text, std::vector<std::string>& dropped) {
+    JsonConvertSettingsInitializer::EnsureDefaultSettings();
+    if (engine::json::IsBlank(text)) return nullptr;
+    engine::json::Value root = engine::json::Parse(text);
+    const engine::json::Serializer serializer;
+    // Each failed read takes one member out; a record has far fewer members than this.
+    for (int attempt = 0; attempt < 4096; ++attempt) {
+        if (root.is_null()) return nullptr;
+        try {
+            auto record = std::make_shared<PlayerData>();
+            serializer.FromJson(root, *record, "$");
+            return record;
+        } catch (const engine::json::JsonError& e) {
+            const std::string what = e.what();
+            const std::size_t colon = what.find(": ");
+            if (colon == std::string::npos ||
+                !EraseAt(root, std::string_view(what).substr(0, colon)))
+                throw;
+            dropped.push_back(what);
+        }
+    }
+    throw engine::json::JsonError("$: too many members that cannot be read");
 }
 
 void PlayerDataController::LoadFields(const engine::Fields& fields) {
@@ -111,7 +182,19 @@ std::shared_ptr<PlayerData> PlayerDataController::ReadSavedRecord() {
     const std::string text = TalPlayerDataManager::GetStringPlayerPref(_playerDataKey);
     std::string problem;
     try {
-        if (auto record = engine::json::DeserializeShared<PlayerData>(text)) {
+        std::vector<std::string> dropped;
+        if (auto record = ReadRecordKeepingWhatReads(text, dropped)) {
+            if (!dropped.empty()) {
+                // The next save writes the record without what could not be read: the text as
+                // it was stays under a key of its own.
+                KeepUnreadable(text);
+                for (const std::string& why : dropped) {
+                    engine::Log::Warning("PlayerDataController: the saved player record's " + why +
+                                         "; that field takes its default and the rest of the "
+                                         "record is kept (the text as it was is under \"" +
+                                         kUnreadableKey + "\")");
+                }
+            }
             Repair(*record, "the saved player record");
             return record;
         }
@@ -182,6 +265,10 @@ void PlayerDataController::OnInitialize() {
 void PlayerDataController::RegisterForResourceContainerUpdate() {
     backpackSubscription_ =
         _playerData->Backpack->Updated.Subscribe([this] { OnResourceContainerUpdated(); }, this);
+    // Currencies are saved when they change, too, not with whatever save comes next: the backpack
+    // relays them only after an Initialize nobody calls, and the coins of a win would otherwise
+    // be lost by a player who quits at the victory card.
+    _playerData->Backpack->Currencies().Updated.Subscribe([this] { Save(); }, this);
 }
 
 std::string PlayerDataController::RecordJson() const {

@@ -58,6 +58,12 @@ public:
     // A player record from the text of a file (the new-player template).
     static engine::Result<std::shared_ptr<PlayerData>> RecordFromText(const std::string& file,
                                                                       const std::string& text);
+    // The saved record, keeping what reads: a member that cannot be read (a number out of range,
+    // a value of the wrong kind) is left out, so that it takes its default, and the read goes on;
+    // each one left out is described in `dropped` ("$.backpack._currencies.Coin: expected ...").
+    // Throws engine::json::JsonError when the text as a whole is not a record. Null for "".
+    static std::shared_ptr<PlayerData> ReadRecordKeepingWhatReads(
+        const std::string& text, std::vector<std::string>& dropped);
 
 protected:
     void OnInitialize() override;

@@ -1,7 +1,14 @@
 // The sounds and vibrations of play; see PlayFeedback.h.
 #include "feedback/PlayFeedback.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <optional>
+#include <string>
+
+#include "engine/core/Runtime.h"
+#include "engine/tween/Tween.h"
 
 #include "feedback/HapticController.h"
 #include "feedback/TalSoundManager.h"
@@ -26,6 +33,8 @@ Entry EntryOf(Moment moment) {
             return {"PlugIn", 0.6f, true, std::nullopt};
         case Moment::PlugSentBack:
             return {"PlugBack", 0.5f, true, HapticPreset::Selection};
+        case Moment::RopeHeld:
+            return {"RopeHeld", 0.5f, true, HapticPreset::Failure};
         case Moment::RopeCollected:
             return {"RopeCollected", 0.55f, true, HapticPreset::MediumImpact};
         case Moment::CablePlugged:
@@ -40,7 +49,42 @@ Entry EntryOf(Moment moment) {
 
 }  // namespace
 
+void PlayRopeCollected() {
+    auto* sound = TalSoundManager::Instance();
+    const Entry e = EntryOf(Moment::RopeCollected);
+    if (!sound) {
+        if (auto* haptics = HapticController::Instance()) haptics->PlayMediumHaptic();
+        return;
+    }
+    TalSoundManager::Chain& chain = sound->RopeChain();
+    const std::int64_t frame = engine::GameTime().frameCount;
+    if (chain.frame != frame || chain.count == 0) {
+        // The first of a moment: as any other play, with its varied pitch (drawn only while
+        // sound is on, as a plain play draws it) and its haptic.
+        chain = {frame, 1, sound->SoundsEffectsEnabled() ? sound->RandomizedPitchValue() : 1.0f};
+        sound->PlaySoundEffectAt(e.clip, chain.pitch, e.volume);
+        if (auto* haptics = HapticController::Instance()) haptics->PlayMediumHaptic();
+        return;
+    }
+    const int order = chain.count++;
+    const float pitch =
+        chain.pitch *
+        std::pow(kRopeChainRise, static_cast<float>(std::min(order, kRopeChainMaxRises)));
+    const std::string clip = e.clip;
+    const float volume = e.volume;
+    // Later in game time: a paused or slowed game holds the notes back with it.
+    engine::Tween::Value(0.0f, 1.0f, kRopeChainStep * static_cast<float>(order), [](float) {})
+        .OnComplete([clip, pitch, volume] {
+            if (auto* s = TalSoundManager::Instance()) s->PlaySoundEffectAt(clip, pitch, volume);
+        })
+        .Play();
+}
+
 void Play(Moment moment) {
+    if (moment == Moment::RopeCollected) {
+        PlayRopeCollected();
+        return;
+    }
     const Entry e = EntryOf(moment);
     if (auto* sound = TalSoundManager::Instance())
         sound->PlaySoundEffect(e.clip, e.variedPitch, e.volume);

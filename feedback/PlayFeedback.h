@@ -6,10 +6,26 @@
 
 namespace TalwickFeedback::PlayFeedback {
 
-enum class Moment { PlugLanded, PlugSentBack, RopeCollected, CablePlugged, PictureLit, LevelWon };
+enum class Moment {
+    PlugLanded,
+    PlugSentBack,
+    RopeHeld,  // a plug tried whose rope lies under another
+    RopeCollected,
+    CablePlugged,
+    PictureLit,
+    LevelWon
+};
 
 // Plays the moment's clip (pitch varied a little, so repeats do not tire) and its haptic preset.
 // A plug landing and a cable plugged in get their tap from the socket or node they snap onto.
 void Play(Moment moment);
+
+// A rope gathered up. Ropes freed in the same moment (the same frame) each sound on their own: a
+// further one comes kRopeChainStep seconds after the one before, kRopeChainRise times higher,
+// so two freed together are heard as two rising notes and never as one louder one.
+inline constexpr float kRopeChainStep = 0.09f;
+inline constexpr float kRopeChainRise = 1.189207f;  // three semitones
+inline constexpr int kRopeChainMaxRises = 5;
+void PlayRopeCollected();
 
 }  // namespace TalwickFeedback::PlayFeedback

@@ -90,6 +90,15 @@ void TalSoundManager::PlaySoundEffect(std::string_view clipName, bool useRandomi
     PlaySoundEffect(*clip, useRandomizedPitchValue, volumeScale);
 }
 
+void TalSoundManager::PlaySoundEffectAt(std::string_view clipName, float pitch, float volumeScale) {
+    if (!_soundsEffectsEnabled) return;
+    auto clip = engine::Audio::Get().Clip(clipName);
+    engine::AudioSource* source = clip ? GetNextSoundEffectAudioSource() : nullptr;
+    if (!source) return;
+    source->pitch = pitch;
+    source->PlayOneShot(*clip, volumeScale);
+}
+
 TW_REGISTER_COMPONENT(TalSoundManager)
 
 }  // namespace TalwickFeedback

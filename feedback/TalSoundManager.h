@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -39,6 +40,19 @@ public:
     // nothing plays.
     void PlaySoundEffect(std::string_view clipName, bool useRandomizedPitchValue,
                          float volumeScale = 1.0f);
+    // A clip by name at a pitch of the caller's (the notes of a chain that rises).
+    void PlaySoundEffectAt(std::string_view clipName, float pitch, float volumeScale = 1.0f);
+    // The varied pitch of a play: 1 +- 0.2, from the game's random sequence.
+    float RandomizedPitchValue() const;
+    // The plays of one moment that rise as a chain (PlayFeedback::PlayRopeCollected): the frame
+    // of the latest, how many it has had and the first one's pitch. Kept here, with the game it
+    // belongs to, so that a new game never continues an old one's chain.
+    struct Chain {
+        std::int64_t frame = -1;
+        int count = 0;
+        float pitch = 1.0f;
+    };
+    Chain& RopeChain() { return _ropeChain; }
 
     engine::AudioMixerGroup* MainAudioMixerGroup() const { return _mainAudioMixerGroup; }
     engine::AudioSource* Source(int index) const {
@@ -50,9 +64,9 @@ protected:
     void OnShutdown() override {}
 
 private:
+    Chain _ropeChain;
     void SetSoundsEffectsEnabled(bool enabled);
     void SetMasterVolume(float db);
-    float RandomizedPitchValue() const;
     void SetupAudioSources();
     engine::AudioSource* GetNextSoundEffectAudioSource();
 

@@ -41,9 +41,13 @@ protected:
 template <class T>
 class GameSystemBase : public GameSystemBase<void> {
 public:
-    // The last system of class T that was initialised; none before that, and none again once
-    // its object has been destroyed.
-    static T* Instance() { return _instance.Get(); }
+    // The last system of class T that was initialised; none before that, none again once its
+    // object has been destroyed, and none inside another runtime (a level played away from the
+    // game, within one of its frames).
+    static T* Instance() {
+        T* system = _instance.Get();
+        return system && system->InCurrentRuntime() ? system : nullptr;
+    }
 
     void Shutdown() override { OnShutdown(); }
 

@@ -15,7 +15,8 @@ public:
     // The one live instance, or none when there is none or more than one (then nothing is cached
     // and the next call searches again).
     static T* Instance() {
-        if (T* cached = _instance.Get()) return cached;
+        // A runtime made inside another one's frame finds its own instance, not the outer one's.
+        if (T* cached = _instance.Get(); cached && cached->InCurrentRuntime()) return cached;
         if (!engine::Runtime::HasCurrent()) return nullptr;
         auto found = engine::Runtime::Current().FindAll<T>(true);
         if (found.size() != 1) return nullptr;

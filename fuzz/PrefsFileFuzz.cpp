@@ -1,5 +1,5 @@
-// Fuzz target: the reader of prefs.json. Any text must parse without crashing, and the entries it
-// yields must be written and read back unchanged.
+// Fuzz target: the reader of prefs.json. Any text must parse without crashing, and the entries and
+// the save generation it yields must be written and read back unchanged.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -12,9 +12,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string text(reinterpret_cast<const char*>(data), size);
     const PreferenceStore::Parsed parsed = PreferenceStore::Parse(text);
     if (!parsed.error.empty()) return 0;
-    const std::string written = PreferenceStore::Format(parsed.entries);
+    const std::string written = PreferenceStore::Format(parsed.entries, parsed.generation);
     const PreferenceStore::Parsed again = PreferenceStore::Parse(written);
-    if (!again.error.empty() || !again.badKeys.empty()) std::abort();
-    if (PreferenceStore::Format(again.entries) != written) std::abort();
+    if (!again.error.empty() || !again.badKeys.empty() || !again.duplicateKeys.empty())
+        std::abort();
+    if (again.generation != parsed.generation) std::abort();
+    if (PreferenceStore::Format(again.entries, again.generation) != written) std::abort();
     return 0;
 }

@@ -15,6 +15,7 @@
 #include "gamecycle/TalGameController.h"
 #include "level/EndlessLevels.h"
 #include "level/LevelBuilder.h"
+#include "level/PictureView.h"
 #include "level/TanglewireLevelBehaviour.h"
 #include "ropes/RopeController.h"
 #include "ropes/RopeManager.h"
@@ -42,22 +43,26 @@ const bool kLinked = [] {
     TalGameController::SetIntPref = [](const std::string& key, int value) {
         Talwick::TalwickData::TalPlayerDataManager::SetIntPlayerPref(key, value);
     };
-    // An endless level asked for from the main menu is made here, from its number.
+    // An endless level or the daily puzzle asked for from the main menu is made here, from its
+    // number or its day.
     TalGameController::GeneratedLevelToLoad =
         []() -> std::shared_ptr<const engine::ObjectTemplate> {
-        const int number = Game::Level::CurrentEndlessNumber();
-        if (number <= 0) return nullptr;
-        auto level = Game::Level::MakeEndlessLevel(number);
+        if (Game::Level::CurrentEndlessNumber() <= 0 && Game::Level::CurrentDailyDay() < 0)
+            return nullptr;
+        std::string error;
+        auto level = Game::Level::MakeRequestedLevel(&error);
         if (!level) {
-            engine::Log::Error(level.error());
-            Game::Level::SetCurrentEndlessNumber(0);
+            engine::Log::Error(error);
+            Game::Level::ClearGeneratedRequest();
             return nullptr;
         }
-        const Game::Level::LevelData data = level.value();
-        return engine::ObjectTemplate::FromBuilder(
-            data.name, [data](engine::SceneObject& root) { Game::Level::BuildLevel(root, data); });
+        return engine::ObjectTemplate::FromBuilder(level->name, [level](engine::SceneObject& root) {
+            Game::Level::BuildLevel(root, *level);
+        });
     };
+    // The record lists the campaign's ropes; a made level's ropes are not the player's to keep.
     Game::RopeSystem::Scripts::RopeController::RecordCollectedRope = [](const std::string& id) {
+        if (Game::Level::CurrentGenerated()) return;
         if (auto* data = PlayerDataController::Instance())
             data->AddCollectedRope(Talwick::TalwickData::RopeId(id));
     };
@@ -84,21 +89,54 @@ void LevelManager::OnInitialize() {
     TalwickServices::ParlaneSdkHelper::SendMissionStartEvent();
     if (auto* cameras = TalwickCamera::TalCameraManager::Instance())
         cameras->TogglePostProcess(false);
+    // The win is kept the moment the picture lights up, not at the popup's button: a player who
+    // leaves at the card has still won the level.
+    if (auto* level = _gameSpecificLevel.Get(); level && level->Picture())
+        level->Picture()->PictureLit.Subscribe([this] { RecordVictory(); }, this);
     // The victory popup's next-level button ends the level here.
     Talwick::TalwickUi::UiLinks::Get().endLevelWithSuccess = [] {
         if (auto* manager = LevelManager::Instance()) manager->EndLevelWithSuccess();
     };
 }
 
-void LevelManager::EndLevelWithSuccess() {
+void LevelManager::OnShutdown() {
+    if (auto* level = _gameSpecificLevel.Get(); level && level->Picture())
+        level->Picture()->PictureLit.UnsubscribeOwner(this);
+}
+
+void LevelManager::RecordVictory() {
+    if (_victoryRecorded) return;
+    _victoryRecorded = true;
+    // The mission is reported while the won level is still the selected one (its number).
     TalwickServices::ParlaneSdkHelper::SendMissionSuccessfulEvent();
-    if (const int endless = Game::Level::CurrentEndlessNumber(); endless > 0) {
-        // Endless progress has a key of its own: the player record stays as the campaign left it.
-        using Talwick::TalwickData::TalPlayerDataManager;
+    using Talwick::TalwickData::TalPlayerDataManager;
+    const int endless = Game::Level::CurrentEndlessNumber();
+    const int daily = Game::Level::CurrentDailyDay();
+    // Made levels keep their progress under keys of their own: the player record stays as the
+    // campaign left it.
+    if (endless > 0) {
         const int next = TalPlayerDataManager::GetIntPlayerPref(Game::Level::kEndlessLevelKey, 1);
         TalPlayerDataManager::SetIntPlayerPref(Game::Level::kEndlessLevelKey,
                                                std::max(next, endless + 1));
-        Game::Level::SetCurrentEndlessNumber(0);
+        return;
+    }
+    if (daily >= 0) {
+        Game::Level::DailyStreak streak{
+            TalPlayerDataManager::GetIntPlayerPref(Game::Level::kDailyLastWonKey, -1),
+            TalPlayerDataManager::GetIntPlayerPref(Game::Level::kDailyStreakKey, 0)};
+        streak = streak.Won(daily);
+        TalPlayerDataManager::SetIntPlayerPref(Game::Level::kDailyLastWonKey, streak.lastWonDay);
+        TalPlayerDataManager::SetIntPlayerPref(Game::Level::kDailyStreakKey, streak.streak);
+        return;
+    }
+    if (PlayerDataController* data = PlayerDataController::Instance())
+        data->SetLevelProgress(data->GetSelectedLevelToPlay().value_or(LevelId::Level000));
+}
+
+void LevelManager::EndLevelWithSuccess() {
+    RecordVictory();
+    if (Game::Level::CurrentEndlessNumber() > 0 || Game::Level::CurrentDailyDay() >= 0) {
+        Game::Level::ClearGeneratedRequest();
         Talwick::CustomSceneManager::LoadMainMenuScene();
         if (auto* ui = Talwick::TalwickUi::TalUIManager::Instance())
             ui->OpenPanelWithName("MainMenuPanel");
@@ -118,7 +156,6 @@ void LevelManager::EndLevelWithSuccess() {
                        .LevelName();
         }
     }
-    data->SetLevelProgress(level);
     data->SetSelectedLevelToPlay(next);
     Talwick::CustomSceneManager::LoadMainMenuScene();
     if (auto* ui = Talwick::TalwickUi::TalUIManager::Instance())

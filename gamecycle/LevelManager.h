@@ -1,5 +1,6 @@
 // The game scene's level system: asks the game controller for the selected level when the scene
-// starts, and ends a won level (record, next selection, save, back to the main menu).
+// starts, records a won level the moment its picture lights up (progress, mission report, save),
+// and at the victory popup's button selects the next level and goes back to the main menu.
 #pragma once
 
 #include "engine/core/Ref.h"
@@ -19,13 +20,20 @@ public:
     }
     Talwick::TalwickGameCycle::TalLevelBehaviourBase* Level() const { return _level.Get(); }
 
+    // Records the win once: the level's progress (or the endless level's number) and the mission
+    // report. Called when the picture lights up, so that leaving at the card keeps the win.
+    void RecordVictory();
+    bool VictoryRecorded() const { return _victoryRecorded; }
+    // The victory popup's button: records the win if that has not happened yet, selects the next
+    // level and goes back to the main menu.
     void EndLevelWithSuccess();
 
 protected:
     void OnInitialize() override;
-    void OnShutdown() override {}
+    void OnShutdown() override;
 
 private:
+    bool _victoryRecorded = false;
     engine::Ref<Talwick::TalwickGameCycle::TalLevelBehaviourBase> _level;
     engine::Ref<Game::Level::Scripts::TanglewireLevelBehaviour> _gameSpecificLevel;
 };

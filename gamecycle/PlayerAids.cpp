@@ -1,6 +1,8 @@
 // The level bar's undo, restart, back and hint; see PlayerAids.h.
 #include "gamecycle/PlayerAids.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 
 #include "camera/TalCameraManager.h"
@@ -12,10 +14,13 @@
 #include "engine/core/Resources.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
+#include "engine/input/BackKey.h"
 #include "engine/input/PointerDevice.h"
 #include "framework/CustomSceneManager.h"
 #include "gamecycle/LevelManager.h"
 #include "gamecycle/ParStars.h"
+#include "gamecycle/WinReward.h"
+#include "level/EndlessLevels.h"
 #include "level/LevelStage.h"
 #include "level/ObservedBoard.h"
 #include "level/PictureView.h"
@@ -28,11 +33,13 @@
 #include "ui/TalUIManager.h"
 #include "ui/screens/FrameScreens.h"
 #include "ui/screens/GuideUIController.h"
+#include "ui/screens/LevelBar.h"
 #include "ui/screens/MainMenuPanel.h"
 
 namespace Game::LevelSystem {
 namespace {
 
+using Game::RopeSystem::Scripts::RopeColorConfig;
 using Game::RopeSystem::Scripts::RopeHandleTargetColored;
 using Game::RopeSystem::Scripts::RopeManager;
 using Game::UISystem::Scripts::GuideUIController;
@@ -69,9 +76,27 @@ void PlayerAids::OnInitialize() {
     auto* level = LiveLevel();
     if (!level) return;
     const std::string name = level->Owner().Name();
-    auto asset = engine::Resources::Get().TryLoad<Level::LevelAsset>("Levels/" + name);
-    if (asset && asset.value()) _asset = asset.value();
-    if (auto* player = Talwick::TalwickData::PlayerDataController::Instance()) {
+    if (auto made = Level::CurrentGenerated(); made && made->name == name) {
+        // A made level has no file: its data is the one it was built from.
+        _data = made;
+        _generated = true;
+        if (const int endless = Level::EndlessNumber(name); endless > 0) {
+            _title = "Endless " + std::to_string(endless);
+        } else {
+            // "Daily Jan 4": the date as short as the bar's title has room for.
+            static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                  "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+            const std::string date = Level::DateOfDay(Level::DailyDay(name));
+            _title = std::string("Daily ") + kMonths[std::stoi(date.substr(5, 2)) - 1] + " " +
+                     std::to_string(std::stoi(date.substr(8, 2)));
+        }
+    } else {
+        auto asset = engine::Resources::Get().TryLoad<Level::LevelAsset>("Levels/" + name);
+        if (asset && asset.value())
+            _data = std::shared_ptr<const Level::LevelData>(asset.value(), &asset.value()->data);
+    }
+    if (auto* player = Talwick::TalwickData::PlayerDataController::Instance();
+        player && !_generated) {
         auto* config = Talwick::TalwickData::GameConfiguration::Instance();
         try {
             if (config && config->LevelConfiguration())
@@ -83,8 +108,9 @@ void PlayerAids::OnInitialize() {
             _levelNumber = 0;  // a level outside the catalogue has no number to show
         }
     }
-    if (_asset) {
-        for (const Level::StageData& stage : _asset->data.stages) {
+    if (_title.empty()) _title = "Level " + std::to_string(_levelNumber);
+    if (_data) {
+        for (const Level::StageData& stage : _data->stages) {
             _parSearches.push_back(std::make_unique<Level::PuzzleSearch>(
                 Level::PuzzleBoard::FromStage(stage), Level::PuzzleState::FromStage(stage)));
         }
@@ -97,6 +123,8 @@ void PlayerAids::OnAllSystemInitialized() {
             [this](RopeHandle* h, RopeHandleTarget* t) { OnHandleDropped(h, t); });
         _carryToken = manager->CarryEnded.Subscribe(
             [this](RopeHandle* h, bool reached) { OnCarryEnded(h, reached); });
+        _heldToken = manager->HandleHeld.Subscribe(
+            [this](RopeHandle*, const std::vector<RopeController*>&) { OnHandleHeld(); });
     }
     if (auto* input = Game::RopeSystem::Scripts::TanglewireInputManager::Instance()) {
         _selectToken =
@@ -116,6 +144,7 @@ void PlayerAids::OnShutdown() {
     if (auto* manager = RopeManager::Instance()) {
         manager->HandleDropped.Unsubscribe(_dropToken);
         manager->CarryEnded.Unsubscribe(_carryToken);
+        manager->HandleHeld.Unsubscribe(_heldToken);
     }
     if (auto* input = Game::RopeSystem::Scripts::TanglewireInputManager::Instance())
         input->RopeHandleSelected.Unsubscribe(_selectToken);
@@ -200,13 +229,17 @@ void PlayerAids::BeginStage(int index) {
     _stage = index;
     _stageStart = Now();
     _undo.clear();
+    _undoHinted.clear();
     _collecting = 0;
     _sockets.clear();
     _handleSockets.clear();
     _planner.reset();
+    _hintTried.reset();
+    _watchHinted = false;
+    _offPlanDepth = -1;
     HideHint();
-    if (!_asset || index >= static_cast<int>(_asset->data.stages.size())) return;
-    const Level::StageData& data = _asset->data.stages[static_cast<std::size_t>(index)];
+    if (!_data || index >= static_cast<int>(_data->stages.size())) return;
+    const Level::StageData& data = _data->stages[static_cast<std::size_t>(index)];
     engine::SceneObject& stageObject = LiveStage()->Owner();
     for (std::size_t s = 0; s < data.sockets.size(); ++s) {
         char name[32];
@@ -219,6 +252,14 @@ void PlayerAids::BeginStage(int index) {
         _handleSockets.push_back(r.ends[1]);
     }
     _planner = std::make_unique<Level::HintPlanner>(data);
+    // The first stage with a pinned plug says what the pin means, once per player.
+    const bool pinned = std::any_of(data.ropes.begin(), data.ropes.end(),
+                                    [](const Level::RopeData& r) { return r.pinned >= 0; });
+    if (pinned && (GuideSteps() & kGuidePinned) == 0) {
+        Talwick::TalwickData::TalPlayerDataManager::SetIntPlayerPref(kGuideKey,
+                                                                     GuideSteps() | kGuidePinned);
+        _teachPinned = true;
+    }
 }
 
 int PlayerAids::SocketOf(const RopeHandleTarget* target) const {
@@ -245,7 +286,80 @@ void PlayerAids::StepPar() {
     _parSearches.clear();
 }
 
+void PlayerAids::RewardWin(const std::string& levelName) {
+    _wonWithinPar = _parKnown && _moves <= _par;
+    // A made level leaves the player record alone (the coins live in it), and has no place on
+    // the level map for a star: its win is its own key's.
+    if (_generated) {
+        _coinsEarned = 0;
+        return;
+    }
+    if (_wonWithinPar) ParStars::Add(levelName);
+    _coinsEarned = WinReward::CoinsFor(_wonWithinPar);
+    if (auto* player = Talwick::TalwickData::PlayerDataController::Instance()) {
+        player->Backpack().Currencies().Add(
+            Talwick::TalwickData::Resource(Talwick::TalwickData::ResourceType::Coin, _coinsEarned));
+    }
+}
+
+std::optional<std::pair<glm::vec2, glm::vec2>> PlayerAids::FigureScreenBox() const {
+    auto* level = LiveLevel();
+    if (!level || !level->Picture() || !MainCamera()) return std::nullopt;
+    glm::vec2 lo(1e9f), hi(-1e9f);
+    bool any = false;
+    auto grow = [&](const std::vector<Game::RopeSystem::Scripts::RopeHandleTargetColored*>& nodes) {
+        for (auto* n : nodes) {
+            if (!n) continue;
+            const glm::vec2 p = ScreenOf(n->GetTransform().Position());
+            lo = glm::min(lo, p);
+            hi = glm::max(hi, p);
+            any = true;
+        }
+    };
+    grow(level->Picture()->Handle1Targets());
+    grow(level->Picture()->Handle2Targets());
+    if (!any) return std::nullopt;
+    return std::make_pair(lo, hi);
+}
+
+engine::SceneObject* PlayerAids::FigureTopNode() const {
+    auto* level = LiveLevel();
+    if (!level || !level->Picture() || !MainCamera()) return nullptr;
+    engine::SceneObject* top = nullptr;
+    float topY = -1e9f;
+    for (const auto& nodes :
+         {level->Picture()->Handle1Targets(), level->Picture()->Handle2Targets()}) {
+        for (auto* n : nodes) {
+            if (!n) continue;
+            const float y = ScreenOf(n->GetTransform().Position()).y;
+            if (y > topY) {
+                topY = y;
+                top = &n->Owner();
+            }
+        }
+    }
+    return top;
+}
+
+std::string PlayerAids::FigureName() const {
+    if (!_data) return {};
+    const Level::LevelData& data = *_data;
+    const std::string& name = !data.title.empty() ? data.title : data.picture.figure;
+    // Names are written as one word ("LetterE"); the card shows them as words ("Letter E").
+    std::string shown;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        if (i > 0 && std::isupper(c) && std::islower(static_cast<unsigned char>(name[i - 1])))
+            shown += ' ';
+        shown += name[i];
+    }
+    return shown;
+}
+
 void PlayerAids::OnUpdate() {
+    // The back key is the bar's back button (the UI manager has taken it first if a popup is
+    // open).
+    if (engine::Runtime::Current().GetService<engine::input::BackKey>().Take()) Back();
     auto* level = LiveLevel();
     if (!level) return;
     StepPar();
@@ -255,26 +369,32 @@ void PlayerAids::OnUpdate() {
         // A collection is where taking moves back stops: the freed rope has left the board.
         int collecting = 0;
         for (RopeController* r : stage->Ropes()) collecting += r->IsCollectionStarted() ? 1 : 0;
-        if (collecting > _collecting) _undo.clear();
+        if (collecting > _collecting) {
+            _undo.clear();
+            _undoHinted.clear();
+            _offPlanDepth = -1;
+        }
         _collecting = collecting;
     }
     const auto& contact = engine::PointerDevice::Get().Current(0);
     if (contact.down) _lastPointer = contact.position;
-    if (_hintTried) {
-        auto* manager = RopeManager::Instance();
-        if (!manager || !manager->HasSelectedHandle()) {
-            // The hinted drag ended without landing: if it was let go where the hand pointed,
-            // the game refused the move.
-            const float h = static_cast<float>(engine::Runtime::Current().screen.height);
-            if (_planner && glm::length(_lastPointer - _hintTo) < kTriedNear * h)
-                _planner->Refused(*_hintTried);
-            _hintTried.reset();
-        }
+    if (_teachHeld && !contact.down) {
+        _teachHeld = false;
+        ShowAid(kGuideHeldText);
     }
+    if (_teachPinned && StagePlayable() && _hintState == HintState::Hidden && !contact.down &&
+        _guide == Guide::None) {
+        _teachPinned = false;
+        ShowAid(kGuidePinnedText);
+    }
+    ResolveTriedHint();
+    WatchHintedMove();
     if (_hintState != HintState::Hidden && EndingStarted()) HideHint();
-    if (!_starChecked && level->Picture() && level->Picture()->VictoryWasRequested()) {
+    // The level is won the moment its picture lights up: the star and the coins are given then,
+    // not when the card comes, so that leaving at the card loses neither.
+    if (!_starChecked && level->Picture() && level->Picture()->WasLit()) {
         _starChecked = true;
-        if (_parKnown && _moves <= _par) ParStars::Add(level->Owner().Name());
+        RewardWin(level->Owner().Name());
     }
     if (level->IsInPictureState() && level->Picture()) {
         int plugged = 0;
@@ -301,11 +421,84 @@ void PlayerAids::OnUpdate() {
     }
 }
 
+void PlayerAids::ResolveTriedHint() {
+    if (!_hintTried) return;
+    auto* manager = RopeManager::Instance();
+    if (manager && manager->HasSelectedHandle()) return;
+    // The hinted drag ended without landing: sent back by the game, or let go elsewhere.
+    const auto& contact = engine::PointerDevice::Get().Current(0);
+    const float h = static_cast<float>(engine::Runtime::Current().screen.height);
+    const bool sentBack = SentBack(_lastPointer, contact.down, _hintFrom, _hintTo, kTriedNear * h);
+    const Level::PuzzleMove tried = *_hintTried;
+    _hintTried.reset();
+    if (!sentBack || !_planner) return;
+    FoundOffPlan([this, tried] { _planner->Refused(tried); });
+}
+
+void PlayerAids::WatchHintedMove() {
+    if (!_watchHinted || !_planner || !StagePlayable()) return;
+    if (!BoardResting(kOverdueRest)) return;
+    _watchHinted = false;
+    const auto board = ObserveBoard();
+    _planner->Observe(board);
+    const auto overdue = _planner->Overdue(board);
+    if (!overdue.empty()) FoundOffPlan([this, overdue] { _planner->StillTangled(overdue); });
+}
+
+PlayerAids::OffPlanAdvice PlayerAids::AdviseOffPlan(const std::vector<bool>& hinted) {
+    // A move of the player's own may have left something the model cannot see (a rope hooked
+    // under another): the board goes back to before the first of them, and the model learns
+    // nothing from a board it could not know. Reached by hinted moves alone, the board differs
+    // from the model itself: the model learns what the board did, and the last move is taken
+    // back, so that the hint plans again from where the two last agreed.
+    for (std::size_t i = 0; i < hinted.size(); ++i) {
+        if (!hinted[i]) return {static_cast<int>(i), false};
+    }
+    return {static_cast<int>(hinted.size()) - 1, true};
+}
+
+bool PlayerAids::SentBack(glm::vec2 pointer, bool fingerDown, glm::vec2 from, glm::vec2 to,
+                          float near) {
+    if (!fingerDown) return glm::length(pointer - to) < near;
+    const glm::vec2 way = to - from;
+    const float along =
+        glm::dot(way, way) > 0.0f
+            ? glm::clamp(glm::dot(pointer - from, way) / glm::dot(way, way), 0.0f, 1.0f)
+            : 0.0f;
+    return glm::length(pointer - (from + along * way)) < near;
+}
+
+void PlayerAids::FoundOffPlan(const std::function<void()>& learn) {
+    const OffPlanAdvice advice = AdviseOffPlan(_undoHinted);
+    if (advice.learn) learn();
+    _offPlanDepth = advice.depth;
+    if (OffPlanActive() && (_hintState == HintState::Hidden || _hintState == HintState::Planning)) {
+        ShowOffPlan();
+    }
+}
+
+void PlayerAids::ShowOffPlan() {
+    auto* bar = Game::UISystem::Scripts::LevelBar::Shown();
+    glm::vec2 at(0.0f);
+    if (bar && bar->_undoButton) {
+        if (auto* rect = bar->_undoButton->Owner().GetComponent<engine::ui::RectTransform>())
+            at = glm::vec2(rect->Position());
+    }
+    HideHint();
+    _hintState = HintState::OffPlan;
+    _hintFrom = _hintTo = at;
+    if (auto* guide = GuideUIController::Instance()) {
+        guide->ToggleVisibility(true);
+        guide->SetText(kOffPlanText);
+        guide->ShowHand(true);
+        guide->MoveHandTo(glm::vec3(at, 0.0f), GuideUIController::HandAnimationType::Click);
+    }
+}
+
 std::vector<Level::ObservedRope> PlayerAids::ObserveBoard() const {
     auto* stage = LiveStage();
-    if (!stage || !_asset || _stage < 0) return {};
-    return Level::ObserveRopes(_asset->data.stages[static_cast<std::size_t>(_stage)],
-                               stage->Ropes());
+    if (!stage || !_data || _stage < 0) return {};
+    return Level::ObserveRopes(_data->stages[static_cast<std::size_t>(_stage)], stage->Ropes());
 }
 
 glm::vec2 PlayerAids::ScreenOf(const glm::vec3& world) const {
@@ -325,10 +518,18 @@ void PlayerAids::OnHandleDropped(RopeHandle* handle, RopeHandleTarget* target) {
             if (to < 0 || slot >= _handleSockets.size()) return;
             const int from = _handleSockets[slot];
             _handleSockets[slot] = to;
+            const bool hinted = _hintTried && _hintTried->rope == static_cast<int>(i) &&
+                                _hintTried->end == e && _hintTried->target == to;
             _hintTried.reset();
             if (from == to) return;  // put back where it was: no move
-            _undo.push_back({static_cast<int>(i), e, to, from});
+            const Level::PuzzleMove move{static_cast<int>(i), e, to, from};
+            _undo.push_back(move);
+            _undoHinted.push_back(hinted);
             ++_moves;
+            if (_planner) _planner->Moved(move);
+            // The player moved on instead of taking moves back: the hint plans from here.
+            _offPlanDepth = -1;
+            _watchHinted = hinted;
             if (_guide == Guide::Board)
                 GuideStepDone(_levelNumber == 1 ? kGuideFirstLevel : kGuideSecondLevel);
             return;
@@ -355,8 +556,12 @@ void PlayerAids::OnCarryEnded(RopeHandle* handle, bool reached) {
     if (!reached || _undo.empty()) return;  // sent back: the move stays to be taken back
     const Level::PuzzleMove m = _undo.back();
     _undo.pop_back();
+    if (!_undoHinted.empty()) _undoHinted.pop_back();
     const std::size_t slot = 2 * static_cast<std::size_t>(m.rope) + static_cast<std::size_t>(m.end);
     if (slot < _handleSockets.size()) _handleSockets[slot] = m.from;
+    if (_planner) _planner->Moved({m.rope, m.end, m.from, m.target});
+    if (!OffPlanActive()) _offPlanDepth = -1;
+    _watchHinted = false;
     (void)handle;
     if (_moves > 0) --_moves;
 }
@@ -373,6 +578,8 @@ void PlayerAids::Back() {
     if (!CanGoBack()) return;
     _leaving = true;
     HideHint();
+    // Back from a made level: the menu's play button means the campaign again.
+    if (_generated) Level::ClearGeneratedRequest();
     if (_levelNumber > 0)
         Game::UISystem::Scripts::MainMenuPanel::ReturnToLevelOrder = _levelNumber - 1;
     Talwick::CustomSceneManager::LoadMainMenuScene();
@@ -396,6 +603,15 @@ void PlayerAids::ShowAid(const std::string& text) {
         guide->ShowHand(false);
         guide->SetText(text.empty() ? kPlanningText : text);
     }
+}
+
+void PlayerAids::OnHandleHeld() {
+    // The rule is shown on the board (the plug shakes, the ropes over it glow); said in words
+    // once, with the hint's hand on a move that frees the top rope.
+    if ((GuideSteps() & kGuideHeld) != 0) return;
+    const int done = GuideSteps();
+    Talwick::TalwickData::TalPlayerDataManager::SetIntPlayerPref(kGuideKey, done | kGuideHeld);
+    _teachHeld = true;  // shown once the touch is over (taking a plug hides every aid)
 }
 
 int PlayerAids::GuideSteps() {
@@ -470,7 +686,15 @@ void PlayerAids::StepHint() {
         const auto board = ObserveBoard();
         _planner->Observe(board);
         const auto overdue = _planner->Overdue(board);
-        if (!overdue.empty()) _planner->StillTangled(overdue);
+        if (!overdue.empty()) {
+            if (!BoardResting(kOverdueRest)) return;  // the stage may collect them yet
+            FoundOffPlan([this, overdue] { _planner->StillTangled(overdue); });
+        }
+        // Off the plan, a hint would show a move of a model the board does not follow.
+        if (OffPlanActive()) {
+            ShowOffPlan();
+            return;
+        }
         _planner->Start(_hintBudget);
         _hintSearchStarted = true;
     }
@@ -523,7 +747,7 @@ void PlayerAids::ShowPictureHint() {
     RopeHandleTargetColored* node = nullptr;
     for (RopeHandleTargetColored* n : picture->Handle2Targets()) {
         if (n->ColliderEnabled() &&
-            static_cast<int>(n->ColorKey()) / 2 == static_cast<int>(plugged->ColorKey()) / 2) {
+            RopeColorConfig::PlugsInto(plugged->ColorKey(), n->ColorKey())) {
             node = n;
             break;
         }
@@ -558,6 +782,7 @@ void PlayerAids::HideHint() {
     if (!shown) return;
     if (auto* guide = GuideUIController::Instance()) {
         guide->StopDrag();
+        guide->DoHandAnimation(GuideUIController::HandAnimationType::None);
         guide->ToggleVisibility(false);
     }
 }

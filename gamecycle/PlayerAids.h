@@ -7,6 +7,7 @@
 // the same snap as a player's drop, and a hint only shows a move, it never makes one.
 #pragma once
 
+#include <functional>
 #include <glm/glm.hpp>
 #include <memory>
 #include <optional>
@@ -34,15 +35,22 @@ namespace Game::LevelSystem {
 
 class PlayerAids : public Talwick::GameSystemBase<PlayerAids> {
 public:
-    enum class HintState { Hidden, Planning, Showing, NotFound };
+    // OffPlan: the board is not what the puzzle model expects (a hinted move was sent back, or
+    // ropes it frees stayed on the board), so the hand points at the undo button instead of
+    // showing a move the model would only repeat.
+    enum class HintState { Hidden, Planning, Showing, NotFound, OffPlan };
 
     // The guide's texts.
     static constexpr const char* kPlanningText = "Thinking...";
     static constexpr const char* kNotFoundText = "No hint found here: try undo or restart";
+    static constexpr const char* kOffPlanText = "The ropes did not go as planned: undo a move";
     // A board whose handles have rested this long past the stage's 0.75 s has been checked for
     // free ropes at least once: what it still holds, it holds.
     static constexpr double kRestBeforePlanning = 0.5;
-
+    // A rope the model calls free that the stage still holds once every handle has rested this
+    // long (seconds) is held by something the model does not see: the stage checks a resting
+    // board every 0.25 s from 0.75 s on.
+    static constexpr double kOverdueRest = 2.0;
     // The first-level guide, shown once per player: its texts, and the preference key of its
     // own that keeps which of its steps are done (bits: the first level's first move, the
     // second level's, the first cable plugged in).
@@ -50,15 +58,38 @@ public:
     static constexpr const char* kGuidePictureText = "Plug each cable into a node of its colour";
     static constexpr const char* kGuideKey = "tw_first_level_guide";
     static constexpr int kGuideFirstLevel = 1, kGuideSecondLevel = 2, kGuidePicture = 4;
+    // Taught once, the first time a plug is tried whose rope lies under another (bit 8 of the
+    // same key).
+    static constexpr const char* kGuideHeldText =
+        "This rope is under another: free the top one first";
+    static constexpr int kGuideHeld = 8;
+    // Taught once, when the first stage with a pinned plug starts (bit 16).
+    static constexpr const char* kGuidePinnedText = "A pinned plug stays put: move the others";
+    static constexpr int kGuidePinned = 16;
 
     void OnUpdate() override;
 
     // The bar's view of the level.
     int LevelNumber() const { return _levelNumber; }  // as the level map shows it, from 1
-    int StageNumber() const;                          // from 1; the last one after the stages
+    // "Level 4", "Endless 12", "Daily Jan 4": what the bar's title says.
+    const std::string& Title() const { return _title; }
+    // An endless level or the daily puzzle: made, not loaded from a file.
+    bool Generated() const { return _generated; }
+    int StageNumber() const;  // from 1; the last one after the stages
     int StageCount() const;
     int Moves() const { return _moves; }
     int Par() const { return _parKnown ? _par : -1; }  // -1 until the level tool's search is done
+    // What the cables draw ("Chevron"): the level's title, for the victory card.
+    std::string FigureName() const;
+    // Set once the picture has lit up: whether the level was won within its par, and the coins
+    // the win paid into the backpack (-1 before).
+    bool WonWithinPar() const { return _wonWithinPar; }
+    // The picture's nodes on the screen now (pixels, origin bottom left): the box of the figure
+    // the cables draw, none without a picture or a camera.
+    std::optional<std::pair<glm::vec2, glm::vec2>> FigureScreenBox() const;
+    // The node highest on the screen, for what rises from the figure; none without a picture.
+    engine::SceneObject* FigureTopNode() const;
+    int CoinsEarned() const { return _coinsEarned; }
     const std::vector<Level::PuzzleMove>& UndoMoves() const { return _undo; }
     // The running stage's board: the socket under each handle (-1: none), collected ropes.
     std::vector<Level::ObservedRope> ObserveBoard() const;
@@ -74,6 +105,23 @@ public:
     void Hint();
 
     HintState GetHintState() const { return _hintState; }
+    // The hand points at the undo button, which pulses (HintState::OffPlan).
+    bool UndoAdvised() const { return _hintState == HintState::OffPlan; }
+
+    // The board found off the plan: the undo depth to take it back to (-1: nothing to take
+    // back), and whether the model learns from what it saw. `hinted` says, per move since the
+    // stage began or a rope was last collected, whether the hand showed it.
+    struct OffPlanAdvice {
+        int depth = -1;
+        bool learn = false;
+    };
+    static OffPlanAdvice AdviseOffPlan(const std::vector<bool>& hinted);
+    // A hinted drag ended without landing: the game sent it back if it let go of the plug while
+    // the finger was still on the hint's way (within `near` of the path from the plug to the
+    // socket: refused at pick-up, or over-stretched on the way), or if the finger let go within
+    // `near` of the socket. Screen pixels.
+    static bool SentBack(glm::vec2 pointer, bool fingerDown, glm::vec2 from, glm::vec2 to,
+                         float near);
     // Where the hand starts and ends, in screen pixels, while a hint shows.
     glm::vec2 HintFrom() const { return _hintFrom; }
     glm::vec2 HintTo() const { return _hintTo; }
@@ -103,12 +151,14 @@ private:
     bool EndingStarted() const;
     void BeginStage(int index);
     void StepPar();
+    void RewardWin(const std::string& levelName);
     int SocketOf(const RopeHandleTarget* target) const;
     glm::vec2 ScreenOf(const glm::vec3& world) const;
 
     void OnHandleDropped(RopeHandle* handle, RopeHandleTarget* target);
     void OnCarryEnded(RopeHandle* handle, bool reached);
     void OnHandleSelected(RopeHandle* handle);
+    void OnHandleHeld();
     void StepHint();
     bool CameraStill();
     void ShowAid(const std::string& text);
@@ -117,9 +167,20 @@ private:
     void GuideStepDone(int step);
     void ShowPictureHint();
     void ShowHand();
+    // The board differs from the model; `learn` tells the model what the board did instead.
+    void FoundOffPlan(const std::function<void()>& learn);
+    // While the board is off the plan, the moves down to _offPlanDepth are to be taken back.
+    bool OffPlanActive() const {
+        return _offPlanDepth >= 0 && static_cast<int>(_undo.size()) > _offPlanDepth;
+    }
+    void ShowOffPlan();
+    void WatchHintedMove();
+    void ResolveTriedHint();
     void HideHint();
 
-    std::shared_ptr<const Level::LevelAsset> _asset;
+    std::shared_ptr<const Level::LevelData> _data;
+    bool _generated = false;
+    std::string _title;
     double _stageStart = 0.0;
     int _levelNumber = 0;
     int _stage = -1;
@@ -134,10 +195,14 @@ private:
     int _par = 0;
     bool _parKnown = false;
     bool _starChecked = false;
+    bool _wonWithinPar = false;
+    int _coinsEarned = -1;
 
     std::unique_ptr<Level::HintPlanner> _planner;
     enum class Guide { None, Board, Picture };
     Guide _guide = Guide::None;
+    bool _teachPinned = false;
+    bool _teachHeld = false;
     int _plugged = 0;
     std::string _hintText;
     HintState _hintState = HintState::Hidden;
@@ -152,6 +217,12 @@ private:
     std::size_t _hintBudget = Level::HintPlanner::kBudget;
     // A hinted move being tried: the finger took the hinted handle.
     std::optional<Level::PuzzleMove> _hintTried;
+    // A hinted move landed: once the board has rested, whatever it was to free must be gone.
+    bool _watchHinted = false;
+    // Per move of _undo: whether it was the move the hint showed.
+    std::vector<bool> _undoHinted;
+    // Off the plan: the undo depth the board is to be taken back to (-1: on the plan).
+    int _offPlanDepth = -1;
     glm::vec2 _lastPointer{0.0f};
     static constexpr int kStillFrames = 3;
     glm::vec3 _lastCamera{0.0f};
@@ -162,7 +233,7 @@ private:
     // The scene flow's restart opens the level panel itself once the scene is back.
     static inline bool restartOpensPanel_ = false;
 
-    engine::EventToken _dropToken = 0, _carryToken = 0, _selectToken = 0;
+    engine::EventToken _dropToken = 0, _carryToken = 0, _selectToken = 0, _heldToken = 0;
 };
 
 }  // namespace Game::LevelSystem

@@ -21,10 +21,7 @@
 namespace Game::Level {
 namespace {
 
-// A carried plug passing its rope's other plug nearer than this goes round it at this radius.
-constexpr float kSwingClearance = 0.5f;
-constexpr float kSwingRadius = 0.9f;
-
+using Game::RopeSystem::Scripts::RopeColorConfig;
 using Game::RopeSystem::Scripts::RopeController;
 using Game::RopeSystem::Scripts::RopeHandle;
 using Game::RopeSystem::Scripts::RopeHandleTargetColored;
@@ -160,46 +157,8 @@ bool Autoplayer::PlayStageMove(int stageIndex) {
             return glm::length(glm::vec2(p.x - goal.x, p.z - goal.z)) < 0.12f;
         };
     };
-    // Carried straight past its rope's other plug, a rope folds over that plug and drags along
-    // the board whatever lies beside it: a player swings the plug round instead.
-    const glm::vec3 from = handle->GetTransform().Position();
-    const glm::vec3 pivot =
-        (move->end == 0 ? rope->Handle2() : rope->Handle1())->GetTransform().Position();
-    const glm::vec2 a(from.x, from.z), b(target.x, target.z), k(pivot.x, pivot.z);
-    const glm::vec2 ab = b - a;
-    const float t = glm::dot(ab, ab) > 0.0f
-                        ? std::clamp(glm::dot(k - a, ab) / glm::dot(ab, ab), 0.0f, 1.0f)
-                        : 0.0f;
-    if (t > 0.0f && t < 1.0f && glm::length(a + t * ab - k) < kSwingClearance) {
-        glm::vec2 side(-ab.y, ab.x);
-        side /= glm::length(side);
-        if (glm::dot(a + t * ab - k, side) < 0.0f) side = -side;
-        const glm::vec3 via = pivot + glm::vec3(side.x, 0.0f, side.y) * kSwingRadius;
-        finger_.Press(Viewport(from));
-        finger_.Frame();
-        const glm::vec2 vf = Viewport(from), vv = Viewport(via), vt = Viewport(target);
-        for (int i = 1; i <= 6; ++i) {
-            finger_.Move(glm::mix(vf, vv, static_cast<float>(i) / 6.0f));
-            finger_.Frame();
-        }
-        const glm::vec3 viaAbove = via + glm::vec3(0.0f, 1.0f, 0.0f);
-        for (int i = 0; i < 120 && !near(viaAbove)(); ++i) {
-            finger_.Move(vv + glm::vec2(0.0f, (i % 2) * 1e-4f));
-            finger_.Frame();
-        }
-        for (int i = 1; i <= 6; ++i) {
-            finger_.Move(glm::mix(vv, vt, static_cast<float>(i) / 6.0f));
-            finger_.Frame();
-        }
-        for (int i = 0; i < 240 && !near(above)(); ++i) {
-            finger_.Move(vt + glm::vec2(0.0f, (i % 2) * 1e-4f));
-            finger_.Frame();
-        }
-        finger_.Release();
-        finger_.Frame();
-    } else {
-        Drag(from, target, near(above));
-    }
+    // Straight to the socket, as a finger drags: the rules say what that does.
+    Drag(handle->GetTransform().Position(), target, near(above));
     WaitUntil([&] { return handle->IsSettled(); }, 1.0);
     auto seen = Observe(stageIndex);
     const bool carried = seen[static_cast<std::size_t>(move->rope)].ends[move->end] == move->target;
@@ -249,7 +208,7 @@ bool Autoplayer::PlayPictureMove() {
     RopeHandleTargetColored* node = nullptr;
     for (RopeHandleTargetColored* n : picture->Handle2Targets()) {
         if (n->ColliderEnabled() &&
-            static_cast<int>(n->ColorKey()) / 2 == static_cast<int>(plugged->ColorKey()) / 2) {
+            RopeColorConfig::PlugsInto(plugged->ColorKey(), n->ColorKey())) {
             node = n;
             break;
         }

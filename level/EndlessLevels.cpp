@@ -1,17 +1,22 @@
-// The endless recipes: three ropes and short solutions at first, then more ropes, a second stage
-// and longer solutions, until the cap. Boards cycle through the shapes so that neighbouring
-// numbers look different.
+// The endless and daily recipes, the seeds tried for them, and the made level being played. The
+// endless tangle starts as big as the late campaign's and grows, a rope at a time, past the
+// finale's to a cap; boards cycle through the shapes and pictures through the figures, so that
+// neighbouring numbers look different.
 #include "level/EndlessLevels.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
+#include <map>
+#include <optional>
 
+#include "engine/core/Log.h"
 #include "level/LevelChecker.h"
+#include "level/PhysicalPlay.h"
+#include "level/PictureFigures.h"
 
 namespace Game::Level {
 namespace {
-
-int g_current = 0;
 
 // Every stage can be won within its par keeping plugs off the ropes they press on (the careful
 // planners' rule, PuzzleRules::plugsHoldDown). A stage whose every shortest solution lifts a rope
@@ -28,56 +33,211 @@ bool ParHoldsWithPlugsOnTop(const LevelData& level, const LevelReport& report) {
     return true;
 }
 
-StageRecipe Stage(int ropes, int minPar, int maxPar, int extra, BoardShape shape) {
-    return MakeStageRecipe(ropes, minPar, maxPar, extra, shape, false, 80);
+// A short climb: the game makes these while the player waits. A stage asked to walk (par above
+// its ropes) gets a single free socket, where ends must make room for each other: that is where
+// walks are found within a few tries.
+StageRecipe Stage(int ropes, int minPar, int maxPar, BoardShape shape) {
+    return MakeStageRecipe(ropes, minPar, maxPar, minPar > ropes ? 1 : 2, shape, false, 80);
 }
 
-}  // namespace
-
-LevelRecipe EndlessRecipe(int number) {
-    const int n = std::clamp(number, 1, kEndlessCap);
-    // The grids and the drawn shapes taken turn about; the ring and the U, whose tangles stay
-    // short, and the bridge, which needs a long climb, are left to the campaign.
+// The grids and the drawn shapes taken turn about; the ring and the U, whose tangles stay short,
+// and the bridge, which needs a long climb, are left to the campaign.
+BoardShape ShapeFor(int k) {
     static const BoardShape shapes[] = {BoardShape::Grid,    BoardShape::Cross,   BoardShape::Hex,
                                         BoardShape::LetterT, BoardShape::Diamond, BoardShape::Band,
                                         BoardShape::Tall,    BoardShape::LetterL, BoardShape::Wide};
     constexpr int kShapes = static_cast<int>(sizeof shapes / sizeof shapes[0]);
-    const BoardShape a = shapes[number % kShapes], b = shapes[(number + 4) % kShapes];
+    return shapes[((k % kShapes) + kShapes) % kShapes];
+}
+
+// The figures that can draw `cables` cables: no more strokes than that, lines long enough to be
+// halved into as many taut cables (see GeneratePicture), and nodes that stay apart on the
+// smallest screen once they are.
+std::vector<std::string> FiguresFor(int cables) {
+    static std::map<int, std::vector<std::string>> known;
+    if (auto it = known.find(cables); it != known.end()) return it->second;
+    std::vector<std::string> out;
+    for (const Figure& f : Figures()) {
+        if (static_cast<int>(f.strokes.size()) > cables || MostCables(f.name) < cables) continue;
+        engine::Random random(1);
+        if (!CrowdedNodes(GeneratePicture(f.name, cables, random)).empty()) continue;
+        out.push_back(f.name);
+    }
+    known[cables] = out;
+    return out;
+}
+
+// Stages along the ramp: three from the start, growing a rope or a walk every eight numbers.
+// Four ropes and a par of five is the most a stage is made with: longer walks take the generator
+// seconds, not milliseconds, to find, and with three walking stages most levels hook the real
+// ropes somewhere. From there the difficulty floor (EndlessFloor) keeps raising the bar.
+struct StageStep {
+    int ropes;
+    int minWalk, maxWalk;  // par above the ropes, from..to
+};
+struct Step {
+    int upTo;  // the last number of this step
+    std::vector<StageStep> stages;
+};
+const std::vector<Step>& Ramp() {
+    static const std::vector<Step> ramp = {
+        {7, {{3, 0, 1}, {3, 0, 1}, {4, 0, 1}}},
+        {15, {{3, 0, 1}, {4, 0, 1}, {4, 1, 1}}},
+        {23, {{4, 0, 1}, {4, 0, 1}, {4, 1, 1}}},
+        {kEndlessCap, {{4, 0, 1}, {4, 1, 1}, {4, 1, 1}}},
+    };
+    return ramp;
+}
+
+LevelRecipe RecipeFromRamp(int step, int variety, const std::string& name) {
+    const Step& s = Ramp()[static_cast<std::size_t>(step)];
     LevelRecipe recipe;
-    recipe.name = EndlessName(number);
-    if (n <= 8) {
-        recipe.stages = {Stage(3, 2, 3, 2, a)};
-    } else if (n <= 16) {
-        recipe.stages = {Stage(4, 3, 4, 2, a)};
-    } else if (n <= 28) {
-        recipe.stages = {Stage(3, 2, 3, 2, a), Stage(4, 3, 4, 2, b)};
-    } else {
-        recipe.stages = {Stage(4, 3, 4, 2, a), Stage(4, 4, 5, 1, b)};
+    recipe.name = name;
+    recipe.stages.clear();
+    int cables = 0;
+    for (std::size_t i = 0; i < s.stages.size(); ++i) {
+        const StageStep& st = s.stages[i];
+        BoardShape shape = ShapeFor(variety + 4 * static_cast<int>(i));
+        // The drawn shapes' arms and the narrow grids are too few sockets abreast for an end to
+        // walk round another with one free socket: a stage that must walk takes a broad grid.
+        static const BoardShape broad[] = {BoardShape::Grid, BoardShape::Hex, BoardShape::Diamond};
+        if (st.minWalk > 0) shape = broad[(variety + static_cast<int>(i)) % 3];
+        recipe.stages.push_back(
+            Stage(st.ropes, st.ropes + st.minWalk, st.ropes + st.maxWalk, shape));
+        cables += st.ropes;
+    }
+    const std::vector<std::string> figures = FiguresFor(cables);
+    if (!figures.empty()) {
+        recipe.figure = figures[static_cast<std::size_t>(variety) % figures.size()];
     }
     return recipe;
 }
 
-engine::Result<LevelData> MakeEndlessLevel(int number) {
-    if (number < 1) return engine::Result<LevelData>::Fail("endless levels count from 1");
-    const LevelRecipe recipe = EndlessRecipe(number);
-    // A seed whose search finds no stage to the recipe gives way to the next one: the number
-    // always names the same level, as the seeds are tried in order.
+int RampStep(int number) {
+    const int n = std::clamp(number, 1, kEndlessCap);
+    int step = 0;
+    while (Ramp()[static_cast<std::size_t>(step)].upTo < n) ++step;
+    return step;
+}
+
+constexpr std::uint64_t kSeedsTried = 24;
+
+// From this number on, the last stage of an endless level pins one rope end.
+constexpr int kFirstPinnedNumber = 8;
+
+// Pins the end of a stage's ropes whose pin lengthens the solution the most (by at most two
+// moves, so the stage stays within reach of its recipe), the first such end on a tie; a stage
+// where every pin leaves it unsolved or no longer keeps none.
+void PinOneEnd(StageData& stage) {
+    const PuzzleBoard board = PuzzleBoard::FromStage(stage);
+    const SolveResult free = Solve(board, PuzzleState::FromStage(stage));
+    if (!free.solved) return;
+    const int par = static_cast<int>(free.moves.size());
+    int best = -1, bestRope = -1, bestEnd = -1;
+    for (std::size_t r = 0; r < stage.ropes.size(); ++r) {
+        for (int e = 0; e < 2; ++e) {
+            StageData pinned = stage;
+            pinned.ropes[r].pinned = e;
+            const SolveResult s = Solve(board, PuzzleState::FromStage(pinned));
+            const int p = static_cast<int>(s.moves.size());
+            if (!s.solved || !s.optimal || p > par + 2 || p <= best) continue;
+            best = p;
+            bestRope = static_cast<int>(r);
+            bestEnd = e;
+        }
+    }
+    if (bestRope >= 0) stage.ropes[static_cast<std::size_t>(bestRope)].pinned = bestEnd;
+}
+
+// Seeds tried in order: the first that makes a level keeping every rule, at least as hard as
+// `floor`, and that the real ropes let be won within par, is the level. Where no seed reaches
+// the floor, the hardest of those that pass is taken.
+engine::Result<LevelData> MakeFromSeeds(const LevelRecipe& recipe, std::uint64_t seedBase,
+                                        double floor, bool pin, const MakeOptions& options) {
     std::string last;
-    for (std::uint64_t k = 0; k < 16; ++k) {
-        auto level = GenerateLevel(recipe, static_cast<std::uint64_t>(number) * 7919u + k);
+    std::optional<LevelData> hardest;
+    double hardestScore = -1.0;
+    for (std::uint64_t k = 0; k < kSeedsTried; ++k) {
+        auto level = GenerateLevel(recipe, seedBase + k);
         if (!level) {
             last = level.error();
             continue;
         }
-        CheckOptions options;
-        options.measureDifficulty = false;
-        LevelReport report = CheckLevel(level.value(), recipe.name, options);
-        if (report.Ok() && ParHoldsWithPlugsOnTop(level.value(), report)) return level;
-        last = report.Ok() ? "no stage within par with plugs kept off the ropes they press on"
-                           : report.problems.front();
+        if (pin) PinOneEnd(level.value().stages.back());
+        LevelReport report = CheckLevel(level.value(), recipe.name);
+        if (!report.Ok()) {
+            last = report.problems.front();
+            continue;
+        }
+        if (!ParHoldsWithPlugsOnTop(level.value(), report)) {
+            last = "no stage within par with plugs kept off the ropes they press on";
+            continue;
+        }
+        const double score = report.Difficulty();
+        if (score < floor && score <= hardestScore) continue;
+        if (options.physical) {
+            const bool echo = engine::Log::Echo();
+            engine::Log::SetEcho(false);
+            const AutoplayResult played = PlayWithPhysics(level.value(), 600.0);
+            engine::Log::SetEcho(echo);
+            if (!played.finished || played.moves > report.Par()) {
+                last = "the real ropes did not let it be won within par";
+                continue;
+            }
+        }
+        if (score >= floor) return level;
+        hardest = level.value();
+        hardestScore = score;
     }
-    return engine::Result<LevelData>::Fail("no endless level " + std::to_string(number) + ": " +
-                                           last);
+    if (hardest) return engine::Result<LevelData>::Ok(*hardest);
+    return engine::Result<LevelData>::Fail(last);
+}
+
+struct Request {
+    int endless = 0;
+    int daily = -1;
+};
+Request g_request;
+std::shared_ptr<const LevelData> g_made;
+int g_todayOverride = -1;
+
+// Days from 1970-01-01 of a civil date (proleptic Gregorian), exact for every year used here.
+int DaysFromCivil(int y, int m, int d) {
+    y -= m <= 2 ? 1 : 0;
+    const int era = (y >= 0 ? y : y - 399) / 400;
+    const int yoe = y - era * 400;
+    const int doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+}  // namespace
+
+double EndlessFloor(int number) {
+    const int n = std::clamp(number, 1, kEndlessCap);
+    return kEndlessFirstFloor +
+           (kEndlessCapFloor - kEndlessFirstFloor) * (n - 1) / static_cast<double>(kEndlessCap - 1);
+}
+
+LevelRecipe EndlessRecipe(int number) {
+    return RecipeFromRamp(RampStep(number), number, EndlessName(number));
+}
+
+engine::Result<LevelData> MakeEndlessLevel(int number, const MakeOptions& options) {
+    if (number < 1) return engine::Result<LevelData>::Fail("endless levels count from 1");
+    auto made = MakeFromSeeds(EndlessRecipe(number), static_cast<std::uint64_t>(number) * 7919u,
+                              EndlessFloor(number), number >= kFirstPinnedNumber, options);
+    // A number whose seeds all fail takes the ramp's step below (then the one below that): the
+    // player always gets a level, a little smaller than its neighbours.
+    for (int step = RampStep(number) - 1; !made && step >= 0; --step) {
+        made = MakeFromSeeds(RecipeFromRamp(step, number, EndlessName(number)),
+                             static_cast<std::uint64_t>(number) * 7919u, 0.0,
+                             number >= kFirstPinnedNumber, options);
+    }
+    if (!made)
+        return engine::Result<LevelData>::Fail("no endless level " + std::to_string(number) + ": " +
+                                               made.error());
+    return made;
 }
 
 std::string EndlessName(int number) {
@@ -96,12 +256,139 @@ int EndlessNumber(const std::string& name) {
     return n;
 }
 
-int CurrentEndlessNumber() {
-    return g_current;
+LevelRecipe DailyRecipe(int day) {
+    // The middle of the endless ramp: a puzzle for a few minutes, with a board, a figure and a
+    // step of the ramp that change from day to day.
+    const int step = 1 + (day % 2 + 2) % 2;
+    return RecipeFromRamp(step, day, DailyName(day));
 }
 
-void SetCurrentEndlessNumber(int number) {
-    g_current = std::max(0, number);
+engine::Result<LevelData> MakeDailyLevel(int day, const MakeOptions& options) {
+    if (day < 0) return engine::Result<LevelData>::Fail("daily puzzles start on 1970-01-01");
+    // Seeds of their own, far from the endless numbers'.
+    auto made =
+        MakeFromSeeds(DailyRecipe(day), 0x5EED0000u + static_cast<std::uint64_t>(day) * 104729u,
+                      0.0, true, options);
+    if (!made)
+        return engine::Result<LevelData>::Fail("no daily puzzle for " + DateOfDay(day) + ": " +
+                                               made.error());
+    return made;
+}
+
+std::string DailyName(int day) {
+    std::string date = DateOfDay(day);
+    date.erase(std::remove(date.begin(), date.end(), '-'), date.end());
+    return "Daily" + date;
+}
+
+int DailyDay(const std::string& name) {
+    if (name.rfind("Daily", 0) != 0 || name.size() != 13) return -1;
+    const std::string d = name.substr(5);
+    return DayFromDate(d.substr(0, 4) + "-" + d.substr(4, 2) + "-" + d.substr(6, 2));
+}
+
+int DayFromDate(const std::string& date) {
+    if (date.size() != 10 || date[4] != '-' || date[7] != '-') return -1;
+    for (std::size_t i : {0, 1, 2, 3, 5, 6, 8, 9}) {
+        if (date[i] < '0' || date[i] > '9') return -1;
+    }
+    const int y = std::stoi(date.substr(0, 4)), m = std::stoi(date.substr(5, 2)),
+              d = std::stoi(date.substr(8, 2));
+    if (y < 1970 || m < 1 || m > 12 || d < 1) return -1;
+    static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    if (d > kDays[m - 1] + (m == 2 && leap ? 1 : 0)) return -1;
+    return DaysFromCivil(y, m, d);
+}
+
+std::string DateOfDay(int day) {
+    // The inverse of DaysFromCivil.
+    const int z = day + 719468;
+    const int era = (z >= 0 ? z : z - 146096) / 146097;
+    const int doe = z - era * 146097;
+    const int yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const int doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const int mp = (5 * doy + 2) / 153;
+    const int d = doy - (153 * mp + 2) / 5 + 1;
+    const int m = mp + (mp < 10 ? 3 : -9);
+    const int y = yoe + era * 400 + (m <= 2 ? 1 : 0);
+    char text[48];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", y, m, d);
+    return text;
+}
+
+int Today() {
+    if (g_todayOverride >= 0) return g_todayOverride;
+    // The device's calendar: the date the player sees on their clock.
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+#if defined(_WIN32)
+    localtime_s(&local, &now);
+#else
+    localtime_r(&now, &local);
+#endif
+    return DaysFromCivil(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+}
+
+void SetTodayOverride(int day) {
+    g_todayOverride = std::max(-1, day);
+}
+
+void RequestEndless(int number) {
+    g_request = Request{std::max(0, number), -1};
+}
+
+void RequestDaily(int day) {
+    g_request = Request{0, std::max(-1, day)};
+}
+
+void ClearGeneratedRequest() {
+    g_request = Request{};
+    g_made.reset();
+}
+
+int CurrentEndlessNumber() {
+    return g_request.endless;
+}
+
+int CurrentDailyDay() {
+    return g_request.daily;
+}
+
+std::shared_ptr<const LevelData> MakeRequestedLevel(std::string* error) {
+    std::string name;
+    if (g_request.endless > 0) {
+        name = EndlessName(g_request.endless);
+    } else if (g_request.daily >= 0) {
+        name = DailyName(g_request.daily);
+    } else {
+        g_made.reset();
+        return nullptr;
+    }
+    if (g_made && g_made->name == name) return g_made;
+    auto made = g_request.endless > 0 ? MakeEndlessLevel(g_request.endless)
+                                      : MakeDailyLevel(g_request.daily);
+    if (!made) {
+        if (error) *error = made.error();
+        g_made.reset();
+        return nullptr;
+    }
+    g_made = std::make_shared<const LevelData>(made.value());
+    return g_made;
+}
+
+std::shared_ptr<const LevelData> CurrentGenerated() {
+    return g_request.endless > 0 || g_request.daily >= 0 ? g_made : nullptr;
+}
+
+DailyStreak DailyStreak::Won(int day) const {
+    if (day == lastWonDay) return *this;
+    if (day < lastWonDay) return *this;  // a clock set back keeps the streak it had
+    return DailyStreak{day, day == lastWonDay + 1 && lastWonDay >= 0 ? streak + 1 : 1};
+}
+
+int DailyStreak::Current(int today) const {
+    return lastWonDay >= 0 && today - lastWonDay <= 1 && today >= lastWonDay ? streak : 0;
 }
 
 }  // namespace Game::Level

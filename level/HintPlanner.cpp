@@ -19,6 +19,14 @@ void HintPlanner::Observe(const std::vector<ObservedRope>& ropes) {
     }
 }
 
+void HintPlanner::Moved(const PuzzleMove& move) {
+    PuzzleState& state = puzzle_.MutableState();
+    if (move.rope < 0 || move.rope >= state.RopeCount() || move.end < 0 || move.end > 1) return;
+    const PuzzleRope& rope = state.Ropes()[static_cast<std::size_t>(move.rope)];
+    if (rope.collected || rope.ends[move.end] == move.target) return;
+    state.ApplyMove(move);
+}
+
 void HintPlanner::Start(std::size_t budget) {
     search_ = std::make_unique<PlanSearch>(puzzle_, budget);
     status_ = Status::Planning;

@@ -30,6 +30,9 @@ public:
 
     // The board now: which socket each handle rests on (-1: none) and which ropes are collected.
     void Observe(const std::vector<ObservedRope>& ropes);
+    // A drop the game accepted, as it happened: moves are laid on top in the order they were
+    // made, which the board seen later (Observe) no longer tells.
+    void Moved(const PuzzleMove& move);
     // Ropes the model calls free (or collected) that the board still holds.
     std::vector<int> Overdue(const std::vector<ObservedRope>& ropes) const {
         return puzzle_.Overdue(ropes);

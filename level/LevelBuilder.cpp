@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "data/BoardTheme.h"
 #include "engine/camera/VirtualCamera.h"
 #include "engine/core/Runtime.h"
 #include "engine/physics/Layers.h"
@@ -49,6 +50,22 @@ MeshRenderer* Mesh(engine::SceneObject& o, Shape shape, glm::vec4 color) {
     return r;
 }
 
+// A pinned plug's pin: a steel shaft through the plug into the socket under a red head that
+// stands over the rope, and a red ring round the socket, so that a player sees at a glance, from
+// the stage camera straight above, that this end stays put.
+void BuildPin(engine::SceneObject& stage, glm::vec3 socket) {
+    constexpr float kShaft = 0.06f, kHeight = 0.75f, kHead = 0.3f;
+    engine::SceneObject* shaft = Child(stage, "Pin", socket + glm::vec3(0, kHeight * 0.5f, 0));
+    shaft->GetTransform().SetLocalScale({kShaft, kHeight, kShaft});
+    Mesh(*shaft, Shape::Cylinder, {0.75f, 0.77f, 0.8f, 1.0f});
+    engine::SceneObject* head = Child(*shaft, "Head", socket + glm::vec3(0, kHeight, 0));
+    head->GetTransform().SetLocalScale({kHead / kShaft, kHead / kHeight, kHead / kShaft});
+    Mesh(*head, Shape::Sphere, {0.85f, 0.12f, 0.1f, 1.0f});
+    engine::SceneObject* ring = Child(*shaft, "Ring", socket + glm::vec3(0, 0.03f, 0));
+    ring->GetTransform().SetLocalScale({0.75f / kShaft, 1.0f, 0.75f / kShaft});
+    Mesh(*ring, Shape::Ring, {0.85f, 0.12f, 0.1f, 1.0f});
+}
+
 }  // namespace
 
 Scripts::PictureView* BuildPicture(engine::SceneObject& parent, const PictureData& pic);
@@ -61,7 +78,7 @@ Scripts::LevelStage* BuildStage(engine::SceneObject& parent, const StageData& st
     engine::SceneObject* board =
         Child(*root, "Board", stage.boardPosition + glm::vec3(0, -0.05f, 0));
     board->GetTransform().SetLocalScale({stage.boardSize.x, 0.1f, stage.boardSize.y});
-    Mesh(*board, Shape::Box, stage.boardColor);
+    Mesh(*board, Shape::Box, Talwick::TalwickData::BoardThemes::BoardColorOr(stage.boardColor));
     // The ropes rest on the board.
     engine::ColliderDesc ground;
     ground.shape = engine::Shape::Plane();
@@ -97,6 +114,10 @@ Scripts::LevelStage* BuildStage(engine::SceneObject& parent, const StageData& st
             MeshRenderer* mesh = Mesh(*plug, Shape::Plug, {0.1f, 0.1f, 0.12f, 1.0f});
             handles[e] = h->AddComponent<RopeHandle>();
             handles[e]->SetMeshRenderer(mesh);
+            if (r.pinned == e) {
+                handles[e]->SetPinned(true);
+                BuildPin(*root, stage.SocketPosition(r.ends[e]));
+            }
         }
         handles[0]->SetCounterPart(handles[1]);
         handles[1]->SetCounterPart(handles[0]);
@@ -105,6 +126,14 @@ Scripts::LevelStage* BuildStage(engine::SceneObject& parent, const StageData& st
         auto* rope = ropeObject->AddComponent<RopeController>();
         rope->Configure(handles[0], handles[1], r.id, r.settings, r.layer, tube);
         rope->SetStartOffsets(layout[ropes.size()]);
+        // A short burst of sparks along the rope as it is gathered up: slow and small, so that
+        // they trace the rope rather than fly off it.
+        auto* burst = ropeObject->AddComponent<engine::render::ParticleEffect>();
+        burst->burstCount = 36;
+        burst->speed = 0.9f;
+        burst->lifetime = 0.4f;
+        burst->startSize = 0.09f;
+        rope->SetCollectBurst(burst);
         ropes.push_back(rope);
     }
     levelStage->SetRopes(ropes);
@@ -113,10 +142,10 @@ Scripts::LevelStage* BuildStage(engine::SceneObject& parent, const StageData& st
         Child(*root, "StageCamera", stage.boardPosition + stage.camera.position);
     camera->GetTransform().SetEulerAngles(stage.camera.rotation);
     camera->AddComponent<engine::VirtualCamera>()->fieldOfView = stage.camera.fieldOfView;
-    // The level file's height is for one screen; the framing fits the board to the one it is on.
-    camera->AddComponent<Scripts::StageCameraFraming>()->Configure(
-        stage.boardPosition + glm::vec3(stage.camera.position.x, 0.0f, stage.camera.position.z),
-        stage.boardSize, stage.camera.fieldOfView);
+    // The level file's height is for one screen; the framing fits the sockets to the one it is on.
+    const Scripts::StageCameraFraming::Frame2D frame = Scripts::StageCameraFraming::FrameOf(stage);
+    camera->AddComponent<Scripts::StageCameraFraming>()->Configure(frame.center, frame.size,
+                                                                   stage.camera.fieldOfView);
     levelStage->SetStageCamera(camera);
     return levelStage;
 }

@@ -15,7 +15,9 @@
 
 namespace Game::Level {
 
-inline constexpr int kLevelFileVersion = 1;
+// Version 2 adds pinned rope ends; version 1 files load as they always did.
+inline constexpr int kLevelFileVersion = 2;
+inline constexpr int kOldestLevelFileVersion = 1;
 
 struct CameraData {
     glm::vec3 position{0.0f, 10.0f, 0.0f};
@@ -36,6 +38,7 @@ struct RopeData {
     std::string id;        // "Rope01" .. "Rope10"
     int ends[2] = {0, 0};  // start sockets of Handle1 and Handle2
     int layer = 0;         // higher layers lie on top where ropes cross
+    int pinned = -1;       // the end (0: Handle1, 1: Handle2) pinned to its socket; -1: none
     RopeSettings settings;
 };
 

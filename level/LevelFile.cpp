@@ -275,6 +275,11 @@ StageData ReadStage(const Reader& r) {
         }
         rope.layer = rr.Integer("layer", 0);
         if (rope.layer < 0 || rope.layer > 15) rr.Fail("layer", "an integer from 0 to 15");
+        if (rr.Has("pinned")) {
+            rope.pinned = rr.Integer("pinned", -1);
+            if (rope.pinned != 0 && rope.pinned != 1)
+                rr.Fail("pinned", "the pinned end, 0 (Handle1) or 1 (Handle2)");
+        }
         rope.settings = ReadSettings(rr.Child("settings", false), defaults);
         s.ropes.push_back(rope);
     }
@@ -305,8 +310,9 @@ LevelData Read(const json& j, const std::string& file) {
     level.file = file;
     if (!r.Has("version")) r.Fail("version", "the format version (the field is required)");
     level.version = r.Integer("version", 0, true);
-    if (level.version != kLevelFileVersion) {
-        r.Fail("version", "version " + std::to_string(kLevelFileVersion) + ", found " +
+    if (level.version < kOldestLevelFileVersion || level.version > kLevelFileVersion) {
+        r.Fail("version", "version " + std::to_string(kOldestLevelFileVersion) + " to " +
+                              std::to_string(kLevelFileVersion) + ", found " +
                               std::to_string(level.version));
     }
     level.name = r.String("name", "", true);
@@ -329,6 +335,14 @@ LevelData Read(const json& j, const std::string& file) {
                              std::to_string(stages.size()));
     }
     for (const Reader& s : stages) level.stages.push_back(ReadStage(s));
+    // A reader of version 1 would move a pinned end: the file has to say it needs version 2.
+    for (const StageData& stage : level.stages) {
+        for (const RopeData& rope : stage.ropes) {
+            if (rope.pinned >= 0 && level.version < 2)
+                r.Fail("version",
+                       "version 2 for pinned rope ends, found " + std::to_string(level.version));
+        }
+    }
 
     Reader pic = r.Child("picture");
     level.picture.figure = pic.String("figure", "");
@@ -496,6 +510,7 @@ ojson WriteLevel(const LevelData& level) {
             rope["id"] = r.id;
             rope["ends"] = ojson::array({r.ends[0], r.ends[1]});
             rope["layer"] = r.layer;
+            if (r.pinned >= 0) rope["pinned"] = r.pinned;
             ojson own = WriteSettings(r.settings);
             ojson diff = ojson::object();
             for (auto it = own.begin(); it != own.end(); ++it) {

@@ -17,7 +17,6 @@ using RopeSystem::Scripts::RopeColors;
 constexpr float kSpacingX = 1.45f;
 constexpr float kSpacingZ = 1.4f;
 constexpr float kJitter = 0.16f;
-constexpr float kStageGap = 30.0f;  // boards far apart: no camera sees another stage's handles
 constexpr float kPi = 3.14159265f;
 // The drawn shapes' lattice: rows closer than the grid's, as on the diamond, so that a rope
 // reaches over two rows and ropes of neighbouring rows cross.
@@ -249,6 +248,8 @@ std::vector<glm::vec2> Sockets(BoardShape shape, int count, int ropes, engine::R
     return GridSockets(count, count <= 10 ? 3 : 4, kSpacingX, kSpacingZ, 0.2f, random);
 }
 
+}  // namespace
+
 CameraData StageCamera(const std::vector<glm::vec2>& sockets, glm::vec2& boardSize) {
     glm::vec2 lo(1e9f), hi(-1e9f);
     for (glm::vec2 s : sockets) {
@@ -267,8 +268,6 @@ CameraData StageCamera(const std::vector<glm::vec2>& sockets, glm::vec2& boardSi
     cam.fieldOfView = 60.0f;
     return cam;
 }
-
-}  // namespace
 
 namespace {
 
@@ -541,6 +540,56 @@ std::optional<StageData> GenerateStage(const StageRecipe& recipe, glm::vec3 boar
     return std::nullopt;
 }
 
+namespace {
+
+// A figure fitted to the wall: every cable shorter than the reach (a stroke of 3.1 gives nodes at
+// most 2.7 apart, as each is drawn back at least 0.2 from its stroke's end), within what the
+// picture camera shows.
+float FigureScale(const Figure& figure) {
+    float longest = 0.0f, extentX = 0.0f, extentY = 0.0f;
+    for (const Stroke& s : figure.strokes) {
+        longest = std::max(longest, glm::length(s.to - s.from));
+        extentX = std::max({extentX, std::abs(s.from.x), std::abs(s.to.x)});
+        extentY = std::max({extentY, std::abs(s.from.y), std::abs(s.to.y)});
+    }
+    return std::min({1.5f, 3.1f / longest, 2.8f / extentX, 3.0f / extentY});
+}
+
+// A hanging cable sags in a U below this length (the rope's 3.6 at the hanging scale of 0.35), so
+// a stroke is halved for one more cable only while both halves stay longer.
+constexpr float kShortestSplitCable = 1.25f;
+
+// The figure's strokes, the longest halved until there are `count` of them (as the Star's lines
+// are drawn in halves): a bigger tangle draws the same figure with more cables. Fewer than
+// `count` when the figure's lines are too short to carry that many taut cables.
+std::vector<Stroke> StrokesFor(const Figure& figure, int count, float scale) {
+    std::vector<Stroke> strokes = figure.strokes;
+    while (static_cast<int>(strokes.size()) < count) {
+        std::size_t longest = 0;
+        for (std::size_t i = 1; i < strokes.size(); ++i) {
+            if (glm::length(strokes[i].to - strokes[i].from) >
+                glm::length(strokes[longest].to - strokes[longest].from))
+                longest = i;
+        }
+        const Stroke s = strokes[longest];
+        if (glm::length(s.to - s.from) * scale < 2.0f * kShortestSplitCable) break;
+        const glm::vec2 middle = (s.from + s.to) * 0.5f;
+        strokes[longest] = {s.from, middle};
+        strokes.insert(strokes.begin() + static_cast<std::ptrdiff_t>(longest) + 1, {middle, s.to});
+    }
+    return strokes;
+}
+
+}  // namespace
+
+int MostCables(const std::string& figureName) {
+    for (const Figure& f : Figures()) {
+        if (f.name == figureName)
+            return static_cast<int>(StrokesFor(f, 1000, FigureScale(f)).size());
+    }
+    return 0;
+}
+
 PictureData GeneratePicture(const std::string& figureName, int strokes, engine::Random& random) {
     PictureData pic;
     const Figure* figure = nullptr;
@@ -562,22 +611,15 @@ PictureData GeneratePicture(const std::string& figureName, int strokes, engine::
     if (!figure) return pic;
     pic.figure = figure->name;
 
-    // Fit the figure to the wall and keep every cable shorter than the reach: a stroke of 3.1
-    // gives nodes at most 2.7 apart, as each is drawn back at least 0.2 from its stroke's end.
-    float longest = 0.0f, extentX = 0.0f, extentY = 0.0f;
-    for (const Stroke& s : figure->strokes) {
-        longest = std::max(longest, glm::length(s.to - s.from));
-        extentX = std::max({extentX, std::abs(s.from.x), std::abs(s.to.x)});
-        extentY = std::max({extentY, std::abs(s.from.y), std::abs(s.to.y)});
-    }
-    const float scale = std::min({1.5f, 3.1f / longest, 2.8f / extentX, 3.0f / extentY});
+    const float scale = FigureScale(*figure);
+    const std::vector<Stroke> lines = StrokesFor(*figure, strokes, scale);
     // Strokes of a polyline meet at its corners, where the second node of one stroke and the
     // first of the next would sit on top of each other: each node is drawn back along its stroke
     // until it stands clear of every other node (or keeps only a short cable between its two).
-    const std::size_t n = figure->strokes.size();
+    const std::size_t n = lines.size();
     std::vector<float> inset(n * 2, 0.2f);
     auto nodeAt = [&](std::size_t k) {
-        const Stroke& s = figure->strokes[k / 2];
+        const Stroke& s = lines[k / 2];
         glm::vec2 a = s.from * scale, b = s.to * scale;
         glm::vec2 dir = glm::normalize(b - a);
         return k % 2 == 0 ? a + dir * inset[k] : b - dir * inset[k];
@@ -590,7 +632,7 @@ PictureData GeneratePicture(const std::string& figureName, int strokes, engine::
                 // Two nodes of one stroke only come nearer by drawing them back.
                 if (i / 2 == k / 2 || glm::length(nodeAt(i) - nodeAt(k)) >= kClear) continue;
                 for (std::size_t j : {i, k}) {
-                    const Stroke& s = figure->strokes[j / 2];
+                    const Stroke& s = lines[j / 2];
                     const float room = glm::length(s.to - s.from) * scale * 0.4f;
                     if (inset[j] + 0.03f <= room) {
                         inset[j] += 0.03f;

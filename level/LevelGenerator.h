@@ -72,7 +72,16 @@ engine::Result<LevelData> GenerateLevel(const LevelRecipe& recipe, std::uint64_t
 // One stage on a board at `boardPosition`.
 std::optional<StageData> GenerateStage(const StageRecipe& recipe, glm::vec3 boardPosition,
                                        engine::Random& random, int* par = nullptr);
+// A named figure with fewer strokes than `strokes` is drawn with its longest strokes halved, so
+// that a bigger tangle can draw it too, as long as every cable still hangs taut.
 PictureData GeneratePicture(const std::string& figure, int strokes, engine::Random& random);
+// The most cables the named figure can be drawn with that way; 0 for no such figure.
+int MostCables(const std::string& figure);
+
+// Stages lie this far apart along x, so that no camera sees another stage's handles.
+inline constexpr float kStageGap = 30.0f;
+// The board sized to its sockets (with a margin) and the camera looking straight down on it.
+CameraData StageCamera(const std::vector<glm::vec2>& sockets, glm::vec2& boardSize);
 
 const char* ShapeName(BoardShape shape);
 

@@ -6,6 +6,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/PhysicsService.h"
+#include "level/PuzzleModel.h"
 #include "ropes/RopeController.h"
 #include "ropes/RopeHandle.h"
 
@@ -30,7 +31,11 @@ std::vector<RopeController*> LevelStage::Ropes() const {
 }
 
 engine::RopeSolver& LevelStage::Solver() {
-    if (!_solver) _solver = &engine::PhysicsService::Get().CreateSolver();
+    if (!_solver) {
+        _solver = &engine::PhysicsService::Get().CreateSolver();
+        // Reported out to the clearance, so that every pair the puzzle counts as touching is.
+        _solver->contactReportDistance = Game::Level::kTouchClearance;
+    }
     return *_solver;
 }
 
@@ -90,24 +95,50 @@ bool LevelStage::RecentlyCollided(const RopeController* rope) const {
 
 void LevelStage::OnParticleContacts(engine::RopeSolver& solver,
                                     const std::vector<engine::ParticleContact>& contacts) {
+    // Asleep, the solver raises its last report again, unchanged: what it says is known.
+    if (solver.IsAsleep() && _reportKnownAsleep) {
+        _recentCollisionTimestamp = engine::GameTime().time;
+        return;
+    }
+    _reportKnownAsleep = solver.IsAsleep();
     // Every report replaces the last one, an empty report too.
     _ropesRecentlyCollided.clear();
     _recentCollisionTimestamp = engine::GameTime().time;
     const auto simplices = solver.Simplices();
+    const auto positions = solver.Positions();
     for (const engine::ParticleContact& contact : contacts) {
-        if (!(contact.distance < kContactDistance)) continue;
-        auto actorOf = [&](std::int32_t simplex) -> engine::SolverRope* {
+        // Where a segment's two particles are listed, or -1 when the simplex is not the solver's.
+        auto segmentOf = [&](std::int32_t simplex) -> int {
             int start = 0, size = 0;
             solver.SimplexRange(simplex, start, size);
-            if (start < 0 || start >= static_cast<int>(simplices.size())) return nullptr;
-            return solver.ParticleActor(simplices[static_cast<std::size_t>(start)]);
+            if (start < 0 || size < 2 || start + 1 >= static_cast<int>(simplices.size())) return -1;
+            for (int k = start; k < start + 2; ++k) {
+                const std::int32_t particle = simplices[static_cast<std::size_t>(k)];
+                if (particle < 0 || particle >= static_cast<int>(positions.size())) return -1;
+            }
+            return start;
         };
-        engine::SolverRope* a = actorOf(contact.bodyA);
-        engine::SolverRope* b = actorOf(contact.bodyB);
+        const int sa = segmentOf(contact.bodyA);
+        const int sb = segmentOf(contact.bodyB);
+        if (sa < 0 || sb < 0) continue;
+        auto across = [&](int listed) {
+            const glm::vec3& p =
+                positions[static_cast<std::size_t>(simplices[static_cast<std::size_t>(listed)])];
+            return glm::vec2(p.x, p.z);
+        };
+        const int pa = simplices[static_cast<std::size_t>(sa)];
+        const int pb = simplices[static_cast<std::size_t>(sb)];
+        engine::SolverRope* a = solver.ParticleActor(pa);
+        engine::SolverRope* b = solver.ParticleActor(pb);
         auto* ra = a ? static_cast<RopeController*>(a->User()) : nullptr;
         auto* rb = b ? static_cast<RopeController*>(b->User()) : nullptr;
         if (!ra || !rb) continue;
         if (&ra->Owner() == &rb->Owner()) continue;  // a rope touching itself
+        // Seen from above, as the rules see the ropes: a rope sagging beside another, or lying
+        // over it, is as near as its line across the board says.
+        const float gap =
+            Game::Level::GapAcross(across(sa), across(sa + 1), across(sb), across(sb + 1));
+        if (!(gap < Game::Level::kTouchClearance)) continue;
         _ropesRecentlyCollided.insert(ra);
         _ropesRecentlyCollided.insert(rb);
     }

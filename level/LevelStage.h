@@ -24,7 +24,8 @@ public:
     static constexpr float _recentCollisionExpireDurationInSeconds = 0.5f;
     static constexpr float kUntangleStartDelay = 2.0f;
     static constexpr float kUntangleCheckInterval = 0.25f;
-    static constexpr float kContactDistance = 0.01f;
+    // Two ropes touch when their centre lines come nearer than the puzzle's clearance
+    // (Game::Level::kTouchClearance): a reported contact's surface gap plus both radii.
 
     void LoadFields(const engine::Fields& fields) override;
     void Update() override;
@@ -65,6 +66,9 @@ private:
     double _lastUntangleCheckTimestamp = 0.0;
     double _stageStartTimestamp = 0.0;
     double _recentCollisionTimestamp = 0.0;
+    // The latest report came from the solver asleep: the reports after it, until it wakes, are
+    // the same.
+    bool _reportKnownAsleep = false;
     bool _untangleTestDisabled = true;
     engine::EventToken _contactToken = 0;
     std::vector<std::pair<RopeController*, engine::EventToken>> _collectedTokens;

@@ -21,4 +21,11 @@ inline constexpr float kOnSocket = 0.3f;
 std::vector<ObservedRope> ObserveRopes(
     const StageData& stage, const std::vector<RopeSystem::Scripts::RopeController*>& ropes);
 
+// The puzzle's pick-up rule on the board as it stands: the ropes that cross `rope` and lie above
+// it (a higher layer), each rope a straight line between its handles where they are now. A rope
+// held down by none may be carried; collected and hanging ropes hold nothing down.
+std::vector<RopeSystem::Scripts::RopeController*> RopesHoldingDown(
+    const std::vector<RopeSystem::Scripts::RopeController*>& ropes,
+    const RopeSystem::Scripts::RopeController& rope);
+
 }  // namespace Game::Level

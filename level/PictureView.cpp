@@ -2,6 +2,7 @@
 #include "level/PictureView.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "camera/TalCameraManager.h"
 #include "engine/camera/VirtualCamera.h"
@@ -13,6 +14,7 @@
 #include "ropes/RopeHandle.h"
 #include "ropes/RopeHandleTargetColored.h"
 #include "ui/TalUIManager.h"
+#include "ui/screens/GameUiLayout.h"
 
 namespace Game::Level::Scripts {
 
@@ -63,11 +65,38 @@ void PictureView::SetFollowOffset(const glm::vec3& offset) {
     if (auto* vcam = _cameraTransposer.Get()) vcam->followOffset = offset;
 }
 
+void PictureView::PlanNodes(const std::vector<RopeController*>& ropesInOrder, bool follow) {
+    _plannedNodes.clear();
+    for (std::size_t i = 0; i < ropesInOrder.size(); ++i)
+        _plannedNodes.emplace_back(ropesInOrder[i], static_cast<int>(i));
+    _followPlan = follow;
+}
+
+RopeHandleTargetColored* PictureView::NodeFor(const RopeController* rope) const {
+    int index = _handle1TargetIndex;
+    if (_followPlan) {
+        for (const auto& [planned, node] : _plannedNodes) {
+            if (planned == rope) index = node;
+        }
+    }
+    return index < static_cast<int>(_handle1Targets.size())
+               ? _handle1Targets[static_cast<std::size_t>(index)].Get()
+               : nullptr;  // content rule broken
+}
+
+std::optional<glm::vec4> PictureView::PlannedColorOf(const RopeController* rope) const {
+    if (!_followPlan) return std::nullopt;
+    for (const auto& [planned, node] : _plannedNodes) {
+        if (planned != rope || node >= static_cast<int>(_handle1Targets.size())) continue;
+        if (const RopeHandleTargetColored* n =
+                _handle1Targets[static_cast<std::size_t>(node)].Get())
+            return n->Color();
+    }
+    return std::nullopt;
+}
+
 void PictureView::AddRope(RopeController* rope) {
-    RopeHandleTargetColored* node =
-        _handle1TargetIndex < static_cast<int>(_handle1Targets.size())
-            ? _handle1Targets[static_cast<std::size_t>(_handle1TargetIndex)].Get()
-            : nullptr;  // content rule broken
+    RopeHandleTargetColored* node = NodeFor(rope);
     // The cable appears where it hangs, already in its node's colour.
     if (node) rope->HangFrom(node->GetTransform().Position(), node->Color());
     rope->RestoreForHanging();
@@ -117,6 +146,45 @@ void PictureView::OnAllStageCablesConnected() {
     StageCablesConnected.Raise();
 }
 
+glm::vec3 PictureView::LitFollowOffset(const glm::vec3& base) const {
+    glm::vec3 pulled = base + glm::vec3(0.0f, 0.0f, -kZoomBack);
+    const engine::SceneObject* camera = _camera.Get();
+    const auto* vcam = _cameraTransposer.Get();
+    if (!camera || !vcam) return pulled;
+    // The figure: the box of its nodes, in the plane they stand in.
+    glm::vec3 lo(1e9f), hi(-1e9f);
+    for (const auto* targets : {&_handle1Targets, &_handle2Targets}) {
+        for (const auto& n : *targets) {
+            if (const auto* node = n.Get()) {
+                lo = glm::min(lo, node->GetTransform().Position());
+                hi = glm::max(hi, node->GetTransform().Position());
+            }
+        }
+    }
+    if (lo.x > hi.x) return pulled;
+    const auto& screen = engine::Runtime::Current().screen;
+    const glm::ivec2 px(std::max(screen.width, 1), std::max(screen.height, 1));
+    const float aspect = static_cast<float>(px.x) / static_cast<float>(px.y);
+    const auto band = Game::UISystem::Scripts::GameUiLayout::LitFigureBand(px);
+    // The camera looks along +z (the picture camera's rotation is the level's and straight at
+    // the wall): at distance d it sees 2 d tan(fov / 2) high. Far enough back that the figure
+    // fits its band and the width, never nearer than the plain pull-back.
+    const float tanHalf = std::tan(glm::radians(vcam->fieldOfView) * 0.5f);
+    const glm::vec3 root = Owner().GetTransform().Position();
+    const float figureZ = 0.5f * (lo.z + hi.z);
+    float distance = figureZ - (root.z + pulled.z);
+    distance = std::max(distance, (hi.y - lo.y) / (2.0f * tanHalf * (band.hi.y - band.lo.y)));
+    distance =
+        std::max(distance, (hi.x - lo.x) / (2.0f * tanHalf * aspect * (band.hi.x - band.lo.x)));
+    // Then shifted so that the figure's middle stands in the band's middle.
+    const float halfHeight = distance * tanHalf;
+    const glm::vec2 middle = 0.5f * (band.lo + band.hi);
+    const glm::vec3 eye(0.5f * (lo.x + hi.x) - (middle.x - 0.5f) * 2.0f * halfHeight * aspect,
+                        0.5f * (lo.y + hi.y) - (middle.y - 0.5f) * 2.0f * halfHeight,
+                        figureZ - distance);
+    return eye - root;
+}
+
 void PictureView::StartFinalAnimation() {
     if (_pictureViewRoutine) StopRoutine(_pictureViewRoutine);
     _pictureViewRoutine = StartRoutine(PictureViewRoutine());
@@ -131,13 +199,12 @@ engine::Routine PictureView::PictureViewRoutine() {
     if (auto* cameras = TalwickCamera::TalCameraManager::Instance())
         cameras->TogglePostProcess(true);
     _cameraZoomTween.Kill();
-    _cameraZoomTween =
-        engine::Tween::Value(0.0f, 1.0f, kZoomDuration,
-                             [this, base](float x) {
-                                 SetFollowOffset(base + glm::vec3(0.0f, 0.0f, -kZoomBack) * x);
-                             })
-            .SetEase(engine::Ease::InOutSine)
-            .SetLink(*this);
+    _cameraZoomTween = engine::Tween::Value(0.0f, 1.0f, kZoomDuration,
+                                            [this, base, lit = LitFollowOffset(base)](float x) {
+                                                SetFollowOffset(glm::mix(base, lit, x));
+                                            })
+                           .SetEase(engine::Ease::InOutSine)
+                           .SetLink(*this);
     co_await engine::WaitForSeconds{kFlickerStart};
     for (int i = 0; i < kFlickerCount; ++i) {
         if (!_allCollectedRopes.empty()) {
@@ -154,7 +221,9 @@ engine::Routine PictureView::PictureViewRoutine() {
         if (engine::IsLive(r)) r->Enlighten();
     }
     TalwickFeedback::PlayFeedback::Play(TalwickFeedback::PlayFeedback::Moment::PictureLit);
-    co_await engine::NextFrame{};
+    _lit = true;
+    PictureLit.Raise();
+    co_await engine::WaitForSeconds{kLitHold};
     CompleteLevel();
     _pictureViewRoutine = 0;
 }

@@ -43,6 +43,14 @@ float SegmentSegment(glm::vec2 a, glm::vec2 b, glm::vec2 c, glm::vec2 d) {
     return EndsToSegments(a, b, c, d);
 }
 
+}  // namespace
+
+float GapAcross(glm::vec2 a0, glm::vec2 a1, glm::vec2 b0, glm::vec2 b1) {
+    return SegmentSegment(a0, a1, b0, b1);
+}
+
+namespace {
+
 int Heuristic(const PuzzleBoard& board, const PuzzleState& s) {
     const auto& ropes = s.Ropes();
     std::vector<char> matched(ropes.size(), 0);
@@ -135,6 +143,7 @@ PuzzleState PuzzleState::FromStage(const StageData& stage) {
         p.ends[0] = r.ends[0];
         p.ends[1] = r.ends[1];
         p.layer = r.layer;
+        p.pinned = r.pinned;
         ropes.push_back(p);
     }
     return PuzzleState(std::move(ropes));
@@ -180,6 +189,7 @@ bool PuzzleState::IsLegal(const PuzzleBoard& board, const PuzzleMove& m) const {
     if (m.target < 0 || m.target >= board.SocketCount()) return false;
     if (!IsMovable(board, m.rope)) return false;
     const PuzzleRope& r = ropes_[static_cast<std::size_t>(m.rope)];
+    if (m.end == r.pinned) return false;
     if (RopeAt(m.target) >= 0) return false;
     return board.InReach(m.target, r.ends[1 - m.end]);
 }
@@ -190,6 +200,7 @@ std::vector<PuzzleMove> PuzzleState::LegalMoves(const PuzzleBoard& board) const 
         if (!IsMovable(board, i)) continue;
         const PuzzleRope& r = ropes_[static_cast<std::size_t>(i)];
         for (int e = 0; e < 2; ++e) {
+            if (e == r.pinned) continue;
             for (int t = 0; t < board.SocketCount(); ++t) {
                 if (RopeAt(t) >= 0) continue;
                 if (board.InReach(t, r.ends[1 - e])) out.push_back({i, e, t, r.ends[e]});

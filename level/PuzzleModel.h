@@ -28,10 +28,19 @@ namespace Game::Level {
 // the level checker and the game's finger (RopeManager's _maxRopeLength) all read.
 inline constexpr float kRopeReach = 3.0f;
 
+// Two ropes whose centre lines come nearer than this across the board touch: the one figure the
+// puzzle's rules and the stage's check on the real ropes (level/LevelStage, which measures the
+// segments of each solver contact seen from above) both read.
+inline constexpr float kTouchClearance = 0.3f;
+
+// How far apart two straight pieces of rope lie across the board (0 where they cross): the
+// measure the rules compare with kTouchClearance, for the model's lines and the real ropes' alike.
+float GapAcross(glm::vec2 a0, glm::vec2 a1, glm::vec2 b0, glm::vec2 b1);
+
 struct PuzzleRules {
-    float reach = kRopeReach;     // greatest distance from a socket to the other end's handle
-    float handleHeight = 0.25f;   // a settled handle rests this far above its socket
-    float touchClearance = 0.3f;  // lines nearer than this count as touching
+    float reach = kRopeReach;    // greatest distance from a socket to the other end's handle
+    float handleHeight = 0.25f;  // a settled handle rests this far above its socket
+    float touchClearance = kTouchClearance;  // lines nearer than this count as touching
     // A plug resting nearer than this to another rope's line lies over it or under it, as if the
     // two crossed there (the higher layer on top): the ropes' contact distance, two radii of
     // 0.06, and a little room. The level rules leave it out (par, the checker, the generator);
@@ -44,6 +53,7 @@ struct PuzzleRope {
     int ends[2] = {0, 0};  // sockets of Handle1 and Handle2
     int layer = 0;
     bool collected = false;
+    int pinned = -1;  // the end that never leaves its socket (0 or 1); -1: both move
 };
 
 // One drop on the board. `from` is where the handle rested before (-1 when unknown); the game

@@ -12,6 +12,17 @@
 
 namespace Game::Level::Scripts {
 
+StageCameraFraming::Frame2D StageCameraFraming::FrameOf(const Game::Level::StageData& stage) {
+    if (stage.sockets.empty()) return {stage.boardPosition, stage.boardSize};
+    glm::vec2 lo = stage.sockets.front(), hi = lo;
+    for (const glm::vec2& s : stage.sockets) {
+        lo = glm::min(lo, s);
+        hi = glm::max(hi, s);
+    }
+    const glm::vec2 mid = 0.5f * (lo + hi);
+    return {stage.boardPosition + glm::vec3(mid.x, 0.0f, mid.y), hi - lo + 2.0f * kSocketPad};
+}
+
 void StageCameraFraming::Configure(const glm::vec3& boardCenter, const glm::vec2& boardSize,
                                    float fieldOfView) {
     _boardCenter = boardCenter;
@@ -23,9 +34,8 @@ void StageCameraFraming::Configure(const glm::vec3& boardCenter, const glm::vec2
 float StageCameraFraming::HeightFor(int width, int height) const {
     const float w = static_cast<float>(std::max(width, 1));
     const float h = static_cast<float>(std::max(height, 1));
-    // The level bar's strips, in pixels: the UI canvas fits its reference size to the screen.
-    const glm::vec2 reference = engine::ui::Canvas::kReferenceSize;
-    const float uiScale = std::min(w / reference.x, h / reference.y);
+    // The level bar's strips, in pixels, at the scale the UI canvas takes on this screen.
+    const float uiScale = engine::ui::Canvas::ScaleFor({w, h});
     using Game::UISystem::Scripts::LevelBar;
     const float strips = (LevelBar::kTopBarHeight + LevelBar::kBottomBarHeight) * uiScale;
     const float freeHeight = std::max(h - strips, 0.25f * h) / h;  // share of the view's height

@@ -6,6 +6,7 @@
 #include "engine/render/RenderSettings.h"
 #include "level/LevelStage.h"
 #include "level/PictureView.h"
+#include "ropes/RopeColours.h"
 #include "ropes/RopeController.h"
 
 namespace Game::Level::Scripts {
@@ -15,6 +16,14 @@ void TanglewireLevelBehaviour::Configure(std::vector<LevelStage*> stages, Pictur
     _levelStages.assign(stages.begin(), stages.end());
     _pictureView = picture;
     _light = light;
+    if (picture) {
+        std::vector<RopeController*> ropes;
+        for (LevelStage* stage : stages) {
+            if (!stage) continue;
+            for (RopeController* rope : stage->Ropes()) ropes.push_back(rope);
+        }
+        picture->PlanNodes(ropes, Game::RopeSystem::Scripts::RopeColours::Enabled());
+    }
 }
 
 void TanglewireLevelBehaviour::OnDestroy() {

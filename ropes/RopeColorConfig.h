@@ -44,6 +44,13 @@ public:
     // Colours compare as RGBA vectors: equal when the squared distance is below 1e-10, so the two
     // names of a pair are the same colour.
     static bool SameColor(const glm::vec4& a, const glm::vec4& b);
+
+    // The plugging rule: a cable plugs into a node of its colour, whichever name of the pair each
+    // has (Purple and Purple2 are one colour). The game's drop, the hint and the autoplayer all
+    // ask this one function, so what the player may do and what the aids suggest cannot drift.
+    static constexpr bool PlugsInto(RopeColors cable, RopeColors node) {
+        return static_cast<int>(cable) / 2 == static_cast<int>(node) / 2;
+    }
 };
 
 }  // namespace Game::RopeSystem::Scripts

@@ -1,6 +1,7 @@
 // Rope controllers.
 #include "ropes/RopeController.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/ComponentRegistry.h"
@@ -11,6 +12,7 @@
 #include "engine/render/Material.h"
 #include "feedback/PlayFeedback.h"
 #include "level/LevelStage.h"
+#include "level/PuzzleModel.h"
 #include "ropes/RopeHandle.h"
 
 namespace Game::RopeSystem::Scripts {
@@ -37,7 +39,10 @@ void RopeController::Configure(RopeHandle* handle1, RopeHandle* handle2, std::st
     _settings = settings;
     _layer = layer;
     _ropeMeshRenderer = mesh;
-    if (mesh) mesh->radius = settings.radius;
+    if (mesh) {
+        mesh->radius = settings.radius * kBoardDrawnThickness;
+        mesh->gapsUnderCrossings = true;
+    }
 }
 
 void RopeController::Awake() {
@@ -76,6 +81,21 @@ void RopeController::BuildRope() {
     _rope->AddAttachment(0, h1->Body(), engine::AttachmentMode::Static);
     _rope->AddAttachment(n - 1, h2->Body(), engine::AttachmentMode::Static);
     _rope->UpdateStretchingScale(_rope->CurrentLength());
+    EndRideOnceSettled();
+}
+
+void RopeController::RideOver(std::uint32_t rank) {
+    if (_rope) _rope->SetRideRank(rank);
+}
+
+void RopeController::EndRideOnceSettled() {
+    // Once it has come down on top of what it crosses, it meets the others as an equal again.
+    if (_rope->RideRank() == 0) return;
+    RopeHandle* h1 = _handle1.Get();
+    RopeHandle* h2 = _handle2.Get();
+    if (!h1 || !h2 || !h1->IsSettled() || !h2->IsSettled()) return;
+    const double since = std::max(h1->SettleTimestamp(), h2->SettleTimestamp());
+    if (engine::GameTime().time - since > kRideSettleSeconds) _rope->SetRideRank(0);
 }
 
 void RopeController::Initialize(const glm::vec4& color) {
@@ -103,6 +123,11 @@ void RopeController::SetRopeBaseColor(const glm::vec4& color) {
     }
 }
 
+void RopeController::SetBoardColor(const glm::vec4& color) {
+    SetRopeBaseColor(color);
+    if (_rope) _rope->SetTensionBaseColor(color);
+}
+
 void RopeController::OnRopeColorUpdated(const glm::vec4& newColor) {
     if (auto* h = Handle1()) h->SetRopePartColor(newColor);
     if (auto* h = Handle2()) h->SetRopePartColor(newColor);
@@ -114,18 +139,72 @@ void RopeController::Update() {
     _rope->UpdateStretchingScale(_rope->CurrentLength());
 }
 
+float RopeController::WarningGrade() const {
+    if (!_rope || _isHanged || _isCollectionStarted || !_rope->TearingEnabled()) return 0.0f;
+    float grade = 0.0f;
+    // A plug in the hand or on its way (its snap, a send-back, an undo's carry): the rope's
+    // reach between its plugs. Resting plugs are within reach by the rules, warned of nothing.
+    RopeHandle* h1 = Handle1();
+    RopeHandle* h2 = Handle2();
+    if (h1 && h2 && (!h1->IsSettled() || !h2->IsSettled())) {
+        const float apart =
+            glm::length(h1->GetTransform().Position() - h2->GetTransform().Position());
+        const float from = kWarnFromReach * Game::Level::kRopeReach;
+        const float to = Game::Level::kRopeReach + kRedPastReach;
+        grade = glm::clamp((apart - from) / (to - from), 0.0f, 1.0f);
+    }
+    const float limit = _rope->TensionLimit();
+    if (limit > 0.0f) {
+        const float strain = _rope->MaxSegmentForce() / limit;
+        grade = std::max(
+            grade, glm::clamp((strain - kWarnFromTension) / (1.0f - kWarnFromTension), 0.0f, 1.0f));
+    }
+    return grade;
+}
+
+void RopeController::ShowWarning() {
+    // Drawn over the tension colour the solver gives the material each substep: graded, from
+    // the rope's own colour.
+    const float grade = WarningGrade();
+    if (grade <= 0.0f && _warningShown <= 0.0f) return;
+    _warningShown = grade;
+    const glm::vec4 color = glm::mix(_rope->TensionBaseColor(), kWarningRed, grade);
+    if (auto* r = _ropeMeshRenderer.Get(); r && r->GetMaterial(0))
+        r->GetMaterial(0)->SetColor(color);
+    OnRopeColorUpdated(color);
+}
+
+void RopeController::GlowAsHolder() {
+    auto* tube = _ropeMeshRenderer.Get();
+    if (!tube) return;
+    _holderGlow.Kill();
+    engine::Ref<engine::render::TubeRenderer> ref(tube);
+    tube->lift = 1.0f;
+    _holderGlow = engine::Tween::Value(1.0f, 0.0f, kHeldGlowSeconds,
+                                       [ref](float v) {
+                                           if (auto* t = ref.Get()) t->lift = v;
+                                       })
+                      .SetEase(engine::Ease::InQuad)
+                      .SetLink(*this);
+}
+
 void RopeController::LateUpdate() {
     if (!_rope) return;
+    ShowWarning();
     auto* mesh = _ropeMeshRenderer.Get();
     if (!mesh) return;
+    // Drawn between the physics steps' last two states, as its plugs are (RopeHandle).
+    const float alpha = engine::GameTime().fixedAlpha;
     _points.resize(static_cast<std::size_t>(_rope->ParticleCount()));
     for (int i = 0; i < _rope->ParticleCount(); ++i)
-        _points[static_cast<std::size_t>(i)] = _rope->ParticlePosition(i);
+        _points[static_cast<std::size_t>(i)] =
+            glm::mix(_rope->StepStartPosition(i), _rope->ParticlePosition(i), alpha);
     mesh->SetPoints(_points);
 }
 
 void RopeController::OnDestroy() {
     _enlightTween.Kill();
+    _holderGlow.Kill();
     _completionSequence.Kill();
     if (_rope && _solver && engine::PhysicsService::Find()) {
         _rope->ColorUpdated.Unsubscribe(_colorToken);
@@ -140,7 +219,14 @@ void RopeController::Collect() {
     // ropes it would snag on them, keep them "touching" in the contact report and, over-stretched,
     // send back every drag of the stage.
     if (_rope) _rope->SetCollidesWithRopes(false);
-    TalwickFeedback::PlayFeedback::Play(TalwickFeedback::PlayFeedback::Moment::RopeCollected);
+    TalwickFeedback::PlayFeedback::PlayRopeCollected();
+    if (auto* burst = _collectBurst.Get(); burst && _rope) {
+        _points.resize(static_cast<std::size_t>(_rope->ParticleCount()));
+        for (int i = 0; i < _rope->ParticleCount(); ++i)
+            _points[static_cast<std::size_t>(i)] = _rope->ParticlePosition(i);
+        const auto* mesh = _ropeMeshRenderer.Get();
+        burst->PlayAlong(_points, (mesh ? mesh->radius : _settings.radius) + 0.04f);
+    }
     if (RecordCollectedRope) RecordCollectedRope(_ropeId);
     _completionSequence.Kill();
     RopeHandle* h1 = Handle1();
@@ -231,8 +317,13 @@ void RopeController::RestoreForHanging() {
         h2->OnConnectedToPictureView.Subscribe(this,
                                                &RopeController::DoOnHandle2ConnectorToPictureView);
     }
-    // Shown only once it hangs where it is drawn.
-    if (auto* r = _ropeMeshRenderer.Get()) r->SetEnabled(true);
+    // Shown only once it hangs where it is drawn, as thin as it is; upright, it has itself above
+    // itself all along, which is no crossing.
+    if (auto* r = _ropeMeshRenderer.Get()) {
+        r->radius = _settings.radius;
+        r->gapsUnderCrossings = false;
+        r->SetEnabled(true);
+    }
 }
 
 void RopeController::LayOutHanging(RopeHandle& h1, RopeHandle& h2) {

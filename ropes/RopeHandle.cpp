@@ -44,6 +44,7 @@ void RopeHandle::Awake() {
 
 void RopeHandle::OnDestroy() {
     _snapTween.Kill();
+    _heldShake.Kill();
     _scaleTween.Kill();
     if (auto* physics = engine::PhysicsService::Find()) {
         physics->Unbind(_body);
@@ -53,6 +54,8 @@ void RopeHandle::OnDestroy() {
 }
 
 void RopeHandle::FixedUpdate() {
+    _stepFrom = GetTransform().Position();
+    _stepRan = true;
     const float scale = GetTransform().LossyScale().x;
     if (scale == _colliderScale) return;
     _colliderScale = scale;
@@ -61,6 +64,18 @@ void RopeHandle::FixedUpdate() {
                             engine::Shape::Sphere(std::max(kColliderRadius * scale, 1e-4f)));
         w->SetColliderEnabled(_collider, scale > 1e-3f);
     }
+}
+
+void RopeHandle::LateUpdate() {
+    const glm::vec3 now = GetTransform().Position();
+    if (_stepRan) {
+        _stepTo = now;
+        _stepRan = false;
+    } else if (now != _stepTo) {
+        _stepFrom = _stepTo = now;  // put there between steps: drawn there at once
+    }
+    if (auto* mesh = _meshRenderer.Get())
+        mesh->drawOffset = (_stepFrom - _stepTo) * (1.0f - engine::GameTime().fixedAlpha);
 }
 
 engine::PhysicsWorld* RopeHandle::World() const {
@@ -91,12 +106,26 @@ int RopeHandle::AttachmentOfThisHandle() const {
     return -1;
 }
 
+void RopeHandle::SendBackTo(const glm::vec3& home) {
+    const float way = glm::length(home - GetTransform().Position());
+    // Twice the way over the speed: easing out starts at twice the average pace.
+    const float duration =
+        std::clamp(2.0f * way / kSendBackSpeed, _tweenMoveDurations, kLongestSendBack);
+    Snap(home, nullptr, duration, engine::Ease::OutQuad);
+}
+
 void RopeHandle::SnapTo(const glm::vec3& snapPosition, RopeHandleTarget* target) {
+    Snap(snapPosition, target, _tweenMoveDurations, engine::Ease::Linear);
+}
+
+void RopeHandle::Snap(const glm::vec3& snapPosition, RopeHandleTarget* target, float duration,
+                      engine::Ease ease) {
     _snapTween.Kill();
+    _heldShake.Kill();
     engine::Ref<RopeHandleTarget> targetRef(target);
     const bool hadTarget = target != nullptr;
-    _snapTween = engine::Tween::Move(GetTransform(), snapPosition, _tweenMoveDurations)
-                     .SetEase(engine::Ease::Linear)
+    _snapTween = engine::Tween::Move(GetTransform(), snapPosition, duration)
+                     .SetEase(ease)
                      .SetUpdate(engine::TweenUpdate::Fixed)
                      .OnComplete([this, targetRef, hadTarget] {
                          _isSettled = true;
@@ -116,6 +145,27 @@ void RopeHandle::SnapTo(const glm::vec3& snapPosition, RopeHandleTarget* target)
                          owner->Rope()->SetAttachmentMode(a, engine::AttachmentMode::Static);
                          if (auto* w = World()) w->SetKinematic(_body, true);
                      });
+}
+
+void RopeHandle::ShakeHeld() {
+    if (_heldShake.IsActive()) return;  // a second tap while it shakes changes nothing
+    const glm::vec3 rest = GetTransform().Position();
+    const glm::vec3 up = rest + glm::vec3(0.0f, kHeldLift, 0.0f);
+    const glm::vec3 side(kHeldShake, 0.0f, 0.0f);
+    const float beat = kHeldSeconds / 6.0f;
+    engine::Transform& t = GetTransform();
+    auto move = [&t](const glm::vec3& to, float seconds) {
+        return engine::Tween::Move(t, to, seconds).SetUpdate(engine::TweenUpdate::Fixed);
+    };
+    _heldShake = engine::Tween::NewSequence();
+    _heldShake.Append(move(up, beat))
+        .Append(move(up + side, beat))
+        .Append(move(up - side, beat))
+        .Append(move(up + side * 0.5f, beat))
+        .Append(move(up, beat))
+        .Append(move(rest, beat))
+        .SetUpdate(engine::TweenUpdate::Fixed)
+        .SetLink(*this);
 }
 
 void RopeHandle::MoveTo(const glm::vec3& position) {

@@ -30,10 +30,30 @@ public:
     void OnDestroy() override;
     // The collider shrinks with the handle: a collapsed handle can no longer be touched.
     void FixedUpdate() override;
+    // The plug is drawn between where the last two physics steps left it (Time::fixedAlpha):
+    // 50 steps a second, shown at the display's rate, move it in every frame.
+    void LateUpdate() override;
 
     void Initialize(RopeController& ownerRopeController);
 
     void SnapTo(const glm::vec3& snapPosition, RopeHandleTarget* target);
+    // A plug sent back from a pull goes home at a pace its rope follows: snapped there in 0.1 s
+    // from far past the reach, the rope's end outran the rope, which whipped round into a loop
+    // over itself. Slowing as it arrives, at most kSendBackSpeed.
+    static constexpr float kSendBackSpeed = 6.0f;    // units per second
+    static constexpr float kLongestSendBack = 0.6f;  // seconds
+    void SendBackTo(const glm::vec3& home);
+    // A plug that may not be carried: it lifts a little, shakes and settles back where it
+    // rests, and stays settled throughout.
+    static constexpr float kHeldLift = 0.12f;
+    static constexpr float kHeldShake = 0.05f;
+    static constexpr float kHeldSeconds = 0.36f;
+    void ShakeHeld();
+    bool IsShakingHeld() const { return _heldShake.IsActive(); }
+    // A pinned plug never leaves its socket on the board (the level file's "pinned" end): a touch
+    // on it is refused the way a held-down plug's is. In picture mode the cable hangs as any.
+    void SetPinned(bool pinned) { _pinned = pinned; }
+    bool IsPinned() const { return _pinned; }
     void MoveTo(const glm::vec3& position);
     // Puts the handle (object and body) there at once.
     void PlaceAt(const glm::vec3& position);
@@ -49,6 +69,8 @@ public:
     RopeHandle* CounterPart() const { return _counterPart.Get(); }
     void SetCounterPart(RopeHandle* other) { _counterPart = other; }
     void SetMeshRenderer(engine::render::MeshRenderer* r) { _meshRenderer = r; }
+    // A finger can take it: on an active object and not collapsed (its collider shrinks with it).
+    bool CanBeTouched() const { return IsActiveAndEnabled() && _colliderScale > 1e-3f; }
     bool IsSettled() const { return _isSettled; }
     void SetIsSettled(bool settled) { _isSettled = settled; }
     bool IsSettledAndStabilized() const;
@@ -67,7 +89,10 @@ public:
     engine::Event<RopeHandle*> SetFreeForPictureView;
 
 private:
+    bool _pinned = false;
     engine::PhysicsWorld* World() const;
+    void Snap(const glm::vec3& snapPosition, RopeHandleTarget* target, float duration,
+              engine::Ease ease);
     int AttachmentOfThisHandle() const;
 
     engine::Ref<RopeHandle> _counterPart;
@@ -80,7 +105,11 @@ private:
     float _colliderScale = 1.0f;
     engine::Tween _snapTween;
     engine::Tween _scaleTween;
+    engine::Sequence _heldShake;
     double _settleTimestamp = 0.0;
+    // Where the latest step found the handle and left it; a step has run since the last draw.
+    glm::vec3 _stepFrom{0.0f}, _stepTo{0.0f};
+    bool _stepRan = false;
     engine::Ref<RopeController> _ownerRopeController;
 };
 

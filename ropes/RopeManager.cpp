@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "camera/TalCameraManager.h"
+#include "data/BoardTheme.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Runtime.h"
@@ -14,7 +15,10 @@
 #include "feedback/PlayFeedback.h"
 #include "input/TalInputManager.h"
 #include "level/LevelStage.h"
+#include "level/ObservedBoard.h"
+#include "level/PictureView.h"
 #include "level/TanglewireLevelBehaviour.h"
+#include "ropes/RopeColours.h"
 #include "ropes/RopeController.h"
 #include "ropes/RopeHandle.h"
 #include "ropes/RopeHandleTargetColored.h"
@@ -44,6 +48,28 @@ RopeHandleTarget* TargetOf(const engine::PhysicsWorld& world, const engine::Rayc
     return static_cast<RopeHandleTarget*>(hit.user);
 }
 
+// The touchable plug whose centre on screen is nearest the viewport point, within half the touch
+// target; null when none is that near. On a board framed small a plug's collider is narrower
+// than a fingertip; this is what still takes it.
+RopeHandle* NearestPlugOnScreen(const engine::Camera& camera, glm::vec2 viewport) {
+    const engine::Runtime& rt = engine::Runtime::Current();
+    const glm::vec2 finger = viewport * glm::vec2(rt.screen.width, rt.screen.height);
+    const float pixelsPerDp = std::max(rt.screen.dpi, 1.0f) / 160.0f;
+    float best = 0.5f * TanglewireInputManager::kTouchTargetDp * pixelsPerDp;
+    RopeHandle* nearest = nullptr;
+    for (RopeHandle* handle : engine::Runtime::Current().FindAll<RopeHandle>(false)) {
+        if (!handle->CanBeTouched()) continue;
+        const glm::vec3 p = camera.WorldToScreenPoint(handle->GetTransform().Position());
+        if (p.z <= 0.0f) continue;  // behind the camera
+        const float d = glm::length(glm::vec2(p) - finger);
+        if (d <= best) {
+            best = d;
+            nearest = handle;
+        }
+    }
+    return nearest;
+}
+
 }  // namespace
 
 // --- TanglewireInputManager -------------------------------------------------------------------
@@ -54,11 +80,11 @@ RopeHandle* TanglewireInputManager::HandleUnder(glm::vec2 viewport) {
     if (!camera || !physics) return nullptr;
     const engine::Ray ray = camera->ViewportPointToRay(viewport);
     engine::RaycastHit hit;
-    if (!physics->World().Raycast(ray.origin, ray.direction, std::numeric_limits<float>::infinity(),
-                                  engine::Layers::MaskOf(engine::Layers::kRopeHandle), hit)) {
-        return nullptr;
+    if (physics->World().Raycast(ray.origin, ray.direction, std::numeric_limits<float>::infinity(),
+                                 engine::Layers::MaskOf(engine::Layers::kRopeHandle), hit)) {
+        if (RopeHandle* handle = HandleOf(physics->World(), hit)) return handle;
     }
-    return HandleOf(physics->World(), hit);
+    return NearestPlugOnScreen(*camera, viewport);
 }
 
 void TanglewireInputManager::OnInitialize() {
@@ -104,8 +130,18 @@ void RopeManager::LoadFields(const engine::Fields& fields) {
 }
 
 void RopeManager::OnInitialize() {
+    auto* level = CurrentLevel ? CurrentLevel() : nullptr;
+    const Game::Level::Scripts::PictureView* picture = level ? level->Picture() : nullptr;
     for (RopeController* rope : engine::Runtime::Current().FindAll<RopeController>(true)) {
-        rope->Initialize({0.0f, 0.0f, 0.0f, 1.0f});
+        // Black, unless the player's board theme gives board ropes a colour of its own; with
+        // Rope colours on, the shade of the cable colour the picture has fixed for the rope.
+        const glm::vec4 black(0.0f, 0.0f, 0.0f, 1.0f);
+        glm::vec4 look = Talwick::TalwickData::BoardThemes::RopeColorOr(black);
+        if (auto cable = picture ? picture->PlannedColorOf(rope) : std::nullopt)
+            look = RopeColours::BoardShadeOf(*cable);
+        rope->Initialize(look);
+        // The tension colouring starts from the colour before Initialize (black) unless told.
+        if (look != black) rope->SetBoardColor(look);
     }
     if (auto* input = TanglewireInputManager::Instance()) {
         _selected =
@@ -136,13 +172,48 @@ bool RopeManager::IsInPictureState() const {
 
 void RopeManager::OnRopeHandleSelected(RopeHandle* handle) {
     if (IsCarrying()) return;  // the game's own carry has the board
+    if (!IsInPictureState() && RefuseIfHeld(*handle)) return;
     _selectedHandleInitialPosition = handle->GetTransform().Position();
     _selectedHandle = handle;
     if (IsInPictureState()) {
         handle->GrabSwingingHandle();
     } else {
         handle->SetIsSettled(false);
+        TakeUp(*handle);
     }
+}
+
+bool RopeManager::RefuseIfHeld(RopeHandle& handle) {
+    // Decided at the touch, by the puzzle's own rule on the board as it stands: a rope held down
+    // by another would drag or hook it. (A tension limit cannot tell: a slack rope under
+    // another never reaches it.)
+    RopeController* rope = handle.OwnerRope();
+    if (!rope) return false;
+    if (handle.IsShakingHeld()) return true;
+    if (handle.IsPinned()) {
+        handle.ShakeHeld();
+        return true;
+    }
+    const std::vector<RopeController*> holders =
+        Game::Level::RopesHoldingDown(RopeControllers(), *rope);
+    if (holders.empty()) return false;
+    handle.ShakeHeld();
+    for (RopeController* holder : holders) holder->GlowAsHolder();
+    TalwickFeedback::PlayFeedback::Play(TalwickFeedback::PlayFeedback::Moment::RopeHeld);
+    HandleHeld.Raise(&handle, holders);
+    return true;
+}
+
+void RopeManager::TakeUp(RopeHandle& handle) {
+    if (RopeController* rope = handle.OwnerRope()) rope->RideOver(++_rideRank);
+}
+
+void RopeManager::LayOnTop(RopeController& rope) const {
+    int top = 0;
+    for (RopeController* r : RopeControllers()) {
+        if (r != &rope) top = std::max(top, r->Layer() + 1);
+    }
+    rope.SetLayer(std::max(top, rope.Layer()));
 }
 
 glm::vec3 RopeManager::StepTowards(const glm::vec3& from, const glm::vec3& to) const {
@@ -200,9 +271,10 @@ glm::vec3 RopeManager::WithinReach(const RopeHandle& handle, const glm::vec3& p,
     const glm::vec3 k = other->GetTransform().Position();
     const float reach = glm::length(p - k);
     if (reach < _maxRopeLength) return p;
-    const glm::vec3 toP = p - handle.GetTransform().Position();
-    const float len = glm::length(toP);
-    const glm::vec3 u = len > 0.00001f ? toP / len : glm::vec3(0.0f);
+    // The point of the reach's sphere nearest to `p`: it depends on `p` and the other end only.
+    // (Aimed from the plug instead, the answer moved with the plug, and a plug held past the
+    // reach hopped between two spots from step to step, never settling.)
+    const glm::vec3 u = (p - k) / reach;
     const float overdraw =
         giveToFinger ? std::min(kMaxOverdraw, (reach - _maxRopeLength) * kOverdrawGain) : 0.0f;
     return k + (_maxRopeLength + overdraw) * u;
@@ -214,6 +286,7 @@ bool RopeManager::CarryTo(RopeHandle* handle, RopeHandleTarget* target) {
     _carryTarget = target;
     _carryStart = handle->GetTransform().Position();
     handle->SetIsSettled(false);
+    TakeUp(*handle);
     return true;
 }
 
@@ -226,7 +299,6 @@ void RopeManager::LiftHeldRope() {
     // While a plug is in hand its whole rope is drawn brighter, and so is the plug at the other
     // end: with every rope black, that is how a player sees which end belongs to which rope.
     RopeHandle* held = _selectedHandle.Get();
-    if (held == _liftedHandle.Get()) return;
     auto lift = [](RopeHandle* handle, float amount) {
         if (!handle) return;
         if (RopeController* rope = handle->OwnerRope()) {
@@ -236,8 +308,11 @@ void RopeManager::LiftHeldRope() {
             if (auto* plug = other->MeshRenderer()) plug->lift = amount;
         }
     };
-    lift(_liftedHandle.Get(), 0.0f);
-    lift(held, 1.0f);
+    if (held != _liftedHandle.Get()) lift(_liftedHandle.Get(), 0.0f);
+    // The brighter look gives way to the warning red as the rope nears its limit: lit, the red
+    // reads pink.
+    RopeController* rope = held ? held->OwnerRope() : nullptr;
+    lift(held, rope ? 1.0f - rope->WarningGrade() : 1.0f);
     _liftedHandle = held;
 }
 
@@ -264,6 +339,7 @@ void RopeManager::StepCarry() {
     const glm::vec3 at = handle->GetTransform().Position();
     if (glm::length(goal - at) < 1e-3f) {
         handle->SnapTo(target->SnapPosition(), target);
+        if (RopeController* rope = handle->OwnerRope()) LayOnTop(*rope);
         finish(true);
         return;
     }
@@ -285,7 +361,7 @@ glm::vec3 RopeManager::InputPosToHandlePosForHang() const {
 
 void RopeManager::SendBack() {
     if (RopeHandle* handle = _selectedHandle.Get()) {
-        handle->SnapTo(_selectedHandleInitialPosition, nullptr);
+        handle->SendBackTo(_selectedHandleInitialPosition);
         TalwickFeedback::PlayFeedback::Play(TalwickFeedback::PlayFeedback::Moment::PlugSentBack);
     }
     _selectedHandle = nullptr;
@@ -315,7 +391,7 @@ void RopeManager::DropAlong(const engine::Ray& ray) {
         for (int i = 0; i < n && plugged; ++i) {
             auto* node = dynamic_cast<RopeHandleTargetColored*>(
                 TargetOf(world, _raycastHitBuffer[static_cast<std::size_t>(i)]));
-            if (node && RopeColorConfig::SameColor(node->Color(), plugged->Color())) {
+            if (node && RopeColorConfig::PlugsInto(plugged->ColorKey(), node->ColorKey())) {
                 handle->SnapTo(node->SnapPosition(), node);
                 handle->DoOnConnectedToPictureNode(node->Color());
                 _selectedHandle = nullptr;
@@ -340,6 +416,7 @@ void RopeManager::DropAlong(const engine::Ray& ray) {
             glm::length(target->GetTransform().Position() - other->GetTransform().Position()) <
                 _maxRopeLength) {
             handle->SnapTo(target->SnapPosition(), target);
+            if (RopeController* rope = handle->OwnerRope()) LayOnTop(*rope);
             _selectedHandle = nullptr;
             HandleDropped.Raise(handle, target);
             return;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -71,6 +72,9 @@ public:
     engine::Event<RopeHandle*, RopeHandleTarget*> HandleDropped;
     // A carry ended: the handle, and whether it reached its socket (false: sent back).
     engine::Event<RopeHandle*, bool> CarryEnded;
+    // A plug was touched whose rope lies under another (the puzzle's rule: only a rope on top
+    // of all its crossings is carried): it shook and stayed, and the ropes over it glowed.
+    engine::Event<RopeHandle*, const std::vector<RopeController*>&> HandleHeld;
 
 protected:
     void OnInitialize() override;
@@ -90,6 +94,12 @@ private:
     glm::vec3 WithinReach(const RopeHandle& handle, const glm::vec3& p, bool giveToFinger) const;
     void StepCarry();
     void SendBack();
+    // The handle's rope, as it starts to travel: it rides over every rope of the stage until it
+    // has settled after the drop.
+    void TakeUp(RopeHandle& handle);
+    // A rope laid down by a drop lies above every rope of its stage (the puzzle's rule).
+    void LayOnTop(RopeController& rope) const;
+    bool RefuseIfHeld(RopeHandle& handle);
 
     engine::LayerMask _hangLayer = engine::Layers::MaskOf(10);
     glm::vec3 _selectedHandleInitialPosition{0.0f};
@@ -101,6 +111,7 @@ private:
     engine::Ref<RopeHandle> _carried;
     engine::Ref<RopeHandleTarget> _carryTarget;
     glm::vec3 _carryStart{0.0f};
+    std::uint32_t _rideRank = 0;  // the last rank given to a carried rope
 };
 
 }  // namespace Game::RopeSystem::Scripts

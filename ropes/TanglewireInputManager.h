@@ -17,7 +17,15 @@ public:
     engine::Event<glm::vec2> RopeHandleMoved;
     engine::Event<> TouchEnd;
 
-    // The handle under a viewport point, as the touch start sees it; null when none.
+    // A plug's touch target: a disc this wide round its centre on screen, in dp (device-independent
+    // pixels, 160 a screen inch), at least the width a fingertip needs however far the camera
+    // stands.
+    static constexpr float kTouchTargetDp = 48.0f;
+
+    // The handle under a viewport point, as the touch start sees it; null when none. A ray that
+    // hits a plug's collider takes that plug; otherwise the plug whose centre on screen is
+    // nearest, if it lies within half the touch target. Nearest wins, so where two targets
+    // overlap each point still belongs to one plug only.
     static RopeHandle* HandleUnder(glm::vec2 viewport);
 
 protected:

@@ -10,7 +10,9 @@ namespace TalwickServices {
 namespace {
 [[maybe_unused]] const bool kRegistered =
     engine::DebugOptions::Add(GameDebugOptions::kGameCycle, "ResetPreferencesAndQuit",
-                              &GameDebugOptions::ResetPreferencesAndQuit);
+                              &GameDebugOptions::ResetPreferencesAndQuit,
+                              "Delete every saved preference (all progress, every setting) and "
+                              "quit? The next start is a first run.");
 }
 
 void GameDebugOptions::ResetPreferencesAndQuit() {

@@ -65,6 +65,7 @@ void FloatingTextUiElement::AnimateWithTransform(engine::SceneObject* target, fl
                                                  float duration, Done actionOnComplete) {
     if (_canvasGroup) _canvasGroup->alpha = 1.0f;
     _target = target;
+    _following = target != nullptr;
     _yOffset = 0.0f;
     _moveTween.Kill();
     _colorTween.Kill();
@@ -79,6 +80,10 @@ void FloatingTextUiElement::AnimateWithTransform(engine::SceneObject* target, fl
 void FloatingTextUiElement::LateUpdate() {
     if (engine::SceneObject* t = _target.Get()) {
         UpdatePosition(t->GetTransform().Position(), glm::vec3(0.0f, _yOffset, 0.0f));
+    } else if (_following) {
+        _following = false;
+        _moveTween.Kill();
+        _colorTween.Complete();  // faded out, and back in its pool
     }
 }
 

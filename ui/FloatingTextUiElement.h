@@ -51,6 +51,9 @@ private:
     engine::Tween _colorTween;
     float _yOffset = 0.0f;
     engine::Ref<engine::SceneObject> _target;
+    // Set while the text follows a target: once the target is gone (its scene unloaded), the
+    // text has nothing left to stand over and ends at once, instead of hanging where it was.
+    bool _following = false;
 };
 
 }  // namespace Talwick::TalwickUi

@@ -30,7 +30,7 @@ void MoneyIndicator::OnDestroy() {
 }
 
 void MoneyIndicator::UpdateView(bool isInstant) {
-    ChangeAmountTo(UiLinks::Get().coinAmount(), isInstant);
+    ChangeAmountTo(UiLinks::Get().coinAmount() - _heldBack, isInstant);
 }
 
 void MoneyIndicator::ChangeAmountTo(int newAmount, bool isInstant) {
@@ -70,6 +70,7 @@ void MoneyIndicator::OnCoinEarnedAt(glm::vec3 position) {
     }
     emitter->attractor = Icon ? Icon->Owner().GetComponent<engine::ui::RectTransform>() : nullptr;
     emitter->ParticleFinished.Subscribe([this] {
+        _heldBack = 0;
         UpdateView(false);
         const UiConfiguration* config = UiConfiguration::Current();
         if (config && UiLinks::Get().playSoundEffect) {

@@ -27,6 +27,9 @@ public:
     void UpdateView(bool isInstant);
     void ChangeAmountTo(int newAmount, bool isInstant);
     int ShownAmount() const { return _amount; }
+    // Coins already in the backpack that the counter does not show yet: they are on their way
+    // (the win's coins, until the first of them reaches the icon of OnCoinEarnedAt).
+    void HoldBack(int coins) { _heldBack = coins; }
     bool Pulsing() const { return _scaleTween.IsActive(); }
 
     void Awake() override;
@@ -40,6 +43,7 @@ private:
     engine::Tween _scaleTween;
     engine::Tween _moneyChangeTween;
     int _amount = 0;
+    int _heldBack = 0;
 };
 
 }  // namespace Talwick::TalwickUi

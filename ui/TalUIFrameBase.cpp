@@ -1,6 +1,8 @@
 // The frame lifecycle; see TalUIFrameBase.h.
 #include "ui/TalUIFrameBase.h"
 
+#include <algorithm>
+
 #include "engine/core/Fields.h"
 #include "engine/core/SceneObject.h"
 
@@ -31,6 +33,18 @@ void TalUIFrameBase::Close() {
     UITweenAnimations::DoAnimate(
         *this, closingAnimationDuration, false, [this] { DoBeforeClosing(); },
         [this] { DoAfterClosing(); }, ClosingAnimationType, closingEaseType);
+}
+
+float TalUIFrameBase::RestScale() const {
+    // Panels fill the screen by their anchors; only a popup's card has a size of its own.
+    if (!dynamic_cast<const TalPopupBase*>(this)) return 1.0f;
+    auto* rect = Owner().GetComponent<engine::ui::RectTransform>();
+    const engine::SceneObject* parent = Owner().Parent();
+    auto* area = parent ? parent->GetComponent<engine::ui::RectTransform>() : nullptr;
+    if (!rect || !area) return 1.0f;
+    const glm::vec2 size = rect->Size(), room = area->Size() - glm::vec2(kFitMargin);
+    if (size.x <= 0.0f || size.y <= 0.0f) return 1.0f;
+    return std::clamp(std::min(room.x / size.x, room.y / size.y), 0.1f, 1.0f);
 }
 
 void TalUIFrameBase::DoBeforeOpening() {

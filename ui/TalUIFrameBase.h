@@ -29,6 +29,10 @@ public:
 
     // Called once by the UI manager at its initialisation; subclasses call the base first and
     // then wire their buttons.
+    // The scale the frame stands at once open: 1, or less for a popup whose card would not fit
+    // the screen (a landscape screen is 1080 units high).
+    float RestScale() const;
+    static constexpr float kFitMargin = 60.0f;  // units kept free around a popup that is fitted
     virtual void Initialize();
     void Open(FrameParameters frameParameters = nullptr);
     void Close();

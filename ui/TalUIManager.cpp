@@ -4,7 +4,9 @@
 #include "data/PlayerDataController.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
+#include "engine/input/BackKey.h"
 #include "engine/ui/Graphic.h"
 #include "framework/BootLinks.h"
 #include "framework/TalLogger.h"
@@ -48,6 +50,17 @@ void TalUIManager::OnInitialize() {
     BootLinks::closeCurrentPanel = [] {
         if (TalUIManager* m = Instance()) m->CloseCurrentPanel();
     };
+}
+
+void TalUIManager::OnUpdate() {
+    // The back key does what a tap beside the popup does: it closes one that may be closed so,
+    // and a popup left only through its own button (the victory) keeps the key to itself. With
+    // no popup the key is left for the screen below: the level bar goes back to the map.
+    if (!_currentPopup) return;
+    if (engine::Runtime::Current().GetService<engine::input::BackKey>().Take() &&
+        _currentPopup->UseBackgroundClose()) {
+        _currentPopup->Close();
+    }
 }
 
 void TalUIManager::OnDestroy() {

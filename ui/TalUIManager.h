@@ -61,6 +61,8 @@ public:
     CrossfadeBehaviour* CrossfadeObject() const { return _crossFadeObject.Get(); }
 
     void OnDestroy() override;
+    // The system's back key closes the popup on top.
+    void OnUpdate() override;
 
 protected:
     void OnInitialize() override;

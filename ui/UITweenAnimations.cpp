@@ -8,6 +8,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/CanvasGroup.h"
+#include "ui/ReducedMotion.h"
 #include "ui/TalUIFrameBase.h"
 
 namespace Talwick::TalwickUi {
@@ -66,6 +67,14 @@ void UITweenAnimations::DoAnimate(TalUIFrameBase& frame, float duration, bool is
                                   const Action& before, const Action& after, AnimationTypes type,
                                   engine::Ease ease) {
     before();
+    // Growing, shrinking and sliding are movement; a fade shows the same opening without it, at
+    // the size and place the movement gives an open frame (a frame shrunk or slid away when it
+    // last closed would otherwise fade in unseen).
+    if (type != AnimationTypes::None && type != AnimationTypes::FadeInOut && ReducedMotion::On()) {
+        frame.GetTransform().SetLocalScale(glm::vec3(1.0f));
+        if (type != AnimationTypes::ShrinkToCenter) RectOf(frame).SetAnchoredPosition({0.0f, 0.0f});
+        type = AnimationTypes::FadeInOut;
+    }
     switch (type) {
         case AnimationTypes::None:
             DoNoAnimation(frame, isOpening, after);
@@ -104,7 +113,7 @@ void UITweenAnimations::ShrinkToCenter(TalUIFrameBase& frame, float duration, bo
         t.SetLocalScale(glm::vec3(0.0f));
         owner->SetActive(true);
     }
-    engine::Tween tween = engine::Tween::Scale(t, isOpening ? 1.0f : 0.0f, duration);
+    engine::Tween tween = engine::Tween::Scale(t, isOpening ? frame.RestScale() : 0.0f, duration);
     FrameSettings(tween, frame, ease).OnComplete([after, owner, isOpening] {
         after();
         if (!isOpening) owner->SetActive(false);

@@ -98,9 +98,21 @@ UiLinks UiLinks::ToGameSystems() {
                                Game::Level::kEndlessLevelKey, 1));
     };
     l.startEndless = [] {
-        Game::Level::SetCurrentEndlessNumber(UiLinks::Get().nextEndlessNumber());
+        Game::Level::RequestEndless(UiLinks::Get().nextEndlessNumber());
         UiLinks::Get().startSelectedLevel();
     };
+    l.startDaily = [] {
+        Game::Level::RequestDaily(Game::Level::Today());
+        UiLinks::Get().startSelectedLevel();
+    };
+    l.dailyStreak = [] {
+        using TalwickData::TalPlayerDataManager;
+        const Game::Level::DailyStreak streak{
+            TalPlayerDataManager::GetIntPlayerPref(Game::Level::kDailyLastWonKey, -1),
+            TalPlayerDataManager::GetIntPlayerPref(Game::Level::kDailyStreakKey, 0)};
+        return streak.Current(Game::Level::Today());
+    };
+    l.startCampaign = [] { Game::Level::ClearGeneratedRequest(); };
     l.endLevelWithSuccess = [] {
         engine::Log::Error("The victory button has no level manager to end the level with.");
     };
@@ -146,7 +158,10 @@ UiLinks UiLinks::ToGameSystems() {
     };
     // Without a main camera a point stays where it is (headless tests of the UI alone).
     l.worldToScreenPoint = [](glm::vec3 p) {
+        // The scene's own main camera when the camera system holds none (as the colour symbols
+        // and the hand do): a world point is never a screen point.
         engine::Camera* camera = TalwickCamera::TalCameraManager::MainCamera();
+        if (!camera) camera = engine::Camera::Main();
         return camera ? camera->WorldToScreenPoint(p) : p;
     };
     l.levelMapSprite = [levels](MapSprite which) {

@@ -32,6 +32,11 @@ struct UiLinks {
     std::function<bool()> endlessUnlocked;
     std::function<int()> nextEndlessNumber;
     std::function<void()> startEndless;
+    // The day's puzzle: always open; the streak of days won in a row as it stands today.
+    std::function<void()> startDaily;
+    std::function<int()> dailyStreak;
+    // The play button: the selected campaign level, whatever made level was asked for before.
+    std::function<void()> startCampaign;
     // TalSoundManager and HapticController.
     std::function<bool()> soundEffectsEnabled;
     std::function<void(bool)> toggleSoundEffects;

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/prefs/PreferenceStore.h"
+#include "ui/ReducedMotion.h"
 
 namespace tanglewire::driver {
 namespace {
@@ -53,6 +54,12 @@ const bool kPref = RegisterCondition(
          const std::string value = Text(it->second);
          return {value == args[2], args[0] + " == " + value};
      }});
+
+// Whether panels and popups move or only fade (ui/ReducedMotion.h), and what the system asks.
+const bool kMotionDump = RegisterDumpSection("motion", [] {
+    return nlohmann::json{{"reduced", Talwick::TalwickUi::ReducedMotion::On()},
+                          {"systemReduced", Talwick::TalwickUi::ReducedMotion::SystemWish()}};
+});
 
 const bool kPrefsDump = RegisterDumpSection("prefs", [] {
     nlohmann::json out = nlohmann::json::object();

@@ -11,12 +11,15 @@
 #include "app/driver/ScriptCommands.h"
 #include "app/driver/UiDriver.h"
 #include "camera/TalCameraManager.h"
+#include "data/BoardTheme.h"
 #include "data/GameConfiguration.h"
 #include "engine/camera/Camera.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Result.h"
 #include "engine/core/Runtime.h"
 #include "engine/frontend/Frontend.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
 #include "framework/CustomSceneManager.h"
 #include "gamecycle/LevelManager.h"
 #include "gamecycle/PlayerAids.h"
@@ -107,6 +110,12 @@ nlohmann::json ViewportOf(glm::vec3 world) {
     return nlohmann::json::array({v.x, v.y});
 }
 
+std::string ColorText(const glm::vec4& c) {
+    char b[64];
+    std::snprintf(b, sizeof b, "[%.3g, %.3g, %.3g, %.3g]", c.r, c.g, c.b, c.a);
+    return b;
+}
+
 std::string ColorName(const glm::vec4& c) {
     for (int i = 0; i < RopeColorConfig::kCount; i += 2) {
         auto key = static_cast<Game::RopeSystem::Scripts::RopeColors>(i);
@@ -174,6 +183,42 @@ const bool kPictureCondition = RegisterCondition(
          bool holds = now == args[1] || (args[1] == "on" && now == "victory");
          return {holds, "picture " + now};
      }});
+
+std::string LevelDataOf(const std::string& name, Game::Level::LevelData& data);
+
+// The running stage as the board theme THEME would draw it: the board in the theme's colour and
+// every rope still on the board in its base colour (the level's own where the theme has none).
+ConditionOutcome BoardThemeHolds(const std::string& themeId) {
+    auto theme = Talwick::TalwickData::BoardThemes::Find(Talwick::TalwickData::ItemId(themeId));
+    if (!theme) return {false, "no board theme " + themeId + " in the item catalogue"};
+    TanglewireLevelBehaviour* level = Level();
+    Game::Level::Scripts::LevelStage* stage = level ? level->CurrentStage() : nullptr;
+    if (!stage) return {false, "no stage running"};
+    Game::Level::LevelData data;
+    if (std::string error = LevelDataOf(LevelName(), data); !error.empty()) return {false, error};
+    const std::size_t index = static_cast<std::size_t>(level->CurrentStageIndex());
+    if (index >= data.stages.size()) return {false, "no stage running"};
+    const glm::vec4 board = theme->BoardColor.value_or(data.stages[index].boardColor);
+    const glm::vec4 rope = theme->RopeColor.value_or(glm::vec4(0.0f, 0.0f, 0.0f, 1.0f));
+    auto near = [](const glm::vec4& a, const glm::vec4& b) {
+        return glm::all(glm::lessThan(glm::abs(a - b), glm::vec4(1e-4f)));
+    };
+    engine::SceneObject* boardObject = stage->Owner().Find("Board");
+    auto* mesh = boardObject ? boardObject->GetComponent<engine::render::MeshRenderer>() : nullptr;
+    const glm::vec4 drawn =
+        mesh && mesh->GetMaterial(0) ? mesh->GetMaterial(0)->Color() : glm::vec4(-1);
+    if (!near(drawn, board)) return {false, "the board is drawn in " + ColorText(drawn)};
+    for (RopeController* r : stage->Ropes()) {
+        if (!r->IsCollectionStarted() && !near(r->BaseColor(), rope))
+            return {false, r->RopeId() + " is drawn in " + ColorText(r->BaseColor())};
+    }
+    return {true, ""};
+}
+
+const bool kBoardThemeCondition = RegisterCondition(
+    {"board_theme", "board_theme THEME",
+     [](const Args& args) -> std::string { return ExpectArgs(args, 1, "board_theme THEME"); },
+     [](const Args& args) -> ConditionOutcome { return BoardThemeHolds(args[0]); }});
 
 const bool kRopeCondition = RegisterCondition(
     {"rope", "rope ROPE collected|hanged|plugged",
@@ -387,6 +432,7 @@ bool WaitFor(DriverContext& context, const std::function<bool()>& done, double s
 constexpr const char* kContinue = "VictoryPopup/NextLevelButton";
 constexpr const char* kPlay = "MainMenuPanel/PlayButton";
 constexpr const char* kEndless = "MainMenuPanel/EndlessButton";
+constexpr const char* kDaily = "MainMenuPanel/DailyButton";
 
 bool InMainMenu() {
     return Talwick::CustomSceneManager::CurrentSceneName() ==
@@ -394,19 +440,37 @@ bool InMainMenu() {
            !Talwick::CustomSceneManager::IsChangingScene() && Holds("interactable", {kPlay});
 }
 
-// The level's data as the game loaded it, or what is wrong. An endless level is made again from
-// its number: the same number gives the same level.
+// The level's data as the game loaded it, or what is wrong. A made level (endless, daily) is
+// the one the game made; it has no file.
 std::string LevelDataOf(const std::string& name, Game::Level::LevelData& data) {
-    if (const int endless = Game::Level::EndlessNumber(name); endless > 0) {
-        auto made = Game::Level::MakeEndlessLevel(endless);
-        if (!made) return made.error();
-        data = made.value();
+    if (auto made = Game::Level::CurrentGenerated(); made && made->name == name) {
+        data = *made;
         return {};
     }
+    if (Game::Level::EndlessNumber(name) > 0 || Game::Level::DailyDay(name) >= 0)
+        return "expected the made level " + name + " to be the one being played";
     auto asset = engine::Resources::Get().TryLoad<Game::Level::LevelAsset>("Levels/" + name);
     if (!asset || !asset.value()) return "expected the level file of " + name;
     data = asset.value()->data;
     return {};
+}
+
+// Levels the autoplayer or the hints finished in this run with more moves than par.
+int& OverPar() {
+    return engine::ResettableStatic<int, struct OverParOwner>();
+}
+
+const bool kOverParCondition = RegisterCondition(
+    {"over_par", "over_par == N", CheckEquals, [](const Args& args) -> ConditionOutcome {
+         return {std::to_string(OverPar()) == args[1], "over_par " + std::to_string(OverPar())};
+     }});
+
+// Levels the autoplayer or the hint hand has won in fewer moves than par so far (the
+// `beaten_par` condition): par is the fewest the rules allow, so ropes that keep to the rules
+// never let it happen.
+int g_beatenPar = 0;
+void CountAgainstPar(int moves, int par) {
+    if (par >= 0 && moves < par) ++g_beatenPar;
 }
 
 // Plays the level being played to the victory request and prints its line.
@@ -427,7 +491,9 @@ CommandOutcome PlayCurrent(DriverContext& context, double limit, std::string* pl
     std::snprintf(line, sizeof line, "%s moves %d par %d cables %d game %.1f s%s", name.c_str(),
                   r.moves, r.par, r.cableMoves, r.gameSeconds, r.finished ? "" : " NOT FINISHED");
     context.Print(line);
+    if (r.finished) CountAgainstPar(r.moves, r.par);
     if (!r.finished) return {false, "expected " + name + " finished, found it " + r.failure};
+    OverPar() += r.moves > r.par ? 1 : 0;
     return {};
 }
 
@@ -487,6 +553,16 @@ CommandOutcome StartEndless(DriverContext& context) {
                         "expected an endless level after the endless button, found none");
 }
 
+// From the main menu into the day's puzzle, through the menu's daily button.
+CommandOutcome StartDaily(DriverContext& context) {
+    if (!WaitFor(
+            context, [] { return InMainMenu() && Holds("interactable", {kDaily}); }, 20.0)) {
+        return {false, "expected the main menu's daily button"};
+    }
+    return TapIntoLevel(context, kDaily,
+                        "expected the daily puzzle after the daily button, found none");
+}
+
 bool InCatalogue(const std::string& level) {
     const auto* config = Talwick::TalwickData::GameConfiguration::Instance();
     if (!config || !config->LevelConfiguration()) return false;
@@ -507,7 +583,7 @@ std::string CatalogueRange() {
 }
 
 const bool kAutoplay = RegisterCommand(
-    {"autoplay", "autoplay [all|selected|LevelNNN|endless N] [SECONDS]",
+    {"autoplay", "autoplay [all|selected|LevelNNN|endless N|daily] [SECONDS]",
      [](const Args& args) -> std::string {
          std::size_t i = 0;
          if (i < args.size() && args[i] == "endless") {
@@ -520,7 +596,7 @@ const bool kAutoplay = RegisterCommand(
              }
              ++i;
          }
-         if (i < args.size() && (args[i] == "all" || args[i] == "selected" ||
+         if (i < args.size() && (args[i] == "all" || args[i] == "selected" || args[i] == "daily" ||
                                  (args[i].rfind("Level", 0) == 0 && args[i].size() == 8))) {
              ++i;
          }
@@ -546,7 +622,7 @@ const bool kAutoplay = RegisterCommand(
              if (a == "endless") {
                  which = a;
                  endless = std::stoi(args[++k]);
-             } else if (a == "all" || a == "selected" || a.rfind("Level", 0) == 0) {
+             } else if (a == "all" || a == "selected" || a == "daily" || a.rfind("Level", 0) == 0) {
                  which = a;
              } else {
                  ParseNumber(a, limit);
@@ -581,6 +657,16 @@ const bool kAutoplay = RegisterCommand(
              }
              return {};
          }
+         if (which == "daily") {
+             // The day's puzzle (the day the `date` command set, else the device's), from the
+             // main menu's daily button.
+             if (!hasUi) return {false, "expected the main menu for the daily puzzle"};
+             if (!Level()) {
+                 if (CommandOutcome o = StartDaily(context); !o.ok) return o;
+             }
+             if (CommandOutcome o = PlayCurrent(context, limit, nullptr); !o.ok) return o;
+             return Continue(context);
+         }
          if (which == "all") {
              // Every level once, in the catalogue's order: the main menu always offers the next.
              for (int played = 0; played < 26; ++played) {
@@ -606,6 +692,20 @@ const bool kAutoplay = RegisterCommand(
              if (played == which) return {};
          }
          return {false, "expected to reach " + which + ", found it never selected"};
+     }});
+
+// The calendar day the game takes for today, so that a script plays the daily puzzle and its
+// streak of a date of its choosing, the same on every run.
+const bool kDate = RegisterCommand(
+    {"date", "date YYYY-MM-DD",
+     [](const Args& args) -> std::string {
+         if (args.size() != 1 || Game::Level::DayFromDate(args[0]) < 0)
+             return "expected \"date YYYY-MM-DD\" with a calendar date from 1970 on";
+         return {};
+     },
+     [](DriverContext&, const Args& args) -> CommandOutcome {
+         Game::Level::SetTodayOverride(Game::Level::DayFromDate(args[0]));
+         return {};
      }});
 
 // --- The picture without the play, for the level gallery ---------------------------------------
@@ -754,6 +854,8 @@ const char* HintStateName(PlayerAids::HintState s) {
             return "showing";
         case PlayerAids::HintState::NotFound:
             return "notfound";
+        case PlayerAids::HintState::OffPlan:
+            return "undo";
     }
     return "hidden";
 }
@@ -810,7 +912,7 @@ const bool kBoardCondition = RegisterCondition(
      }});
 
 const bool kHintCondition =
-    RegisterCondition({"hint", "hint == hidden|planning|showing|notfound", CheckEquals,
+    RegisterCondition({"hint", "hint == hidden|planning|showing|notfound|undo", CheckEquals,
                        [](const Args& args) -> ConditionOutcome {
                            PlayerAids* aids = PlayerAids::Instance();
                            const std::string now =
@@ -836,6 +938,12 @@ const bool kShownCondition = RegisterCondition(
          return {o->ActiveInHierarchy(), args[0] + " hidden"};
      }});
 
+const bool kBeatenParCondition = RegisterCondition(
+    {"beaten_par", "beaten_par == N", CheckEquals, [](const Args& args) -> ConditionOutcome {
+         const std::string now = std::to_string(g_beatenPar);
+         return {now == args[1], "beaten_par " + now};
+     }});
+
 const bool kMovesCondition = RegisterCondition(
     {"moves", "moves == N", CheckEquals, [](const Args& args) -> ConditionOutcome {
          PlayerAids* aids = PlayerAids::Instance();
@@ -854,7 +962,8 @@ const bool kAidsDump = RegisterDumpSection("aids", [] {
     nlohmann::json hint = {{"state", HintStateName(aids->GetHintState())},
                            {"expanded", aids->HintExpanded()},
                            {"frames", aids->HintFrames()}};
-    if (aids->GetHintState() == PlayerAids::HintState::Showing) {
+    if (aids->GetHintState() == PlayerAids::HintState::Showing ||
+        aids->GetHintState() == PlayerAids::HintState::OffPlan) {
         const glm::vec2 from = ToViewport(aids->HintFrom()), to = ToViewport(aids->HintTo());
         hint["from"] = {from.x, from.y};
         hint["to"] = {to.x, to.y};
@@ -899,30 +1008,50 @@ const bool kPressPlug = RegisterCommand(
 
 constexpr const char* kHintButton = "LevelPanel/HintButton";
 
+// What one followed hint did.
+enum class Followed { Nothing, Move, Cable, Undo };
+
 // One hint followed, as a player would: tap the hint button, wait for the hand, press where the
-// hand starts, carry the finger to where it ends, hold it there a moment and let go. `cable` is
-// set when the move was a cable's, in picture mode.
-CommandOutcome FollowOneHint(DriverContext& context, bool* cable) {
+// hand starts, carry the finger to where it ends, hold it there a moment and let go. A hand that
+// points at the undo button (the board is off the hint's plan) is followed by a tap there.
+CommandOutcome FollowOneHint(DriverContext& context, Followed* followed) {
+    if (followed) *followed = Followed::Nothing;
     if (!WaitFor(
             context, [] { return Holds("interactable", {kHintButton}); }, 20.0)) {
         return {false, "expected the hint button to be interactable, found it off"};
     }
-    Run(context, "click", {kHintButton});
-    WaitFor(
-        context,
-        [] {
-            PlayerAids* a = PlayerAids::Instance();
-            return !a || a->GetHintState() != PlayerAids::HintState::Planning;
-        },
-        20.0);
+    // A hand already on the undo button is the hint's answer; the button is not asked again.
     PlayerAids* aids = PlayerAids::Instance();
+    if (!aids || aids->GetHintState() != PlayerAids::HintState::OffPlan) {
+        Run(context, "click", {kHintButton});
+        WaitFor(
+            context,
+            [] {
+                PlayerAids* a = PlayerAids::Instance();
+                return !a || a->GetHintState() != PlayerAids::HintState::Planning;
+            },
+            20.0);
+        aids = PlayerAids::Instance();
+    }
     if (aids && aids->GetHintState() == PlayerAids::HintState::NotFound)
         return {false, "expected a hint in " + LevelName() + ", found \"" +
                            PlayerAids::kNotFoundText + "\""};
+    if (aids && aids->GetHintState() == PlayerAids::HintState::OffPlan) {
+        const glm::vec2 at = ToViewport(aids->HintTo());
+        context.Press(at);
+        context.Frame();
+        context.Release();
+        context.Frame();
+        if (followed) *followed = Followed::Undo;
+        WaitFor(
+            context, [] { return false; }, 0.2);
+        return {};
+    }
     if (!aids || aids->GetHintState() != PlayerAids::HintState::Showing) return {};
     const glm::vec2 from = ToViewport(aids->HintFrom());
     const glm::vec2 to = ToViewport(aids->HintTo());
-    if (cable) *cable = Level() && Level()->IsInPictureState();
+    if (followed)
+        *followed = Level() && Level()->IsInPictureState() ? Followed::Cable : Followed::Move;
     context.Press(from);
     context.Frame();
     for (int i = 1; i <= 6; ++i) {
@@ -950,7 +1079,7 @@ CommandOutcome PlayByHints(DriverContext& context, double limit) {
         return l && l->Picture() && l->Picture()->VictoryWasRequested();
     };
     const double start = engine::GameTime().time;
-    int cables = 0, hints = 0, advised = 0;
+    int cables = 0, hints = 0, undos = 0, restarts = 0;
     while (!victory()) {
         if (engine::GameTime().time - start > limit || context.QuitRequested()) {
             return {false, "expected " + name + " finished by following hints within " +
@@ -960,23 +1089,26 @@ CommandOutcome PlayByHints(DriverContext& context, double limit) {
             context.Frame();
             continue;
         }
-        bool cable = false;
-        if (CommandOutcome o = FollowOneHint(context, &cable); !o.ok) {
+        Followed followed = Followed::Nothing;
+        if (CommandOutcome o = FollowOneHint(context, &followed); !o.ok) {
             // The game's own advice when it finds no hint: undo, else restart, and ask again.
             PlayerAids* aids = PlayerAids::Instance();
             if (!aids || aids->GetHintState() != PlayerAids::HintState::NotFound) return o;
-            const char* advice = Holds("interactable", {"LevelPanel/UndoButton"})
-                                     ? "LevelPanel/UndoButton"
-                                     : "LevelPanel/RestartButton";
+            const bool undo = Holds("interactable", {"LevelPanel/UndoButton"});
+            const char* advice = undo ? "LevelPanel/UndoButton" : "LevelPanel/RestartButton";
             if (!Holds("interactable", {advice})) return o;
             Run(context, "click", {advice});
             WaitFor(
                 context, [] { return false; }, 1.0);
-            ++advised;
+            ++(undo ? undos : restarts);
             continue;
         }
-        ++hints;
-        cables += cable ? 1 : 0;
+        if (followed == Followed::Undo) {
+            ++undos;
+        } else {
+            ++hints;
+            cables += followed == Followed::Cable ? 1 : 0;
+        }
     }
     int par = 0, moves = 0;
     if (PlayerAids* aids = PlayerAids::Instance()) {
@@ -984,10 +1116,14 @@ CommandOutcome PlayByHints(DriverContext& context, double limit) {
         moves = aids->Moves();
     }
     char line[200];
-    std::snprintf(line, sizeof line, "%s moves %d par %d cables %d hints %d game %.1f s%s",
-                  name.c_str(), moves, par, cables, hints, engine::GameTime().time - start,
-                  advised ? (" undo/restart " + std::to_string(advised)).c_str() : "");
-    context.Print(line);
+    std::snprintf(line, sizeof line, "%s moves %d par %d cables %d hints %d game %.1f s",
+                  name.c_str(), moves, par, cables, hints, engine::GameTime().time - start);
+    std::string text = line;
+    if (undos) text += " undo " + std::to_string(undos);
+    if (restarts) text += " restart " + std::to_string(restarts);
+    context.Print(text);
+    OverPar() += par >= 0 && moves > par ? 1 : 0;
+    CountAgainstPar(moves, par);
     return {};
 }
 
@@ -1016,10 +1152,17 @@ const bool kHintBudget = RegisterCommand(
      }});
 
 const bool kFollowHints = RegisterCommand(
-    {"follow_hints", "follow_hints [all] [SECONDS]",
+    {"follow_hints", "follow_hints [all|endless N] [SECONDS]",
      [](const Args& args) -> std::string {
          std::size_t i = 0;
          if (i < args.size() && args[i] == "all") ++i;
+         if (i < args.size() && args[i] == "endless") {
+             ++i;
+             double n = 0;
+             if (i >= args.size() || !ParseNumberIn(args[i], 1.0, kMaxScriptCount, true, n))
+                 return "expected \"follow_hints endless N\" with N of 1 or more";
+             ++i;
+         }
          if (i < args.size()) {
              double seconds = 0;
              if (!ParseNumber(args[i], seconds))
@@ -1033,13 +1176,26 @@ const bool kFollowHints = RegisterCommand(
      },
      [](DriverContext& context, const Args& args) -> CommandOutcome {
          bool all = false;
-         double limit = 600.0;
-         for (const std::string& a : args) {
-             if (a == "all") {
+         double limit = 600.0, endless = 0;
+         for (std::size_t k = 0; k < args.size(); ++k) {
+             if (args[k] == "all") {
                  all = true;
+             } else if (args[k] == "endless") {
+                 ParseNumber(args[++k], endless);
              } else {
-                 ParseNumber(a, limit);
+                 ParseNumber(args[k], limit);
              }
+         }
+         if (endless > 0) {
+             // The next N endless levels, each started from the main menu's endless button.
+             for (int played = 0; played < static_cast<int>(endless); ++played) {
+                 if (!Level()) {
+                     if (CommandOutcome o = StartEndless(context); !o.ok) return o;
+                 }
+                 if (CommandOutcome o = PlayByHints(context, limit); !o.ok) return o;
+                 if (CommandOutcome o = Continue(context); !o.ok) return o;
+             }
+             return {};
          }
          if (!all) return PlayByHints(context, limit);
          for (int played = 0; played < 26; ++played) {

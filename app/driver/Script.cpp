@@ -6,6 +6,7 @@
 
 #include "app/driver/DriverExtensions.h"
 #include "app/driver/ScriptCommands.h"
+#include "engine/core/FileRead.h"
 
 namespace tanglewire::driver {
 
@@ -85,16 +86,10 @@ engine::Result<Script> ParseScript(const std::string& file, const std::string& t
 }
 
 engine::Result<Script> ReadScript(const std::string& path) {
-    // A folder opens as a stream that reads nothing, which would pass for an empty script.
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        return engine::Result<Script>::Fail(path + ": is a folder, expected a script file");
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return engine::Result<Script>::Fail(path + ": cannot be read (missing or no access)");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ParseScript(path, ss.str());
+    // Only a regular file: a folder would read as an empty script, a FIFO would hang the run.
+    auto text = engine::ReadDesignerFile(path);
+    if (!text) return engine::Result<Script>::Fail(text.error());
+    return ParseScript(path, text.value());
 }
 
 }  // namespace tanglewire::driver

@@ -1,7 +1,7 @@
 // The user interface in scripts: "click PATH" taps a UI element at its centre with a real press
-// and release, the conditions "panel == KEY", "popup == KEY" and "interactable PATH", and the dump
-// member "ui" (the current frames and the UI tree with paths, active flags, interactable flags and
-// texts).
+// and release, "back" presses the system's back key, the conditions "panel == KEY", "popup == KEY"
+// and "interactable PATH", and the dump member "ui" (the current frames and the UI tree with paths,
+// active flags, interactable flags and texts).
 #include "app/driver/UiDriver.h"
 
 #include <sstream>
@@ -10,6 +10,7 @@
 #include "app/driver/DriverExtensions.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
+#include "engine/input/BackKey.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -81,6 +82,16 @@ const bool kClick = RegisterCommand(
          ctx.Frame();
          return {};
      }});
+
+// The system's back key (Escape in the window, a phone's back), as the backend presses it between
+// two frames.
+const bool kBack =
+    RegisterCommand({"back", "back", [](const Args& args) { return ExpectArgs(args, 0, "back"); },
+                     [](DriverContext& ctx, const Args&) -> CommandOutcome {
+                         engine::Runtime::Current().GetService<engine::input::BackKey>().Press();
+                         ctx.Frame();
+                         return {};
+                     }});
 
 const bool kPanel = RegisterCondition(
     {"panel", "panel == KEY", CheckEquals, [](const Args& args) -> ConditionOutcome {

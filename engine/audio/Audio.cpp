@@ -110,9 +110,9 @@ AudioMixerGroup* Audio::FindGroup(std::string_view path) {
 }
 
 const std::vector<std::string>& Audio::BuiltInClipNames() {
-    static const std::vector<std::string> names{"ButtonDown",   "ButtonUp",   "CoinTaken",
-                                                "PlugIn",       "PlugBack",   "RopeCollected",
-                                                "CablePlugged", "PictureLit", "Victory"};
+    static const std::vector<std::string> names{
+        "ButtonDown", "ButtonUp",      "CoinTaken",    "PlugIn",     "PlugBack",
+        "RopeHeld",   "RopeCollected", "CablePlugged", "PictureLit", "Victory"};
     return names;
 }
 
@@ -129,6 +129,8 @@ std::shared_ptr<const AudioClip> Audio::Clip(std::string_view name) {
         clip = synth::PlugInSnap();
     } else if (name == "PlugBack") {
         clip = synth::PlugBackKnock();
+    } else if (name == "RopeHeld") {
+        clip = synth::RopeHeldRattle();
     } else if (name == "RopeCollected") {
         clip = synth::RopeCollectedSwish();
     } else if (name == "CablePlugged") {

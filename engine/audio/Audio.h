@@ -62,7 +62,8 @@ public:
     AudioMixerGroup* FindGroup(std::string_view path);
 
     // The game's own synthesised clips by name: "ButtonDown", "ButtonUp", "CoinTaken", "PlugIn",
-    // and those of play: "PlugBack", "RopeCollected", "CablePlugged", "PictureLit", "Victory".
+    // and those of play: "PlugBack", "RopeHeld", "RopeCollected", "CablePlugged", "PictureLit",
+    // "Victory".
     std::shared_ptr<const AudioClip> Clip(std::string_view name);
     static const std::vector<std::string>& BuiltInClipNames();
 

@@ -217,6 +217,25 @@ AudioClip PlugBackKnock() {
     return Finish(std::move(clip));
 }
 
+AudioClip RopeHeldRattle() {
+    AudioClip clip = Blank(0.22f);
+    // Two quick low knocks, the second a little lower: a plug tugged against a rope lying over
+    // it, that does not come away.
+    for (int i = 0; i < 2; ++i) {
+        const float at = 0.09f * static_cast<float>(i);
+        const float pitch = i == 0 ? 1.0f : 0.85f;
+        AddTone(clip, {.start = at,
+                       .from = 240.0f * pitch,
+                       .to = 170.0f * pitch,
+                       .glide = 0.05f,
+                       .amplitude = 0.6f,
+                       .attack = 0.001f,
+                       .decay = 0.025f});
+    }
+    AddNoise(clip, {.amplitude = 0.15f, .lowpassHz = 900.0f, .decay = 0.008f});
+    return Finish(std::move(clip));
+}
+
 AudioClip RopeCollectedSwish() {
     AudioClip clip = Blank(0.4f);
     // A sweep upwards as the rope draws in, bright noise for the rush, and a soft bell at the end.

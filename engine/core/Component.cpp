@@ -10,6 +10,10 @@
 
 namespace engine {
 
+bool Component::InCurrentRuntime() const {
+    return owner_ && Runtime::HasCurrent() && &owner_->GetRuntime() == &Runtime::Current();
+}
+
 Component::~Component() = default;
 
 Transform& Component::GetTransform() const {

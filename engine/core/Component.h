@@ -40,6 +40,9 @@ public:
 
     SceneObject& Owner() const { return *owner_; }
     Transform& GetTransform() const;
+    // Whether the component's object lives in the current runtime: a runtime made inside another
+    // one's frame must not reach the outer runtime's objects through static references.
+    bool InCurrentRuntime() const;
 
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool enabled);

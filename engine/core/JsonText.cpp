@@ -5,6 +5,8 @@
 #include <sstream>
 #include <system_error>
 
+#include "engine/core/FileRead.h"
+
 namespace engine {
 
 std::pair<int, int> LineAndColumn(std::string_view text, std::size_t offset) {
@@ -100,15 +102,9 @@ Result<nlohmann::json> ParseJsonText(const std::string& file, const std::string&
 }
 
 Result<nlohmann::json> ReadJsonFile(const std::string& path) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        return Result<nlohmann::json>::Fail(path + ": is a folder, expected a file");
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return Result<nlohmann::json>::Fail(path + ": cannot be read (missing or no access)");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ParseJsonText(path, ss.str());
+    auto text = ReadDesignerFile(path);
+    if (!text) return Result<nlohmann::json>::Fail(text.error());
+    return ParseJsonText(path, text.value());
 }
 
 }  // namespace engine

@@ -92,5 +92,8 @@ void Log::Clear() {
 void Log::SetEcho(bool echo) {
     State().echo = echo;
 }
+bool Log::Echo() {
+    return State().echo;
+}
 
 }  // namespace engine

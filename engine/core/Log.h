@@ -33,6 +33,7 @@ public:
     static void Clear();
     // Tests silence stderr; the lines are still kept.
     static void SetEcho(bool echo);
+    static bool Echo();
     static const char* LevelName(LogLevel level);
 };
 

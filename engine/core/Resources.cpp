@@ -1,9 +1,8 @@
 #include "engine/core/Resources.h"
 
-#include <fstream>
-#include <sstream>
-
+#include "engine/core/FileRead.h"
 #include "engine/core/JsonText.h"
+#include "engine/core/Log.h"
 #include "engine/core/ObjectTemplate.h"
 
 namespace engine {
@@ -31,6 +30,12 @@ const bool kTemplateLoader = [] {
     return true;
 }();
 
+// Resource paths are names chosen by the game and its content; one that climbs out of the assets
+// folder is refused rather than followed.
+bool ClimbsOut(const std::string& path) {
+    return path.find("..") != std::string::npos || (!path.empty() && path[0] == '/');
+}
+
 }  // namespace
 
 Resources::Resources(Runtime& runtime) : root_(TW_ASSETS_DIR) {
@@ -48,16 +53,13 @@ std::filesystem::path Resources::FileOf(const std::string& path, const char* ext
 }
 
 std::optional<std::string> Resources::ReadText(const std::string& path, const char* extension) {
-    // Resource paths are names chosen by the game and its content; one that climbs out of the
-    // assets folder is refused rather than followed.
-    if (path.find("..") != std::string::npos || (!path.empty() && path[0] == '/')) {
-        return std::nullopt;
-    }
-    std::ifstream in(FileOf(path, extension), std::ios::binary);
-    if (!in) return std::nullopt;
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    if (ClimbsOut(path)) return std::nullopt;
+    FileText read = ReadBoundedFile(FileOf(path, extension), kDesignerFileLimit);
+    if (read) return std::move(read.text);
+    // A missing resource is "none" to its caller; one that is there but cannot be read is a
+    // designer's mistake worth a line of its own.
+    if (read.problem != ReadProblem::Missing) Log::Error(read.error);
+    return std::nullopt;
 }
 
 void Resources::RegisterTemplateBuilder(const std::string& path,
@@ -82,10 +84,12 @@ Result<std::any> Resources::LoadAny(std::type_index type, const std::string& pat
     if (loader == LoaderTable().end()) {
         return Result<std::any>::Fail("no loader for the asset type of \"" + path + "\"");
     }
-    auto text = ReadText(path, loader->second.extension);
-    if (!text) return Result<std::any>::Ok(std::any());
     const std::string file = FileOf(path, loader->second.extension).string();
-    auto r = loader->second.load(file, *text);
+    if (ClimbsOut(path)) return Result<std::any>::Ok(std::any());
+    FileText text = ReadBoundedFile(file, kDesignerFileLimit);
+    if (text.problem == ReadProblem::Missing) return Result<std::any>::Ok(std::any());
+    if (!text) return Result<std::any>::Fail(text.error);
+    auto r = loader->second.load(file, text.text);
     if (!r) return r;
     cache_[key] = r.value();
     return r;

@@ -73,6 +73,11 @@ Runtime::Runtime() : scenes_(std::make_unique<SceneManager>(*this)) {
     g_current = this;
 }
 
+Runtime::Runtime(Nested) : scenes_(std::make_unique<SceneManager>(*this)), nested_(true) {
+    previous_ = g_current;
+    g_current = this;
+}
+
 Runtime::~Runtime() {
     tearingDown_ = true;
     // Objects go first, while the services they may call in OnDestroy still exist.
@@ -89,7 +94,9 @@ Runtime::~Runtime() {
     hooks_.clear();
     while (!services_.empty()) services_.pop_back();
     scenes_.reset();
-    for (auto& reset : StaticResets()) reset();
+    if (!nested_) {
+        for (auto& reset : StaticResets()) reset();
+    }
     g_current = previous_;
 }
 
@@ -350,6 +357,10 @@ void Runtime::Frame(float unscaledDelta) {
         fixedAccumulator_ -= t.fixedDeltaTime;
         FixedStep();
     }
+    t.fixedAlpha =
+        t.fixedDeltaTime > 0.0f
+            ? std::clamp(static_cast<float>(fixedAccumulator_ / t.fixedDeltaTime), 0.0f, 1.0f)
+            : 1.0f;
     t.deltaTime = scaled;
 
     CallComponents(updates_, &Component::Update);

@@ -45,6 +45,11 @@ struct Screen {
 class Runtime {
 public:
     Runtime();
+    // A runtime made and run while another one runs (a level played away from the game, inside
+    // one of its frames): the static state belongs to the outer one, so it is neither reset nor
+    // cleared on the way in or out, and the log keeps its lines.
+    struct Nested {};
+    explicit Runtime(Nested);
     ~Runtime();
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;
@@ -193,6 +198,7 @@ private:
     bool quitRequested_ = false;
     bool needsCompact_ = false;
     bool tearingDown_ = false;
+    bool nested_ = false;
     Runtime* previous_ = nullptr;
 
 public:

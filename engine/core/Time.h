@@ -18,6 +18,10 @@ struct Time {
     // Seconds of game time simulated by physics steps so far.
     double fixedTime = 0.0;
     float fixedDeltaTime = kDefaultFixedDeltaTime;
+    // How far this frame has come from the latest physics step towards the next one, in steps
+    // (0..1): what is drawn between steps is interpolated by it, from the state one step back
+    // to the latest, so that 50 steps a second look smooth at any display rate.
+    float fixedAlpha = 1.0f;
     float timeScale = 1.0f;
     // No frame may advance the physics by more than this (a stall must not cause a spiral of
     // catch-up steps).

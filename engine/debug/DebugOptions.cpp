@@ -11,14 +11,16 @@ std::vector<DebugOption>& Table() {
 }
 }  // namespace
 
-bool DebugOptions::Add(std::string category, std::string name, std::function<void()> run) {
+bool DebugOptions::Add(std::string category, std::string name, std::function<void()> run,
+                       std::string confirm) {
     for (DebugOption& o : Table()) {
         if (o.category == category && o.name == name) {
             o.run = std::move(run);
+            o.confirm = std::move(confirm);
             return true;
         }
     }
-    Table().push_back({std::move(category), std::move(name), std::move(run)});
+    Table().push_back({std::move(category), std::move(name), std::move(run), std::move(confirm)});
     return true;
 }
 

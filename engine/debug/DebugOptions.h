@@ -14,13 +14,17 @@ struct DebugOption {
     std::string category;
     std::string name;
     std::function<void()> run;
+    // For an option that destroys what cannot be had back (the player's progress, a designer's
+    // file): the question the console asks before it runs; empty runs at once.
+    std::string confirm;
 };
 
 class DebugOptions {
 public:
     // True, for use in a static initialiser. A second option of the same category and name
     // replaces the first.
-    static bool Add(std::string category, std::string name, std::function<void()> run);
+    static bool Add(std::string category, std::string name, std::function<void()> run,
+                    std::string confirm = {});
     static const std::vector<DebugOption>& All();
     // Categories in the order their first option was added.
     static std::vector<std::string> Categories();

@@ -46,6 +46,8 @@ struct WindowRequest {
     int height = 0;
     bool fullscreen = false;
     long maxFrames = -1;  // negative: until the player closes the window or the game quits
+    // Whether F1 (or a three-finger tap) opens the debug console: a developer's, not a player's.
+    bool debugConsole = false;
 };
 
 class Frontend {

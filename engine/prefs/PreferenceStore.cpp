@@ -2,6 +2,7 @@
 #include "engine/prefs/PreferenceStore.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,8 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fstream>
-#include <sstream>
+#include <thread>
 
 #include "engine/core/Log.h"
 #include "engine/json/Json.h"
@@ -22,8 +22,32 @@
 namespace engine {
 namespace {
 
+namespace fs = std::filesystem;
+
 constexpr const char* kFileName = "prefs.json";
-constexpr const char* kTempName = "prefs.json.tmp";
+constexpr const char* kLockName = "prefs.lock";
+
+// The player's words for why a write failed.
+std::string PlayerReason(int code) {
+    switch (code) {
+        case ENOSPC:
+        case EDQUOT:
+            return "disk full";
+        case EACCES:
+        case EPERM:
+            return "no permission to write";
+        case EROFS:
+            return "the disk is read-only";
+        case EIO:
+            return "disk error";
+        default:
+            return "the file can't be written";
+    }
+}
+
+std::int64_t ModifiedNs(const struct stat& st) {
+    return static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
 
 std::string Timestamp() {
     const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
@@ -119,12 +143,20 @@ bool NullNonFiniteNumbers(std::string_view text, std::string& out) {
 
 PreferenceStore::PreferenceStore(Runtime& runtime) : runtime_(runtime) {
     hook_ = runtime_.AddHook(Phase::EndOfFrame, [this] {
-        if (dirty_) Flush();
+        // A write that failed (a full disk) is tried again now and then, not every frame.
+        if (dirty_ && (!lastWriteFailed_ || runtime_.time.unscaledTime >= nextRetry_)) Flush();
     });
 }
 
 PreferenceStore::~PreferenceStore() {
-    Flush();
+    try {
+        Flush();
+    } catch (const std::exception& e) {
+        // Out of memory while formatting, at the very end: the last frame's changes are lost, and
+        // the log says so rather than the game ending on an exception.
+        Log::Error(std::string("Preferences: the last changes cannot be written: ") + e.what());
+    }
+    ReleaseLock();
     runtime_.RemoveHook(hook_);
 }
 
@@ -152,8 +184,24 @@ PreferenceStore::Parsed PreferenceStore::Parse(std::string_view text) {
         out.error = "expected one JSON object of keys, found " + std::string(root.type_name());
         return out;
     }
+    bool generationSeen = false;
     for (const auto& [key, value] : root.items()) {
-        if (auto entry = ReadEntry(value)) {
+        const bool generation = key == kGenerationKey;
+        // The tree keeps every occurrence of a key; the last one wins, as it always has, and the
+        // caller keeps a copy of the file for the ones it drops.
+        if (generation ? generationSeen : out.entries.contains(key)) {
+            out.duplicateKeys.push_back(key);
+        }
+        auto entry = ReadEntry(value);
+        if (generation) {
+            generationSeen = true;
+            const auto* n = entry ? std::get_if<std::int32_t>(&*entry) : nullptr;
+            if (n && *n >= 0) {
+                out.generation = *n;
+            } else {
+                out.badKeys.push_back(key);
+            }
+        } else if (entry) {
             out.entries.insert_or_assign(key, std::move(*entry));
         } else {
             out.badKeys.push_back(key);
@@ -162,8 +210,9 @@ PreferenceStore::Parsed PreferenceStore::Parse(std::string_view text) {
     return out;
 }
 
-std::string PreferenceStore::Format(const Entries& entries) {
+std::string PreferenceStore::Format(const Entries& entries, std::int32_t generation) {
     json::Value root = json::Value::object();
+    if (generation > 0) root[kGenerationKey] = json::Value{{"int", generation}};
     for (const auto& [key, entry] : entries) {
         json::Value v = json::Value::object();
         if (auto* i = std::get_if<std::int32_t>(&entry)) {
@@ -180,74 +229,177 @@ std::string PreferenceStore::Format(const Entries& entries) {
     return root.dump(1, '\t', false, json::Value::error_handler_t::replace) + "\n";
 }
 
-void PreferenceStore::SetFolder(const std::filesystem::path& folder) {
+void PreferenceStore::SetFolder(const fs::path& folder, double waitSeconds) {
     Flush();
+    ReleaseLock();
     folder_ = folder;
     file_ = folder / kFileName;
     entries_.clear();
+    generation_ = 0;
+    stamp_.reset();
     dirty_ = false;
     writeBlocked_ = false;
+    readOnly_ = false;
     lastWriteFailed_ = false;
+    problem_.clear();
+    problemDetail_.clear();
     std::error_code ec;
-    std::filesystem::create_directories(folder_, ec);
+    fs::create_directories(folder_, ec);
     if (ec)
         Log::Error("Preferences: cannot create the data folder " + folder_.string() + ": " +
                    ec.message());
+    // A link named prefs.json is the player's way of keeping the file elsewhere: it is read and
+    // written where it points, and the link itself is left alone.
+    if (fs::is_symlink(file_, ec)) {
+        const fs::path target = fs::weakly_canonical(file_, ec);
+        if (!ec) {
+            Log::Info("Preferences: " + file_.string() + " is a link; the preferences are read " +
+                      "from and saved to " + target.string());
+            file_ = target;
+        }
+    }
+    if (!TakeLock(waitSeconds)) {
+        readOnly_ = true;
+        Block({"Playing in another window: progress here is not saved",
+               "Preferences: another game is using the data folder " + folder_.string() + " (" +
+                   (folder_ / kLockName).string() +
+                   " is locked); this one plays on without saving"});
+    } else {
+        RemoveStaleTemporaryFiles();
+    }
     Load();
 }
 
-void PreferenceStore::Load() {
-    std::error_code ec;
-    // A temporary file left by a write that never finished; prefs.json itself is whole.
-    std::filesystem::remove(folder_ / kTempName, ec);
-    if (!std::filesystem::exists(file_, ec)) return;
-    if (std::filesystem::is_directory(file_, ec)) {
-        // Nothing to parse and nothing to move aside; writing would fail on every flush.
-        Log::Error("Preferences: " + file_.string() +
-                   " is a folder, not a file; changes are kept in memory only");
-        writeBlocked_ = true;
-        return;
+bool PreferenceStore::TakeLock(double waitSeconds) {
+    const fs::path lock = folder_ / kLockName;
+    lockFd_ = ::open(lock.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (lockFd_ < 0) {
+        // A folder the game cannot write to: the writes fail on their own, with their own message.
+        Log::Warning("Preferences: cannot open the lock file " + lock.string() + ": " +
+                     std::strerror(errno));
+        return true;
     }
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::duration<double>(std::max(0.0, waitSeconds));
+    bool said = false;
+    for (;;) {
+        if (::flock(lockFd_, LOCK_EX | LOCK_NB) == 0) return true;
+        if (errno == EINTR) continue;
+        // A file system without locks (some network ones): play on as the only writer.
+        if (errno != EWOULDBLOCK) return true;
+        if (std::chrono::steady_clock::now() >= deadline) break;
+        if (!said) {
+            said = true;
+            Log::Info("Preferences: another game is using " + folder_.string() +
+                      "; waiting for it to end");
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ::close(lockFd_);
+    lockFd_ = -1;
+    return false;
+}
 
-    std::ifstream in(file_, std::ios::binary);
-    std::stringstream buf;
-    buf << in.rdbuf();
-    if (!in.good() && !in.eof()) {
-        Log::Error("Preferences: cannot read " + file_.string() +
-                   "; changes are kept in memory only");
-        writeBlocked_ = true;
+void PreferenceStore::ReleaseLock() {
+    if (lockFd_ < 0) return;
+    ::close(lockFd_);  // closing the only descriptor releases the lock
+    lockFd_ = -1;
+}
+
+void PreferenceStore::RemoveStaleTemporaryFiles() const {
+    // Temporary files of writes that never finished (the game was killed); prefs.json itself is
+    // whole. Only the lock's holder writes, so none of these belongs to a live writer. Only
+    // regular files go: a folder of that name is not ours to remove.
+    const std::string name = file_.filename().string();
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(file_.parent_path(), ec)) {
+        const std::string other = entry.path().filename().string();
+        const bool temporary = other.size() >= name.size() + 4 && other.rfind(name + ".", 0) == 0 &&
+                               other.compare(other.size() - 4, 4, ".tmp") == 0;
+        std::error_code kind;
+        if (temporary && entry.symlink_status(kind).type() == fs::file_type::regular) {
+            fs::remove(entry.path(), kind);
+        }
+    }
+}
+
+void PreferenceStore::PlayWithoutSaving(std::string playerText, std::string detail) {
+    readOnly_ = true;
+    Block({std::move(playerText), std::move(detail)});
+}
+
+void PreferenceStore::Block(Trouble trouble) {
+    writeBlocked_ = true;
+    problem_ = std::move(trouble.player);
+    problemDetail_ = std::move(trouble.detail);
+    if (readOnly_) {
+        Log::Warning(problemDetail_);
+    } else {
+        Log::Error(problemDetail_);
+    }
+}
+
+void PreferenceStore::Load() {
+    FileText read = ReadBoundedFile(file_, kFileLimit);
+    if (read.problem == ReadProblem::Missing) return;
+    if (read.problem == ReadProblem::NotRegular || read.problem == ReadProblem::Unreadable) {
+        // Nothing to parse, and nothing that should be moved or written over.
+        Block({std::string("Progress can't be saved: ") + kFileName + " can't be read",
+               "Preferences: " + read.error + "; changes are kept in memory only"});
         return;
     }
-    Parsed parsed = Parse(buf.str());
+    if (read.problem == ReadProblem::TooLarge) {
+        MoveAside("cannot be read", read.reason, false);
+        return;
+    }
+    Parsed parsed = Parse(read.text);
     if (!parsed.error.empty()) {
         MoveAside("is not readable", parsed.error, false);
         return;
     }
     entries_ = std::move(parsed.entries);
+    generation_ = parsed.generation;
+    struct stat st {};
+    if (::stat(file_.c_str(), &st) == 0)
+        stamp_ = Stamp{st.st_dev, st.st_ino, st.st_size, ModifiedNs(st)};
+    auto quoted = [](const std::vector<std::string>& keys) {
+        std::string out;
+        for (const auto& k : keys) out += (out.empty() ? "\"" : ", \"") + k + "\"";
+        return out;
+    };
+    // The next write drops what could not be read, and the earlier of two values under one key:
+    // the whole file is kept as it was.
     if (!parsed.badKeys.empty()) {
-        std::string keys;
-        for (const auto& k : parsed.badKeys) keys += (keys.empty() ? "\"" : ", \"") + k + "\"";
-        // The next write would drop the unreadable entries; keep the whole file as it was.
-        MoveAside("has entries that are not {\"int\"}, {\"float\"} or {\"string\"}", keys, true);
+        MoveAside("has entries that are not {\"int\"}, {\"float\"} or {\"string\"}",
+                  quoted(parsed.badKeys), true);
+    } else if (!parsed.duplicateKeys.empty()) {
+        MoveAside("holds keys more than once (the last of each is used)",
+                  quoted(parsed.duplicateKeys), true);
     }
 }
 
 void PreferenceStore::MoveAside(const char* why, std::string_view detail, bool keepOriginal) {
-    std::filesystem::path aside;
+    if (readOnly_) {
+        // The folder is another game's: its file is left as it is.
+        Log::Error("Preferences: " + file_.string() + " " + why + " (" + std::string(detail) +
+                   "); left as it is for the game that is using it");
+        return;
+    }
+    fs::path aside;
     const std::string stem = file_.string() + ".corrupt-" + Timestamp();
     aside = stem;
-    for (int n = 2; std::filesystem::exists(aside); ++n) aside = stem + "-" + std::to_string(n);
+    for (int n = 2; fs::exists(aside); ++n) aside = stem + "-" + std::to_string(n);
     std::error_code ec;
     if (keepOriginal) {
-        std::filesystem::copy_file(file_, aside, ec);
+        fs::copy_file(file_, aside, ec);
     } else {
-        std::filesystem::rename(file_, aside, ec);
+        fs::rename(file_, aside, ec);
     }
     if (ec) {
-        writeBlocked_ = true;
-        Log::Error("Preferences: " + file_.string() + " " + why + " (" + std::string(detail) +
+        Block({std::string("Progress can't be saved: ") + kFileName + " can't be read",
+               "Preferences: " + file_.string() + " " + why + " (" + std::string(detail) +
                    ") and could not be moved aside (" + ec.message() +
-                   "); changes are kept in memory only");
+                   "); changes are kept in memory only"});
         return;
     }
     Log::Error("Preferences: " + file_.string() + " " + why + " (" + std::string(detail) +
@@ -308,47 +460,91 @@ void PreferenceStore::DeleteAll() {
     MarkDirty();
 }
 
+bool PreferenceStore::FileIsNewer() {
+    struct stat st {};
+    if (::stat(file_.c_str(), &st) != 0) return false;  // gone: there is nothing newer to keep
+    const Stamp now{st.st_dev, st.st_ino, st.st_size, ModifiedNs(st)};
+    if (stamp_ && now == *stamp_) return false;  // as this store left it
+    FileText read = ReadBoundedFile(file_, kFileLimit);
+    if (!read) return false;
+    const Parsed parsed = Parse(read.text);
+    if (!parsed.error.empty() || parsed.generation <= generation_) return false;
+    Block({"Progress can't be saved: another game saved since",
+           "Preferences: " + file_.string() + " was saved by another game since this one read it " +
+               "(generation " + std::to_string(parsed.generation) + ", this one's " +
+               std::to_string(generation_) + "); this one no longer writes it, so that the " +
+               "newer save is kept"});
+    return true;
+}
+
 bool PreferenceStore::Flush() {
     if (!dirty_) return true;
     if (file_.empty() || writeBlocked_) return false;
+    if (FileIsNewer()) return false;
+    // At the top the counter stays: equal generations still never go backwards.
+    const std::int32_t next = generation_ < INT32_MAX ? generation_ + 1 : generation_;
     std::string error;
-    if (!WriteFile(Format(entries_), error)) {
-        // Stay dirty: the next frame tries again. One log line per run of failures.
-        if (!lastWriteFailed_)
-            Log::Error("Preferences: cannot write " + file_.string() + ": " + error);
+    int code = 0;
+    if (!WriteFile(Format(entries_, next), error, code)) {
+        // Stay dirty: the end of a later frame tries again. One log line per run of failures.
+        if (!lastWriteFailed_) Log::Error("Preferences: " + error);
         lastWriteFailed_ = true;
+        nextRetry_ = runtime_.time.unscaledTime + kRetrySeconds;
+        problem_ = "Progress can't be saved: " + PlayerReason(code);
+        problemDetail_ = "Preferences: " + error;
         return false;
     }
+    if (lastWriteFailed_) Log::Info("Preferences: saves reach " + file_.string() + " again");
     lastWriteFailed_ = false;
+    problem_.clear();
+    problemDetail_.clear();
+    generation_ = next;
+    struct stat st {};
+    if (::stat(file_.c_str(), &st) == 0)
+        stamp_ = Stamp{st.st_dev, st.st_ino, st.st_size, ModifiedNs(st)};
     dirty_ = false;
     ++writes_;
     return true;
 }
 
-bool PreferenceStore::WriteFile(const std::string& text, std::string& error) const {
-    const std::filesystem::path temp = folder_ / kTempName;
-    auto fail = [&](const char* step) {
-        error = std::string(step) + ": " + std::strerror(errno);
+bool PreferenceStore::WriteFile(const std::string& text, std::string& error, int& code) const {
+    const fs::path folder = file_.parent_path();
+    const std::string base = file_.string() + "." + std::to_string(::getpid());
+    fs::path temp = base + ".tmp";
+    auto fail = [&](const std::string& what) {
+        code = errno;
+        error = what + ": " + std::strerror(code);
         return false;
     };
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return fail("open");
-    if (!WriteAll(fd, text)) {
-        const int saved = errno;
-        ::close(fd);
-        errno = saved;
-        return fail("write");
+    int fd = -1;
+    // O_NOFOLLOW: a link at the temporary name must not send the write elsewhere. Something
+    // that is not ours under that name (a folder, a link) is stepped around, not fought.
+    for (int n = 1; fd < 0 && n <= 4; ++n) {
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+        if (fd >= 0 || (errno != EISDIR && errno != ELOOP)) break;
+        temp = base + "-" + std::to_string(n) + ".tmp";
     }
+    if (fd < 0) return fail("cannot create the temporary file " + temp.string());
+    auto failAndRemove = [&](const std::string& what) {
+        const int saved = errno;
+        if (fd >= 0) ::close(fd);
+        ::unlink(temp.c_str());  // a half-written file would only take room on a full disk
+        errno = saved;
+        return fail(what);
+    };
+    if (!WriteAll(fd, text))
+        return failAndRemove("cannot write the temporary file " + temp.string());
     if (::fsync(fd) != 0) {
-        const int saved = errno;
-        ::close(fd);
-        errno = saved;
-        return fail("fsync");
+        return failAndRemove("cannot flush the temporary file " + temp.string() + " to disk");
     }
-    if (::close(fd) != 0) return fail("close");
-    if (::rename(temp.c_str(), file_.c_str()) != 0) return fail("rename");
+    const int closed = ::close(fd);
+    fd = -1;
+    if (closed != 0) return failAndRemove("cannot close the temporary file " + temp.string());
+    if (::rename(temp.c_str(), file_.c_str()) != 0) {
+        return failAndRemove("cannot rename " + temp.string() + " to " + file_.string());
+    }
     // The rename itself must reach the disk, or a power cut could bring the old name back.
-    const int dir = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);
         ::close(dir);

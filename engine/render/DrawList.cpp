@@ -125,8 +125,10 @@ bool LookTheSame(const DrawList& a, const DrawList& b, float screenHeightPixels)
         All(a.tubes, b.tubes,
             [](const TubeDraw& x, const TubeDraw& y) {
                 return x.firstPoint == y.firstPoint && x.pointCount == y.pointCount &&
-                       x.castsShadow == y.castsShadow && Near(x.radius, y.radius, kPlace) &&
-                       Same(x.surface, y.surface) && Near(x.lift, y.lift, kShade);
+                       x.castsShadow == y.castsShadow &&
+                       x.gapsUnderCrossings == y.gapsUnderCrossings &&
+                       Near(x.radius, y.radius, kPlace) && Same(x.surface, y.surface) &&
+                       Near(x.lift, y.lift, kShade);
             }) &&
         All(a.particles, b.particles,
             [](const ParticleDraw& x, const ParticleDraw& y) {

@@ -56,6 +56,9 @@ struct TubeDraw {
     SurfaceData surface;
     bool castsShadow = true;
     float lift = 0.0f;  // 0..1: brightened along its length (the held rope)
+    // A rope lying on a board: where another rope lies over it, it is drawn broken off a little
+    // either side of that rope, so the eye reads which one is on top.
+    bool gapsUnderCrossings = false;
 };
 
 struct LightData {

@@ -24,6 +24,7 @@ void MeshRenderer::Collect(DrawList& list) const {
     MeshDraw d;
     d.shape = shape;
     d.model = Owner().GetTransform().LocalToWorld();
+    d.model[3] += glm::vec4(drawOffset, 0.0f);
     d.castsShadow = castsShadow;
     d.lift = lift;
     for (int i = 0; i < kMaxMaterialSlots; ++i) {

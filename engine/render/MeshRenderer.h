@@ -17,6 +17,9 @@ public:
     bool castsShadow = true;
     // 0..1: drawn brighter to stand out (the held rope, and the plug at its other end).
     float lift = 0.0f;
+    // Drawn this far (world units) from where its object is: an object moved by the physics
+    // steps is drawn between its last two poses (Time::fixedAlpha), not where the latest left it.
+    glm::vec3 drawOffset{0.0f};
 
     // Slot 0 is `material`; a plug's slot 1 is its rope sleeve. Missing slots draw with slot 0.
     std::vector<std::shared_ptr<Material>> materials;

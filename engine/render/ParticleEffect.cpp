@@ -18,6 +18,32 @@ void ParticleEffect::Play() {
     }
 }
 
+void ParticleEffect::PlayAlong(std::span<const glm::vec3> points, float lift) {
+    if (points.empty()) return;
+    float length = 0.0f;
+    for (std::size_t i = 1; i < points.size(); ++i)
+        length += glm::distance(points[i - 1], points[i]);
+    const std::size_t first = sparks_.size();
+    Emit(burstCount);
+    // Each spark moved from the object to its place along the line, a share of the length apart.
+    const glm::vec3 origin = Owner().GetTransform().Position();
+    for (std::size_t k = first; k < sparks_.size(); ++k) {
+        float at = length * (static_cast<float>(k - first) + 0.5f) / static_cast<float>(burstCount);
+        glm::vec3 p = points.front();
+        for (std::size_t i = 1; i < points.size(); ++i) {
+            const float seg = glm::distance(points[i - 1], points[i]);
+            if (at <= seg || i + 1 == points.size()) {
+                p = seg > 0.0f ? glm::mix(points[i - 1], points[i], std::min(at / seg, 1.0f))
+                               : points[i];
+                break;
+            }
+            at -= seg;
+        }
+        // On top of the line: from inside a rope's tube they would show only once it is gone.
+        sparks_[k].position += p + glm::vec3(0.0f, lift, 0.0f) - origin;
+    }
+}
+
 void ParticleEffect::Stop() {
     playing_ = false;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -29,6 +30,10 @@ public:
     float glowRadius = 0.35;  // size of the glow halo
 
     void Play();
+    // A burst of sparks (burstCount of them) spread evenly along a line through `points` (a rope
+    // that has just been gathered up), `lift` world units above it, wherever the effect's object
+    // is.
+    void PlayAlong(std::span<const glm::vec3> points, float lift = 0.0f);
     void Stop();
     bool IsPlaying() const { return playing_ || !sparks_.empty(); }
     std::size_t LiveParticleCount() const { return sparks_.size(); }

@@ -8,6 +8,7 @@ void TubeRenderer::Collect(DrawList& list) const {
     list.AddTube(points_, radius, s);
     list.tubes.back().castsShadow = castsShadow;
     list.tubes.back().lift = lift;
+    list.tubes.back().gapsUnderCrossings = gapsUnderCrossings;
 }
 
 }  // namespace engine::render

@@ -16,6 +16,9 @@ public:
     TubeRenderer() { SetShape(Shape::Cylinder); }
 
     float radius = 0.06f;
+    // Drawn broken a little either side of a rope that crosses over it (a rope lying on a board;
+    // not a cable hanging upright, which has ropes above itself all along).
+    bool gapsUnderCrossings = false;
 
     void SetPoints(std::span<const glm::vec3> points) {
         points_.assign(points.begin(), points.end());

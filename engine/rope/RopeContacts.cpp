@@ -152,6 +152,25 @@ RopeSolver::ContactBatch RopeSolver::MakeBatch(Index first, Index lanes, float b
         batch.gap[l] = pair.gap;
         batch.ropeA[l] = sim_.rope[a];
         batch.ropeB[l] = sim_.rope[b];
+        // A rope that rides over the other moves alone, straight up, and slides freely. Not on
+        // a segment held at an end (a plug): pinned there, it cannot climb over a rope lying
+        // beside the plug, and lifting the segment beside the pin reads as tension; there the
+        // two meet as equals.
+        const std::uint32_t rankA = ropes_[sim_.rope[a]]->rideRank_;
+        const std::uint32_t rankB = ropes_[sim_.rope[b]]->rideRank_;
+        float ride = idle || rankA == rankB ? 0.0f : rankA > rankB ? 1.0f : -1.0f;
+        const bool riderPinned = ride > 0.0f   ? batch.wa0[l] == 0.0f || batch.wa1[l] == 0.0f
+                                 : ride < 0.0f ? batch.wb0[l] == 0.0f || batch.wb1[l] == 0.0f
+                                               : false;
+        if (riderPinned) ride = 0.0f;
+        batch.ride[l] = ride;
+        if (ride != 0.0f) {
+            batch.anyRide = true;
+            batch.friction[l] = 0.0f;
+            float* still = ride > 0.0f ? batch.wb0 : batch.wa0;
+            float* still1 = ride > 0.0f ? batch.wb1 : batch.wa1;
+            still[l] = still1[l] = 0.0f;
+        }
     }
     // The least gap the band of the batch's nearest pair allows: it never decreases along a
     // colour.
@@ -255,6 +274,16 @@ RopeSolver::Index RopeSolver::MeasureContacts(Index begin, Index end, float reac
         }
         g.n = n;
         g.pen = rsum - dist;
+        if (batch.anyRide) {
+            // The rider goes over, straight up: as high above the other's point as makes the
+            // two clear where they lie side by side now (a point right above needs the whole
+            // sum of radii, one at the side less).
+            const Float4 ride = Float4::Load(batch.ride);
+            const Float4 rides = ride * ride > zero;
+            const Float4 clear = Sqrt(Max(zero, rsum * rsum - (d.x * d.x + d.z * d.z)));
+            g.n = Select(rides, Vec3x4{zero, ride, zero}, g.n);
+            g.pen = Select(rides, clear - ride * d.y, g.pen);
+        }
     }
     return end;
 }
@@ -276,7 +305,14 @@ void RopeSolver::CorrectContacts(Index begin, Index end, float h) {
         const Vec3x4& n = g.n;
         const Float4 rsum = Float4::Load(batch.radiusSum);
         const Float4 prevPen = Max(zero, rsum - Dot(pap - pbp, n));
-        const Float4 corr = Min(g.pen, Max(g.pen - prevPen, zero) + depen);
+        Float4 corr = Min(g.pen, Max(g.pen - prevPen, zero) + depen);
+        if (batch.anyRide) {
+            // A rider rises over the other at the riding speed, however long they overlapped:
+            // lifted faster, the rope's own segments would read the jolt as tension (a lift of
+            // 3 cm in a substep reads as a rope pulled far past its reach).
+            const Float4 ride = Float4::Load(batch.ride);
+            corr = Select(ride * ride > zero, Min(g.pen, Float4(rideSpeed * h)), corr);
+        }
         const Float4 invW = one / Select(g.active, g.wsum, one);
         // Friction: stick while the relative slide of the two points in this substep is
         // within mu times the push, else slide with the slide shortened by that much.

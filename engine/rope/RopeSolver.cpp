@@ -18,11 +18,38 @@ glm::vec3 SolverRope::ParticlePosition(int i) const {
     return solver_->particles_.x[first_ + i];
 }
 
+glm::vec3 SolverRope::StepStartPosition(int i) const {
+    assert(i >= 0 && i < count_);
+    return solver_->stepFrom_[first_ + i];
+}
+
 void SolverRope::SetParticlePosition(int i, const glm::vec3& p) {
     assert(i >= 0 && i < count_);
     const RopeIndex g = first_ + i;
-    solver_->particles_.x[g] = solver_->particles_.p[g] = p;
+    solver_->particles_.x[g] = solver_->particles_.p[g] = solver_->stepFrom_[g] = p;
     solver_->particles_.v[g] = glm::vec3(0.0f);
+    solver_->Wake();
+}
+
+// Each of these changes what a step would do: a sleeping solver wakes to do it.
+void SolverRope::SetCollidesWithRopes(bool on) {
+    if (on != collidesWithRopes_) solver_->Wake();
+    collidesWithRopes_ = on;
+}
+
+void SolverRope::SetRideRank(std::uint32_t rank) {
+    if (rank != rideRank_) solver_->Wake();
+    rideRank_ = rank;
+}
+
+void SolverRope::SetTearingEnabled(bool on) {
+    if (on != desc_.tearingEnabled) solver_->Wake();
+    desc_.tearingEnabled = on;
+}
+
+void SolverRope::SetTensionLimit(float limit) {
+    if (limit != desc_.tensionLimit) solver_->Wake();
+    desc_.tensionLimit = limit;
 }
 
 float SolverRope::CurrentLength() const {
@@ -48,7 +75,16 @@ void SolverRope::UpdateStretchingScale(float distance) {
     UpdateStretchingScaleExactValue(std::abs(((d - 0.2f) / 2.8f) * 0.7995f + 0.0005f));
 }
 
+namespace {
+constexpr float kScaleThatWakes = 1e-4f;
+}
+
 void SolverRope::UpdateStretchingScaleExactValue(float value) {
+    // Puzzle ropes ask every frame, from their length: the first frame asleep still sees the
+    // last step's hair of motion, and awake, the value follows the motion the rest count
+    // watches anyway. A change of a ten-thousandth (a third of a millimetre of a rope of the
+    // levels' length) is a real one.
+    if (solver_->asleep_ && std::abs(value - stretchingScale_) > kScaleThatWakes) solver_->Wake();
     stretchingScale_ = value;
     restDirty_ = true;
 }
@@ -113,11 +149,13 @@ int SolverRope::AddAttachment(int particle, BodyId body, AttachmentMode mode) {
     const glm::vec3 offset =
         solver_->world_.GetPose(body).InverseTransformPoint(ParticlePosition(particle));
     attachments_.push_back({particle, body, offset, mode});
+    solver_->Wake();
     return static_cast<int>(attachments_.size()) - 1;
 }
 
 void SolverRope::SetAttachmentMode(int index, AttachmentMode mode) {
     attachments_.at(static_cast<std::size_t>(index)).mode = mode;
+    solver_->Wake();
 }
 
 // --- RopeSolver: set-up -------------------------------------------------------------------------
@@ -159,6 +197,7 @@ SolverRope& RopeSolver::AddRope(const RopeDesc& desc) {
         const glm::vec3 p = desc.points[i];
         particles_.x.push_back(p);
         particles_.p.push_back(p);
+        stepFrom_.push_back(p);
         particles_.v.emplace_back(0.0f);
         particles_.w.push_back(w);
         sim_.w0.push_back(w);
@@ -175,6 +214,7 @@ SolverRope& RopeSolver::AddRope(const RopeDesc& desc) {
     chains_.dirty = true;
     RefreshRestLengths(r);
     ropes_.push_back(std::move(rope));
+    Wake();
     return r;
 }
 
@@ -182,6 +222,7 @@ void RopeSolver::RemoveRope(SolverRope& rope) {
     const auto it =
         std::find_if(ropes_.begin(), ropes_.end(), [&](const auto& r) { return r.get() == &rope; });
     if (it == ropes_.end()) return;
+    Wake();
     const auto pb = static_cast<std::ptrdiff_t>(rope.first_);
     const auto pe = pb + rope.count_;
     const auto sb = static_cast<std::ptrdiff_t>(rope.firstSegment_);
@@ -191,6 +232,7 @@ void RopeSolver::RemoveRope(SolverRope& rope) {
     };
     cut(particles_.x, pb, pe);
     cut(particles_.p, pb, pe);
+    cut(stepFrom_, pb, pe);
     cut(particles_.v, pb, pe);
     cut(particles_.w, pb, pe);
     cut(sim_.w0, pb, pe);
@@ -267,6 +309,12 @@ void RopeSolver::SetUpAttachments() {
     chains_.dirty = true;
     attached_.pins.clear();
     attached_.welds.clear();
+    attachedPoses_.clear();
+    for (const auto& rope : ropes_) {
+        for (const SolverRope::Attachment& a : rope->attachments_) {
+            if (world_.IsBody(a.body)) attachedPoses_.emplace_back(a.body, world_.GetPose(a.body));
+        }
+    }
     for (const auto& rope : ropes_) {
         const Index pinsBefore = static_cast<Index>(attached_.pins.size());
         for (const SolverRope::Attachment& a : rope->attachments_) {
@@ -326,7 +374,47 @@ float RopeSolver::HeldChainFloor(const SolverRope& rope, Index firstPin) const {
     return most;
 }
 
+// --- Sleep --------------------------------------------------------------------------------------
+
+void RopeSolver::Wake() {
+    asleep_ = false;
+    restSteps_ = 0;
+}
+
+bool RopeSolver::SomethingMoves() const {
+    for (const auto& [body, pose] : attachedPoses_) {
+        if (!world_.IsBody(body)) return true;  // gone: the rope end is free now
+        if (world_.HasPendingMove(body) || world_.MovesFreelyThisStep(body)) return true;
+        // Where the step takes it (a carried body moves along its path in the substeps).
+        const Pose now = world_.PlannedPose(body);
+        if (now.position != pose.position || now.rotation != pose.rotation) return true;
+    }
+    for (const ColliderEntry& c : colliders_.colliders) {
+        if (!world_.IsCollider(c.id)) return true;
+        const Pose now = world_.PlannedColliderPose(c.id);
+        if (now.position != c.now.position || now.rotation != c.now.rotation) return true;
+    }
+    return false;
+}
+
+void RopeSolver::CountRest() {
+    bool resting = sleepEnabled && !SomethingMoves();
+    const float most = kSleepSpeed * kSleepSpeed;
+    for (Index i = 0; resting && i < particles_.Count(); ++i) {
+        const glm::vec3 v = particles_.v[i];
+        resting = glm::dot(v, v) < most;
+    }
+    restSteps_ = resting ? restSteps_ + 1 : 0;
+    if (restSteps_ < kStepsBeforeSleep) return;
+    asleep_ = true;
+    std::fill(particles_.v.begin(), particles_.v.end(), glm::vec3(0.0f));
+    std::copy(particles_.x.begin(), particles_.x.end(), stepFrom_.begin());
+}
+
 void RopeSolver::BeginStep(float dt, int substeps) {
+    if (asleep_ && SomethingMoves()) Wake();
+    if (asleep_) return;
+    std::copy(particles_.x.begin(), particles_.x.end(), stepFrom_.begin());
     for (const auto& rope : ropes_) {
         if (rope->restDirty_) RefreshRestLengths(*rope);
     }
@@ -345,6 +433,7 @@ void RopeSolver::BeginStep(float dt, int substeps) {
 
 void RopeSolver::Substep(float h, int index) {
     (void)index;
+    if (asleep_) return;
     ropeStep_.h = h;
     for (ColliderEntry& c : colliders_.colliders) {
         c.prev = c.now;
@@ -372,7 +461,10 @@ void RopeSolver::Substep(float h, int index) {
 
 void RopeSolver::EndStep(float dt) {
     (void)dt;
-    BuildReport();
+    if (!asleep_) {
+        BuildReport();
+        CountRest();
+    }
     ParticleContacts.Raise(*this, contacts_);
 }
 

@@ -138,6 +138,10 @@ public:
     int SegmentCount() const { return count_ - 1; }
     int FirstSegment() const { return firstSegment_; }
     glm::vec3 ParticlePosition(int i) const;
+    // Where the particle was when the latest step began (asleep: where it rests). Drawn a
+    // fraction Time::fixedAlpha of the way from there to ParticlePosition, 50 steps a second
+    // look smooth at the display's rate.
+    glm::vec3 StepStartPosition(int i) const;
     // Teleports particles (level set-up): velocity zero, no travel.
     void SetParticlePosition(int i, const glm::vec3& p);
     float Radius() const { return desc_.radius; }
@@ -146,7 +150,14 @@ public:
     // keeps its particles but must neither push, snag nor be reported. Takes effect at the next
     // step.
     bool CollidesWithRopes() const { return collidesWithRopes_; }
-    void SetCollidesWithRopes(bool on) { collidesWithRopes_ = on; }
+    void SetCollidesWithRopes(bool on);
+    // Where this rope meets a rope of a lower rank it goes over it: the contact lifts this rope
+    // straight up over the other and leaves the other where it lies (no push, no friction). A
+    // carried rope ranks above every other, so it never drags, hooks or pushes another one
+    // along, and it comes down on top of what it crosses. Equal ranks (0 by default) meet as
+    // equals. Takes effect at the next step.
+    std::uint32_t RideRank() const { return rideRank_; }
+    void SetRideRank(std::uint32_t rank);
 
     // Length measured along the particles.
     float CurrentLength() const;
@@ -165,12 +176,16 @@ public:
     void UpdateStretchingScaleExactValue(float value);
 
     // --- Tension check (every substep while the tearing switch is on) ---
-    void SetTearingEnabled(bool on) { desc_.tearingEnabled = on; }
+    void SetTearingEnabled(bool on);
+    bool TearingEnabled() const { return desc_.tearingEnabled; }
     float TensionLimit() const { return desc_.tensionLimit; }
-    void SetTensionLimit(float limit) { desc_.tensionLimit = limit; }
+    void SetTensionLimit(float limit);
     // Stores the colour the tension colour starts from and where each substep's tension colour
     // goes (the rope's material); the sink may be empty.
     void InitializeTension(const glm::vec4& color, std::function<void(const glm::vec4&)> sink);
+    // The colour the tension colouring starts from, from the next check on.
+    void SetTensionBaseColor(const glm::vec4& color) { storedColor_ = color; }
+    const glm::vec4& TensionBaseColor() const { return storedColor_; }
     bool CanMove() const { return canMove_; }
     const glm::vec4& TensionColor() const { return tensionColor_; }
     bool ChangeColorEnabled() const { return changeColorEnabled_; }
@@ -203,6 +218,7 @@ private:
     float heldFloor_ = 0.0f;  // see RopeSolver::HeldChainFloor
     bool canMove_ = false;
     bool collidesWithRopes_ = true;
+    std::uint32_t rideRank_ = 0;
     bool changeColorEnabled_ = true;
     glm::vec4 storedColor_{0.0f};
     glm::vec4 tensionColor_{0.0f};
@@ -236,13 +252,31 @@ public:
     float maxSpeed = 40.0f;
     // Rope-rope pairs closer than this (surface distance) are reported after each step.
     float contactReportDistance = 0.05f;
+    // How fast a rope that rides over another (SolverRope::SetRideRank) rises over it, units/s.
+    float rideSpeed = 4.0f;
     // The least travel margin of the broad phase, per step.
     float minimumMargin = 0.01f;
+
+    // --- Sleep ---
+    // Ropes at rest cost nothing: once no particle has moved faster than kSleepSpeed and no
+    // attached body or collider met has moved for kStepsBeforeSleep steps in a row, the solver
+    // sleeps (velocities zeroed). Asleep, a step only raises the last contact report again,
+    // unchanged, until something wakes it: an attached body or a collider it met moving or
+    // about to move, a rope's stretching scale, particles, attachments, collision switch or
+    // tension settings changed, a rope added or removed. The solver sleeps whole: its ropes
+    // meet one another, so one woken rope could push any of them.
+    static constexpr float kSleepSpeed = 0.005f;  // units per second (5 mm/s)
+    static constexpr int kStepsBeforeSleep = 25;  // 0.5 s of steps of 0.02 s
+    bool sleepEnabled = true;
+    bool IsAsleep() const { return asleep_; }
+    void Wake();
 
     // --- Particle data (one entry per particle of every rope, rope after rope) ---
     int ParticleCount() const { return particles_.Count(); }
     std::span<const glm::vec3> Positions() const { return particles_.x; }
     std::span<const glm::vec3> Velocities() const { return particles_.v; }
+    // Each particle at the start of the latest step (asleep: where it rests).
+    std::span<const glm::vec3> StepStartPositions() const { return stepFrom_; }
 
     // --- The contact report of the latest step ---
     // Simplices are the segments: simplex s has its particles at Simplices()[start..start+size).
@@ -412,6 +446,9 @@ private:
         float reach2[kChainLanes], radiusSum[kChainLanes], friction[kChainLanes];
         float wa0[kChainLanes], wa1[kChainLanes], wb0[kChainLanes], wb1[kChainLanes];
         float gap[kChainLanes];
+        // +1 where segment a's rope rides over b's, -1 the other way, 0 between equals.
+        float ride[kChainLanes];
+        bool anyRide;
         float nearest;  // no pair of this batch or a later one of its colour has a smaller gap
         Index ropeA[kChainLanes], ropeB[kChainLanes];
         Index lanes;
@@ -447,6 +484,10 @@ private:
     void KeepReachablePairs();
     void FindColliderPairs(float dt);
     void BuildReport();
+    // Sleep: whether anything that would move the ropes has changed since they fell asleep; and,
+    // after an awake step, whether they rested through it.
+    bool SomethingMoves() const;
+    void CountRest();
 
     // --- The solver's state ---
     //
@@ -576,6 +617,13 @@ private:
     Colouring colouring_;
     ColliderContactSet colliders_;
     std::vector<ParticleContact> contacts_;  // the report
+    // Sleep: asleep or not, steps rested in a row, and the poses the bodies the ropes are
+    // attached to had at the start of the latest awake step (what wakes the solver is a change).
+    bool asleep_ = false;
+    int restSteps_ = 0;
+    std::vector<std::pair<BodyId, Pose>> attachedPoses_;
+    // The particles at the start of the latest step, for drawing between steps.
+    Column<glm::vec3> stepFrom_;
 };
 
 }  // namespace engine

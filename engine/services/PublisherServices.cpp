@@ -45,6 +45,7 @@ void PublisherServices::Record(const nlohmann::json& event) {
     if (file.empty()) return;
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
+    if (!RotateIfFull(file)) return;
     std::ofstream out(file, std::ios::binary | std::ios::app);
     out << event.dump() << '\n';
     out.flush();
@@ -52,6 +53,20 @@ void PublisherServices::Record(const nlohmann::json& event) {
         reportedWriteError_ = true;
         Log::Error(file.string() + ": analytics events cannot be written; keeping them in memory");
     }
+}
+
+bool PublisherServices::RotateIfFull(const std::filesystem::path& file) {
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(file, ec);
+    if (ec || size < kRotateBytes) return true;
+    std::filesystem::rename(file, file.parent_path() / kOlderFileName, ec);
+    if (!ec) return true;
+    if (!reportedWriteError_) {
+        reportedWriteError_ = true;
+        Log::Error(file.string() + ": analytics events cannot be rotated to " + kOlderFileName +
+                   " (" + ec.message() + "); keeping them in memory");
+    }
+    return false;
 }
 
 }  // namespace engine

@@ -4,9 +4,11 @@
 //   {"event":"mission_started","mission":1,"params":{"missionName":"Level_1"}}
 // and keeps every event for tests and the headless driver's state dump. Writing never throws into
 // the game: a folder that cannot be written is reported once in the log and the events stay in
-// memory.
+// memory. The file is bounded: once it holds kRotateBytes it becomes analytics.jsonl.1 (replacing
+// the one before) and a new file starts, so the two together never pass twice that size.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -21,6 +23,9 @@ class PublisherServices : public Service {
 public:
     using Params = std::map<std::string, std::string>;
     static constexpr const char* kFileName = "analytics.jsonl";
+    static constexpr const char* kOlderFileName = "analytics.jsonl.1";
+    // About seven thousand levels' worth of events.
+    static constexpr std::uintmax_t kRotateBytes = std::uintmax_t{1} << 20;
 
     explicit PublisherServices(Runtime& runtime);
     static PublisherServices& Get() { return Runtime::Current().GetService<PublisherServices>(); }
@@ -40,6 +45,8 @@ public:
 
 private:
     void Record(const nlohmann::json& event);
+    // False when the file is full and could not be rotated: then nothing more is appended.
+    bool RotateIfFull(const std::filesystem::path& file);
 
     Runtime& runtime_;
     std::filesystem::path folder_;

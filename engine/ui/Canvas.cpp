@@ -28,11 +28,19 @@ void Canvas::OnDestroy() {
     if (auto* events = Owner().GetRuntime().FindService<EventSystem>()) events->RemoveCanvas(this);
 }
 
+float Canvas::ScaleFor(glm::vec2 px) {
+    // A landscape screen takes the reference turned: its short side stands for the reference's
+    // width, so that text keeps the size it has on a phone held upright (844 x 390: 0.36, where
+    // the upright reference would shrink it to 0.2).
+    if (px.x > px.y) return std::min(px.x / kReferenceSize.y, px.y / kReferenceSize.x);
+    return std::min(px.x / kReferenceSize.x, px.y / kReferenceSize.y);
+}
+
 void Canvas::Refresh() {
     const Screen& screen = Owner().GetRuntime().screen;
     glm::vec2 px(static_cast<float>(std::max(screen.width, 1)),
                  static_cast<float>(std::max(screen.height, 1)));
-    scale_ = std::min(px.x / kReferenceSize.x, px.y / kReferenceSize.y);
+    scale_ = ScaleFor(px);
     Transform& t = GetTransform();
     const glm::ivec2 now{screen.width, screen.height};
     // Layout changes sync as they are made; only a new screen size moves everything.

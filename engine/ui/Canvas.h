@@ -1,6 +1,7 @@
 // The root of a screen-space UI tree. The layout is authored on a portrait reference canvas of
 // 1080 x 1920 units; the canvas scales it uniformly so that the whole reference area fits the
-// screen, and widens the canvas in the other direction (stretched elements take up the slack).
+// screen (on a landscape screen, the reference turned: 1920 x 1080), and widens the canvas in the
+// other direction (stretched elements take up the slack).
 // Element world positions are then screen pixels with the origin bottom left.
 #pragma once
 
@@ -24,6 +25,8 @@ public:
     // positions.
     void Refresh();
     float ScaleFactor() const { return scale_; }
+    // The scale a canvas takes on a screen of this many pixels.
+    static float ScaleFor(glm::vec2 screenPixels);
     // Canvas size in reference units (at least the reference size in one direction).
     glm::vec2 Size() const;
     RectTransform& Rect();

@@ -133,6 +133,16 @@ void EventSystem::PointerDown(glm::vec2 p) {
     Send<IPointerDownHandler>(down, [&](IPointerDownHandler& h) { h.OnPointerDown(data); });
 }
 
+void EventSystem::CancelClick() {
+    SceneObject* press = pressObject_.Get();
+    pressObject_ = nullptr;
+    clickObject_ = nullptr;
+    if (!press) return;
+    PointerEventData data{runtime_.GetService<InputTracker>().Position(0), 0};
+    SceneObject* up = HandlerObject<IPointerUpHandler>(press);
+    Send<IPointerUpHandler>(up, [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
+}
+
 void EventSystem::PointerUp(glm::vec2 p) {
     PointerEventData data{p, 0};
     SceneObject* press = pressObject_.Get();

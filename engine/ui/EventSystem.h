@@ -57,6 +57,10 @@ public:
     void AddEmitter(UiParticleEmitter* e) { emitters_.push_back(e); }
     void RemoveEmitter(UiParticleEmitter* e) { std::erase(emitters_, e); }
 
+    // A gesture took the finger that is down (a drag scrolls what is under it): the element it
+    // pressed hears the finger go up now, and its release will click nothing.
+    void CancelClick();
+
     // Sends the events of a finger to the UI directly (tests and the hook share it).
     void PointerDown(glm::vec2 screenPoint);
     void PointerUp(glm::vec2 screenPoint);

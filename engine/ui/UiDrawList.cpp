@@ -1,6 +1,8 @@
 // Walks the UI into draw items; see UiDrawList.h.
 #include "engine/ui/UiDrawList.h"
 
+#include <cmath>
+
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UiParticleEmitter.h"
@@ -18,6 +20,11 @@ std::vector<UiDrawItem> BuildUiDrawList(Runtime& runtime) {
         float scale = local.y > 0.0f ? v.worldRect.size.y / local.y : v.canvas->ScaleFactor();
         UiDrawItem item;
         item.rect = v.worldRect;
+        if (std::abs(v.rotation) > 1e-5f) {
+            const glm::vec2 drawn = v.size * v.scale;
+            item.rect = {v.worldRect.Center() - 0.5f * drawn, drawn};
+            item.rotation = v.rotation;
+        }
         item.clip = v.clip;
         if (auto* img = dynamic_cast<Image*>(v.graphic)) {
             if (img->sprite) {

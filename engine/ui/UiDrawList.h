@@ -29,6 +29,9 @@ struct UiDrawItem {
     TextAlign align = TextAlign::Center;
     bool bold = false;
     bool hidesScene = false;  // see Image::hidesScene
+    // Radians counter-clockwise about the rect's centre; a turned item's rect is its own, not
+    // the box around it.
+    float rotation = 0.0f;
 };
 
 // Fully transparent graphics are left out; they still catch ray casts.

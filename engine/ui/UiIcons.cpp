@@ -141,6 +141,13 @@ const std::map<std::string, std::function<float(glm::vec2)>>& Shapes() {
              return Union(Ring(p, {0, 0}, 0.78f, 0.1f), Box(p, {0, 0}, {0.12f, 0.42f}, 0.06f));
          }},
         {"gear", Gear},
+        {"shop",
+         [](glm::vec2 p) {
+             // A shopping bag: its body, and the upper half of a ring for the handle.
+             const float handle =
+                 Cut(Ring(p, {0.0f, 0.25f}, 0.32f, 0.1f), Box(p, {0.0f, -0.2f}, {0.6f, 0.45f}));
+             return Union(Box(p, {0.0f, -0.25f}, {0.62f, 0.5f}, 0.1f), handle);
+         }},
         {"speaker", [](glm::vec2 p) { return Union(Speaker(p), Waves(p)); }},
         {"speaker_off",
          [](glm::vec2 p) { return Union(Cut(Speaker(p), Slash(p) - 0.08f), Slash(p)); }},

@@ -17,9 +17,9 @@ namespace engine::ui {
 
 // Signed distance from `p` to the named icon's outline, negative inside; none for an unknown
 // name. Icon space spans -1..1 on both axes, +Y up. Names: "play", "close", "check", "coin",
-// "gear", "speaker", "speaker_off", "vibrate", "vibrate_off", "hand", "lock", "back", "restart",
-// "undo", "hint", "star" and the colour symbols "sym_circle", "sym_triangle", "sym_square",
-// "sym_diamond", "sym_star", "sym_cross", "sym_heart", "sym_hexagon".
+// "gear", "shop", "speaker", "speaker_off", "vibrate", "vibrate_off", "hand", "lock", "back",
+// "restart", "undo", "hint", "star" and the colour symbols "sym_circle", "sym_triangle",
+// "sym_square", "sym_diamond", "sym_star", "sym_cross", "sym_heart", "sym_hexagon".
 std::optional<float> IconDistance(const std::string& name, glm::vec2 p);
 
 // Whether the named icon covers `p` (icon space); false for an unknown name.

@@ -1,6 +1,8 @@
 // The shared draw-order walk; see UiWalk.h.
 #include "engine/ui/UiWalk.h"
 
+#include <cmath>
+
 #include <algorithm>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -105,8 +107,10 @@ void WalkObject(SceneObject& o, const glm::mat4& parentWorld, glm::vec2 parentSi
     if (rect) {
         size = rect->SizeIn(parentSize);
         const Rect box = Bounds(world, {-rect->Pivot() * size, size});
+        const float rotation = std::atan2(world[0][1], world[0][0]);
+        const glm::vec2 scale(glm::length(glm::vec2(world[0])), glm::length(glm::vec2(world[1])));
         for (int i = 0; i < graphicCount; ++i) {
-            visit(UiVisit{graphics[i], rect, box, size, clip, group, canvas});
+            visit(UiVisit{graphics[i], rect, box, size, clip, group, canvas, rotation, scale});
         }
         if (masked) clip = Intersect(clip, box);
     }

@@ -24,6 +24,10 @@ struct UiVisit {
     Rect clip;       // screen rectangle the graphic is clipped to
     GroupState group;
     Canvas* canvas;
+    // Turned (radians, counter-clockwise about its centre) and scaled to the screen: a turned
+    // element's worldRect is the box around it, and it is drawn as `size` x `scale`, turned.
+    float rotation = 0.0f;
+    glm::vec2 scale{1.0f};
 };
 
 // Root canvases, sorted by sort order (stable: creation order breaks ties), each refreshed.

@@ -176,27 +176,26 @@ int TubeSides(float radiusPixels, float tolerancePixels) {
     return std::clamp(n, 6, 16);
 }
 
-std::uint32_t AppendTube(const glm::vec3* points, std::uint32_t count, float radius,
-                         const TubeSettings& settings, std::vector<Vertex>& vertices,
-                         std::vector<std::uint32_t>& indices) {
-    // Particles may sit on top of each other (a collapsed rope); those add nothing to the curve
-    // but would break the frames.
+namespace {
+
+// The spline a rope is drawn along: Catmull-Rom through every particle, `samplesPerSpan` samples
+// a span, with a unit tangent at each sample. Particles on top of each other (a collapsed rope)
+// add nothing to the curve but would break the frames, so they are skipped. False when fewer
+// than two distinct points are left.
+bool SampleRope(const glm::vec3* points, std::uint32_t count, float minGap, int samplesPerSpan,
+                std::vector<glm::vec3>& curve, std::vector<glm::vec3>& tangents) {
     thread_local std::vector<glm::vec3> pts;
-    thread_local std::vector<glm::vec3> curve;
-    thread_local std::vector<glm::vec3> tangents;
     pts.clear();
     curve.clear();
     tangents.clear();
-    const float minGap = radius * 0.05f + 1e-5f;
     for (std::uint32_t i = 0; i < count; ++i) {
         if (pts.empty() || glm::distance(pts.back(), points[i]) > minGap) pts.push_back(points[i]);
     }
-    if (pts.size() < 2) return 0;
+    if (pts.size() < 2) return false;
 
-    // Catmull-Rom through every particle, sampled finely: the tube passes exactly where the
-    // physics put the rope. Only some of these samples become rings (below).
+    // The tube passes exactly where the physics put the rope.
     const std::size_t n = pts.size();
-    const int sub = std::max(settings.samplesPerSpan, 1);
+    const int sub = std::max(samplesPerSpan, 1);
     for (std::size_t i = 0; i + 1 < n; ++i) {
         const glm::vec3 p0 = pts[i == 0 ? 0 : i - 1], p1 = pts[i], p2 = pts[i + 1],
                         p3 = pts[std::min(i + 2, n - 1)];
@@ -215,6 +214,42 @@ std::uint32_t AppendTube(const glm::vec3* points, std::uint32_t count, float rad
         const float l = glm::length(d);
         tangents.push_back(l > 0.0f ? d / l : glm::vec3(0, 1, 0));
     }
+    return true;
+}
+
+}  // namespace
+
+std::uint32_t AppendRibbon(const glm::vec3* points, std::uint32_t count, float halfWidth,
+                           std::vector<Vertex>& vertices, std::vector<std::uint32_t>& indices) {
+    thread_local std::vector<glm::vec3> curve;
+    thread_local std::vector<glm::vec3> tangents;
+    // Two samples a span: the strip is read through a filtered map, a coarser curve than the
+    // tube's is lost in it.
+    if (!SampleRope(points, count, halfWidth * 0.02f + 1e-5f, 2, curve, tangents)) return 0;
+    const std::uint32_t first = static_cast<std::uint32_t>(indices.size());
+    glm::vec3 side(1.0f, 0.0f, 0.0f);
+    for (std::size_t i = 0; i < curve.size(); ++i) {
+        // Level across the rope; where the rope stands upright, the last level direction.
+        const glm::vec3 across = glm::cross(glm::vec3(0, 1, 0), tangents[i]);
+        if (glm::length(across) > 1e-3f) side = glm::normalize(across);
+        const std::uint32_t at = static_cast<std::uint32_t>(vertices.size());
+        vertices.push_back({curve[i] - side * halfWidth, glm::vec3(0, 1, 0)});
+        vertices.push_back({curve[i] + side * halfWidth, glm::vec3(0, 1, 0)});
+        if (i > 0) indices.insert(indices.end(), {at - 2, at - 1, at, at - 1, at + 1, at});
+    }
+    return static_cast<std::uint32_t>(indices.size()) - first;
+}
+
+std::uint32_t AppendTube(const glm::vec3* points, std::uint32_t count, float radius,
+                         const TubeSettings& settings, std::vector<Vertex>& vertices,
+                         std::vector<std::uint32_t>& indices) {
+    thread_local std::vector<glm::vec3> curve;
+    thread_local std::vector<glm::vec3> tangents;
+    if (!SampleRope(points, count, radius * 0.05f + 1e-5f, settings.samplesPerSpan, curve,
+                    tangents)) {
+        return 0;
+    }
+    const std::size_t m = curve.size();
 
     const int sides = std::clamp(settings.sides, 3, 64);
     const std::uint32_t row = static_cast<std::uint32_t>(sides + 1);

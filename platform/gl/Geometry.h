@@ -49,4 +49,12 @@ std::uint32_t AppendTube(const glm::vec3* points, std::uint32_t count, float rad
                          const TubeSettings& settings, std::vector<Vertex>& vertices,
                          std::vector<std::uint32_t>& indices);
 
+// Appends a flat strip `halfWidth` to each side of the same spline, level across the rope at the
+// height of its axis, facing up: what a rope lying on the board covers, seen from above, and how
+// high its axis runs there. The renderer draws these into a height map of the board's ropes so
+// that a rope can tell where another passes over it (see kSurfaceFs). Returns the number of
+// indices appended.
+std::uint32_t AppendRibbon(const glm::vec3* points, std::uint32_t count, float halfWidth,
+                           std::vector<Vertex>& vertices, std::vector<std::uint32_t>& indices);
+
 }  // namespace platform::gl

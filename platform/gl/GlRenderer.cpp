@@ -47,6 +47,10 @@ constexpr GLuint kModelAttrib = 2;  // four columns, 2..5
 constexpr GLuint kBaseAttrib = 6;
 constexpr GLuint kEmissionAttrib = 7;
 constexpr GLuint kLookAttrib = 8;
+// The board ropes' crossing map (see FitCrossings): its size, and how far past a rope's side,
+// in radii, a rope going under it is broken off.
+constexpr int kCrossingMapSize = 512;
+constexpr float kCrossingGap = 0.4f;
 constexpr GLuint kInstanceAttribCount = 7;
 
 engine::Result<GLuint> CompileStage(GLenum stage, const std::string& header, const char* defines,
@@ -384,6 +388,15 @@ struct GlRenderer::Impl {
     };
     std::vector<TubeRange> tubeRanges;
 
+    // The board ropes seen from straight above (see FitCrossings): a strip a little wider than
+    // each rope that gaps under crossings, at the height of its axis, into a depth map that
+    // keeps the highest. A rope pixel asks it whether another rope runs over it there.
+    GLuint crossVao = 0, crossVbo = 0, crossEbo = 0, crossFbo = 0, crossTexture = 0;
+    std::vector<Vertex> crossVertices;
+    std::vector<std::uint32_t> crossIndices;
+    glm::mat4 crossViewProj{1.0f}, crossMatrix{1.0f};
+    bool crossOn = false;
+
     GLuint particleVao = 0, particleVbo = 0;
     std::vector<float> particleData;
 
@@ -461,6 +474,8 @@ struct GlRenderer::Impl {
     void MakeTarget(Target& t, int w, int h, bool withDepth, bool floating);
 
     void FitShadow(const DrawList& list, const Frustum& camera);
+    void FitCrossings(const DrawList& list, const Frustum& camera);
+    void CrossingPass();
     void ShadowPass(const DrawList& list);
     void BuildTubes(const DrawList& list);
     void CollectBatches(const DrawList& list, const Frustum& view, const glm::mat4& viewProj,
@@ -530,6 +545,11 @@ GlRenderer::Impl::~Impl() {
     DestroyTarget(bloomAtlas);
     glDeleteFramebuffers(1, &shadowFbo);
     glDeleteTextures(1, &shadowTexture);
+    glDeleteFramebuffers(1, &crossFbo);
+    glDeleteTextures(1, &crossTexture);
+    glDeleteVertexArrays(1, &crossVao);
+    glDeleteBuffers(1, &crossVbo);
+    glDeleteBuffers(1, &crossEbo);
     if (queries[0]) glDeleteQueries(5, queries);
 }
 
@@ -662,6 +682,14 @@ engine::Status GlRenderer::Impl::Init() {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, tubeEbo);
     SetupVertexLayout();
 
+    glGenVertexArrays(1, &crossVao);
+    glBindVertexArray(crossVao);
+    glGenBuffers(1, &crossVbo);
+    glBindBuffer(GL_ARRAY_BUFFER, crossVbo);
+    glGenBuffers(1, &crossEbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, crossEbo);
+    SetupVertexLayout();
+
     glGenVertexArrays(1, &particleVao);
     glBindVertexArray(particleVao);
     glGenBuffers(1, &particleVbo);
@@ -728,6 +756,26 @@ engine::Status GlRenderer::Impl::Init() {
     if (!shadowOk) {
         return engine::Status::Fail("the shadow map framebuffer is not supported");
     }
+    // The crossing map is read as the shadow map is: compared and filtered, so that a gap's edge
+    // is smooth across the map's texels.
+    glGenTextures(1, &crossTexture);
+    glBindTexture(GL_TEXTURE_2D, crossTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, kCrossingMapSize, kCrossingMapSize, 0,
+                 GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &crossFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, crossFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, crossTexture, 0);
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    const bool crossOk = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!crossOk) return engine::Status::Fail("the crossing map framebuffer is not supported");
 
 #ifndef __EMSCRIPTEN__
     lookup.join();
@@ -992,10 +1040,12 @@ void GlRenderer::Impl::CollectBatches(const DrawList& list, const Frustum& view,
                (static_cast<std::uint32_t>(shape) << 16) |
                (static_cast<std::uint32_t>(detail) << 8) | static_cast<std::uint32_t>(slot);
     };
-    auto instance = [](const glm::mat4& model, const SurfaceData& s, float lift, float ropeRadius) {
-        return Instance{model, glm::vec4(Linear(glm::vec3(s.baseColor)), s.baseColor.a),
-                        glm::vec4(Linear(s.emission), s.smoothness),
-                        glm::vec4(lift, ropeRadius > 0.0f ? 1.0f : 0.0f, ropeRadius, 0)};
+    auto instance = [](const glm::mat4& model, const SurfaceData& s, float lift, float ropeRadius,
+                       bool gaps = false) {
+        return Instance{
+            model, glm::vec4(Linear(glm::vec3(s.baseColor)), s.baseColor.a),
+            glm::vec4(Linear(s.emission), s.smoothness),
+            glm::vec4(lift, ropeRadius > 0.0f ? 1.0f : 0.0f, ropeRadius, gaps ? 1.0f : 0.0f)};
     };
     // Every shape is unit sized and centred: its bounding sphere follows from the matrix.
     auto radiusOf = [](const glm::mat4& m) {
@@ -1044,8 +1094,9 @@ void GlRenderer::Impl::CollectBatches(const DrawList& list, const Frustum& view,
             const glm::mat4 model =
                 glm::scale(glm::translate(glm::mat4(1.0f), end), glm::vec3(size));
             const int detail = detailOf(Shape::Sphere, end, t.radius * 2.0f);
-            sorting.push_back({key(Shape::Sphere, detail, 0, false, !shadow),
-                               instance(model, t.surface, t.lift, t.radius)});
+            sorting.push_back(
+                {key(Shape::Sphere, detail, 0, false, !shadow),
+                 instance(model, t.surface, t.lift, t.radius, t.gapsUnderCrossings && crossOn)});
         }
     }
     // Opaque copies grouped by shape; see-through ones after, in the order they came.
@@ -1136,7 +1187,8 @@ void GlRenderer::Impl::DrawTubes(const DrawList& list, bool lit, bool shadow, GL
             glVertexAttrib4f(kBaseAttrib, base.r, base.g, base.b, t.surface.baseColor.a);
             glVertexAttrib4f(kEmissionAttrib, emission.r, emission.g, emission.b,
                              t.surface.smoothness);
-            glVertexAttrib4f(kLookAttrib, t.lift, 1.0f, t.radius, 0.0f);
+            glVertexAttrib4f(kLookAttrib, t.lift, 1.0f, t.radius,
+                             t.gapsUnderCrossings && crossOn ? 1.0f : 0.0f);
         }
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(tubeRanges[i].count), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(tubeRanges[i].first * sizeof(std::uint32_t)));
@@ -1204,6 +1256,10 @@ void GlRenderer::Impl::SetSurfaceUniforms(Program& s, const DrawList& list,
     glUniform1f(s["uShadowBias"], 0.02f * shadowDepthPerUnit);
     // Ropes read the map as a height field for what lies over them (see ropeOcclusion).
     glUniform2f(s["uShadowScale"], shadowUvPerUnit, shadowDepthPerUnit);
+    glActiveTexture(GL_TEXTURE3);
+    glBindTexture(GL_TEXTURE_2D, crossTexture);
+    glUniform1i(s["uCrossMap"], 3);
+    glUniformMatrix4fv(s["uCrossMatrix"], 1, GL_FALSE, glm::value_ptr(crossMatrix));
     glActiveTexture(GL_TEXTURE0);
 }
 
@@ -1268,6 +1324,77 @@ void GlRenderer::Impl::FitShadow(const DrawList& list, const Frustum& camera) {
     // the rope. The core keeps the shadow a little under the rope's width however it lies.
     ropeCasterScale = std::clamp(0.9f * std::abs(dir.y), 0.5f, 0.9f);
     CollectBatches(list, Frustum(shadowViewProj), shadowViewProj, 0.0f, true, shadowBatches);
+}
+
+void GlRenderer::Impl::FitCrossings(const DrawList& list, const Frustum& camera) {
+    crossOn = false;
+    crossVertices.clear();
+    crossIndices.clear();
+    // The map spans the board ropes the camera sees, from above; ropes of other stages, off the
+    // screen, would only spread its texels thinner.
+    glm::vec3 lo(1e30f), hi(-1e30f);
+    for (const TubeDraw& t : list.tubes) {
+        if (!t.gapsUnderCrossings || t.pointCount < 2) continue;
+        const glm::vec3* pts = list.points.data() + t.firstPoint;
+        const float halfWidth = t.radius * (1.0f + kCrossingGap);
+        bool seen = false;
+        for (std::uint32_t i = 0; i < t.pointCount; ++i) {
+            if (!camera.Sees(pts[i], halfWidth)) continue;
+            seen = true;
+            lo = glm::min(lo, pts[i] - halfWidth);
+            hi = glm::max(hi, pts[i] + halfWidth);
+        }
+        if (seen) AppendRibbon(pts, t.pointCount, halfWidth, crossVertices, crossIndices);
+    }
+    if (crossIndices.empty()) return;
+    crossOn = true;
+    // Straight down: x across the map, z up it, the higher the nearer. Built by hand rather than
+    // from a look-at, whose "up" would have to be chosen off the view axis.
+    const glm::vec3 c = 0.5f * (lo + hi), h = glm::max(0.5f * (hi - lo), glm::vec3(1e-3f));
+    const float depthHalf = h.y + 0.5f;
+    glm::mat4 m(0.0f);
+    m[0][0] = 1.0f / h.x;
+    m[3][0] = -c.x / h.x;
+    m[2][1] = 1.0f / h.z;
+    m[3][1] = -c.z / h.z;
+    m[1][2] = -1.0f / depthHalf;
+    m[3][2] = c.y / depthHalf;
+    m[3][3] = 1.0f;
+    crossViewProj = m;
+    const glm::mat4 bias = glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) *
+                           glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
+    crossMatrix = bias * crossViewProj;
+    glBindVertexArray(crossVao);
+    glBindBuffer(GL_ARRAY_BUFFER, crossVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(crossVertices.size() * sizeof(Vertex)),
+                 crossVertices.data(), GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, crossEbo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(crossIndices.size() * sizeof(std::uint32_t)),
+                 crossIndices.data(), GL_STREAM_DRAW);
+}
+
+void GlRenderer::Impl::CrossingPass() {
+    if (!crossOn) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, crossFbo);
+    glViewport(0, 0, kCrossingMapSize, kCrossingMapSize);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(depth.id);
+    glUniformMatrix4fv(depth["uViewProj"], 1, GL_FALSE, glm::value_ptr(crossViewProj));
+    glUniform1f(depth["uInset"], 0.0f);
+    glBindVertexArray(crossVao);
+    glVertexAttrib4f(kModelAttrib + 0, 1, 0, 0, 0);
+    glVertexAttrib4f(kModelAttrib + 1, 0, 1, 0, 0);
+    glVertexAttrib4f(kModelAttrib + 2, 0, 0, 1, 0);
+    glVertexAttrib4f(kModelAttrib + 3, 0, 0, 0, 1);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(crossIndices.size()), GL_UNSIGNED_INT,
+                   nullptr);
+    stats.drawCalls++;
+    stats.triangles += static_cast<int>(crossIndices.size() / 3);
 }
 
 void GlRenderer::Impl::ShadowPass(const DrawList& list) {
@@ -1781,6 +1908,7 @@ void GlRenderer::Draw(const DrawList& list) {
     r.BuildTubes(list);
     const glm::mat4 vp = list.camera.projection * list.camera.view;
     const Frustum camera(vp);
+    r.FitCrossings(list, camera);
     r.instances.clear();
     r.CollectBatches(list, camera, vp,
                      list.camera.projection[1][1] * 0.5f * static_cast<float>(r.scene.height),
@@ -1791,6 +1919,7 @@ void GlRenderer::Draw(const DrawList& list) {
     r.FitRows(list, bloomOn);
     r.Begin(0);
     r.ShadowPass(list);
+    r.CrossingPass();
     r.End();
     r.Begin(1);
 

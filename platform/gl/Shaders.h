@@ -56,7 +56,8 @@ inline constexpr const char* kSurfaceVs = R"(
 layout(location = 1) in vec3 aNormal;
 layout(location = 6) in vec4 aBase;      // linear rgb, alpha
 layout(location = 7) in vec4 aEmission;  // linear rgb, smoothness
-layout(location = 8) in vec4 aLook;      // x: lift (the held rope), y: 1 on ropes, z: its radius
+// x: lift (the held rope), y: 1 on ropes, z: its radius, w: 1 on a rope that gaps under crossings
+layout(location = 8) in vec4 aLook;
 uniform mat4 uViewProj;
 uniform mat4 uShadowMatrix;
 out vec3 vWorld;
@@ -125,6 +126,22 @@ float shadowFactor(vec3 p) {
 
 #ifdef ROPE
 uniform mat4 uShadowMatrix;
+// The board ropes seen from above: the height of the highest rope axis over each point of the
+// board, compared against a height as the shadow map is.
+uniform mediump sampler2DShadow uCrossMap;
+uniform mat4 uCrossMatrix;  // world to the map's uv and depth
+
+// Whether another rope runs over this rope pixel: a rope axis in the map more than 0.6 radii
+// above this pixel's own axis (the pixel less its radius along the normal; the sphere closing an
+// end gives its centre). Ropes crossing on a board lie two physics radii apart, a drawn radius,
+// so the one beneath is found with room to spare, while the rope's own strip, level with its
+// axis, never is. The strips are wider than the ropes, so the lower rope breaks off a little
+// before the upper one's edge: black on black, that gap is what says which rope is on top.
+bool underCrossing(vec3 world, vec3 outward, float radius) {
+    vec3 axisPoint = world - outward * radius;
+    vec3 m = (uCrossMatrix * vec4(axisPoint + vec3(0.0, 0.6 * radius, 0.0), 1.0)).xyz;
+    return texture(uCrossMap, m) < 0.5;
+}
 // How much of the sky above a rope point is taken by what lies over it (another rope at a
 // crossing, a plug): the light's depth map seen as a height field, asked at points along the
 // rope's own axis whether something stands a radius or more above it there, the nearer the
@@ -178,9 +195,15 @@ vec3 lit(vec3 n, vec3 v, vec3 l, vec3 light, vec3 base, float wrap, vec3 axis, f
 // so a test of a per-draw flag would make every pixel of the board pay for the ropes' occlusion.
 void main() {
     vec3 n = normalize(vNormal);
+#ifdef ROPE
+    // The board shows through the gap: it is drawn after the ropes.
+    if (vLook.w > 0.5 && underCrossing(vWorld, n, vLook.z)) discard;
+#endif
     vec3 v = normalize(uCameraPos - vWorld);
     float ndv = dot(n, v);
-    if (ndv < 0.0) {  // thin parts seen from behind
+    // Thin parts seen from behind; on a rope, its inside, seen where a gap has cut it open.
+    bool inside = ndv < 0.0;
+    if (inside) {
         n = -n;
         ndv = -ndv;
     }
@@ -192,20 +215,13 @@ void main() {
     float shadow = uShadowLight >= 0 ? mix(0.35, 1.0, shadowFactor(sp)) : 1.0;
 #ifdef ROPE
     // Black has nothing for light to show, so a rope keeps a trace of albedo that lets its lit
-    // side shade towards its dark side: the tube reads round and still black. The held rope is
-    // lifted in a cool tint (its other end's plug lights up in the same), with light wrapped
-    // further round it and a little of the tint unlit: else its dark flank, where it turns away
-    // from the light, is a sliver under a pixel wide that breaks into dots along the edge. A
-    // coloured cable keeps its hue (the player matches it by colour): the tint goes to grey as
-    // the colour gets bright.
-    float dark = 1.0 - clamp(max(vBase.r, max(vBase.g, vBase.b)), 0.0, 1.0);
-    vec3 liftTint = mix(vec3(0.15), vec3(0.3, 0.36, 0.46), dark) * lift;
-    vec3 base = max(vBase.rgb, vec3(0.002)) + liftTint;
+    // side shade towards its dark side: the tube reads round and still black.
+    vec3 base = max(vBase.rgb, vec3(0.002));
     // The tube's axis: its normal turns round it from pixel to pixel and barely along it.
     vec3 dnx = dFdx(n), dny = dFdy(n);
     vec3 axis = cross(n, dot(dnx, dnx) > dot(dny, dny) ? dnx : dny);
     axis *= inversesqrt(max(dot(axis, axis), 1e-12));
-    float wrap = 0.25 + 0.75 * lift;
+    float wrap = 0.25;
 #else
     vec3 base = vBase.rgb + vec3(0.22) * lift;
     float wrap = 0.25;
@@ -219,9 +235,8 @@ void main() {
     vec3 ambient = uAmbient * mix(uSkyBottom * 0.6 + 0.4, uSkyTop * 0.4 + 0.6, up);
     vec3 color = base * ambient * occlusion;
 #ifdef ROPE
-    color += liftTint * 0.3 * occlusion;
     float shininess = 20.0;
-    float glint = (0.08 + 0.12 * lift) * occlusion;
+    float glint = 0.08 * occlusion;
 #else
     vec3 axis = vec3(0.0);
     float shininess = mix(8.0, 96.0, smoothness);
@@ -252,6 +267,18 @@ void main() {
     // A lifted prop (the plug at the far end of the held rope) lights up in a cool white, so
     // the eye finds where the rope in hand ends.
     color += vec3(0.45, 0.55, 0.75) * lift;
+#endif
+#ifdef ROPE
+    // The held rope keeps its own colour and is marked by light laid on it, all along: a broad
+    // neutral sheen down the middle the camera sees (neutral, so a cable keeps its hue) and a
+    // cool outline round its edge, as its other end's plug lights up in the same cool white. The
+    // outline takes the outer two fifths of the radius, two pixels or more, never a sliver that
+    // breaks into dots along a slanting edge.
+    color += vec3(0.3) * (ndv * ndv * ndv * lift);
+    color = mix(color, vec3(0.5, 0.6, 0.8), lift * smoothstep(0.8, 0.45, ndv));
+    // The inside of a rope cut open by a gap is in its own shadow: lit like its outside it reads
+    // as a pale sliver at the gap's edge.
+    if (inside && vLook.w > 0.5) color *= 0.2;
 #endif
     fragColor = encodeScene(color);
     if (uBlended != 0) fragColor.a = vBase.a;

@@ -45,6 +45,7 @@ engine::render::RenderWorld::ContributorId InstallUiDrawing(engine::Runtime& run
                 q.clip = true;
                 q.clipRect = clip;
                 q.hidesScene = item.hidesScene;
+                q.rotation = item.rotation;
                 switch (item.shape) {
                     case engine::ui::Sprite::Shape::Rect:
                         break;

@@ -232,10 +232,39 @@ int AudioDevice::PlayingVoices(SourceId id) const {
 
 void AudioDevice::SetMasterVolumeDb(float db) {
     masterDb_ = db;
+    ApplyGain();
+}
+
+void AudioDevice::ApplyGain() {
     if (!MakeCurrent()) return;
     // -80 dB and below is the mixer's "off"; make it truly silent rather than 1/10000.
-    const float gain = db <= -80.0f ? 0.0f : std::pow(10.0f, db / 20.0f);
+    const float gain = muted_ || masterDb_ <= -80.0f ? 0.0f : std::pow(10.0f, masterDb_ / 20.0f);
     alListenerf(AL_GAIN, gain);
+}
+
+void AudioDevice::SetMuted(bool muted) {
+    if (muted == muted_) return;
+    muted_ = muted;
+    ApplyGain();
+#if TW_OPENAL_LOOPBACK && defined(ALC_SOFT_pause_device)
+    // A loopback device mixes only when asked; a real one mixes on a thread of its own, which a
+    // pause stops.
+    if (loopback_ || !device_ || !alcIsExtensionPresent(Dev(device_), "ALC_SOFT_pause_device"))
+        return;
+    if (muted && !devicePaused_) {
+        auto pause = reinterpret_cast<LPALCDEVICEPAUSESOFT>(
+            alcGetProcAddress(Dev(device_), "alcDevicePauseSOFT"));
+        if (pause) {
+            pause(Dev(device_));
+            devicePaused_ = true;
+        }
+    } else if (!muted && devicePaused_) {
+        auto resume = reinterpret_cast<LPALCDEVICERESUMESOFT>(
+            alcGetProcAddress(Dev(device_), "alcDeviceResumeSOFT"));
+        if (resume) resume(Dev(device_));
+        devicePaused_ = false;
+    }
+#endif
 }
 
 void AudioDevice::Render(float* out, int frames) {

@@ -49,6 +49,10 @@ public:
     // The mixer's master level: 0 dB is full volume, -80 dB is silence for the ear.
     void SetMasterVolumeDb(float db);
     float MasterVolumeDb() const { return masterDb_; }
+    // Silence while the game is away (its window unfocused or minimised): the master level is
+    // kept for unmuting, and a real device also stops mixing, so that it costs no CPU.
+    void SetMuted(bool muted);
+    bool Muted() const { return muted_; }
 
     // Loopback only: mixes `frames` stereo frames into `out` (2 floats per frame).
     void Render(float* out, int frames);
@@ -71,6 +75,9 @@ private:
     std::vector<Source> sources_;
     std::vector<std::uint32_t> buffers_;
     float masterDb_ = 0.0f;
+    bool muted_ = false;
+    bool devicePaused_ = false;
+    void ApplyGain();
 };
 
 // Voices per source: how many one-shots of one source may overlap before the oldest is cut.

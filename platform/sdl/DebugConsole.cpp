@@ -54,6 +54,40 @@ bool DebugConsole::HandleEvent(const SDL_Event& event) {
     }
 }
 
+void DebugConsole::Choose(const ConsoleOption& option) {
+    if (option.confirm.empty()) {
+        if (option.run) option.run();
+        return;
+    }
+    pending_ = option;
+}
+
+void DebugConsole::Answer(bool yes) {
+    ConsoleOption chosen = std::move(pending_);
+    pending_ = {};
+    if (yes && chosen.run) chosen.run();
+}
+
+void DebugConsole::DrawQuestion() {
+    constexpr const char* kTitle = "Are you sure?";
+    if (pending_.confirm.empty()) return;
+    if (!ImGui::IsPopupOpen(kTitle)) ImGui::OpenPopup(kTitle);
+    if (!ImGui::BeginPopupModal(kTitle, nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return;
+    ImGui::PushTextWrapPos(ImGui::GetFontSize() * 24.0f);
+    ImGui::TextUnformatted(pending_.confirm.c_str());
+    ImGui::PopTextWrapPos();
+    ImGui::Separator();
+    // Escape on the question is a no.
+    bool answered = false, yes = false;
+    if (ImGui::Button("Cancel") || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false))
+        answered = true;
+    ImGui::SameLine();
+    if (ImGui::Button(("Yes: " + pending_.name).c_str())) answered = yes = true;
+    if (answered) ImGui::CloseCurrentPopup();
+    ImGui::EndPopup();
+    if (answered) Answer(yes);
+}
+
 void DebugConsole::Draw(const std::vector<ConsoleOption>& options) {
     if (!visible_) return;
     ImGui_ImplOpenGL3_NewFrame();
@@ -73,16 +107,20 @@ void DebugConsole::Draw(const std::vector<ConsoleOption>& options) {
                 ImGui::PushID(o);
                 if (o->isOn) {
                     bool on = o->isOn();
-                    if (ImGui::Checkbox(o->name.c_str(), &on) && o->run) o->run();
-                } else if (ImGui::Button(o->name.c_str()) && o->run) {
-                    o->run();
+                    if (ImGui::Checkbox(o->name.c_str(), &on)) Choose(*o);
+                } else if (ImGui::Button(o->name.c_str())) {
+                    Choose(*o);
                 }
                 ImGui::PopID();
             }
         }
     }
+    DrawQuestion();
     ImGui::End();
-    if (!open) visible_ = false;
+    if (!open) {
+        visible_ = false;
+        Answer(false);  // closing the console is no yes
+    }
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }

@@ -1,5 +1,6 @@
 // The debug console: a Dear ImGui window over the game (F1, or a three-finger tap) that lists the
-// debug options by category and runs one when it is clicked. The options come from whoever owns
+// debug options by category and runs one when it is clicked; an option that destroys what cannot
+// be had back asks first, and runs only on a yes. The options come from whoever owns
 // them (the engine's debug-option model) through `ConsoleOption`, so the console knows nothing
 // of the game.
 #pragma once
@@ -20,6 +21,8 @@ struct ConsoleOption {
     std::function<void()> run;
     // For switches (slow motion): the current state, shown as a check box; empty for actions.
     std::function<bool()> isOn;
+    // The question asked before the option runs; empty runs at once.
+    std::string confirm;
 };
 
 using ConsoleOptionSource = std::function<std::vector<ConsoleOption>()>;
@@ -36,9 +39,18 @@ public:
     bool HandleEvent(const SDL_Event& event);
     void Draw(const std::vector<ConsoleOption>& options);
 
+    // A click on an option: it runs, or, when it asks to be confirmed, waits for an answer.
+    void Choose(const ConsoleOption& option);
+    // The question of the option waiting for an answer; empty when none waits.
+    const std::string& PendingQuestion() const { return pending_.confirm; }
+    // Yes runs the waiting option, no forgets it.
+    void Answer(bool yes);
+
 private:
     DebugConsole() = default;
+    void DrawQuestion();
     bool visible_ = false;
+    ConsoleOption pending_;
 };
 
 }  // namespace platform::sdl

@@ -104,6 +104,7 @@ public:
             windowed.window.height = request.height;
         }
         windowed.window.fullscreen = request.fullscreen;
+        windowed.debugConsole = request.debugConsole;
         if (request.maxFrames >= 0) windowed.maxFrames = static_cast<int>(request.maxFrames);
         return RunWindowed(runtime, windowed);
     }

@@ -2,10 +2,12 @@
 
 #include <SDL.h>
 #include <epoxy/gl.h>
+#include <png.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <utility>
+#include <vector>
 
 namespace platform::sdl {
 
@@ -99,6 +101,37 @@ void GlWindow::DrawableSize(int& w, int& h) const {
 
 void GlWindow::MakeCurrent() const {
     if (SDL_GL_GetCurrentContext() != context_) SDL_GL_MakeCurrent(window_, context_);
+}
+
+bool GlWindow::SetIcon(const unsigned char* png, std::size_t size) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, png, size)) return false;
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
+        png_image_free(&image);
+        return false;
+    }
+    const int w = static_cast<int>(image.width), h = static_cast<int>(image.height);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return false;
+    // SDL copies the pixels into the window's icon property.
+    SDL_SetWindowIcon(window_, surface);
+    SDL_FreeSurface(surface);
+    return true;
+}
+
+bool GlWindow::IsFullscreen() const {
+    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+bool GlWindow::ToggleFullscreen() {
+    // The desktop's own resolution, never a mode change: leaving it puts the window back as it
+    // was.
+    return SDL_SetWindowFullscreen(window_, IsFullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) ==
+           0;
 }
 
 void GlWindow::Swap() {

@@ -4,6 +4,7 @@
 // draw.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -50,6 +51,12 @@ public:
     void DrawableSize(int& w, int& h) const;
     void Swap();
     void MakeCurrent() const;
+    // The icon the window manager shows for the window, from a PNG in memory; false (the
+    // system's default icon stays) when the bytes are not a PNG.
+    bool SetIcon(const unsigned char* png, std::size_t size);
+    bool IsFullscreen() const;
+    // Between the window and the whole screen (F11, Alt+Enter); false when the system refused.
+    bool ToggleFullscreen();
     bool IsEs() const { return es_; }
     const std::string& Description() const { return description_; }
 

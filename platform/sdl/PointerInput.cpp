@@ -63,6 +63,14 @@ bool PointerInput::Handle(const SDL_Event& e, engine::input::PointerFeed& feed) 
     }
 }
 
+bool PointerInput::ReleaseAll(engine::input::PointerFeed& feed) {
+    const std::size_t before = feed.events.size();
+    pointers_.ReleaseAll(feed);
+    fingersDown_ = 0;
+    threeFingerArmed_ = true;
+    return feed.events.size() > before;
+}
+
 bool PointerInput::TakeThreeFingerTap() {
     const bool t = threeFingerTap_;
     threeFingerTap_ = false;

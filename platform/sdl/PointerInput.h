@@ -23,6 +23,9 @@ public:
     bool TakeThreeFingerTap();
 
     int FingersDown() const { return fingersDown_; }
+    // Lets go of every held pointer where it was (the window lost the player mid-drag); true
+    // when one was held.
+    bool ReleaseAll(engine::input::PointerFeed& feed);
 
 private:
     engine::input::SurfacePixels window_;

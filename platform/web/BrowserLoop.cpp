@@ -90,6 +90,14 @@ void FitCanvas(Browser& b) {
     b.rt->screen.dpi = static_cast<float>(160.0 * ratio);
 }
 
+// The renderer's bloom draws into half-float targets, which WebGL 2 renders to only with this
+// extension on. A restored context starts with none on, whatever the lost one had.
+void EnableExtensions(EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context) {
+    if (!emscripten_webgl_enable_extension(context, "EXT_color_buffer_float")) {
+        engine::Log::Warning("web: this browser cannot draw into half-float targets");
+    }
+}
+
 engine::Status CreateRenderer(Browser& b) {
     auto created = gl::GlRenderer::Create(b.options.renderer);
     if (!created) return engine::Status::Fail(created.error());
@@ -202,6 +210,7 @@ EM_BOOL OnContextLost(int, const void*, void* arg) {
 EM_BOOL OnContextRestored(int, const void*, void* arg) {
     Browser& b = *static_cast<Browser*>(arg);
     emscripten_webgl_make_context_current(b.context);
+    EnableExtensions(b.context);
     // Every GL object died with the old context; the renderer is built again from nothing.
     b.pacer->SetRenderer(nullptr);
     b.renderer.reset();
@@ -240,6 +249,7 @@ engine::Status RunInBrowser(engine::Runtime& rt, BrowserOptions options) {
         return engine::Status::Fail("this browser offers no WebGL 2");
     }
     emscripten_webgl_make_context_current(b->context);
+    EnableExtensions(b->context);
     FitCanvas(*b);
     if (engine::Status created = CreateRenderer(*b); !created) {
         delete b;
@@ -285,6 +295,17 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tw_web_state() {
 // The page is going away (pagehide): whatever changed this frame is written out now.
 extern "C" EMSCRIPTEN_KEEPALIVE void tw_web_save_now() {
     if (platform::web::g_browser) platform::web::SaveNow(*platform::web::g_browser);
+}
+
+// The page found that another tab writes the saves (at start, or when that tab saved since this
+// one read them, shell/pre.js): this one plays on in memory and says so on screen.
+extern "C" EMSCRIPTEN_KEEPALIVE void tw_web_read_only(int saved) {
+    engine::Runtime::Current().GetService<engine::PreferenceStore>().PlayWithoutSaving(
+        "Playing in another tab: progress here is not saved",
+        saved != 0 ? "web: another tab saved the game since this one read it; this tab plays on "
+                     "without saving"
+                   : "web: the game is open in another tab, which keeps the saves; this tab "
+                     "plays on without saving and starts again from them when that tab closes");
 }
 
 // The page's own news for the game's log, e.g. browser storage refusing or taking saves again

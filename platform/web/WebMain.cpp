@@ -9,6 +9,7 @@
 #include "app/HeadlessGame.h"
 #include "engine/core/Log.h"
 #include "platform/web/BrowserLoop.h"
+#include "ui/ReducedMotion.h"
 
 // What the page says about its storage before the game starts: empty when saves persist.
 EM_JS(char*, tw_web_storage_problem, (), {
@@ -18,6 +19,19 @@ EM_JS(char*, tw_web_storage_problem, (), {
     stringToUTF8(text, out, size);
     return out;
 });
+// The system's "reduce motion" accessibility setting, as the page's media query reads it.
+EM_JS(int, tw_web_prefers_reduced_motion, (), {
+    const query = window.matchMedia && matchMedia("(prefers-reduced-motion: reduce)");
+    return query && query.matches ? 1 : 0;
+});
+// Once the game runs: the page's news from before it (records of storage it skipped), and whether
+// another tab keeps the saves (then this one plays without saving and says so).
+// clang-format off
+EM_JS(void, tw_web_started, (), {
+    if (Module.twFlushEarlyLog) Module.twFlushEarlyLog();
+    if (Module.twWriter === false) Module._tw_web_read_only(0);
+});
+// clang-format on
 EM_JS(void, tw_web_fail, (const char* text), {
     if (Module.twFail) Module.twFail(UTF8ToString(text));
 });
@@ -25,6 +39,7 @@ EM_JS(void, tw_web_fail, (const char* text), {
 int main() {
     tanglewire::RunOptions options;
     options.dataDir = "/save";
+    Talwick::TalwickUi::ReducedMotion::SetSystemWish(tw_web_prefers_reduced_motion() != 0);
     // The game is never destroyed: the browser keeps calling into it after main returns.
     auto* game = new tanglewire::HeadlessGame(options);
     if (char* problem = tw_web_storage_problem()) {
@@ -40,6 +55,7 @@ int main() {
         tw_web_fail(("The game could not start: " + error).c_str());
         return 1;
     }
+    tw_web_started();
     platform::web::BrowserOptions browser;
     browser.renderer.fontFile = "/fonts/DejaVuSans.ttf";
     browser.renderer.boldFontFile = "/fonts/DejaVuSans-Bold.ttf";
@@ -51,4 +67,9 @@ int main() {
         return 1;
     }
     return 0;
+}
+
+// The system's setting changed while the game runs (shell/pre.js listens for it).
+extern "C" EMSCRIPTEN_KEEPALIVE void tw_web_set_reduced_motion(int reduced) {
+    Talwick::TalwickUi::ReducedMotion::SetSystemWish(reduced != 0);
 }

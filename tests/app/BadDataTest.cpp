@@ -4,6 +4,7 @@
 // player's saved data either still in prefs.json or kept byte for byte in a copy beside it.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <array>
 #include <cstdio>
@@ -181,6 +182,14 @@ const std::string kUnknownProgress =
     R"(\"levelProgresses\":[{\"levelName\":{\"value\":\"Level000\"}},)"
     R"({\"levelName\":{\"value\":\"Level999\"}},{\"levelName\":null}],)"
     R"(\"selectedLevelToPlay\":{\"value\":\"Level001\"},\"collectedRopes\":[]})";
+
+// Five levels won, and a coin count no 32-bit amount holds.
+const std::string kHugeCoins =
+    R"({\"backpack\":{\"_currencies\":{\"Coin\":1e308},\"_items\":[],\"_currentInstanceId\":0},)"
+    R"(\"levelProgresses\":[{\"levelName\":{\"value\":\"Level000\"}},)"
+    R"({\"levelName\":{\"value\":\"Level001\"}},{\"levelName\":{\"value\":\"Level002\"}},)"
+    R"({\"levelName\":{\"value\":\"Level003\"}},{\"levelName\":{\"value\":\"Level004\"}}],)"
+    R"(\"selectedLevelToPlay\":{\"value\":\"Level005\"},\"collectedRopes\":[7,{\"value\":\"Rope01\"}]})";
 
 const Case kCases[] = {
     // Numbers beyond double range, in every kind of file the game reads.
@@ -363,6 +372,19 @@ const Case kCases[] = {
      0,
      "progress for a level not in the catalogue (\"Level999\"); the entry is kept and ignored",
      "Level999"},
+    // One bad value costs only itself: the coins (out of range) and one rope (of the wrong kind)
+    // take their defaults, the five levels won and the selection are kept.
+    {"RecordWithCoinsOutOfRange",
+     {},
+     Prefs("{\"int\": 0}", kHugeCoins),
+     "expect panel == MainMenuPanel\n"
+     "expect record contains \"{\\\"value\\\":\\\"Level004\\\"}\"\n"
+     "expect record contains \"\\\"collectedRopes\\\":[{\\\"value\\\":\\\"Rope01\\\"}]\"\n",
+     "",
+     0,
+     "the saved player record's $.backpack._currencies.Coin: expected an integer from "
+     "-2147483648 to 2147483647, found the number 1e+308; that field takes its default",
+     "Level004"},
     {"UnreadableRecordIsAnError",
      {},
      Prefs("{\"int\": 0}", "not a record"),
@@ -388,7 +410,35 @@ const Case kCases[] = {
      "",
      "--script @ROOT@/assets/folder.tws",
      2,
-     "folder.tws: is a folder, expected a script file"},
+     "folder.tws: is a folder, expected a regular file"},
+    // Designer files are read only as regular files of a bounded size: a FIFO would hang the
+    // game, a link to a device would never end.
+    {"LevelIsAFifo",
+     {},
+     "",
+     "",
+     "levels check Level000",
+     1,
+     "Levels/Level000.json: is a FIFO, expected a regular file",
+     "",
+     "",
+     [](const fs::path& assets) {
+         fs::remove(assets / "Levels/Level000.json");
+         ASSERT_EQ(::mkfifo((assets / "Levels/Level000.json").c_str(), 0644), 0);
+     }},
+    {"ConfigIsALinkToADevice",
+     {},
+     kSaved,
+     "",
+     "--frames 1",
+     1,
+     "GameSystemsConfig.json: is a character device, expected a regular file",
+     "",
+     "",
+     [](const fs::path& assets) {
+         fs::remove(assets / kConfig);
+         fs::create_symlink("/dev/zero", assets / kConfig);
+     }},
     {"AutoplayOfAnUnknownLevel",
      {},
      kSaved,
@@ -414,7 +464,9 @@ const Case kCases[] = {
 INSTANTIATE_TEST_SUITE_P(Reproductions, BadDataTest, ::testing::ValuesIn(kCases),
                          [](const auto& test) { return std::string(test.param.name); });
 
-// A prefs.json that is a folder: reported as such, and nothing is written over it.
+// A prefs.json that is a folder: reported as such, nothing is written over it, the game shows
+// that progress is not saved, and the run ends with the status of a run whose changes were not
+// saved.
 TEST(BadDataFolderTest, PrefsThatIsAFolderIsNamedAndLeftAlone) {
     const fs::path root =
         fs::temp_directory_path() / ("tw_bad_prefs_dir_" + std::to_string(::getpid()));
@@ -422,12 +474,25 @@ TEST(BadDataFolderTest, PrefsThatIsAFolderIsNamedAndLeftAlone) {
     fs::create_directories(root / "data/prefs.json/inside");
     const DriverRun run =
         Drive(std::string("'") + TW_DRIVER + "' --headless --frames 30 --data-dir '" +
-              (root / "data").string() + "'");
-    EXPECT_EQ(run.status, 0) << run.output;
-    EXPECT_NE(run.output.find("prefs.json is a folder, not a file; changes are kept in memory"),
+              (root / "data").string() + "' --dump '" + (root / "dump.json").string() + "'");
+    // Nothing the run did was saved, and the run says so.
+    EXPECT_EQ(run.status, 3) << run.output;
+    EXPECT_NE(run.output.find("the last changes were not saved"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("prefs.json: is a folder, expected a regular file; changes are kept "
+                              "in memory"),
               std::string::npos)
         << run.output;
     EXPECT_TRUE(fs::is_directory(root / "data/prefs.json/inside"));
+    // The player is told on screen, not only in a log they never see.
+    const auto dump = nlohmann::json::parse(ReadAll(root / "dump.json"), nullptr, false);
+    bool shown = false;
+    for (const auto& e : dump["ui"]["tree"]) {
+        shown =
+            shown ||
+            (e.value("path", "").ends_with("SaveNotice/Visual/Label") && e.value("active", false) &&
+             e.value("text", "") == "Progress can't be saved: prefs.json can't be read");
+    }
+    EXPECT_TRUE(shown) << dump["ui"].dump();
     fs::remove_all(root);
 }
 

@@ -124,8 +124,9 @@ TEST_F(PlayerDataControllerTest, EveryChangeThroughTheControllerSavesExceptARepe
     EXPECT_TRUE(Wrote([&] { controller_->RemoveCollectedRope(RopeId("Rope01")); }));
     EXPECT_EQ(controller_->GetCollectedRopes().size(), 1u);
 
-    // The backpack's own changes save through its Updated; currencies reach it only after the
-    // backpack's Initialize, which the controller leaves alone.
+    // The backpack's own changes save through its Updated; currencies reach that only after the
+    // backpack's Initialize, which the controller leaves alone, so the controller follows the
+    // currencies itself: a coin is saved the moment it is won.
     auto lamp = ItemSpecification::Create("Item");
     lamp->Id = ItemId("Lamp");
     GameConfiguration::Instance()->SetItemConfiguration(
@@ -134,7 +135,7 @@ TEST_F(PlayerDataControllerTest, EveryChangeThroughTheControllerSavesExceptARepe
     EXPECT_TRUE(Wrote([&] { id = controller_->Backpack().AddItem(ItemId("Lamp"), 1, 1); }));
     EXPECT_TRUE(Wrote([&] { controller_->Backpack().SetItemLevelUnsafe(id, 2); }));
     EXPECT_TRUE(Wrote([&] { controller_->Backpack().RemoveItemUnsafe(id); }));
-    EXPECT_FALSE(
+    EXPECT_TRUE(
         Wrote([&] { controller_->Backpack().Currencies().Add(Resource(ResourceType::Coin, 5)); }));
     controller_->Backpack().Initialize();
     EXPECT_TRUE(

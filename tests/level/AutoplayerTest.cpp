@@ -6,8 +6,8 @@
 #include <filesystem>
 
 #include "engine/core/Log.h"
-#include "level/EndlessLevels.h"
 #include "level/LevelFile.h"
+#include "level/LevelGenerator.h"
 #include "level/PhysicalPlay.h"
 
 namespace {
@@ -45,15 +45,21 @@ TEST(Autoplayer, OnCrowdedBoardsThePhysicsFollowsThePlan) {
     for (const char* name : {"Level002", "Level005", "Level010"}) {
         AutoplayResult r = PlayLevel(name);
         EXPECT_TRUE(r.finished) << name << ": " << r.failure;
-        EXPECT_LE(r.moves, r.par) << name;
+        EXPECT_EQ(r.moves, r.par) << name;
     }
-    // And a plug carried straight past its rope's other plug, which folds the rope over it and
-    // drags the rope beside it along: the finger swings round (endless level 44's second move).
-    auto endless = MakeEndlessLevel(44);
+    // And a plug dragged straight past its rope's other plug (endless level 44's second move),
+    // which used to fold its rope over that plug and drag the rope beside it along: carried, a
+    // rope rides over what it meets. That board came from an earlier endless recipe; made again
+    // here from it and its seed.
+    LevelRecipe recipe;
+    recipe.name = "Endless0044";
+    recipe.stages = {MakeStageRecipe(4, 3, 4, 2, BoardShape::Wide, false, 80),
+                     MakeStageRecipe(4, 4, 5, 1, BoardShape::LetterT, false, 80)};
+    auto endless = GenerateLevel(recipe, 44u * 7919u);
     ASSERT_TRUE(endless.ok()) << endless.error();
     AutoplayResult r = PlayWithPhysics(endless.value(), 240.0);
     EXPECT_TRUE(r.finished) << r.failure;
-    EXPECT_LE(r.moves, r.par);
+    EXPECT_EQ(r.moves, r.par);
     engine::Log::SetEcho(true);
 }
 

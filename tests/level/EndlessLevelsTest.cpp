@@ -1,16 +1,23 @@
-// Endless levels: one level per number, always the same, checked, growing up to the cap.
+// Made levels: one endless level per number and one daily puzzle per day, always the same,
+// checked, won by the real ropes within par, growing along the ramp; the calendar and the streak.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+
+#include "engine/core/Log.h"
 #include "level/EndlessLevels.h"
 #include "level/LevelChecker.h"
 #include "level/LevelFile.h"
+#include "level/PhysicalPlay.h"
 
 namespace {
 
 using namespace Game::Level;
 
-TEST(EndlessLevels, ANumberAlwaysMakesTheSameCheckedLevel) {
-    for (int n : {1, 9, 17, 29}) {
+TEST(EndlessLevels, ANumberOrADayAlwaysMakesTheSameLevelThatTheRealRopesWinWithinPar) {
+    engine::Log::SetEcho(false);
+    for (int n : {1, kEndlessCap + 3}) {
         auto a = MakeEndlessLevel(n);
         auto b = MakeEndlessLevel(n);
         ASSERT_TRUE(a.ok()) << a.error();
@@ -19,55 +26,127 @@ TEST(EndlessLevels, ANumberAlwaysMakesTheSameCheckedLevel) {
         EXPECT_EQ(a.value().name, EndlessName(n));
         LevelReport report = CheckLevel(a.value(), EndlessName(n));
         for (const std::string& p : report.problems) ADD_FAILURE() << n << ": " << p;
+        // Past the first numbers the last stage pins a rope end (the guide explains it there).
+        const auto& last = a.value().stages.back().ropes;
+        const bool pinned =
+            std::any_of(last.begin(), last.end(), [](const RopeData& r) { return r.pinned >= 0; });
+        EXPECT_EQ(pinned, n >= 8) << n;
+        const AutoplayResult played = PlayWithPhysics(a.value(), 600.0);
+        EXPECT_TRUE(played.finished) << n << ": " << played.failure;
+        EXPECT_LE(played.moves, report.Par()) << n;
     }
+    const int day = DayFromDate("2027-01-04");
+    auto daily = MakeDailyLevel(day);
+    ASSERT_TRUE(daily.ok()) << daily.error();
+    EXPECT_EQ(daily.value().name, "Daily20270104");
+    EXPECT_TRUE(CheckLevel(daily.value(), daily.value().name).Ok());
+    auto next = MakeDailyLevel(day + 1);
+    ASSERT_TRUE(next.ok()) << next.error();
+    EXPECT_NE(FormatLevelText(WriteLevel(daily.value())),
+              FormatLevelText(WriteLevel(next.value())));
     EXPECT_FALSE(MakeEndlessLevel(0).ok());
+    EXPECT_FALSE(MakeDailyLevel(-1).ok());
+    engine::Log::SetEcho(true);
 }
 
-// Where every shortest solution lifts a rope from under another rope's plug the real ropes hook
-// each other; such a stage gives way to the next seed (endless level 33's first one did).
-TEST(EndlessLevels, EveryStageCanBeWonWithinParKeepingPlugsOnTop) {
-    for (int n : {33, 44, 49}) {
-        auto level = MakeEndlessLevel(n);
-        ASSERT_TRUE(level.ok()) << level.error();
-        CheckOptions options;
-        options.measureDifficulty = false;
-        const LevelReport report = CheckLevel(level.value(), EndlessName(n), options);
-        for (std::size_t i = 0; i < level.value().stages.size(); ++i) {
-            const StageData& stage = level.value().stages[i];
-            const SolveResult careful = Solve(PuzzleBoard::FromStage(stage).PreferringPlugs(),
-                                              PuzzleState::FromStage(stage));
-            EXPECT_TRUE(careful.solved) << n << " stage " << i;
-            EXPECT_LE(static_cast<int>(careful.moves.size()), report.stages[i].par)
-                << n << " stage " << i;
-        }
-    }
-}
-
-TEST(EndlessLevels, TheTangleGrowsWithTheNumberUpToTheCap) {
-    int ropes = 0, stages = 0;
+// The survey the issue of a flat endless mode asked for, kept small: along the ramp the tangle
+// never shrinks, the levels climb from the late campaign's difficulty past the finale's, and the
+// pictures take turns through many figures.
+TEST(EndlessLevels, TheRampGrowsPastTheFinaleAndThePicturesTakeTurns) {
+    int ropes = 0;
     for (int n = 1; n <= kEndlessCap + 5; ++n) {
         const LevelRecipe r = EndlessRecipe(n);
         int rn = 0;
         for (const StageRecipe& s : r.stages) rn += s.ropes;
         EXPECT_GE(rn, ropes) << n;
-        EXPECT_GE(static_cast<int>(r.stages.size()), stages) << n;
         ropes = rn;
-        stages = static_cast<int>(r.stages.size());
-        if (n > kEndlessCap) {
-            const LevelRecipe cap = EndlessRecipe(kEndlessCap);
-            EXPECT_EQ(r.stages.size(), cap.stages.size());
-            EXPECT_EQ(rn, 8);
-        }
+        EXPECT_FALSE(r.figure.empty()) << n;
     }
-    EXPECT_EQ(EndlessRecipe(1).stages.front().ropes, 3);
+    EXPECT_LE(EndlessFloor(1), 23.0);
+    EXPECT_GT(EndlessFloor(kEndlessCap), 23.0);  // Level025, the finale
+    EXPECT_EQ(EndlessFloor(kEndlessCap + 100), EndlessFloor(kEndlessCap));
+    std::set<std::string> figures;
+    MakeOptions quick;
+    quick.physical = false;
+    for (int n : {1, 2, 3, 4, 5, 6, 7}) figures.insert(EndlessRecipe(n).figure);
+    EXPECT_EQ(figures.size(), 7u);
+    // The hardest a made level is at the cap stays above the finale's.
+    double hardest = 0.0;
+    for (int n : {kEndlessCap, kEndlessCap + 1, kEndlessCap + 2}) {
+        auto level = MakeEndlessLevel(n, quick);
+        ASSERT_TRUE(level.ok()) << level.error();
+        hardest = std::max(hardest, CheckLevel(level.value()).Difficulty());
+    }
+    EXPECT_GT(hardest, 23.0);
 }
 
-TEST(EndlessLevels, NamesCarryTheirNumber) {
+TEST(EndlessLevels, NamesCarryTheirNumberOrTheirDay) {
     const std::vector<std::pair<std::string, int>> names = {
         {"Endless0001", 1}, {"Endless0042", 42}, {"Endless12345", 12345}, {"Level001", 0},
         {"Endless", 0},     {"Endless00x1", 0},  {"endless0001", 0}};
     for (const auto& [name, n] : names) EXPECT_EQ(EndlessNumber(name), n) << name;
     EXPECT_EQ(EndlessNumber(EndlessName(7)), 7);
+    EXPECT_EQ(DailyDay(DailyName(20822)), 20822);
+    for (const char* bad : {"Daily2027014", "Daily20271301", "Level000", "Daily2027010x"})
+        EXPECT_EQ(DailyDay(bad), -1) << bad;
+}
+
+TEST(EndlessLevels, CalendarDatesCountDaysFrom1970) {
+    const std::vector<std::pair<std::string, int>> dates = {
+        {"1970-01-01", 0},     {"1970-01-02", 1},     {"2000-02-29", 11016},
+        {"2027-01-04", 20822}, {"2028-02-29", 21243}, {"2100-03-01", 47541}};
+    for (const auto& [date, day] : dates) {
+        EXPECT_EQ(DayFromDate(date), day) << date;
+        EXPECT_EQ(DateOfDay(day), date) << day;
+    }
+    for (const char* bad : {"2027-02-29", "2100-02-29", "2027-13-01", "2027-00-10", "1969-12-31",
+                            "2027-1-04", "20270104", "2027-01-32", "abcd-ef-gh", ""})
+        EXPECT_EQ(DayFromDate(bad), -1) << bad;
+    SetTodayOverride(20822);
+    EXPECT_EQ(Today(), 20822);
+    SetTodayOverride(-1);
+    EXPECT_GT(Today(), 20000);  // the device's calendar again
+}
+
+TEST(EndlessLevels, TheDailyStreakCountsDaysInARow) {
+    struct Case {
+        DailyStreak before;
+        int wonDay;
+        int after;
+    };
+    const std::vector<Case> cases = {
+        {{-1, 0}, 100, 1},   // the first win
+        {{99, 4}, 100, 5},   // the day after
+        {{100, 5}, 100, 5},  // the same day again
+        {{97, 4}, 100, 1},   // after a gap
+        {{105, 3}, 100, 3},  // a clock set back keeps the streak
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.before.Won(c.wonDay).streak, c.after) << c.wonDay;
+    const DailyStreak streak{100, 5};
+    EXPECT_EQ(streak.Current(100), 5);
+    EXPECT_EQ(streak.Current(101), 5);  // today's not yet won
+    EXPECT_EQ(streak.Current(102), 0);  // a whole day missed
+    EXPECT_EQ((DailyStreak{}.Current(100)), 0);
+}
+
+TEST(EndlessLevels, TheRequestedLevelIsMadeOnceAndForgottenWhenCleared) {
+    engine::Log::SetEcho(false);
+    ClearGeneratedRequest();
+    EXPECT_EQ(MakeRequestedLevel(), nullptr);
+    RequestEndless(2);
+    auto made = MakeRequestedLevel();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->name, EndlessName(2));
+    EXPECT_EQ(MakeRequestedLevel(), made);  // a restart plays the same data, not made again
+    EXPECT_EQ(CurrentGenerated(), made);
+    RequestDaily(20822);
+    EXPECT_EQ(CurrentEndlessNumber(), 0);
+    ASSERT_NE(MakeRequestedLevel(), nullptr);
+    EXPECT_EQ(CurrentGenerated()->name, "Daily20270104");
+    ClearGeneratedRequest();
+    EXPECT_EQ(CurrentGenerated(), nullptr);
+    EXPECT_EQ(CurrentDailyDay(), -1);
+    engine::Log::SetEcho(true);
 }
 
 }  // namespace

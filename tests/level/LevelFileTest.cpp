@@ -75,8 +75,16 @@ TEST(LevelFile, MistakesNameTheFileAndTheField) {
     const std::vector<Case> cases = {
         {"no version", [](json& j) { j.erase("version"); },
          "Bad.json: /version: expected the format version"},
-        {"newer version", [](json& j) { j["version"] = 2; },
-         "Bad.json: /version: expected version 1, found 2"},
+        {"newer version", [](json& j) { j["version"] = 3; },
+         "Bad.json: /version: expected version 1 to 2, found 3"},
+        {"pinned end out of range", [](json& j) { j["stages"][0]["ropes"][0]["pinned"] = 2; },
+         "Bad.json: /stages/0/ropes/0/pinned: expected the pinned end, 0 (Handle1) or 1"},
+        {"pinned end in a version 1 file",
+         [](json& j) {
+             j["version"] = 1;
+             j["stages"][0]["ropes"][1]["pinned"] = 0;
+         },
+         "Bad.json: /version: expected version 2 for pinned rope ends, found 1"},
         {"no stages", [](json& j) { j["stages"] = json::array(); },
          "Bad.json: /stages: expected at least one stage"},
         {"socket out of range",
@@ -126,6 +134,22 @@ TEST(LevelFile, MistakesNameTheFileAndTheField) {
         ASSERT_FALSE(r.ok()) << c.what;
         EXPECT_EQ(r.error().rfind(c.message, 0), 0u) << c.what << ": " << r.error();
     }
+}
+
+// A version 1 file (every shipped level) loads as it always did; a pinned end written by the
+// tool reads back pinned.
+TEST(LevelFile, OldFilesLoadAndPinnedEndsReadBack) {
+    json j = json::parse(FormatLevelText(WriteLevel(Sample())));
+    j["version"] = 1;
+    auto old = ParseLevel(j, "Old.json");
+    ASSERT_TRUE(old.ok()) << old.error();
+    EXPECT_EQ(old.value().stages[0].ropes[0].pinned, -1);
+    LevelData level = Sample();
+    level.stages[0].ropes[1].pinned = 1;
+    auto back = ParseLevelText(FormatLevelText(WriteLevel(level)), "Pinned.json");
+    ASSERT_TRUE(back.ok()) << back.error();
+    EXPECT_EQ(back.value().stages[0].ropes[1].pinned, 1);
+    EXPECT_EQ(back.value().stages[0].ropes[0].pinned, -1);
 }
 
 TEST(LevelFile, SyntaxErrorsGiveLineAndColumn) {

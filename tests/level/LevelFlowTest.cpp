@@ -208,19 +208,23 @@ TEST_F(LevelFlowTest, TheEndingFadesTheLightsFlickersTenTimesAndAsksForTheVictor
 
     std::vector<double> flickers;
     int seen = 0;
-    while (rt.time.time - t0 < 3.0 && victory == 0) {
+    double litAt = -1.0;
+    while (rt.time.time - t0 < 5.0 && victory == 0) {
         rt.Frame(kFrame);
         while (seen < picture->FlickerCount()) {
             flickers.push_back(rt.time.time - t0);
             ++seen;
         }
+        if (litAt < 0.0 && picture->WasLit()) litAt = rt.time.time - t0;
     }
     ASSERT_EQ(flickers.size(), 10u);
     EXPECT_NEAR(flickers.front(), 1.5, 0.05);
     for (std::size_t i = 1; i < flickers.size(); ++i)
         EXPECT_NEAR(flickers[i] - flickers[i - 1], 0.1, 0.02);
     EXPECT_EQ(victory, 1);
-    EXPECT_NEAR(rt.time.time - t0, 2.5, 0.1);
+    // Lit after the flickers; the popup is asked for once the lit figure has held the screen.
+    EXPECT_NEAR(litAt, 2.5, 0.1);
+    EXPECT_NEAR(rt.time.time - t0, 2.5 + PictureView::kLitHold, 0.1);
 }
 
 }  // namespace

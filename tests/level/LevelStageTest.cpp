@@ -1,5 +1,6 @@
 // The untangle rule of a stage, on real ropes in the rope world: the 2 s start delay, the 0.75 s
-// rest of every handle, contacts below 0.01 keeping ropes, and the end of the stage only after
+// rest of every handle, contacts whose segments lie nearer than the puzzle's clearance across the
+// board keeping ropes, and the end of the stage only after
 // the last collapse.
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include "engine/tween/TweenManager.h"
 #include "level/LevelBuilder.h"
 #include "level/LevelStage.h"
+#include "level/PuzzleModel.h"
 #include "ropes/RopeController.h"
 #include "ropes/RopeHandle.h"
 
@@ -107,29 +109,35 @@ TEST_F(LevelStageTest, RopesThatTouchAreKeptAndTheOtherIsCollectedInTheSameCheck
     EXPECT_TRUE(stage->RecentlyCollided(ropes[1]));
 }
 
-TEST_F(LevelStageTest, OnlyContactsCloserThanAHundredthBetweenTwoRopesCount) {
+TEST_F(LevelStageTest, OnlyRopesNearerThanThePuzzlesClearanceAcrossTheBoardTouch) {
     Build(false);
     engine::RopeSolver& solver = stage->Solver();
-    auto contact = [&](int ropeA, int ropeB, float distance) {
-        engine::ParticleContact c;
-        c.distance = distance;
-        c.bodyA = ropes[static_cast<std::size_t>(ropeA)]->Rope()->FirstSegment();
-        c.bodyB = ropes[static_cast<std::size_t>(ropeB)]->Rope()->FirstSegment() + 2;
-        return c;
-    };
+    // Rope02's first segment laid beside Rope01's, `across` away on the board and `up` above it;
+    // the report names the pair whatever its distance: the stage measures the segments itself.
     struct Case {
         int a, b;
-        float distance;
+        float across, up;
         bool counts;
     };
-    for (const Case& c : {Case{0, 1, 0.009f, true}, Case{0, 1, 0.01f, false},
-                          Case{0, 1, -0.02f, true}, Case{2, 2, -0.05f, false}}) {
-        stage->OnParticleContacts(solver, {contact(c.a, c.b, c.distance)});
+    for (const Case& c :
+         {Case{0, 1, kTouchClearance - 0.01f, 0.0f, true}, Case{0, 1, kTouchClearance, 0.0f, false},
+          Case{0, 1, kTouchClearance - 0.01f, 0.2f, true}, Case{0, 1, 0.0f, 0.14f, true},
+          Case{2, 2, 0.0f, 0.0f, false}}) {
+        engine::SolverRope& a = *ropes[static_cast<std::size_t>(c.a)]->Rope();
+        engine::SolverRope& b = *ropes[static_cast<std::size_t>(c.b)]->Rope();
+        const glm::vec3 a0 = a.ParticlePosition(0), a1 = a.ParticlePosition(1);
+        const int first = c.a == c.b ? 4 : 0;
+        b.SetParticlePosition(first, a0 + glm::vec3(c.across, c.up, 0.0f));
+        b.SetParticlePosition(first + 1, a1 + glm::vec3(c.across, c.up, 0.0f));
+        engine::ParticleContact contact;
+        contact.distance = 0.0f;
+        contact.bodyA = a.FirstSegment();
+        contact.bodyB = b.FirstSegment() + first;
+        stage->OnParticleContacts(solver, {contact});
         EXPECT_EQ(stage->RecentlyCollided(ropes[static_cast<std::size_t>(c.a)]), c.counts)
-            << c.a << "-" << c.b << " at " << c.distance;
+            << c.a << "-" << c.b << " " << c.across << " across, " << c.up << " up";
     }
     // A later report replaces the earlier one, an empty report too.
-    stage->OnParticleContacts(solver, {contact(0, 1, 0.0f)});
     stage->OnParticleContacts(solver, {});
     EXPECT_FALSE(stage->RecentlyCollided(ropes[0]));
 }

@@ -123,18 +123,17 @@ TEST_F(RopeInputTest, ADragFollowsTheFingerAtTwoTenthsPerFrameAndGivesALittlePas
     RopeHandle* dragged = ropes[0]->Handle2();
     const glm::vec3 other = ropes[0]->Handle1()->GetTransform().Position();
     manager->OnRopeHandleSelected(dragged);
-    struct Case {
-        float fingerPastReach;
-        float handleFromOther;
-    };
-    // Past the reach the handle takes a share of the finger's overshoot, up to a cap; one drag
+    // Past the reach the handle takes a share of the finger's overshoot (from the other end, in
+    // 3D: the finger is on the carry plane, the other end on its socket), up to a cap; one drag
     // going further and further.
-    for (const Case& c : {Case{0.3f, 3.0f + 0.3f * RopeManager::kOverdrawGain},
-                          Case{8.0f, 3.0f + RopeManager::kMaxOverdraw}}) {
-        SCOPED_TRACE(c.fingerPastReach);
+    for (const float fingerPastReach : {0.3f, 8.0f}) {
+        SCOPED_TRACE(fingerPastReach);
         // On the plane a carried handle moves in.
-        const glm::vec3 finger = {other.x + 3.0f + c.fingerPastReach,
+        const glm::vec3 finger = {other.x + 3.0f + fingerPastReach,
                                   RopeManager::_handleYPositionWhenSelected, other.z};
+        const float overshoot = glm::length(finger - other) - 3.0f;
+        const float handleFromOther =
+            3.0f + std::min(RopeManager::kMaxOverdraw, overshoot * RopeManager::kOverdrawGain);
         engine::PointerDevice::Get().SetContact(0, true,
                                                 glm::vec2(camera->WorldToScreenPoint(finger)));
         glm::vec3 last = dragged->GetTransform().Position();
@@ -148,8 +147,72 @@ TEST_F(RopeInputTest, ADragFollowsTheFingerAtTwoTenthsPerFrameAndGivesALittlePas
         }
         EXPECT_LE(longest, 0.2f * 2 + 1e-3f);  // one physics step per frame at 60 fps, two at times
         EXPECT_TRUE(manager->HasSelectedHandle());
-        EXPECT_NEAR(glm::length(last - other), c.handleFromOther, 0.03f);
+        EXPECT_NEAR(glm::length(last - other), handleFromOther, 0.01f);
     }
+}
+
+TEST_F(RopeInputTest, APlugUnderASteadyFingerMovesInEveryFrame) {
+    // Physics steps 50 times a second, the display 60: the plug is drawn between its last two
+    // steps, so a finger sliding steadily moves it in every frame, by about as much each time
+    // (drawn where the latest step left it, it stood still in one frame of six and then jumped).
+    Build();
+    RopeHandle* dragged = ropes[0]->Handle2();
+    ASSERT_NE(dragged->MeshRenderer(), nullptr);
+    auto drawn = [&] {
+        const engine::render::MeshRenderer* mesh = dragged->MeshRenderer();
+        return mesh->Owner().GetTransform().Position() + mesh->drawOffset;
+    };
+    manager->OnRopeHandleSelected(dragged);
+    const glm::vec3 start = dragged->GetTransform().Position();
+    auto fingerAt = [&](int frame) {
+        const glm::vec3 p = start + glm::vec3(0.0f, 0.75f, -0.03f * static_cast<float>(frame));
+        engine::PointerDevice::Get().SetContact(0, true, glm::vec2(camera->WorldToScreenPoint(p)));
+    };
+    for (int f = 0; f < 30; ++f) {  // the plug rises to the carry plane and takes up the pace
+        fingerAt(f);
+        manager->OnRopeHandleMoved({0.5f, 0.5f});
+        rt.Frame(kFrame);
+    }
+    glm::vec3 last = drawn();
+    int still = 0;
+    float least = 1e9f, most = 0.0f;
+    for (int f = 30; f < 89; ++f) {
+        fingerAt(f);
+        manager->OnRopeHandleMoved({0.5f, 0.5f});
+        rt.Frame(kFrame);
+        const float moved = glm::length(drawn() - last);
+        last = drawn();
+        still += moved < 1e-4f ? 1 : 0;
+        least = std::min(least, moved);
+        most = std::max(most, moved);
+    }
+    ASSERT_TRUE(manager->HasSelectedHandle());
+    EXPECT_EQ(still, 0);
+    // About 0.03 a frame, unevenly: the finger, sampled 60 times a second, is taken up 50 times
+    // a second, so that a step covers one or two frames of its slide.
+    EXPECT_LT(most, 3.5f * least);
+}
+
+TEST_F(RopeInputTest, APlugHeldPastTheReachStaysPut) {
+    // A finger held still past the reach, off the line through the other end: the plug goes to
+    // the nearest point the reach allows and stays there, frame after frame.
+    Build();
+    RopeHandle* dragged = ropes[0]->Handle2();
+    const glm::vec3 other = ropes[0]->Handle1()->GetTransform().Position();
+    manager->OnRopeHandleSelected(dragged);
+    const glm::vec3 finger = other + glm::vec3(2.6f, 0.75f, 2.2f);
+    engine::PointerDevice::Get().SetContact(0, true, glm::vec2(camera->WorldToScreenPoint(finger)));
+    glm::vec3 last = dragged->GetTransform().Position();
+    float latest = 0.0f;
+    for (int i = 0; i < 120; ++i) {
+        manager->OnRopeHandleMoved({0.9f, 0.5f});
+        rt.Frame(kFrame);
+        const glm::vec3 now = dragged->GetTransform().Position();
+        if (i >= 90) latest = std::max(latest, glm::length(now - last));
+        last = now;
+    }
+    ASSERT_TRUE(manager->HasSelectedHandle());
+    EXPECT_LT(latest, 1e-4f);
 }
 
 TEST_F(RopeInputTest, APullPastTheReachReddensTheRopeBeforeItIsSentBack) {
@@ -173,8 +236,65 @@ TEST_F(RopeInputTest, APullPastTheReachReddensTheRopeBeforeItIsSentBack) {
     }
     EXPECT_FALSE(manager->HasSelectedHandle()) << "never sent back";
     EXPECT_GE(reddest, 0.75f);
-    RunFor(0.2);
+    RunFor(RopeHandle::kLongestSendBack + 0.05);
     EXPECT_NEAR(glm::length(dragged->GetTransform().Position() - start), 0.0f, 1e-3f);
+}
+
+TEST_F(RopeInputTest, AWarningRedGrowsFromWellWithinTheReachAndShowsBeforeTheSendBack) {
+    // A finger pulls a plug steadily away from its rope's other end, at 1.5 units a second: the
+    // rope reddens by degrees from about 70 % of the reach on, is plainly red for at least half a
+    // second before the pull sends the plug back, and comes back without whipping round.
+    Build(900.0f);  // the levels' limit
+    RopeHandle* dragged = ropes[0]->Handle2();
+    const glm::vec3 other = ropes[0]->Handle1()->GetTransform().Position();
+    const glm::vec3 start = dragged->GetTransform().Position();
+    manager->OnRopeHandleSelected(dragged);
+    float firstRedAt = -1.0f, redAtReachFraction = 0.0f, reddest = 0.0f, lastRed = 0.0f;
+    bool graded = true;
+    int frame = 0;
+    for (; frame < 600 && manager->HasSelectedHandle(); ++frame) {
+        const float out = 1.5f + 1.5f * static_cast<float>(frame) / 60.0f;
+        engine::PointerDevice::Get().SetContact(
+            0, true,
+            glm::vec2(camera->WorldToScreenPoint(
+                {other.x + out, RopeManager::_handleYPositionWhenSelected, other.z})));
+        manager->OnRopeHandleMoved({0.9f, 0.5f});
+        rt.Frame(kFrame);
+        const float red = ropes[0]->MeshRenderer()->GetMaterial(0)->Color().r;
+        graded = graded && red >= lastRed - 0.02f && red - lastRed < 0.2f;
+        lastRed = red;
+        reddest = std::max(reddest, red);
+        if (firstRedAt < 0.0f && red >= 0.2f) {
+            firstRedAt = static_cast<float>(rt.time.time);
+            redAtReachFraction = glm::length(dragged->GetTransform().Position() - other) /
+                                 RopeManager::_maxRopeLength;
+        }
+    }
+    ASSERT_FALSE(manager->HasSelectedHandle()) << "never sent back";
+    const float redFor = static_cast<float>(rt.time.time) - firstRedAt;
+    EXPECT_TRUE(graded);
+    EXPECT_GE(reddest, 0.75f);
+    EXPECT_GE(redFor, 0.5f);
+    EXPECT_NEAR(redAtReachFraction, 0.8f, 0.1f);
+    // Sent back: it travels home at a pace the rope follows, and no rope segment meets another
+    // of its own rope on the way (a whip folds the rope into a loop over itself).
+    int selfContacts = 0;
+    level->CurrentStage()->Solver().ParticleContacts.Subscribe(
+        [&](engine::RopeSolver& solver, const std::vector<engine::ParticleContact>& contacts) {
+            for (const engine::ParticleContact& c : contacts) {
+                if (c.distance > 0.01f) continue;  // near, reported, but not touching
+                int a = 0, b = 0, size = 0;
+                solver.SimplexRange(c.bodyA, a, size);
+                solver.SimplexRange(c.bodyB, b, size);
+                const auto& simplices = solver.Simplices();
+                if (solver.ParticleActor(simplices[a]) == ropes[0]->Rope() &&
+                    solver.ParticleActor(simplices[b]) == ropes[0]->Rope())
+                    ++selfContacts;
+            }
+        });
+    RunFor(0.6);  // the free rope is collected once it has rested 0.75 s
+    EXPECT_NEAR(glm::length(dragged->GetTransform().Position() - start), 0.0f, 1e-3f);
+    EXPECT_EQ(selfContacts, 0);
 }
 
 TEST_F(RopeInputTest, AnOverStretchedRopeSendsTheHandleBackAndTheTouchIsDone) {

@@ -18,8 +18,10 @@
 #include "engine/rope/RopeSolver.h"
 #include "level/LevelBuilder.h"
 #include "level/LevelFile.h"
+#include "level/LevelStage.h"
 #include "level/TanglewireLevelBehaviour.h"
 #include "ropes/RopeController.h"
+#include "ropes/RopeHandle.h"
 
 namespace {
 
@@ -32,6 +34,8 @@ protected:
     engine::Runtime rt;
     std::vector<RopeController*> ropes;
 
+    Game::Level::Scripts::TanglewireLevelBehaviour* played = nullptr;
+
     void SetUp() override {
         engine::Log::SetEcho(false);
         const auto path =
@@ -41,7 +45,8 @@ protected:
         engine::SceneObject* root = rt.CreateObject("Level");
         Game::Level::BuildLevel(*root, level.value());
         for (auto* r : rt.FindAll<RopeController>(true)) r->Initialize({0, 0, 0, 1});
-        root->GetComponent<Game::Level::Scripts::TanglewireLevelBehaviour>()->Initialize();
+        played = root->GetComponent<Game::Level::Scripts::TanglewireLevelBehaviour>();
+        played->Initialize();
         for (auto* r : rt.FindAll<RopeController>(true)) {
             if (r->Rope()) ropes.push_back(r);
         }
@@ -98,6 +103,29 @@ TEST_F(SettledRopesTest, AStageLeftAloneComesToRestAndStaysStill) {
     // float's rounding is 2e-6) under a twentieth.
     EXPECT_LT(later[0], 1e-5f);
     EXPECT_LT(later[1], 5e-5f);
+}
+
+// A stage at rest costs no frame: once its ropes have settled its solver sleeps, the stage not
+// being played with it, and a plug carried on one stage wakes that stage alone.
+TEST_F(SettledRopesTest, AStageAtRestSleepsUntilAPlugMoves) {
+    ASSERT_EQ(played->Stages().size(), 2u);
+    engine::RopeSolver& first = played->Stages()[0]->Solver();
+    engine::RopeSolver& next = played->Stages()[1]->Solver();
+    Run(8.0);
+    EXPECT_TRUE(first.IsAsleep());
+    EXPECT_TRUE(next.IsAsleep());
+    Game::RopeSystem::Scripts::RopeHandle* plug = played->Stages()[0]->Ropes()[0]->Handle1();
+    const glm::vec3 from = plug->GetTransform().Position();
+    for (int f = 0; f < 30; ++f) {
+        plug->MoveTo(from + glm::vec3(0.01f * static_cast<float>(f), 0.5f, 0.0f));
+        rt.Frame(kFrame);
+        // Not every frame of 60 a second has a physics step of 50 a second: by the second one
+        // the move has been taken.
+        if (f >= 1) {
+            ASSERT_FALSE(first.IsAsleep()) << f;
+        }
+    }
+    EXPECT_TRUE(next.IsAsleep());
 }
 
 }  // namespace

@@ -208,6 +208,7 @@ bool VictoryCardRect(PixelRect& out) {
 // it, never over it.
 struct EndingWatch {
     int flickerFrames = 0;  // frames before the figure lights up with some cable flashing
+    int aloneFrames = 0;    // frames with the figure lit and no card yet
     int litFrames = 0;      // frames with the figure lit and the card shown beside it
     int coveredFrames = 0;  // frames with the card over the picture
     int maxLit = 0;
@@ -224,6 +225,7 @@ struct EndingWatch {
             if (flickering && lit > 0) ++flickerFrames;
             return;
         }
+        if (!shown && litFrames == 0) ++aloneFrames;
         maxLit = std::max(maxLit, lit);
         // Lit means at least half the figure's brightest showing.
         if (shown && lit > 0 && 2 * lit >= maxLit) ++litFrames;
@@ -341,11 +343,12 @@ protected:
 
     static void ExpectEndingSeen(const EndingWatch& w, const char* level) {
         std::printf(
-            "%s ending: %d frames of flicker, %d frames lit beside the card, brightest %d, "
-            "%d frames covered\n",
-            level, w.flickerFrames, w.litFrames, w.brightestLit, w.coveredFrames);
+            "%s ending: %d frames of flicker, %d frames lit alone, %d frames lit beside the card, "
+            "brightest %d, %d frames covered\n",
+            level, w.flickerFrames, w.aloneFrames, w.litFrames, w.brightestLit, w.coveredFrames);
         EXPECT_GE(w.flickerFrames, 3);
-        EXPECT_GE(w.litFrames, 60);  // a second at 60 frames a second
+        EXPECT_GE(w.aloneFrames, 90);  // 1.5 s at 60 frames a second before the card
+        EXPECT_GE(w.litFrames, 60);    // a second at 60 frames a second
         EXPECT_GE(w.brightestLit, 240);
         EXPECT_EQ(w.coveredFrames, 0);
     }
@@ -495,7 +498,8 @@ TEST_F(PlayLoopRenderTest, PressingAPlugLiftsItsRopeAndMarksItsOtherEnd) {
     ASSERT_GE(during.held, 0.0);
     EXPECT_GT(during.held, before.held + 25.0);
     EXPECT_GT(during.held, during.other + 25.0);
-    EXPECT_NEAR(during.other, before.other, 10.0);
+    // The other ropes are not lifted (the held one, raised over them, may shade them).
+    EXPECT_LT(during.other, before.other + 10.0);
     EXPECT_GT(during.otherEnd, before.otherEnd + 20.0);
     EXPECT_GT(during.otherEnd, during.otherPlugs + 20.0);
     EXPECT_LT(after.held, before.held + 10.0);

@@ -69,6 +69,29 @@ TEST(PublisherServices, EveryCallIsOneJsonLineInTheDataFolderAndKept) {
     std::filesystem::remove_all(dir);
 }
 
+// A full analytics.jsonl becomes analytics.jsonl.1, replacing the one before, so that the events
+// of years of play take at most twice the stated size.
+TEST(PublisherServices, AFullFileRotatesAtTheStatedSize) {
+    const auto dir = tests::TempDir("analytics_rotate");
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    engine::Runtime rt;
+    auto& services = engine::PublisherServices::Get();
+    services.SetDataFolder(dir);
+    const auto file = dir / engine::PublisherServices::kFileName;
+    const auto older = dir / engine::PublisherServices::kOlderFileName;
+    std::ofstream(older) << "the oldest\n";
+    std::ofstream(file) << std::string(engine::PublisherServices::kRotateBytes - 1, 'x') << "\n";
+    services.MissionComplete({{"missionName", "Level_3"}});
+    EXPECT_EQ(std::filesystem::file_size(older), engine::PublisherServices::kRotateBytes);
+    EXPECT_EQ(Lines(file),
+              (std::vector<std::string>{
+                  R"({"event":"mission_complete","params":{"missionName":"Level_3"}})"}));
+    services.MissionComplete({{"missionName", "Level_4"}});
+    EXPECT_EQ(Lines(file).size(), 2u);
+    std::filesystem::remove_all(dir);
+}
+
 TEST(PublisherServices, UnwritableFolderKeepsEventsAndLogsOnce) {
     engine::Runtime rt;
     engine::Log::SetEcho(false);

@@ -45,9 +45,13 @@ TEST_F(UiFixture, ReferenceCanvasFitsAnyScreenAndKeepsAnchorsAtTheirEdges) {
         float side;
     };
     // The pivot sits on the anchored corner, so the centre is 175 units in from it. A portrait
-    // phone at half size; a landscape window, where the height decides the scale.
-    for (Case c : {Case{540, 960, {452.5f, 872.5f}, 75},
-                   Case{1920, 1080, {1920 - 98.4375f, 1080 - 98.4375f}, 84.375f}}) {
+    // phone at half size; a landscape window, the reference turned (its short side for the
+    // reference's width: 1920 x 1080 at 1); a landscape phone at 0.36 (390 / 1080).
+    for (Case c : {Case{540, 960, {452.5f, 872.5f}, 75}, Case{1920, 1080, {1745, 905}, 150},
+                   Case{844,
+                        390,
+                        {844 - 175 * 390 / 1080.0f, 390 - 175 * 390 / 1080.0f},
+                        150 * 390 / 1080.0f}}) {
         rt.screen.width = c.w;
         rt.screen.height = c.h;
         canvas->GetComponent<Canvas>()->Refresh();

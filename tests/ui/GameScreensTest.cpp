@@ -6,17 +6,21 @@
 #include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/UiParticleEmitter.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/ButtonAddOn.h"
 #include "ui/IntegerExtensions.h"
 #include "ui/MoneyIndicator.h"
+#include "ui/ReducedMotion.h"
 #include "ui/TalUIManager.h"
 #include "ui/UiLinks.h"
 #include "ui/screens/GameUiLayout.h"
@@ -146,6 +150,52 @@ TEST_F(ScreensFixture, TappingALockedLevelMovesThePulseAndLocksPlayUntilTheNextO
     EXPECT_TRUE(Menu()._playButtonAddOn->Interactable());
 }
 
+// The finger drags the map through the whole route and no further; a drag that ends on a level
+// selects nothing (the button pressed when it began hears the finger go up), a tap still does.
+TEST_F(ScreensFixture, DraggingTheMapScrollsItBetweenItsEndsAndSelectsNothing) {
+    maxReached = 5;
+    Boot();
+    OpenMenu();
+    const float focused = 400.0f - 220.0f * 5;
+    EXPECT_FLOAT_EQ(Map().Scroll(), focused) << "the selected level framed on opening";
+    auto* window = Map()._mapWindow;
+    const float perUnit = window->WorldRect().size.y / window->Size().y;
+    // From the selected level's own button: a press that becomes a drag.
+    const glm::vec2 start = uitest::CenterOf(Level(5).SelfButton->Owner());
+    auto drag = [&](glm::vec2 from, float dy) {
+        uitest::Press(rt, from);
+        for (int k = 1; k <= 10; ++k) {
+            engine::PointerDevice::Get().SetContact(0, true, from + glm::vec2(0.0f, dy * k / 10));
+            rt.Frame(uitest::kFrame);
+        }
+        uitest::Release(rt, from + glm::vec2(0.0f, dy));
+    };
+    const std::size_t savesBefore = saves.size();
+    drag(start, -300.0f * perUnit);  // down: the lower levels come into view
+    EXPECT_NEAR(Map().Scroll(), focused - 300.0f, 0.5f);
+    EXPECT_FALSE(Map().Dragging());
+    EXPECT_EQ(saves.size(), savesBefore) << "a drag is no tap";
+    EXPECT_EQ(Map().SelectedElement(), &Level(5));
+
+    // Strokes across the window, as a thumb goes: up to the first level and down to the last.
+    const glm::vec2 low =
+        window->WorldRect().min + glm::vec2(window->WorldRect().size.x * 0.5f, 30.0f);
+    const glm::vec2 high = low + glm::vec2(0.0f, window->WorldRect().size.y - 60.0f);
+    for (int k = 0; k < 12; ++k) drag(low, high.y - low.y);
+    EXPECT_FLOAT_EQ(Map().Scroll(), 400.0f) << "the first level stands where a focused one does";
+    for (int k = 0; k < 12; ++k) drag(high, low.y - high.y);
+    EXPECT_FLOAT_EQ(Map().Scroll(), 400.0f - 220.0f * 25);
+
+    // A short wobble is still a tap.
+    for (int k = 0; k < 12; ++k) drag(low, high.y - low.y);
+    const glm::vec2 first = uitest::CenterOf(Level(1).SelfButton->Owner());
+    uitest::Press(rt, first);
+    engine::PointerDevice::Get().SetContact(0, true, first + glm::vec2(0.0f, 5.0f));
+    rt.Frame(uitest::kFrame);
+    uitest::Release(rt, first + glm::vec2(0.0f, 5.0f));
+    EXPECT_EQ(Map().SelectedElement(), &Level(1));
+}
+
 TEST_F(ScreensFixture, WithEveryLevelWonTheLastIsSelectedAndShownReached) {
     maxReached = 25;
     Boot();
@@ -215,6 +265,46 @@ TEST_F(ScreensFixture, SettingsTogglesFlipTheSwitchesAndShowTheCurrentState) {
     EXPECT_EQ(ui->CurrentPopup(), nullptr);
 }
 
+// Reduced motion, asked by the system or chosen with the Motion switch: a popup fades in at its
+// full size instead of growing from nothing; the player's switch wins over the system's wish.
+TEST_F(ScreensFixture, ReducedMotionFadesPopupsInsteadOfGrowingThem) {
+    Boot();
+    SceneObject& popup = Find("PopupManager/SettingsPopup");
+    const auto opening = [&] {
+        ui->OpenPopupWithName("SettingsPopup");
+        uitest::Frames(rt, 3);
+        const auto* group = popup.GetComponent<engine::ui::CanvasGroup>();
+        const float alpha = group ? group->alpha : 1.0f;
+        const float scale = popup.GetTransform().LocalScale().x;
+        uitest::Frames(rt, 30);
+        return std::pair{scale, alpha};
+    };
+    const auto close = [&] {
+        uitest::Tap(rt, Find("PopupManager/SettingsPopup/CloseButton"));
+        uitest::Frames(rt, 30);
+        ASSERT_EQ(ui->CurrentPopup(), nullptr);
+    };
+    auto [scale, alpha] = opening();
+    EXPECT_LT(scale, 0.99f) << "full motion grows the popup";
+    SceneObject& motion = Find("PopupManager/SettingsPopup/MotionToggle");
+    EXPECT_TRUE(motion.Find("EnabledIcon")->ActiveSelf());
+    close();
+
+    ReducedMotion::SetSystemWish(true);
+    std::tie(scale, alpha) = opening();
+    EXPECT_FLOAT_EQ(scale, 1.0f) << "reduced motion does not grow the popup";
+    EXPECT_LT(alpha, 0.99f) << "it fades in";
+    EXPECT_FALSE(motion.Find("EnabledIcon")->ActiveSelf()) << "the switch shows reduced motion";
+    // The player asks for full motion: it holds although the system still wishes otherwise.
+    uitest::Tap(rt, motion);
+    EXPECT_FALSE(ReducedMotion::On());
+    EXPECT_TRUE(motion.Find("EnabledIcon")->ActiveSelf());
+    close();
+    std::tie(scale, alpha) = opening();
+    EXPECT_LT(scale, 0.99f);
+    ReducedMotion::SetSystemWish(false);
+}
+
 TEST_F(ScreensFixture, VictoryButtonWorksOnlyOnceThePopupHasOpened) {
     Boot();
     ui->OpenPopupWithName("VictoryPopup");
@@ -230,6 +320,32 @@ TEST_F(ScreensFixture, VictoryButtonWorksOnlyOnceThePopupHasOpened) {
     EXPECT_EQ(wins, 1);
     uitest::Frames(rt, 20);
     EXPECT_EQ(ui->CurrentPopup(), nullptr);
+}
+
+// Decorations move in steps, so a screen where only they move is drawn a few times a second:
+// over two seconds at 60 frames a second, the map's pulse changes the button at most 10 times a
+// second and the guide's gliding hand at most 30, each still moving the whole time.
+TEST_F(ScreensFixture, DecorationsMoveInStepsOfTheirOwnNotEveryFrame) {
+    Boot();
+    OpenMenu();
+    GuideUIController* guide = GuideUIController::Instance();
+    ASSERT_NE(guide, nullptr);
+    guide->ToggleVisibility(true);
+    guide->MoveHandAlong({100, 100}, {600, 900});
+    int pulseChanges = 0, handChanges = 0;
+    float scale = ButtonScale(0);
+    glm::vec3 hand = guide->_tutorialHand->Position();
+    for (int f = 0; f < 120; ++f) {
+        rt.Frame(uitest::kFrame);
+        pulseChanges += ButtonScale(0) != scale ? 1 : 0;
+        handChanges += guide->_tutorialHand->Position() != hand ? 1 : 0;
+        scale = ButtonScale(0);
+        hand = guide->_tutorialHand->Position();
+    }
+    EXPECT_GE(pulseChanges, 10);
+    EXPECT_LE(pulseChanges, 2 * 10 + 1);
+    EXPECT_GE(handChanges, 30);
+    EXPECT_LE(handChanges, 2 * 30 + 1);
 }
 
 TEST_F(ScreensFixture, GuideHandPulsesOnceUntilStoppedAndRejectsUnknownAnimations) {

@@ -1,9 +1,12 @@
 // The level bar on every screen of the phone and tablet table: each button at least 48 dp on
-// both sides and inside the screen, and no socket of any level's first stage under the bar, as
-// the stage camera frames it there. Played through the real game, level after level by restarts.
+// both sides and inside the screen, no socket of any level's first stage under the bar, as the
+// stage camera frames it there, and every plug a touch target of 48 dp that never takes another
+// plug. Played through the real game, level after level by restarts.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 
 #include "camera/TalCameraManager.h"
@@ -20,6 +23,9 @@
 #include "gamecycle/LevelManager.h"
 #include "level/LevelStage.h"
 #include "level/TanglewireLevelBehaviour.h"
+#include "ropes/RopeController.h"
+#include "ropes/RopeHandle.h"
+#include "ropes/TanglewireInputManager.h"
 #include "tests/TempDir.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/TalUIManager.h"
@@ -50,10 +56,51 @@ constexpr int kLevelsSwept = 1;
 constexpr int kLevelsSwept = 1000;
 #endif
 
+// Presses round every plug of the stage, 23 dp from its centre in eight directions and on its
+// centre: each press takes the plug whose centre is nearest, never another, and never nothing.
+// Returns the stage's smallest touch target in dp: the widest disc round a plug whose every
+// point takes it (48 dp, or less where another plug is nearer than that).
+float CheckTouchTargets(Game::Level::Scripts::TanglewireLevelBehaviour& level,
+                        const engine::Camera& camera, const Screen& s) {
+    using Game::RopeSystem::Scripts::RopeHandle;
+    using Game::RopeSystem::Scripts::TanglewireInputManager;
+    std::vector<RopeHandle*> plugs;
+    for (auto* rope : level.CurrentStage()->Ropes())
+        plugs.insert(plugs.end(), {rope->Handle1(), rope->Handle2()});
+    auto onScreen = [&](const RopeHandle* h) {
+        return glm::vec2(camera.WorldToScreenPoint(h->GetTransform().Position()));
+    };
+    float smallest = TanglewireInputManager::kTouchTargetDp;
+    for (RopeHandle* plug : plugs) {
+        const glm::vec2 c = onScreen(plug);
+        for (const RopeHandle* other : plugs) {
+            if (other != plug)
+                smallest = std::min(smallest, glm::length(onScreen(other) - c) / s.density);
+        }
+        for (int k = -1; k < 8; ++k) {
+            const float a = static_cast<float>(k) * 0.7853982f;
+            const glm::vec2 at =
+                k < 0 ? c : c + 23.0f * s.density * glm::vec2(std::cos(a), std::sin(a));
+            const RopeHandle* nearest = plug;
+            for (RopeHandle* other : plugs) {
+                if (glm::length(onScreen(other) - at) < glm::length(onScreen(nearest) - at))
+                    nearest = other;
+            }
+            EXPECT_EQ(
+                TanglewireInputManager::HandleUnder(
+                    at / glm::vec2(static_cast<float>(s.width), static_cast<float>(s.height))),
+                nearest)
+                << plug->OwnerRope()->RopeId() << " pressed " << k;
+        }
+    }
+    return smallest;
+}
+
 class LevelBarLayoutTest : public ::testing::TestWithParam<Screen> {};
 
 TEST_P(LevelBarLayoutTest, ButtonsAreBigEnoughAndNoSocketLiesUnderTheBar) {
     const Screen s = GetParam();
+    float smallestTarget = 1e9f;
     const auto data =
         tests::TempDir("bar_layout_" + std::to_string(s.width) + "x" + std::to_string(s.height));
     std::filesystem::remove_all(data);
@@ -109,8 +156,11 @@ TEST_P(LevelBarLayoutTest, ButtonsAreBigEnoughAndNoSocketLiesUnderTheBar) {
                 for (const engine::ui::Rect& strip : strips)
                     EXPECT_FALSE(strip.Contains(p)) << child->Name() << " under the bar";
             }
+            smallestTarget = std::min(smallestTarget, CheckTouchTargets(*level, *camera, s));
         }
     }
+    std::printf("%dx%d: smallest plug touch target %.1f dp\n", s.width, s.height, smallestTarget);
+    EXPECT_GE(smallestTarget, 48.0f);
     std::filesystem::remove_all(data);
 }
 

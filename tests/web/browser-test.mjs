@@ -9,9 +9,13 @@
 //   node tests/web/browser-test.mjs --measure [SITE] first-frame and frame-time figures
 //   node tests/web/browser-test.mjs --screenshot FILE.png [SITE]   the first level as a phone
 //                                                    shows it (the README's picture)
-import http from "node:http";
 import fs from "node:fs";
+import http from "node:http";
+import os from "node:os";
 import path from "node:path";
+import { spawn } from "node:child_process";
+import zlib from "node:zlib";
+import { fileURLToPath } from "node:url";
 import puppeteer from "puppeteer-core";
 
 const args = process.argv.slice(2);
@@ -21,29 +25,95 @@ const shotFile = shotAt >= 0 ? args.splice(shotAt, 2)[1] : null;
 const site = path.resolve(args.find((a) => !a.startsWith("--")) || "build/web");
 const chromium = process.env.TW_CHROMIUM || "/usr/bin/chromium";
 
-// --- A static server for the site, on loopback, that can be switched off (offline) -----------
-const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
-  ".data": "application/octet-stream", ".svg": "image/svg+xml",
-  ".webmanifest": "application/manifest+json", ".json": "application/json" };
-function serve() {
-  const sockets = new Set();
-  const server = http.createServer((req, res) => {
-    const url = new URL(req.url, "http://x");
-    let file = path.join(site, path.normalize(decodeURIComponent(url.pathname)));
-    if (!file.startsWith(site)) { res.writeHead(403).end(); return; }
-    if (file.endsWith(path.sep)) file = path.join(file, "index.html");
-    fs.readFile(file, (err, body) => {
-      if (err) { res.writeHead(404).end(); return; }
-      res.writeHead(200, { "Content-Type": types[path.extname(file)] || "application/octet-stream",
-        "Content-Length": body.length, "Cache-Control": "no-cache" });
-      res.end(body);
+// --- The site served by scripts/web's server (platform/web/tools/serve.py) on loopback --------
+// As a compressing static host serves it: the build's .br and .gz files with Content-Encoding,
+// Last-Modified from the files' dates, no Cache-Control. Stopping it takes the game offline;
+// starting another on the same port is a new deploy on the same origin.
+const serveScript = fileURLToPath(new URL("../../platform/web/tools/serve.py", import.meta.url));
+function serve(dir = site, port = 0) {
+  const child = spawn("/usr/bin/python3", [serveScript, "--dir", dir, "--port", String(port), "--quiet"],
+    { stdio: ["ignore", "pipe", "inherit"] });
+  return new Promise((resolve, reject) => {
+    let out = "";
+    child.on("exit", (code) => reject(new Error(`serve.py exited (${code}): ${out}`)));
+    child.stdout.on("data", (d) => {
+      out += d;
+      const m = /on port (\d+)/.exec(out);
+      if (!m) return;
+      child.stdout.removeAllListeners("data");
+      child.stdout.resume();
+      child.removeAllListeners("exit");
+      resolve({ url: `http://127.0.0.1:${m[1]}/`, port: Number(m[1]),
+        close: () => new Promise((done) => {
+          if (child.exitCode !== null) return done();
+          child.on("exit", () => done());
+          child.kill();
+        }) });
     });
   });
-  server.on("connection", (s) => { sockets.add(s); s.on("close", () => sockets.delete(s)); });
-  return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve({
-    url: `http://127.0.0.1:${server.address().port}/`,
-    close: () => new Promise((done) => { for (const s of sockets) s.destroy(); server.close(done); }),
-  })));
+}
+
+// The site as the next build would make it: the game's files under another content name, the
+// page and the worker naming them, every file dated 2001 (before the build it replaces).
+async function secondDeploy(oldBuild) {
+  const build = oldBuild.split("").reverse().join("");
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "tw-deploy-"));
+  for (const name of fs.readdirSync(site)) {
+    const target = path.join(dir, name.replace(oldBuild, build));
+    if (/^(index\.html|sw\.js)$/.test(name)) {
+      const text = fs.readFileSync(path.join(site, name), "utf8").replaceAll(oldBuild, build)
+        .replace(/const CACHE = "tanglewire-/, `$&${build}-`);
+      fs.writeFileSync(target, text);
+    } else if (!/^(index\.html|sw\.js)\./.test(name)) {
+      fs.copyFileSync(path.join(site, name), target);
+    }
+  }
+  const old = new Date("2001-01-01T00:00:00Z");
+  for (const name of fs.readdirSync(dir)) fs.utimesSync(path.join(dir, name), old, old);
+  return { dir, build };
+}
+
+// GET over loopback with the given Accept-Encoding: status, headers and the body as sent.
+function get(url, encoding) {
+  return new Promise((resolve, reject) => {
+    http.get(url, { headers: { "Accept-Encoding": encoding } }, (res) => {
+      const parts = [];
+      res.on("data", (d) => parts.push(d));
+      res.on("end", () => resolve({ status: res.statusCode, headers: res.headers, body: Buffer.concat(parts) }));
+    }).on("error", reject);
+  });
+}
+const decode = { br: zlib.brotliDecompressSync, gzip: zlib.gunzipSync, identity: (b) => b };
+
+// What a first visit downloads, as scripts/web serves it: every file of the site in Brotli, in
+// gzip and as it is, each decoding to the file; the totals; and the loading bar's total, which
+// is the size of the files as the build wrote it, not what the wire carries.
+async function checkDownload(server) {
+  const files = fs.readdirSync(site).filter((n) => !/\.(br|gz)$/.test(n));
+  const totals = { identity: 0, gzip: 0, br: 0 };
+  const wrong = [];
+  for (const name of files) {
+    const raw = fs.readFileSync(path.join(site, name));
+    for (const encoding of Object.keys(totals)) {
+      const r = await get(server.url + (name === "index.html" ? "" : name), encoding);
+      const sent = r.headers["content-encoding"] || "identity";
+      // PNGs are compressed already and come as they are.
+      const expected = name.endsWith(".png") ? "identity" : encoding;
+      if (r.status !== 200 || sent !== expected || !decode[sent](r.body).equals(raw)) {
+        wrong.push(`${name} ${encoding}: ${r.status} ${sent}`);
+      }
+      totals[encoding] += r.body.length;
+    }
+  }
+  check(wrong.length === 0, "scripts/web serves each file Brotli, gzip or plain as asked", wrong.join(", "));
+  const kb = (n) => `${(n / 1000).toFixed(0)} KB`;
+  check(totals.br <= 1e6 && totals.gzip <= 1e6, `the whole site is at most 1.0 MB compressed ` +
+    `(${kb(totals.identity)} raw, ${kb(totals.gzip)} gzip, ${kb(totals.br)} br)`);
+  const page = fs.readFileSync(path.join(site, "index.html"), "utf8");
+  const sizes = JSON.parse(/const sizes = (\{[^}]*\});/.exec(page)[1]);
+  const right = Object.entries(sizes).every(([n, size]) => fs.statSync(path.join(site, n)).size === size);
+  check(Object.keys(sizes).length === 2 && right, "the loading bar's total is the game files' own size",
+    JSON.stringify(sizes));
 }
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -68,7 +138,7 @@ async function launch() {
 async function phonePage(context, errors, width = 360, height = 640, scale = 1) {
   const page = await context.newPage();
   page.on("console", (m) => {
-    if (m.type() === "error") errors.push(m.text());
+    if (m.type() === "error") { errors.push(m.text()); if (process.env.TW_DEBUG) console.log("console error:", m.text()); }
   });
   page.on("pageerror", (e) => errors.push("page error: " + e.message));
   page.on("requestfailed", (r) => {
@@ -84,8 +154,14 @@ async function phonePage(context, errors, width = 360, height = 640, scale = 1) 
 const sessions = new WeakMap();
 async function peek(page, expression) {
   if (!sessions.has(page)) sessions.set(page, await page.target().createCDPSession());
-  const r = await sessions.get(page).send("Runtime.evaluate",
-    { expression, returnByValue: true, awaitPromise: true, userGesture: false });
+  // A page that navigates under an evaluation may never answer it: the test fails, not hangs.
+  let timer;
+  const late = new Promise((_, reject) => {
+    timer = setTimeout(() => reject(new Error(`${expression.slice(0, 80)}: no answer in 30 s`)), 30000);
+  });
+  const r = await Promise.race([late, sessions.get(page).send("Runtime.evaluate",
+    { expression, returnByValue: true, awaitPromise: true, userGesture: false })])
+    .finally(() => clearTimeout(timer));
   if (r.exceptionDetails) throw new Error(`${expression}: ${r.exceptionDetails.text}`);
   return r.result.value;
 }
@@ -205,9 +281,10 @@ async function drag(page, cdp, from, to, arrived, during) {
 
 const luminance = (p) => 0.2126 * p[0] + 0.7152 * p[1] + 0.0722 * p[2];
 // The darkest pixel around a viewport point of the canvas, from a screenshot of the page.
+// (Read without a gesture, as peek does, so that it can run before the first touch.)
 async function darkestNear(page, points, radius = 4) {
   const shot = await page.screenshot({ encoding: "base64" });
-  return page.evaluate(async (png, pts, rad) => {
+  return peek(page, `(${async (png, pts, rad) => {
     const img = new Image();
     img.src = "data:image/png;base64," + png;
     await img.decode();
@@ -223,7 +300,7 @@ async function darkestNear(page, points, radius = 4) {
       for (let i = 0; i < d.length; i += 4) best = Math.min(best, 0.2126 * d[i] + 0.7152 * d[i + 1] + 0.0722 * d[i + 2]);
       return best;
     });
-  }, shot, points, radius);
+  }})(${JSON.stringify(shot)}, ${JSON.stringify(points)}, ${radius})`);
 }
 
 const stable = (s) => s.level && s.level.ropes.length > 0 && s.level.ropes
@@ -252,6 +329,7 @@ async function main() {
       console.log(`screenshot: ${shotFile}`);
       return;
     }
+    await checkDownload(server);
     const context = browser.defaultBrowserContext();
     const page = await phonePage(context, errors);
     const cdp = await page.target().createCDPSession();
@@ -263,6 +341,11 @@ async function main() {
     await page.goto(server.url, { waitUntil: "domcontentloaded" });
     const firstFrame = await waitFirstFrame(page);
     check(firstFrame > 0, `first frame drawn (${firstFrame.toFixed(0)} ms after navigation)`);
+    // A reader may zoom the page; the canvas takes its own touches, so pinching it plays.
+    const viewport = await peek(page, "document.querySelector('meta[name=viewport]').content");
+    const canvasTouch = await peek(page, "getComputedStyle(document.getElementById('canvas')).touchAction");
+    check(!/user-scalable\s*=\s*(no|0)|maximum-scale/.test(viewport) && canvasTouch === "none",
+      "zoom is allowed and the canvas keeps its touches", `${viewport}; ${canvasTouch}`);
 
     let s = await waitState(page, (x) => x.activeScene === "GameScene" && stable(x),
       "the first level settled", 60000);
@@ -273,6 +356,15 @@ async function main() {
     // Sound waits for the player: suspended until the first touch, running after it.
     const before = await peek(page, "Module.twAudioState()");
     check(before !== "running", "no sound before the first touch", before);
+    // A tap on an empty corner of the board, the page's first gesture: no sound is played by
+    // the game for it, so only the page's own resume can start the sound.
+    const corner = await toPage(page, [0.08, 0.06]);
+    await touch(cdp, "touchStart", [corner]);
+    await frames(page, 2);
+    await touch(cdp, "touchEnd", []);
+    const afterTap = await until(page, "Module.twAudioState() === 'running' && 'running'", 3000)
+      .catch(() => peek(page, "Module.twAudioState()"));
+    check(afterTap === "running", "a tap alone starts the sound", afterTap);
 
     // Every rope of the level is on the screen where the state says: dark pixels of the rope
     // between its two plugs, on the light board.
@@ -428,7 +520,45 @@ async function main() {
     await page.reload({ waitUntil: "domcontentloaded" });
     const offline = await waitFirstFrame(page, 30000).then(() => true, () => false);
     check(offline, "the game starts offline after the first visit");
+
+    // A new build deployed on the same origin by a host that sends no Cache-Control and dates
+    // its files before the old ones (copied with old dates): one reload brings it, and the page
+    // open meanwhile is told rather than mixing builds.
+    const oldBuild = await peek(page, "window.twBuild");
+    const deploy = await secondDeploy(oldBuild);
+    const server4 = await serve(deploy.dir, server.port);
+    const step = (what) => { if (process.env.TW_DEBUG) console.log("update:", what); };
+    step("served");
+    await page.reload({ waitUntil: "domcontentloaded" });
+    step("reloaded");
+    const told = await until(page, "!document.getElementById('update').hidden || window.twBuild !== " +
+      JSON.stringify(oldBuild), 60000).then(() => true, () => false);
+    const openBuild = await peek(page, "window.twBuild");
+    step(`told ${told}, open ${openBuild}`);
+    if (!told) {
+      step(JSON.stringify(await peek(page, `navigator.serviceWorker.getRegistration().then((r) => [
+        !!navigator.serviceWorker.controller, r && r.active && r.active.state, r && !!r.installing,
+        r && !!r.waiting]).then(async (x) => x.concat(await caches.keys()))`).catch((e) => e.message)));
+    }
+    if (told && openBuild === oldBuild) {
+      // Still the old build, whole: it plays on until the player restarts.
+      await waitFirstFrame(page);
+      await frames(page, 5);
+      check(true, "an open page is told a new version is ready and plays on");
+      await page.reload({ waitUntil: "domcontentloaded" });
+      step("reloaded again");
+    }
+    await waitFirstFrame(page, 30000).catch(() => {});
+    step("first frame");
+    const newBuild = await peek(page, "window.twBuild").catch(() => undefined);
+    check(told && newBuild === deploy.build && (await state(page)).activeScene !== undefined,
+      "a new deploy arrives within one reload", `${told} ${oldBuild} -> ${newBuild}, deployed ${deploy.build}`);
     await page.close();
+    await server4.close();
+    fs.rmSync(deploy.dir, { recursive: true, force: true });
+
+    await twoTabs(browser, errors);
+    await malformedRecords(browser, errors);
 
     // Storage that throws (private mode, no quota): the game starts, says so, plays in memory.
     const incognito = await browser.createBrowserContext();
@@ -436,6 +566,7 @@ async function main() {
     const warned = [];
     const p2 = await phonePage(incognito, errors);
     p2.on("console", (m) => { if (m.type() === "warn" || m.type() === "warning") warned.push(m.text()); });
+    await p2.emulateMediaFeatures([{ name: "prefers-reduced-motion", value: "reduce" }]);
     await p2.evaluateOnNewDocument(() => {
       Object.defineProperty(window, "indexedDB", { get() { return { open() { throw new DOMException("The quota has been exceeded.", "QuotaExceededError"); } }; } });
     });
@@ -449,6 +580,15 @@ async function main() {
     check(warned.some((w) => w.includes("browser storage")) &&
       s2.log.some((l) => l.level === "warning" && l.text.includes("saves stay in memory")),
       "throwing storage is logged and play goes on in memory", warned.join(" | "));
+    // This phone asks for reduced motion (set before the page loaded): the game reads it at
+    // start, and follows when the setting changes while it runs.
+    const startMotion = s2.motion;
+    await p2.emulateMediaFeatures([{ name: "prefers-reduced-motion", value: "no-preference" }]);
+    const changed = await waitState(p2, (x) => x.motion && !x.motion.systemReduced, "motion back", 5000)
+      .then((x) => x.motion, () => null);
+    check(startMotion && startMotion.reduced && startMotion.systemReduced && changed && !changed.reduced,
+      "the system's reduced motion is honoured, at start and when it changes",
+      `${JSON.stringify(startMotion)} ${JSON.stringify(changed)}`);
     await p2.close();
     await server2.close();
 
@@ -470,6 +610,100 @@ async function main() {
   } finally {
     await browser.close();
     await server.close().catch(() => {});
+  }
+}
+
+// Two tabs of the game on one origin: the first keeps the saves; the second plays on what they
+// held, writes nothing (not when hidden either) and says so on screen; when the first closes, the
+// second starts again from what it saved and keeps the saves from then on.
+async function twoTabs(browser, errors) {
+  const context = await browser.createBrowserContext();
+  const server = await serve();
+  try {
+    const a = await phonePage(context, errors);
+    await a.goto(server.url, { waitUntil: "domcontentloaded" });
+    await waitFirstFrame(a);
+    await until(a, "Module.twSavesWritten > 0", 30000).catch(() => {});
+    const storedBefore = JSON.stringify(await storedPrefs(a));
+    const b = await phonePage(context, errors);
+    await b.goto(server.url, { waitUntil: "domcontentloaded" });
+    await waitFirstFrame(b);
+    const told = await waitState(b, (x) => logged(x, "open in another tab").length === 1,
+      "the second tab told", 20000).catch(() => null);
+    const notice = told && told.ui.tree.find((e) => e.path.endsWith("SaveNotice/Visual/Label"));
+    check(told && (await peek(a, "Module.twWriter")) === true &&
+      (await peek(b, "Module.twWriter")) === false && notice && notice.active &&
+      notice.text === "Playing in another tab: progress here is not saved",
+      "a second tab plays without saving and says so on screen", JSON.stringify(notice));
+    // Hidden (or closing), the second tab writes nothing over what the first saved.
+    await peek(b, "Module._tw_web_save_now(), true");
+    await frames(b, 10);
+    await sleep(300);
+    check((await peek(b, "Module.twSavesWritten")) === 0 &&
+      JSON.stringify(await storedPrefs(a)) === storedBefore,
+      "the second tab leaves the first tab's saves alone", JSON.stringify(await storedPrefs(a)).slice(0, 200));
+    await a.close();
+    const tookOver = await until(b, "window.Module && Module.twWriter === true && " +
+      "Module.twFirstFrameMs !== undefined", 30000).then(() => true, () => false);
+    const after = tookOver ? await state(b) : null;
+    const noticeAfter = after && after.ui.tree.find((e) => e.path.endsWith("SaveNotice/Visual/Label"));
+    check(tookOver && holdsRecord(JSON.parse(storedBefore), after.record) && noticeAfter &&
+      !noticeAfter.active, "when the first tab closes the second starts again from its saves and " +
+      "keeps them", `${tookOver} ${JSON.stringify(noticeAfter)}`);
+    await b.close();
+  } finally {
+    await context.close();
+    await server.close();
+  }
+}
+
+// Records in browser storage that are not files or folders of the save folder: each is skipped
+// (and, when in the save folder, kept aside under a key of its own), and the saves around it
+// still load and are written, instead of the whole visit playing in memory.
+async function malformedRecords(browser, errors) {
+  const context = await browser.createBrowserContext();
+  const server = await serve();
+  try {
+    const page = await phonePage(context, errors);
+    await page.goto(server.url, { waitUntil: "domcontentloaded" });
+    await waitFirstFrame(page);
+    await until(page, "Module.twSavesWritten > 0", 30000).catch(() => {});
+    const before = await storedPrefs(page);
+    await peek(page, `new Promise((resolve) => {
+      const open = indexedDB.open("/save");
+      open.onsuccess = () => {
+        const db = open.result;
+        const tx = db.transaction(["FILE_DATA"], "readwrite");
+        const store = tx.objectStore("FILE_DATA");
+        const t = new Date();
+        store.put({ timestamp: t, mode: 33188, contents: new Uint8Array([1]) }, "/elsewhere/x");
+        store.put({ timestamp: t, mode: 4095 }, "/save/odd-mode");
+        store.put({ timestamp: t, mode: 33188, contents: "not bytes" }, "/save/no-bytes");
+        store.put({ timestamp: t, mode: 16877 }, "/save/analytics.jsonl");
+        tx.oncomplete = () => { db.close(); resolve(true); };
+      };
+    })`);
+    await page.reload({ waitUntil: "domcontentloaded" });
+    await waitFirstFrame(page);
+    const s = await waitState(page, (x) => x.activeScene !== "", "the game after the reload", 30000);
+    const skipped = await peek(page, "Module.twStorageSkipped");
+    const keys = await peek(page, `new Promise((resolve) => {
+      const open = indexedDB.open("/save");
+      open.onsuccess = () => {
+        const req = open.result.transaction(["FILE_DATA"]).objectStore("FILE_DATA").getAllKeys();
+        req.onsuccess = () => { open.result.close(); resolve(req.result); };
+      };
+    })`);
+    const aside = keys.filter((k) => k.startsWith("tanglewire-aside:"));
+    check(!(await peek(page, "Module.twStorageProblem")) && holdsRecord(before, s.record) &&
+      skipped.length === 4 && logged(s, "is skipped and kept aside").length === 4 &&
+      aside.length === 3 && keys.includes("/elsewhere/x") && !keys.includes("/save/odd-mode"),
+      "malformed storage records are skipped and kept aside, the saves still load",
+      `${JSON.stringify(skipped)} ${JSON.stringify(keys)}`);
+    await page.close();
+  } finally {
+    await context.close();
+    await server.close();
   }
 }
 

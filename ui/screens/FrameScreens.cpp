@@ -1,12 +1,26 @@
 // The main menu and the smaller frames; see MainMenuPanel.h and FrameScreens.h.
 #include "ui/screens/FrameScreens.h"
 
+#include <algorithm>
+
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/SceneObject.h"
+#include "gamecycle/PlayerAids.h"
+#include "ui/FloatingUiObjectsController.h"
 #include "ui/TalUIManager.h"
 #include "ui/UiLinks.h"
+#include "ui/screens/GameUiLayout.h"
 #include "ui/screens/MainMenuPanel.h"
 
 namespace Game::UISystem::Scripts {
+
+namespace {
+engine::ui::SpriteRef CoinIcon() {
+    return engine::ui::MakeSprite("Icon_coin", engine::ui::Sprite::Shape::Icon, 0.0f,
+                                  glm::vec4(1.0f), "coin");
+}
+}  // namespace
 
 using Talwick::TalwickUi::TalUIManager;
 using Talwick::TalwickUi::UiLinks;
@@ -21,10 +35,13 @@ void MainMenuPanel::SubscribeElements() {
     if (_settingsButton) {
         _settingsButton->onClick.Subscribe(this, &MainMenuPanel::OnSettingsButtonClicked);
     }
+    if (_shopButton) _shopButton->onClick.Subscribe(this, &MainMenuPanel::OnShopButtonClicked);
     if (_playButtonAddOn) _playButtonAddOn->AddListenerOnClick([this] { OnPlayButtonClicked(); });
     if (_endlessButtonAddOn) {
         _endlessButtonAddOn->AddListenerOnClick([this] { OnEndlessButtonClicked(); });
     }
+    if (_dailyButtonAddOn)
+        _dailyButtonAddOn->AddListenerOnClick([this] { OnDailyButtonClicked(); });
     if (_levelsMenuElement) {
         _levelsMenuElement->ALevelSelected.Subscribe(this, &MainMenuPanel::OnALevelSelected);
     }
@@ -35,6 +52,10 @@ void MainMenuPanel::DoBeforeOpening() {
     if (_endlessButtonAddOn) {
         const bool open = UiLinks::Get().endlessUnlocked && UiLinks::Get().endlessUnlocked();
         _endlessButtonAddOn->Owner().SetActive(open);
+    }
+    if (_dailyStreakText) {
+        const int streak = UiLinks::Get().dailyStreak ? UiLinks::Get().dailyStreak() : 0;
+        _dailyStreakText->text = streak > 0 ? "streak " + std::to_string(streak) : "";
     }
     if (!_levelsMenuElement) return;
     _levelsMenuElement->RefreshElements();
@@ -48,7 +69,12 @@ void MainMenuPanel::DoBeforeOpening() {
 }
 
 void MainMenuPanel::OnPlayButtonClicked() {
+    if (UiLinks::Get().startCampaign) UiLinks::Get().startCampaign();
     UiLinks::Get().startSelectedLevel();
+}
+
+void MainMenuPanel::OnDailyButtonClicked() {
+    UiLinks::Get().startDaily();
 }
 
 void MainMenuPanel::OnEndlessButtonClicked() {
@@ -57,6 +83,10 @@ void MainMenuPanel::OnEndlessButtonClicked() {
 
 void MainMenuPanel::OnSettingsButtonClicked() {
     if (TalUIManager* m = TalUIManager::Instance()) m->OpenPopupWithName("SettingsPopup");
+}
+
+void MainMenuPanel::OnShopButtonClicked() {
+    if (TalUIManager* m = TalUIManager::Instance()) m->OpenPopupWithName("ShopPopup");
 }
 
 void MainMenuPanel::OnALevelSelected(int selectedLevelId) {
@@ -85,14 +115,83 @@ void VictoryPopup::SubscribeButtons() {
     }
 }
 
+std::string VictoryPopup::MovesLine(int moves, int par) {
+    std::string line = std::to_string(moves) + (moves == 1 ? " move" : " moves");
+    if (par >= 0) line += ", par " + std::to_string(par);
+    return line;
+}
+
+std::string VictoryPopup::StarLine(bool withinPar, int par) {
+    if (withinPar) return "Within par: a star!";
+    return par >= 0 ? "The star is for " + std::to_string(par) + (par == 1 ? " move" : " moves")
+                    : "Well done!";
+}
+
 // The button cannot be pressed while the popup is still opening.
 void VictoryPopup::DoBeforeOpening() {
     TalPopupBase::DoBeforeOpening();
     ToggleButtonInteractability(false);
+    ShowWin();
 }
 void VictoryPopup::DoAfterOpening() {
     TalPopupBase::DoAfterOpening();
     ToggleButtonInteractability(true);
+    PayCoins();
+}
+
+void VictoryPopup::ShowWin() {
+    using Game::LevelSystem::PlayerAids;
+    if (auto* rect = Owner().GetComponent<engine::ui::RectTransform>()) {
+        const auto& screen = engine::Runtime::Current().screen;
+        GameUiLayout::PlaceVictoryCard(*rect, {screen.width, screen.height});
+    }
+    const PlayerAids* aids = PlayerAids::Instance();
+    const bool withinPar = aids && aids->WonWithinPar();
+    const int par = aids ? aids->Par() : -1;
+    if (_figureText) {
+        const std::string figure = aids ? aids->FigureName() : std::string();
+        _figureText->text = figure.empty() ? "Well done!" : figure;
+    }
+    if (_movesText) _movesText->text = aids ? MovesLine(aids->Moves(), par) : std::string();
+    if (_starText) _starText->text = StarLine(withinPar, par);
+    if (_star) _star->SetActive(withinPar);
+    if (_starEmpty) _starEmpty->SetActive(!withinPar);
+    // The star is drawn in once the card stands: it grows from nothing past its size and back.
+    _starTween.Kill();
+    if (engine::SceneObject* shown = withinPar ? _star : _starEmpty) {
+        engine::Transform& t = shown->GetTransform();
+        t.SetLocalScale(glm::vec3(0.0f));
+        _starTween = engine::Tween::Scale(t, 1.0f, kStarDuration)
+                         .SetDelay(openingAnimationDuration + kStarDelay)
+                         .SetEase(engine::Ease::OutBack)
+                         .SetLink(*this);
+    }
+    // The counter starts from the coins before the win; they fly in once the card stands.
+    _coinsToFly = aids ? std::max(0, aids->CoinsEarned()) : 0;
+    if (_coinCounter) {
+        _coinCounter->HoldBack(_coinsToFly);
+        _coinCounter->UpdateView(true);
+    }
+}
+
+// The coins rise from the figure that earned them and fly into the card's counter.
+void VictoryPopup::PayCoins() {
+    using Game::LevelSystem::PlayerAids;
+    if (_coinsToFly <= 0 || !_coinCounter) return;
+    const PlayerAids* aids = PlayerAids::Instance();
+    const auto box = aids ? aids->FigureScreenBox() : std::nullopt;
+    const auto& screen = engine::Runtime::Current().screen;
+    const glm::vec2 from = box ? (box->first + box->second) * 0.5f
+                               : glm::vec2(screen.width * 0.5f, screen.height * 0.6f);
+    _coinCounter->OnCoinEarnedAt(glm::vec3(from, 0.0f));
+    // "+20" rises over the figure, on the picture's dark wall.
+    auto* floating = Talwick::TalwickUi::FloatingUiObjectsController::Instance();
+    auto* texts = floating ? floating->FloatingTextSpawnController() : nullptr;
+    if (texts && aids && aids->FigureTopNode()) {
+        texts->SpawnResourceEarnTextWithTarget(aids->FigureTopNode(), _coinsToFly, kEarnTextRise,
+                                               CoinIcon(), kEarnTextColor, kEarnTextSize);
+    }
+    _coinsToFly = 0;
 }
 
 void VictoryPopup::ToggleButtonInteractability(bool isInteractable) {

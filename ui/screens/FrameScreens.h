@@ -5,8 +5,11 @@
 
 #include <string>
 
+#include "engine/tween/Tween.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Graphic.h"
 #include "ui/ButtonAddOn.h"
+#include "ui/MoneyIndicator.h"
 #include "ui/TalUIFrameBase.h"
 
 namespace Game::UISystem::Scripts {
@@ -38,13 +41,35 @@ private:
     void OnCloseButtonClicked() { Close(); }
 };
 
+// The win's card: the figure's name, the moves against par, the star (gold when won within
+// par, drawn in after the card opens), and the coins the win paid, flying from the figure to
+// the card's counter.
 class VictoryPopup : public Talwick::TalwickUi::TalPopupBase {
 public:
+    static constexpr float kStarDelay = 0.1f;
+    static constexpr float kStarDuration = 0.45f;
+    // The "+20" over the figure: pixels above its top node, gold on the dark wall.
+    static constexpr float kEarnTextRise = 60.0f;
+    static constexpr float kEarnTextSize = 64.0f;
+    static constexpr glm::vec4 kEarnTextColor{1.0f, 0.84f, 0.3f, 1.0f};
+
     Talwick::TalwickUi::ButtonAddOn* _startNextLevelButtonAddOn = nullptr;
+    engine::ui::Text* _figureText = nullptr;
+    engine::ui::Text* _movesText = nullptr;
+    engine::ui::Text* _starText = nullptr;
+    engine::SceneObject* _star = nullptr;       // the gold star, within par
+    engine::SceneObject* _starEmpty = nullptr;  // its outline, over par
+    Talwick::TalwickUi::MoneyIndicator* _coinCounter = nullptr;
 
     std::string ContextKey() const override { return "VictoryPopup"; }
     void Initialize() override;
     void ToggleButtonInteractability(bool isInteractable);
+    void OnDestroy() override { _starTween.Kill(); }
+
+    // The texts the card shows for a win (moves and par as the level bar counts them; a par
+    // below 0 is not known).
+    static std::string MovesLine(int moves, int par);
+    static std::string StarLine(bool withinPar, int par);
 
 protected:
     void DoBeforeOpening() override;
@@ -53,6 +78,11 @@ protected:
 private:
     void SubscribeButtons();
     void OnStartNextLevelButtonClicked();
+    void ShowWin();
+    void PayCoins();
+
+    engine::Tween _starTween;
+    int _coinsToFly = 0;
 };
 
 }  // namespace Game::UISystem::Scripts

@@ -1,6 +1,9 @@
 // The game's UI layout; see GameUiLayout.h.
 #include "ui/screens/GameUiLayout.h"
 
+#include <algorithm>
+
+#include "data/BoardTheme.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -24,6 +27,8 @@
 #include "ui/screens/LevelsMenuElement.h"
 #include "ui/screens/MainMenuPanel.h"
 #include "ui/screens/ParStarBadge.h"
+#include "ui/screens/SaveNotice.h"
+#include "ui/screens/ShopPopup.h"
 #include "ui/screens/TogglerButtonBase.h"
 
 namespace Game::UISystem::Scripts {
@@ -42,10 +47,16 @@ namespace {
 constexpr glm::vec4 kBackdrop{0.09f, 0.12f, 0.22f, 1.0f};
 constexpr glm::vec4 kCard{0.97f, 0.96f, 0.93f, 1.0f};
 constexpr glm::vec4 kInk{0.16f, 0.18f, 0.26f, 1.0f};
-constexpr glm::vec4 kGreen{0.28f, 0.78f, 0.42f, 1.0f};
-constexpr glm::vec4 kBlue{0.25f, 0.55f, 0.95f, 1.0f};
+// Secondary text on the cards: softer than the ink, still 4.5:1 on the card's white.
+constexpr glm::vec4 kInkSoft{0.32f, 0.34f, 0.42f, 1.0f};
+// Buttons carry white labels: their faces are dark enough for 4.5:1 (green 5.1:1, blue 5.9:1).
+constexpr glm::vec4 kGreen{0.12f, 0.49f, 0.25f, 1.0f};
+constexpr glm::vec4 kBlue{0.13f, 0.37f, 0.78f, 1.0f};
 constexpr glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr glm::vec4 kGold{1.0f, 0.8f, 0.2f, 1.0f};
+constexpr glm::vec4 kShopOrange{0.85f, 0.42f, 0.12f, 1.0f};
+// The day's puzzle: a colour of its own, dark enough for its white label (7.5 : 1).
+constexpr glm::vec4 kDailyPurple{0.45f, 0.22f, 0.62f, 1.0f};
 
 SpriteRef Rounded(float radius) {
     return engine::ui::MakeSprite("Rounded" + std::to_string(static_cast<int>(radius)),
@@ -156,17 +167,20 @@ Talwick::TalwickUi::MoneyIndicator& CoinIndicator(SceneObject& parent) {
 
 void BuildMainMenu(SceneObject& panels) {
     SceneObject& root = Stretched(panels, "MainMenuPanel");
-    AddImage(root, nullptr, kBackdrop);
+    // The menu hides the 3D scene wholly: the renderer need not shade it, nor bloom and smooth
+    // it, under the map (most of a frame's cost on a software GPU).
+    AddImage(root, nullptr, kBackdrop).hidesScene = true;
     auto* panel = root.AddComponent<MainMenuPanel>();
     panel->OpeningAnimationType = Talwick::TalwickUi::AnimationTypes::FadeInOut;
     panel->openingAnimationDuration = 0.25f;
 
-    // The map's area lies between the header and the play button; its window (the mask) is a
-    // whole number of rows tall, so that no button is ever cut by its edges (LevelsMenuElement
-    // sizes it to the screen).
+    // The map's area lies between the header and the buttons (play, and over it the daily and
+    // endless row with the streak); its window (the mask) is a whole number of rows tall, so that
+    // no button is ever cut by its edges (LevelsMenuElement sizes it to the screen).
+    constexpr float kButtonsHeight = 520.0f;
     SceneObject& area = Stretched(root, "LevelMapArea");
-    RectOf(area).SetSizeDelta({0.0f, -(330.0f + 240.0f)});
-    RectOf(area).SetAnchoredPosition({0.0f, (330.0f - 240.0f) * 0.5f});
+    RectOf(area).SetSizeDelta({0.0f, -(kButtonsHeight + 240.0f)});
+    RectOf(area).SetAnchoredPosition({0.0f, (kButtonsHeight - 240.0f) * 0.5f});
     SceneObject& map = Node(area, "LevelMap");
     RectOf(map).SetAnchors({0.0f, 0.5f}, {1.0f, 0.5f});
     RectOf(map).SetSizeDelta({0.0f, GameUiLayout::kLevelElementHeight * 5.0f});
@@ -199,9 +213,21 @@ void BuildMainMenu(SceneObject& panels) {
     panel->_settingsButton = &IconButton(header, "SettingsButton", {1.0f, 1.0f}, {-40.0f, -45.0f},
                                          150.0f, kBlue, "gear");
 
+    // The shop, beside the play button: a round button with its name under it.
+    panel->_shopButton =
+        &IconButton(root, "ShopButton", {0.0f, 0.0f}, {60.0f, 200.0f}, 150.0f, kShopOrange, "shop");
+    SceneObject& shopLabel =
+        Placed(root, "ShopLabel", {0.0f, 0.0f}, {35.0f, 120.0f}, {200.0f, 70.0f});
+    AddText(shopLabel, "Shop", 48.0f, kWhite, true);
     panel->_playButtonAddOn = &AddOnButton(root, "PlayButton", {0.5f, 0.0f}, {0.0f, 150.0f},
                                            {560.0f, 180.0f}, kGreen, "PLAY");
-    panel->_endlessButtonAddOn = &AddOnButton(root, "EndlessButton", {0.5f, 0.0f}, {0.0f, 350.0f},
+    // The day's puzzle on the left, always there; endless on the right once the campaign is done.
+    panel->_dailyButtonAddOn = &AddOnButton(root, "DailyButton", {0.5f, 0.0f}, {-250.0f, 370.0f},
+                                            {440.0f, 150.0f}, kDailyPurple, "DAILY");
+    SceneObject& streak =
+        Placed(root, "DailyStreak", {0.5f, 0.0f}, {-250.0f, 485.0f}, {440.0f, 60.0f});
+    panel->_dailyStreakText = &AddText(streak, "", 44.0f, kWhite, true);
+    panel->_endlessButtonAddOn = &AddOnButton(root, "EndlessButton", {0.5f, 0.0f}, {250.0f, 370.0f},
                                               {440.0f, 150.0f}, kBlue, "ENDLESS");
 }
 
@@ -249,48 +275,159 @@ void ToggleRow(SceneObject& card, const std::string& name, float y, const std::s
 }
 
 void BuildPopups(SceneObject& popups) {
-    SceneObject& settings = PopupCard(popups, "SettingsPopup", {840.0f, 1120.0f}, "Settings");
+    // Five switch rows, 220 apart, under the title: the card grows by a row's step for each.
+    SceneObject& settings = PopupCard(popups, "SettingsPopup", {840.0f, 1560.0f}, "Settings");
     auto* sp = settings.AddComponent<SettingsPopup>();
     PopupDefaults(*sp);
     sp->_closeButton =
         &IconButton(settings, "CloseButton", {1.0f, 1.0f}, {-30.0f, -30.0f},
                     GameUiLayout::kMinTouchTarget, glm::vec4(0.9f, 0.35f, 0.35f, 1.0f), "close");
-    ToggleRow<ToggleSoundEffectsButton>(settings, "SoundToggle", 170.0f, "Sound", "speaker",
+    ToggleRow<ToggleSoundEffectsButton>(settings, "SoundToggle", 390.0f, "Sound", "speaker",
                                         "speaker_off");
-    ToggleRow<ToggleVibrationEffectsButton>(settings, "VibrationToggle", -50.0f, "Vibration",
+    ToggleRow<ToggleVibrationEffectsButton>(settings, "VibrationToggle", 170.0f, "Vibration",
                                             "vibrate", "vibrate_off");
-    ToggleRow<ToggleColorSymbolsButton>(settings, "SymbolsToggle", -270.0f, "Symbols",
-                                        "sym_diamond", "sym_diamond");
+    ToggleRow<ToggleColorSymbolsButton>(settings, "SymbolsToggle", -50.0f, "Symbols", "sym_diamond",
+                                        "sym_diamond");
+    ToggleRow<ToggleRopeColoursButton>(settings, "RopeColoursToggle", -270.0f, "Rope colours",
+                                       "sym_circle", "sym_circle");
+    ToggleRow<ToggleMotionButton>(settings, "MotionToggle", -490.0f, "Motion", "play", "play");
 
-    // The win is shown on the lit picture: the card sits low, under the figure, and the
-    // background is not dimmed.
-    SceneObject& victory = PopupCard(popups, "VictoryPopup", {860.0f, 560.0f}, "Well done!",
-                                     {0.5f, 0.0f}, {0.0f, 90.0f});
-    // Below the badge that sits on the card's top edge.
-    RectOf(*victory.Find("Title")).SetAnchoredPosition({0.0f, -160.0f});
+    // The win is shown on the lit picture: the card sits low, under the figure (the picture
+    // camera leaves the lower part of the screen to it), and the background is not dimmed.
+    SceneObject& victory = PopupCard(popups, "VictoryPopup", GameUiLayout::kVictoryCardSize, "",
+                                     {0.5f, 0.0f}, {0.0f, GameUiLayout::kVictoryCardBottom});
+    // The figure's name, below the star that sits on the card's top edge (each element is
+    // placed by its top edge).
+    SceneObject& figureTitle = *victory.Find("Title");
+    RectOf(figureTitle).SetAnchoredPosition({0.0f, -110.0f});
     auto* vp = victory.AddComponent<VictoryPopup>();
     PopupDefaults(*vp);
+    // Grown without overshoot: past its size the card would reach over the figure; the star
+    // gives the opening its spring.
+    vp->openingEaseType = engine::Ease::OutCubic;
     vp->DimBackground = false;
     // A won level is left only through the button.
     vp->SetBackgroundClose(false);
+    vp->_figureText = figureTitle.GetComponent<Text>();
+    SceneObject& moves = Placed(victory, "Moves", {0.5f, 1.0f}, {0.0f, -232.0f}, {700.0f, 70.0f});
+    vp->_movesText = &AddText(moves, "", 50.0f, kInk);
+    SceneObject& starLine =
+        Placed(victory, "StarLine", {0.5f, 1.0f}, {0.0f, -302.0f}, {700.0f, 64.0f});
+    vp->_starText = &AddText(starLine, "", 44.0f, kInkSoft, true);
     SceneObject& badge = Placed(victory, "Badge", {0.5f, 1.0f}, {0.0f, 0.0f}, {170.0f, 170.0f});
     RectOf(badge).SetPivot({0.5f, 0.5f});  // astride the top edge
-    AddImage(badge, Circle(), kGold, false);
-    SceneObject& check = Stretched(badge, "Check");
-    RectOf(check).SetSizeDelta({-40.0f, -40.0f});
-    AddImage(check, Icon("check"), kWhite, false);
+    AddImage(badge, Circle(), kInk, false);
+    SceneObject& star = Stretched(badge, "Star");
+    RectOf(star).SetSizeDelta({-30.0f, -30.0f});
+    AddImage(star, Icon("star"), kGold, false);
+    SceneObject& starEmpty = Stretched(badge, "StarEmpty");
+    RectOf(starEmpty).SetSizeDelta({-30.0f, -30.0f});
+    AddImage(starEmpty, Icon("star"), glm::vec4(0.45f, 0.47f, 0.55f, 1.0f), false);
+    starEmpty.SetActive(false);
+    vp->_star = &star;
+    vp->_starEmpty = &starEmpty;
+    // The coins the win paid fly into this counter.
+    SceneObject& counter =
+        Placed(victory, "CoinCounter", {0.5f, 1.0f}, {0.0f, -385.0f}, {300.0f, 90.0f});
+    AddImage(counter, Rounded(45.0f), kInk, false);
+    SceneObject& coin = Placed(counter, "Icon", {0.0f, 0.5f}, {10.0f, 0.0f}, {76.0f, 76.0f});
+    auto& coinImage = AddImage(coin, Icon("coin"), kGold, false);
+    SceneObject& amount = Placed(counter, "Amount", {0.0f, 0.5f}, {100.0f, 0.0f}, {180.0f, 80.0f});
+    auto& amountText = AddText(amount, "0", 52.0f, kWhite, true);
+    auto* money = counter.AddComponent<Talwick::TalwickUi::MoneyIndicator>();
+    money->Icon = &coinImage;
+    money->_collectibleAmountText = &amountText;
+    money->_showWithAbbrevation = true;
+    money->ParticlesPrefab = GameUiLayout::CoinBurstTemplate();
+    vp->_coinCounter = money;
     vp->_startNextLevelButtonAddOn =
-        &AddOnButton(victory, "NextLevelButton", {0.5f, 0.0f}, {0.0f, 70.0f}, {600.0f, 180.0f},
+        &AddOnButton(victory, "NextLevelButton", {0.5f, 0.0f}, {0.0f, 50.0f}, {600.0f, 160.0f},
                      kGreen, "CONTINUE");
+}
+
+// The shop's card: the coins to spend, then a row per board theme of the item catalogue.
+void BuildShop(SceneObject& popups) {
+    using Talwick::TalwickData::BoardThemes;
+    const auto themes = BoardThemes::All();
+    constexpr float kRowHeight = 190.0f, kRowGap = 24.0f, kTop = 380.0f;
+    const float height = kTop + static_cast<float>(themes.size()) * (kRowHeight + kRowGap) + 60.0f;
+    SceneObject& shop =
+        PopupCard(popups, "ShopPopup", {900.0f, std::max(height, 700.0f)}, "Board themes");
+    auto* sp = shop.AddComponent<ShopPopup>();
+    PopupDefaults(*sp);
+    sp->_closeButton =
+        &IconButton(shop, "CloseButton", {1.0f, 1.0f}, {-30.0f, -30.0f},
+                    GameUiLayout::kMinTouchTarget, glm::vec4(0.75f, 0.2f, 0.2f, 1.0f), "close");
+    SceneObject& counter =
+        Placed(shop, "CoinCounter", {0.5f, 1.0f}, {0.0f, -235.0f}, {300.0f, 96.0f});
+    AddImage(counter, Rounded(48.0f), kInk, false);
+    SceneObject& coin = Placed(counter, "Icon", {0.0f, 0.5f}, {10.0f, 0.0f}, {76.0f, 76.0f});
+    auto& coinImage = AddImage(coin, Icon("coin"), kGold, false);
+    SceneObject& amount = Placed(counter, "Amount", {0.0f, 0.5f}, {100.0f, 0.0f}, {180.0f, 80.0f});
+    auto& amountText = AddText(amount, "0", 52.0f, kWhite, true);
+    auto* money = counter.AddComponent<Talwick::TalwickUi::MoneyIndicator>();
+    money->Icon = &coinImage;
+    money->_collectibleAmountText = &amountText;
+    money->_showWithAbbrevation = true;
+
+    SceneObject& list = Stretched(shop, "Themes");
+    const glm::vec4 levelBoard{0.58f, 0.60f, 0.64f, 1.0f};  // the levels' own board and rope
+    const glm::vec4 levelRope{0.0f, 0.0f, 0.0f, 1.0f};
+    for (std::size_t i = 0; i < themes.size(); ++i) {
+        const auto& theme = *themes[i];
+        const float top = -kTop - static_cast<float>(i) * (kRowHeight + kRowGap);
+        SceneObject& row =
+            Placed(list, theme.Id.Value(), {0.5f, 1.0f}, {0.0f, top}, {800.0f, kRowHeight});
+        AddImage(row, Rounded(40.0f), glm::vec4(0.9f, 0.89f, 0.86f, 1.0f), false);
+        // The look: the board's colour with a rope across it.
+        SceneObject& swatch = Placed(row, "Swatch", {0.0f, 0.5f}, {25.0f, 0.0f}, {140.0f, 140.0f});
+        AddImage(swatch, Rounded(24.0f), theme.BoardColor.value_or(levelBoard), false);
+        SceneObject& rope = Placed(swatch, "Rope", {0.5f, 0.5f}, {0.0f, 0.0f}, {112.0f, 26.0f});
+        AddImage(rope, Rounded(13.0f), theme.RopeColor.value_or(levelRope), false);
+        SceneObject& name = Placed(row, "Name", {0.0f, 0.5f}, {195.0f, 0.0f}, {300.0f, 90.0f});
+        AddText(name, theme.DisplayName, 56.0f, kInk, true).align = engine::ui::TextAlign::Left;
+        // The one button: buy (a price beside a coin), use, or in use.
+        constexpr glm::vec2 kAction{270.0f, 150.0f};
+        SceneObject& action = Placed(row, "Action", {1.0f, 0.5f}, {-20.0f, 0.0f}, kAction);
+        Image& shadow = AddImage(action, Rounded(kAction.y * 0.5f), kGreen);
+        action.AddComponent<engine::ui::Button>();
+        action.AddComponent<engine::ui::EventTrigger>();
+        SceneObject& face = Stretched(action, "Face");
+        RectOf(face).SetSizeDelta({0.0f, -10.0f});
+        RectOf(face).SetAnchoredPosition({0.0f, 5.0f});
+        Image& faceImage = AddImage(face, Rounded(kAction.y * 0.5f), kGreen, false);
+        SceneObject& priceCoin = Placed(face, "Coin", {0.0f, 0.5f}, {30.0f, 0.0f}, {64.0f, 64.0f});
+        Image& priceCoinImage = AddImage(priceCoin, Icon("coin"), kGold, false);
+        Text& label = Label(face, "", 50.0f, kWhite, true);
+        auto* addOn = action.AddComponent<Talwick::TalwickUi::ButtonAddOn>();
+        addOn->_buttonInnerObject = &RectOf(face);
+        addOn->_buttonInnerObjectPressedYPosition = -2.0f;
+        addOn->Setup();
+        action.AddComponent<Talwick::TalwickUi::TalUiScaleDownOnClickAnimation>();
+        ShopPopup::ThemeRow r;
+        r.id = theme.Id;
+        r.price = theme.Price.Amount();
+        r.action = addOn;
+        r.actionFace = &faceImage;
+        r.actionShadow = &shadow;
+        r.actionText = &label;
+        r.coin = &priceCoinImage;
+        sp->_rows.push_back(r);
+    }
 }
 
 void BuildGuide(SceneObject& canvas) {
     SceneObject& guide = Stretched(canvas, "Guide");
     auto* g = guide.AddComponent<GuideUIController>();
     SceneObject& visual = Stretched(guide, "VisualContainer");
-    SceneObject& text =
-        Placed(visual, "TutorialText", {0.5f, 1.0f}, {0.0f, -380.0f}, {900.0f, 140.0f});
-    auto& t = AddText(text, "", 56.0f, kWhite, true);
+    // The guide's line stands in the level bar, right of the back button, where the stage and
+    // the moves stand otherwise (the bar hides them meanwhile): never over the board, which the
+    // camera frames between the bar's strips, on any screen.
+    SceneObject& pill = Placed(visual, "TutorialPill", {0.5f, 1.0f},
+                               {125.0f, -GameUiLayout::kGuideTextTop}, {750.0f, 108.0f});
+    AddImage(pill, Rounded(20.0f), glm::vec4(0.09f, 0.07f, 0.12f, 1.0f), false);
+    SceneObject& text = Stretched(pill, "TutorialText");
+    auto& t = AddText(text, "", 40.0f, glm::vec4(1.0f, 0.86f, 0.45f, 1.0f), true);
     SceneObject& hand =
         Placed(visual, "TutorialHand", {0.5f, 0.5f}, {0.0f, 0.0f}, {170.0f, 170.0f});
     RectOf(hand).SetPivot({0.3f, 0.9f});  // the fingertip
@@ -301,6 +438,19 @@ void BuildGuide(SceneObject& canvas) {
     g->_tutorialHand = &RectOf(hand);
     g->_tutorialText = &t;
     g->_restartButton = &RectOf(restart);
+    visual.SetActive(false);
+}
+
+// Just below the level bar, over everything but the crossfade: a dark pill with the store's words.
+void BuildSaveNotice(SceneObject& canvas) {
+    SceneObject& root = Stretched(canvas, "SaveNotice");
+    auto* notice = root.AddComponent<SaveNotice>();
+    // Between the level bar (230 high) and the guide's text below it, one line wide enough for the
+    // longest of the store's sentences.
+    SceneObject& visual = Placed(root, "Visual", {0.5f, 1.0f}, {0.0f, -272.0f}, {1040.0f, 76.0f});
+    AddImage(visual, Rounded(38.0f), glm::vec4(0.55f, 0.10f, 0.10f, 0.92f), false);
+    notice->_visual = &visual;
+    notice->_text = &Label(visual, "", 34.0f, kWhite, true);
     visual.SetActive(false);
 }
 
@@ -336,20 +486,29 @@ std::shared_ptr<const engine::ObjectTemplate> GameUiLayout::LevelButtonTemplate(
         auto* b = button.AddComponent<engine::ui::Button>();
         button.AddComponent<Talwick::TalwickUi::TalUiScaleDownOnClickAnimation>();
         SceneObject& number = Stretched(button, "Number");
-        Text& text = AddText(number, "1", 60.0f, kWhite, true);
+        Text& text = AddText(number, "1", 60.0f, kInk, true);
         // Under the number, which makes room for it (LevelSelectionElement).
         SceneObject& lock = Placed(button, "Lock", {0.5f, 0.0f}, {0.0f, 14.0f}, {44.0f, 44.0f});
         AddImage(lock, Icon("lock"), kInk, false);
+        // Once won: the lit figure, small, on a dark square beside the button (the side is set
+        // per level by the map).
+        SceneObject& thumb = Placed(root, "Thumbnail", {0.5f, 0.5f}, {-160.0f, 0.0f},
+                                    {GameUiLayout::kThumbnailSize, GameUiLayout::kThumbnailSize});
+        RectOf(thumb).SetPivot({0.5f, 0.5f});
+        RectOf(thumb).SetAnchoredPosition({-160.0f, 0.0f});
+        AddImage(thumb, Rounded(22.0f), glm::vec4(0.02f, 0.02f, 0.04f, 1.0f), false);
+        thumb.SetActive(false);
         auto* e = root.AddComponent<LevelSelectionElement>();
+        e->_thumbnail = &thumb;
         e->SelfButton = b;
         e->_levelButtonRoute = rb;
         e->_backgroundImage = &bg;
         e->_levelNumberText = &text;
         e->_lockIcon = &lock;
         e->_selectionMark = &mark;
-        // Won within par: a gold star on a dark disc at the button's corner.
-        SceneObject& star =
-            Placed(button, "ParStar", {1.0f, 1.0f}, {-14.0f, -14.0f}, {72.0f, 72.0f});
+        // Won within par: a gold star on a dark disc, out on the button's corner, clear of the
+        // number ("26" ends 40 units short of the button's right edge, 58 below its top).
+        SceneObject& star = Placed(button, "ParStar", {1.0f, 1.0f}, {22.0f, 22.0f}, {64.0f, 64.0f});
         AddImage(star, Circle(), kInk, false);
         AddImage(Stretched(star, "Symbol"), Icon("star"), kGold, false);
         star.SetActive(false);
@@ -404,6 +563,31 @@ std::shared_ptr<const engine::ObjectTemplate> GameUiLayout::CoinBurstTemplate() 
     return t;
 }
 
+GameUiLayout::Band GameUiLayout::LitFigureBand(glm::ivec2 screenPixels) {
+    const glm::vec2 px = glm::max(glm::vec2(screenPixels), glm::vec2(1.0f));
+    const float scale = engine::ui::Canvas::ScaleFor(px);
+    constexpr float kGlow = 0.04f;  // of the screen's height, each side
+    const float top = 1.0f - LevelBar::kTopBarHeight * scale / px.y - kGlow;
+    Band band{{kGlow, 0.0f}, {1.0f - kGlow, top}};
+    if (CardBesideFigure(screenPixels)) {
+        band.lo.y = LevelBar::kBottomBarHeight * scale / px.y + kGlow;
+        band.hi.x = 1.0f - (kVictoryCardSize.x + 2.0f * kVictoryCardSide) * scale / px.x - kGlow;
+    } else {
+        band.lo.y = kVictoryCardReach * scale / px.y + kGlow;
+    }
+    band.hi = glm::max(band.hi, band.lo + glm::vec2(0.1f));
+    return band;
+}
+
+void GameUiLayout::PlaceVictoryCard(RectTransform& card, glm::ivec2 screenPixels) {
+    if (CardBesideFigure(screenPixels)) {
+        // The card's middle a little below the screen's: its star stays clear of the top bar.
+        card.Place({1.0f, 0.5f}, {-kVictoryCardSide, -40.0f}, kVictoryCardSize);
+    } else {
+        card.Place({0.5f, 0.0f}, {0.0f, kVictoryCardBottom}, kVictoryCardSize);
+    }
+}
+
 void GameUiLayout::Build(Talwick::TalwickUi::TalUIManager& manager) {
     SceneObject& owner = manager.Owner();
     // Built inactive, so that every component's creation callbacks run once its references are
@@ -426,6 +610,7 @@ void GameUiLayout::Build(Talwick::TalwickUi::TalUIManager& manager) {
     auto* blockerButton = blocker.AddComponent<engine::ui::Button>();
     blocker.SetActive(false);
     BuildPopups(popups);
+    BuildShop(popups);
 
     SceneObject& floating = Stretched(canvas, "FloatingUiObjects");
     auto* floatingController =
@@ -434,6 +619,7 @@ void GameUiLayout::Build(Talwick::TalwickUi::TalUIManager& manager) {
     floatingController->_floatingParticlePrefab = FloatingParticleTemplate();
 
     BuildGuide(canvas);
+    BuildSaveNotice(canvas);
     SceneObject& pool = Stretched(canvas, "UiPoolContainer");
 
     SceneObject& crossfade = Stretched(canvas, "Crossfade");

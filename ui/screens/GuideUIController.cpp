@@ -5,8 +5,11 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/SceneObject.h"
+#include "ui/DecorativeMotion.h"
 
 namespace Game::UISystem::Scripts {
+
+using Talwick::TalwickUi::DecorativeMotion;
 
 void GuideUIController::ToggleVisibility(bool show) {
     if (_visualContainer) _visualContainer->SetActive(show);
@@ -31,8 +34,9 @@ void GuideUIController::MoveHandAlong(glm::vec2 from, glm::vec2 to) {
     PlaceHandOnPath(0.0f);
     // The glide runs past its end to hold the hand still at the socket for the pause.
     const float total = kDragGlide + kDragPause;
-    _dragTween = engine::Tween::Value(0.0f, total, total,
-                                      [this](float t) { PlaceHandOnPath(t / kDragGlide); });
+    _dragTween = engine::Tween::Value(0.0f, total, total, [this](float t) {
+        PlaceHandOnPath(DecorativeMotion::Stepped(t, DecorativeMotion::kHandSteps) / kDragGlide);
+    });
     _dragTween.SetEase(engine::Ease::Linear).SetLoops(-1, engine::LoopType::Restart);
 }
 
@@ -59,7 +63,11 @@ void GuideUIController::ShowHand(bool show) {
 }
 
 void GuideUIController::SetText(const std::string& text) {
-    if (_tutorialText) _tutorialText->text = text;
+    if (!_tutorialText) return;
+    _tutorialText->text = text;
+    if (engine::SceneObject* pill = _tutorialText->Owner().Parent()) {
+        if (pill->Name() == "TutorialPill") pill->SetActive(!text.empty());
+    }
 }
 
 void GuideUIController::DoHandAnimation(HandAnimationType animationType) {
@@ -71,13 +79,20 @@ void GuideUIController::DoHandAnimation(HandAnimationType animationType) {
             if (!_tutorialHand) return;
             engine::Transform& t = _tutorialHand->GetTransform();
             t.SetLocalScale(glm::vec3(0.8f));
-            _handScaleTween = engine::Tween::Scale(t, 1.0f, 0.6f);
-            _handScaleTween.SetLoops(-1, engine::LoopType::Yoyo);
+            _handScaleTween = engine::Tween::Value(0.0f, 0.6f, 0.6f, [&t](float seconds) {
+                const float k =
+                    DecorativeMotion::Stepped(seconds, DecorativeMotion::kHandSteps) / 0.6f;
+                t.SetLocalScale(glm::vec3(0.8f + 0.2f * (1.0f - (1.0f - k) * (1.0f - k))));
+            });
+            _handScaleTween.SetEase(engine::Ease::Linear)
+                .SetLoops(-1, engine::LoopType::Yoyo)
+                .SetLink(*this);
             return;
         }
         case HandAnimationType::None:
             _handScaleTween.Kill();
             _handAnimActive = false;
+            if (_tutorialHand) _tutorialHand->GetTransform().SetLocalScale(glm::vec3(1.0f));
             return;
     }
     throw std::out_of_range("animationType: value out of range: " +

@@ -26,7 +26,13 @@ public:
     void ToggleVisibility(bool show);
     void MoveHandTo(glm::vec3 screenPos, HandAnimationType animationType);
     void MoveHandToRestartButton(HandAnimationType animationType);
+    // An empty text hides its pill too.
     void SetText(const std::string& text);
+    // Whether the guide's line is on the screen: the level bar makes room for it.
+    bool ShowsText() const {
+        return _visualContainer && _visualContainer->ActiveInHierarchy() && _tutorialText &&
+               !_tutorialText->text.empty();
+    }
     // Throws std::out_of_range for a value outside HandAnimationType.
     void DoHandAnimation(HandAnimationType animationType);
 

@@ -1,6 +1,8 @@
 // The level bar; see LevelBar.h.
 #include "ui/screens/LevelBar.h"
 
+#include "ui/screens/GuideUIController.h"
+
 #include <string>
 
 #include "engine/core/ComponentRegistry.h"
@@ -146,7 +148,12 @@ void LevelBar::Refresh() {
         for (auto* b : {_backButton, _restartButton, _undoButton, _hintButton}) SetUsable(b, false);
         return;
     }
-    if (_titleText) _titleText->text = "Level " + std::to_string(aids->LevelNumber());
+    if (_titleText) _titleText->text = aids->Title();
+    // The guide's line stands over the stage and the moves while it shows.
+    const auto* guide = GuideUIController::Instance();
+    const bool guided = guide && guide->ShowsText();
+    if (_stageText) _stageText->Owner().SetActive(!guided);
+    if (_movesText) _movesText->Owner().SetActive(!guided);
     if (_stageText) {
         _stageText->text = "Stage " + std::to_string(aids->StageNumber()) + "/" +
                            std::to_string(aids->StageCount());
@@ -159,7 +166,30 @@ void LevelBar::Refresh() {
     SetUsable(_backButton, aids->CanGoBack());
     SetUsable(_restartButton, aids->CanRestart());
     SetUsable(_undoButton, aids->CanUndo());
+    PulseUndo(aids->UndoAdvised());
     SetUsable(_hintButton, aids->CanHint());
+}
+
+void LevelBar::PulseUndo(bool on) {
+    if (on == _undoPulsing || !_undoButton) return;
+    _undoPulsing = on;
+    _undoPulse.Kill();
+    // The icon pulses, not the button: the button's own press animation scales the button.
+    SceneObject* icon = _undoButton->Owner().Find("Icon");
+    engine::Transform& t = icon ? icon->GetTransform() : _undoButton->GetTransform();
+    t.SetLocalScale(glm::vec3(1.0f));
+    if (!on) return;
+    _undoPulse = engine::Tween::Scale(t, 1.3f, 0.45f);
+    _undoPulse.SetEase(engine::Ease::InOutSine).SetLoops(-1, engine::LoopType::Yoyo);
+}
+
+void LevelBar::OnDestroy() {
+    _undoPulse.Kill();
+}
+
+LevelBar* LevelBar::Shown() {
+    for (LevelBar* bar : engine::Runtime::Current().FindAll<LevelBar>(false)) return bar;
+    return nullptr;
 }
 
 TW_REGISTER_COMPONENT(LevelBar)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/tween/Tween.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
 
@@ -32,12 +33,21 @@ public:
 
     void Awake() override;
     void Update() override;
+    void OnDestroy() override;
+
+    // The bar on the screen now, or null.
+    static LevelBar* Shown();
 
     // Builds the bar into the level panel's object.
     static void Build(engine::SceneObject& levelPanel);
 
 private:
     void Refresh();
+    // The undo button pulses while the hint advises it.
+    void PulseUndo(bool on);
+
+    engine::Tween _undoPulse;
+    bool _undoPulsing = false;
 };
 
 }  // namespace Game::UISystem::Scripts

@@ -1,6 +1,6 @@
-// One level button of the main menu's map: its number, a reached or locked look, and the route
-// piece towards the next level. Every button reacts to a tap, locked ones included; the map
-// decides what a selection means.
+// One level button of the main menu's map: its number, a reached or locked look, the route
+// piece towards the next level, and once won, a small picture of its lit figure. Every button
+// reacts to a tap, locked ones included; the map decides what a selection means.
 #pragma once
 
 #include "engine/core/Component.h"
@@ -14,6 +14,7 @@ namespace Game::UISystem::Scripts {
 class LevelSelectionElement : public engine::Component {
 public:
     static constexpr float kLockedNumberRaise = 16.0f;
+    static constexpr float kStrokeWidth = 8.0f;  // of the thumbnail's cables
 
     engine::Event<LevelSelectionElement*> Selected;
 
@@ -25,6 +26,9 @@ public:
     engine::SceneObject* _lockIcon = nullptr;
     // Optional: shown while this level is the selected one.
     engine::SceneObject* _selectionMark = nullptr;
+    // Optional: a small picture of the level's lit figure, shown once the level is won. Its
+    // strokes are made the first time it shows, from the level's file.
+    engine::SceneObject* _thumbnail = nullptr;
 
     // The level's order in the catalogue (0-based).
     int LevelId = 0;
@@ -37,8 +41,15 @@ public:
         if (_selectionMark) _selectionMark->SetActive(selected);
     }
 
+    // The side the thumbnail takes beside the button: away from the route's dots.
+    static float ThumbnailSide(int levelOrder) {
+        return levelOrder % 4 == 0 || levelOrder % 4 == 3 ? -1.0f : 1.0f;
+    }
+
 private:
     void OnSelfButtonClicked() { Selected.Raise(this); }
+    void ShowThumbnail(bool show);
+    bool _thumbnailDrawn = false;
 };
 
 }  // namespace Game::UISystem::Scripts

@@ -1,6 +1,7 @@
 // The main menu's level map: one button per level of the catalogue, stacked from the bottom up,
 // with the route between them. Exactly one button pulses: the selected one. The map scrolls so
-// that the selected button stands at a fixed height in its window.
+// that the selected button stands at a fixed height in its window, and the finger drags it up
+// and down through the whole route.
 #pragma once
 
 #include <memory>
@@ -17,6 +18,7 @@ namespace Game::UISystem::Scripts {
 
 class LevelsMenuElement : public engine::Component {
 public:
+    static constexpr float kPulseHalf = 0.75f;  // seconds from rest to the largest
     engine::Event<int> ALevelSelected;
 
     engine::SceneObject* _levelButtonsContent = nullptr;
@@ -42,7 +44,15 @@ public:
     float ElementHeight() const { return _levelSelectionElementHeight; }
     bool SelectionPulsing() const { return _selectionTween.IsActive(); }
 
-    void Update() override { FitWindowToRows(); }
+    // A drag this long (pixels) inside the map's window scrolls it instead of pressing a level.
+    static constexpr float kDragStart = 24.0f;
+
+    void Update() override;
+    // The scroll position of the content (reference units) and its limits: the first level and
+    // the last each as high as a focused level stands.
+    float Scroll() const;
+    void ScrollTo(float y);
+    bool Dragging() const { return _dragging; }
     void OnDestroy() override { _selectionTween.Kill(); }
     // Sizes the window to as many whole rows as the area holds, with a margin above and below.
     void FitWindowToRows();
@@ -56,6 +66,11 @@ private:
     engine::Tween _selectionTween;
     std::vector<LevelSelectionElement*> _levelSelectionElements;
     float _levelSelectionElementHeight = 0.0f;
+    // The finger on the map: where it went down, the scroll then, and whether it drags.
+    bool _pressed = false;
+    bool _dragging = false;
+    glm::vec2 _pressAt{0.0f};
+    float _scrollAtPress = 0.0f;
 };
 
 }  // namespace Game::UISystem::Scripts

@@ -1,11 +1,12 @@
-// The main menu: the level map, the play button that starts the selected level, the settings
-// button and the coin counter. Every opening refreshes the map and selects the furthest level the
-// player may play.
+// The main menu: the level map, the play button that starts the selected level, the day's puzzle,
+// endless levels once the campaign is done, the settings button, the shop's button and the coin
+// counter. Every opening refreshes the map and selects the furthest level the player may play.
 #pragma once
 
 #include <optional>
 
 #include "engine/ui/Button.h"
+#include "engine/ui/Graphic.h"
 #include "ui/ButtonAddOn.h"
 #include "ui/TalUIFrameBase.h"
 #include "ui/screens/LevelsMenuElement.h"
@@ -16,9 +17,13 @@ class MainMenuPanel : public Talwick::TalwickUi::TalPanelBase {
 public:
     LevelsMenuElement* _levelsMenuElement = nullptr;
     engine::ui::Button* _settingsButton = nullptr;
+    engine::ui::Button* _shopButton = nullptr;
     Talwick::TalwickUi::ButtonAddOn* _playButtonAddOn = nullptr;
     // Shown once the campaign is done: plays the next endless level.
     Talwick::TalwickUi::ButtonAddOn* _endlessButtonAddOn = nullptr;
+    // The day's puzzle, and the streak of days it was won in a row ("streak 3"; empty at 0).
+    Talwick::TalwickUi::ButtonAddOn* _dailyButtonAddOn = nullptr;
+    engine::ui::Text* _dailyStreakText = nullptr;
 
     std::string ContextKey() const override { return "MainMenuPanel"; }
     void Initialize() override;
@@ -34,7 +39,9 @@ private:
     void SubscribeElements();
     void OnPlayButtonClicked();
     void OnEndlessButtonClicked();
+    void OnDailyButtonClicked();
     void OnSettingsButtonClicked();
+    void OnShopButtonClicked();
     void OnALevelSelected(int selectedLevelId);
 };
 

@@ -2,6 +2,8 @@
 #include "ui/screens/TogglerButtonBase.h"
 
 #include "engine/core/SceneObject.h"
+#include "ropes/RopeColours.h"
+#include "ui/ReducedMotion.h"
 #include "ui/UiLinks.h"
 
 namespace Game::UISystem::Scripts {
@@ -36,6 +38,21 @@ bool ToggleVibrationEffectsButton::IsEnabled() const {
 }
 void ToggleVibrationEffectsButton::DoOnClick() {
     UiLinks::Get().toggleHaptic(!UiLinks::Get().hapticEnabled());
+}
+
+bool ToggleRopeColoursButton::IsEnabled() const {
+    return Game::RopeSystem::Scripts::RopeColours::Enabled();
+}
+void ToggleRopeColoursButton::DoOnClick() {
+    Game::RopeSystem::Scripts::RopeColours::SetEnabled(
+        !Game::RopeSystem::Scripts::RopeColours::Enabled());
+}
+
+bool ToggleMotionButton::IsEnabled() const {
+    return !Talwick::TalwickUi::ReducedMotion::On();
+}
+void ToggleMotionButton::DoOnClick() {
+    Talwick::TalwickUi::ReducedMotion::Set(!Talwick::TalwickUi::ReducedMotion::On());
 }
 
 }  // namespace Game::UISystem::Scripts

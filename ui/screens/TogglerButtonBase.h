@@ -36,4 +36,18 @@ public:
     void DoOnClick() override;
 };
 
+// Rope colours (ropes/RopeColours.h): takes effect from the next level played.
+class ToggleRopeColoursButton : public TogglerButtonBase {
+public:
+    bool IsEnabled() const override;
+    void DoOnClick() override;
+};
+
+// "Motion": on is full motion, off is reduced (ui/ReducedMotion.h).
+class ToggleMotionButton : public TogglerButtonBase {
+public:
+    bool IsEnabled() const override;
+    void DoOnClick() override;
+};
+
 }  // namespace Game::UISystem::Scripts

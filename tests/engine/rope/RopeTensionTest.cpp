@@ -19,6 +19,8 @@ struct StretchedRope {
     static constexpr float kForce = (0.1f / 60.0f) / kCompliance;
 
     explicit StretchedRope(float compliance = kCompliance) {
+        // At rest from the start: asleep, it would not read its tension every substep.
+        solver.sleepEnabled = false;
         world.gravity = glm::vec3(0.0f);
         RopeDesc desc;
         desc.points = Line({-1.5f, 0, 0}, {1.5f, 0, 0}, 61);

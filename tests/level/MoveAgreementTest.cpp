@@ -1,0 +1,178 @@
+// The ropes obey the puzzle's rules, move by move: every plug of the first stage of every level
+// dragged straight to every free socket within reach, as a finger drags, and after 5 s of rest
+// the outcome (sent back, or the ropes collected) is the rules' verdict. TW_AGREEMENT_TABLE=1
+// prints the table per level; the test fails on the first level with a move that disagrees and
+// names every such move.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "level/EndlessLevels.h"
+#include "level/LevelFile.h"
+#include "level/LevelStage.h"
+#include "level/PhysicalPlay.h"
+#include "ropes/RopeController.h"
+#include "ropes/RopeHandleTargetColored.h"
+
+namespace {
+
+using namespace Game::Level;
+
+LevelData LoadLevel(int index) {
+    char name[16];
+    std::snprintf(name, sizeof name, "Level%03d", index);
+    const std::filesystem::path file = std::filesystem::path(TW_ASSETS_DIR) / "Levels" / name;
+    auto level = ReadLevelFile(file.string() + ".json");
+    EXPECT_TRUE(level.ok()) << name;
+    return level.ok() ? level.value() : LevelData{};
+}
+
+struct Tally {
+    int moves = 0;
+    int agreeing = 0;
+    std::string disagreements;
+};
+
+// One level's first-stage table: each move from a fresh start.
+Tally PlayFirstStage(const LevelData& level) {
+    Tally tally;
+    const StageData& stage = level.stages.front();
+    const PuzzleBoard board = PuzzleBoard::FromStage(stage);
+    for (const PuzzleMove& move : FirstStageMoves(level)) {
+        PuzzleState rules = PuzzleState::FromStage(stage);
+        const MoveOutcome verdict = RulesVerdict(board, rules, move);
+        PhysicalLevel physical(level);
+        physical.StartFirstStage();
+        const auto before = physical.Observe();
+        physical.Drag(move);
+        physical.RunFor(5.0);
+        const MoveOutcome ropes = RopesOutcome(before, physical.Observe(), move);
+        ++tally.moves;
+        if (ropes == verdict) {
+            ++tally.agreeing;
+        } else {
+            tally.disagreements += "\n  " + Describe(move) + ": rules " + Describe(verdict) +
+                                   ", ropes " + Describe(ropes);
+        }
+    }
+    return tally;
+}
+
+int LevelCount() {
+    int n = 0;
+    while (std::filesystem::exists(
+        std::filesystem::path(TW_ASSETS_DIR) / "Levels" /
+        ("Level" + std::string(n < 10 ? "00" : "0") + std::to_string(n) + ".json")))
+        ++n;
+    return n;
+}
+
+// The sanitizers make a step some thirty times slower (the whole table takes minutes there): they
+// play the first moves of two levels (Level000 and Level013, 15 moves) and five random sequences.
+#ifdef TW_SANITIZE
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+bool InSlice(int level) {
+    return !kSanitized || level == 0 || level == 13;
+}
+
+TEST(MoveAgreement, EveryFirstMoveOfEveryLevelDoesWhatTheRulesSay) {
+    engine::Log::SetEcho(false);
+    const bool print = std::getenv("TW_AGREEMENT_TABLE") != nullptr;
+    int moves = 0, agreeing = 0;
+    for (int i = 0, n = LevelCount(); i < n; ++i) {
+        if (!InSlice(i)) continue;
+        const LevelData level = LoadLevel(i);
+        const Tally t = PlayFirstStage(level);
+        moves += t.moves;
+        agreeing += t.agreeing;
+        if (print)
+            std::printf("%s %d/%d%s\n", level.name.c_str(), t.agreeing, t.moves,
+                        t.disagreements.c_str());
+        EXPECT_EQ(t.agreeing, t.moves) << level.name << t.disagreements;
+    }
+    if (print) std::printf("all %d/%d\n", agreeing, moves);
+    engine::Log::SetEcho(true);
+}
+
+// Random play, under-rope drags included, across the campaign and endless levels 1 to 20: the
+// model and the ropes agree after every drop. A sequence is three drags from a level's start;
+// the unit run plays one per level (46; 5 under the sanitizers), TW_RANDOM_PLAY_SEQUENCES=200 the
+// whole soak (ctest's soak.random_play, about 16 s in release).
+TEST(MoveAgreement, RandomPlayKeepsTheRopesOnTheRulesBoard) {
+    engine::Log::SetEcho(false);
+    std::vector<LevelData> levels;
+    for (int i = 0, n = LevelCount(); i < n; ++i) levels.push_back(LoadLevel(i));
+    for (int n = 1; n <= 20; ++n) {
+        auto endless = MakeEndlessLevel(n);
+        ASSERT_TRUE(endless.ok()) << endless.error();
+        levels.push_back(endless.value());
+    }
+    const char* wanted = std::getenv("TW_RANDOM_PLAY_SEQUENCES");
+    const int sequences = wanted       ? std::atoi(wanted)
+                          : kSanitized ? 5
+                                       : static_cast<int>(levels.size());
+    int disagreeing = 0;
+    for (int i = 0; i < sequences; ++i) {
+        const LevelData& level = levels[static_cast<std::size_t>(i) % levels.size()];
+        const std::string wrong = PlayRandomDrags(level, static_cast<unsigned>(i), 3);
+        if (!wrong.empty()) ++disagreeing;
+        EXPECT_EQ(wrong, "");
+    }
+    std::printf("random play: %d of %d sequences agree\n", sequences - disagreeing, sequences);
+    engine::Log::SetEcho(true);
+}
+
+// A carried rope rides over the rope it sweeps across: the rope lying there is not pushed,
+// dragged or hooked, and after the drop the carried rope lies on top where the two cross.
+TEST(MoveAgreement, ACarriedRopeRidesOverTheRopeItSweepsAcross) {
+    engine::Log::SetEcho(false);
+    LevelData data;
+    data.name = "Level000";
+    StageData stage;
+    stage.camera.position = {0.0f, 9.5f, 0.0f};
+    stage.sockets = {{-1.2f, -0.6f}, {1.2f, -0.6f}, {0.0f, 0.0f}, {0.0f, 2.0f}, {1.0f, 1.2f}};
+    RopeData carried, lying;
+    carried.id = "Rope01", carried.ends[0] = 0, carried.ends[1] = 1, carried.layer = 0;
+    lying.id = "Rope02", lying.ends[0] = 2, lying.ends[1] = 3, lying.layer = 0;
+    stage.ropes = {carried, lying};
+    data.stages = {stage};
+    using Game::RopeSystem::Scripts::RopeColors;
+    data.picture.nodes1 = {{RopeColors::Red, {-1, 1}}, {RopeColors::Blue, {1, 1}}};
+    data.picture.nodes2 = {{RopeColors::Blue2, {-1, -1}}, {RopeColors::Red2, {1, -1}}};
+
+    PhysicalLevel physical(data);
+    physical.StartFirstStage();
+    engine::SolverRope& under = *physical.Stage().Ropes()[1]->Rope();
+    std::vector<glm::vec3> start;
+    for (int i = 0; i < under.ParticleCount(); ++i) start.push_back(under.ParticlePosition(i));
+    physical.Drag({0, 1, 4, 1});
+    physical.RunFor(3.0);
+    float pushed = 0.0f;
+    for (int i = 0; i < under.ParticleCount(); ++i)
+        pushed = std::max(
+            pushed, glm::length(under.ParticlePosition(i) - start[static_cast<std::size_t>(i)]));
+    EXPECT_LT(pushed, 0.02f) << "the rope lying across the carried one's way was moved";
+    ASSERT_EQ(physical.Observe()[0].ends[1], 4) << "the drop did not land";
+    // Where they cross (x = 0), the carried rope lies above.
+    engine::SolverRope& over = *physical.Stage().Ropes()[0]->Rope();
+    auto heightAtCrossing = [](const engine::SolverRope& rope) {
+        float best = 1e9f, y = 0.0f;
+        for (int i = 0; i < rope.ParticleCount(); ++i) {
+            const glm::vec3 p = rope.ParticlePosition(i);
+            const float d = std::abs(p.x) + (p.z > 0.38f ? p.z - 0.38f : 0.38f - p.z);
+            if (d < best) best = d, y = p.y;
+        }
+        return y;
+    };
+    EXPECT_GT(heightAtCrossing(over), heightAtCrossing(under) + 0.1f);
+    engine::Log::SetEcho(true);
+}
+
+}  // namespace
