@@ -274,6 +274,22 @@ void ToggleRow(SceneObject& card, const std::string& name, float y, const std::s
     t->_disabledIcon = &off;
 }
 
+// A pill of the coins held, centred under the top of its card (TOP units down), counting as the
+// money indicator counts.
+Talwick::TalwickUi::MoneyIndicator& CoinCounter(SceneObject& card, float top, float height) {
+    SceneObject& counter = Placed(card, "CoinCounter", {0.5f, 1.0f}, {0.0f, top}, {300.0f, height});
+    AddImage(counter, Rounded(height * 0.5f), kInk, false);
+    SceneObject& coin = Placed(counter, "Icon", {0.0f, 0.5f}, {10.0f, 0.0f}, {76.0f, 76.0f});
+    auto& coinImage = AddImage(coin, Icon("coin"), kGold, false);
+    SceneObject& amount = Placed(counter, "Amount", {0.0f, 0.5f}, {100.0f, 0.0f}, {180.0f, 80.0f});
+    auto& amountText = AddText(amount, "0", 52.0f, kWhite, true);
+    auto* money = counter.AddComponent<Talwick::TalwickUi::MoneyIndicator>();
+    money->Icon = &coinImage;
+    money->_collectibleAmountText = &amountText;
+    money->_showWithAbbrevation = true;
+    return *money;
+}
+
 void BuildPopups(SceneObject& popups) {
     // Five switch rows, 220 apart, under the title: the card grows by a row's step for each.
     SceneObject& settings = PopupCard(popups, "SettingsPopup", {840.0f, 1560.0f}, "Settings");
@@ -327,17 +343,7 @@ void BuildPopups(SceneObject& popups) {
     vp->_star = &star;
     vp->_starEmpty = &starEmpty;
     // The coins the win paid fly into this counter.
-    SceneObject& counter =
-        Placed(victory, "CoinCounter", {0.5f, 1.0f}, {0.0f, -385.0f}, {300.0f, 90.0f});
-    AddImage(counter, Rounded(45.0f), kInk, false);
-    SceneObject& coin = Placed(counter, "Icon", {0.0f, 0.5f}, {10.0f, 0.0f}, {76.0f, 76.0f});
-    auto& coinImage = AddImage(coin, Icon("coin"), kGold, false);
-    SceneObject& amount = Placed(counter, "Amount", {0.0f, 0.5f}, {100.0f, 0.0f}, {180.0f, 80.0f});
-    auto& amountText = AddText(amount, "0", 52.0f, kWhite, true);
-    auto* money = counter.AddComponent<Talwick::TalwickUi::MoneyIndicator>();
-    money->Icon = &coinImage;
-    money->_collectibleAmountText = &amountText;
-    money->_showWithAbbrevation = true;
+    auto* money = &CoinCounter(victory, -385.0f, 90.0f);
     money->ParticlesPrefab = GameUiLayout::CoinBurstTemplate();
     vp->_coinCounter = money;
     vp->_startNextLevelButtonAddOn =
@@ -358,17 +364,7 @@ void BuildShop(SceneObject& popups) {
     sp->_closeButton =
         &IconButton(shop, "CloseButton", {1.0f, 1.0f}, {-30.0f, -30.0f},
                     GameUiLayout::kMinTouchTarget, glm::vec4(0.75f, 0.2f, 0.2f, 1.0f), "close");
-    SceneObject& counter =
-        Placed(shop, "CoinCounter", {0.5f, 1.0f}, {0.0f, -235.0f}, {300.0f, 96.0f});
-    AddImage(counter, Rounded(48.0f), kInk, false);
-    SceneObject& coin = Placed(counter, "Icon", {0.0f, 0.5f}, {10.0f, 0.0f}, {76.0f, 76.0f});
-    auto& coinImage = AddImage(coin, Icon("coin"), kGold, false);
-    SceneObject& amount = Placed(counter, "Amount", {0.0f, 0.5f}, {100.0f, 0.0f}, {180.0f, 80.0f});
-    auto& amountText = AddText(amount, "0", 52.0f, kWhite, true);
-    auto* money = counter.AddComponent<Talwick::TalwickUi::MoneyIndicator>();
-    money->Icon = &coinImage;
-    money->_collectibleAmountText = &amountText;
-    money->_showWithAbbrevation = true;
+    CoinCounter(shop, -235.0f, 96.0f);
 
     SceneObject& list = Stretched(shop, "Themes");
     const glm::vec4 levelBoard{0.58f, 0.60f, 0.64f, 1.0f};  // the levels' own board and rope
