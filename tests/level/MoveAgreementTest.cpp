@@ -107,17 +107,19 @@ TEST(MoveAgreement, EveryFirstMoveOfEveryLevelDoesWhatTheRulesSay) {
 // whole soak (ctest's soak.random_play, about 16 s in release).
 TEST(MoveAgreement, RandomPlayKeepsTheRopesOnTheRulesBoard) {
     engine::Log::SetEcho(false);
+    constexpr int kEndless = 20;
+    const int campaign = LevelCount();
+    const char* wanted = std::getenv("TW_RANDOM_PLAY_SEQUENCES");
+    const int sequences = wanted ? std::atoi(wanted) : kSanitized ? 5 : campaign + kEndless;
     std::vector<LevelData> levels;
-    for (int i = 0, n = LevelCount(); i < n; ++i) levels.push_back(LoadLevel(i));
-    for (int n = 1; n <= 20; ++n) {
+    for (int i = 0; i < campaign; ++i) levels.push_back(LoadLevel(i));
+    // An endless level is made only once the real ropes have won it, which under the sanitizers
+    // takes most of a minute a level: they are made only when the sequences reach them.
+    for (int n = 1; n <= kEndless && sequences > campaign; ++n) {
         auto endless = MakeEndlessLevel(n);
         ASSERT_TRUE(endless.ok()) << endless.error();
         levels.push_back(endless.value());
     }
-    const char* wanted = std::getenv("TW_RANDOM_PLAY_SEQUENCES");
-    const int sequences = wanted       ? std::atoi(wanted)
-                          : kSanitized ? 5
-                                       : static_cast<int>(levels.size());
     int disagreeing = 0;
     for (int i = 0; i < sequences; ++i) {
         const LevelData& level = levels[static_cast<std::size_t>(i) % levels.size()];
