@@ -53,28 +53,31 @@ constexpr int kCrossingMapSize = 512;
 constexpr float kCrossingGap = 0.4f;
 constexpr GLuint kInstanceAttribCount = 7;
 
-engine::Result<GLuint> CompileStage(GLenum stage, const std::string& header, const char* defines,
-                                    const char* library, const char* body) {
+GLuint StartStage(GLenum stage, const std::string& header, const char* defines, const char* library,
+                  const char* body) {
     GLuint s = glCreateShader(stage);
     const char* sources[4] = {header.c_str(), defines, library, body};
     glShaderSource(s, 4, sources, nullptr);
     glCompileShader(s);
+    return s;
+}
+
+// The compiler's log of a stage that did not compile, or nothing.
+std::string StageError(GLuint s, const char* stage) {
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        GLint len = 0;
-        glGetShaderiv(s, GL_INFO_LOG_LENGTH, &len);
-        std::string text(static_cast<std::size_t>(std::max(len, 1)), '\0');
-        glGetShaderInfoLog(s, len, nullptr, text.data());
-        glDeleteShader(s);
-        return engine::Result<GLuint>::Fail(
-            (stage == GL_VERTEX_SHADER ? "vertex shader: " : "fragment shader: ") + text);
-    }
-    return engine::Result<GLuint>::Ok(s);
+    if (ok) return {};
+    GLint len = 0;
+    glGetShaderiv(s, GL_INFO_LOG_LENGTH, &len);
+    std::string text(static_cast<std::size_t>(std::max(len, 1)), '\0');
+    glGetShaderInfoLog(s, len, nullptr, text.data());
+    return std::string(stage) + " shader: " + text;
 }
 
 struct Program {
     GLuint id = 0;
+    StartedProgram started;  // compiling in the background (see RendererOptions)
+    GLsync fence = nullptr;  // passed once the driver has done the compile
     std::unordered_map<std::string, GLint> locations;
     GLint operator[](const char* name) {
         auto it = locations.find(name);
@@ -321,37 +324,43 @@ void ScissorRows(const Rows& rows, int width, int height) {
 
 }  // namespace
 
-engine::Result<std::uint32_t> CompileProgram(const std::string& header,
-                                             const shaders::ProgramSource& source) {
+StartedProgram StartProgram(const std::string& header, const shaders::ProgramSource& source) {
+    StartedProgram p;
+    p.vertex = StartStage(GL_VERTEX_SHADER, header, "", source.vsLibrary, source.vs);
+    p.fragment =
+        StartStage(GL_FRAGMENT_SHADER, header, source.fsDefines, source.fsLibrary, source.fs);
+    p.program = glCreateProgram();
+    glAttachShader(p.program, p.vertex);
+    glAttachShader(p.program, p.fragment);
+    glLinkProgram(p.program);
+    return p;
+}
+
+engine::Result<std::uint32_t> FinishProgram(const StartedProgram& started) {
     using R = engine::Result<std::uint32_t>;
-    const engine::Result<GLuint> vertex =
-        CompileStage(GL_VERTEX_SHADER, header, "", source.vsLibrary, source.vs);
-    if (!vertex) return R::Fail(vertex.error());
-    const engine::Result<GLuint> fragment =
-        CompileStage(GL_FRAGMENT_SHADER, header, source.fsDefines, source.fsLibrary, source.fs);
-    if (!fragment) {
-        glDeleteShader(vertex.value());
-        return R::Fail(fragment.error());
-    }
-    const GLuint v = vertex.value();
-    const GLuint f = fragment.value();
-    GLuint p = glCreateProgram();
-    glAttachShader(p, v);
-    glAttachShader(p, f);
-    glLinkProgram(p);
-    glDeleteShader(v);
-    glDeleteShader(f);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
+    // The stages' logs say more than the linker's about a stage that did not compile.
+    std::string error = StageError(started.vertex, "vertex");
+    if (error.empty()) error = StageError(started.fragment, "fragment");
+    glDeleteShader(started.vertex);
+    glDeleteShader(started.fragment);
+    const GLuint p = started.program;
+    if (error.empty()) {
+        GLint ok = 0;
+        glGetProgramiv(p, GL_LINK_STATUS, &ok);
+        if (ok) return R::Ok(p);
         GLint len = 0;
         glGetProgramiv(p, GL_INFO_LOG_LENGTH, &len);
         std::string text(static_cast<std::size_t>(std::max(len, 1)), '\0');
         glGetProgramInfoLog(p, len, nullptr, text.data());
-        glDeleteProgram(p);
-        return R::Fail("link: " + text);
+        error = "link: " + text;
     }
-    return R::Ok(p);
+    glDeleteProgram(p);
+    return R::Fail(error);
+}
+
+engine::Result<std::uint32_t> CompileProgram(const std::string& header,
+                                             const shaders::ProgramSource& source) {
+    return FinishProgram(StartProgram(header, source));
 }
 
 struct GlRenderer::Impl {
@@ -454,11 +463,17 @@ struct GlRenderer::Impl {
 
     ~Impl();
     engine::Status Init();
+    // Compiles and links one program; in the background (see RendererOptions) it only starts
+    // it the first time, and takes it once the driver is past it, leaving the id 0 until then.
     engine::Status Build(const shaders::ProgramSource& source);
+    // The programs of every frame (not Deferred); a failure marks the program failed.
+    engine::Status BuildFirstPrograms();
+    bool firstProgramsReady = false;
     bool Wanted(shaders::ProgramId id) const;
-    static bool Deferred(shaders::ProgramId id);
+    bool Deferred(shaders::ProgramId id) const;
     void ReleaseCompiler();
-    // Builds `id` unless it is built; false when it cannot be (said once).
+    // Builds `id` unless it is built; false when it cannot be (said once: `failed`) or is still
+    // compiling in the background.
     bool Make(shaders::ProgramId id);
     // Builds those of `ids` not built yet (see Deferred); false when one cannot be built.
     bool Ready(std::initializer_list<shaders::ProgramId> ids);
@@ -523,7 +538,14 @@ GlRenderer::Impl::~Impl() {
     }
     glDeleteBuffers(1, &instanceVbo);
     for (const shaders::ProgramSource& source : shaders::kPrograms) {
-        if (Program& p = ProgramFor(source.id); p.id) glDeleteProgram(p.id);
+        Program& p = ProgramFor(source.id);
+        if (p.id) glDeleteProgram(p.id);
+        if (p.started.program) {
+            glDeleteShader(p.started.vertex);
+            glDeleteShader(p.started.fragment);
+            glDeleteProgram(p.started.program);
+        }
+        if (p.fence) glDeleteSync(p.fence);
     }
     glDeleteVertexArrays(1, &emptyVao);
     glDeleteVertexArrays(1, &tubeVao);
@@ -554,10 +576,40 @@ GlRenderer::Impl::~Impl() {
 }
 
 engine::Status GlRenderer::Impl::Build(const shaders::ProgramSource& source) {
-    const engine::Result<std::uint32_t> id = CompileProgram(header, source);
-    if (!id) return engine::Status::Fail(std::string(source.name) + " program: " + id.error());
     Program& p = ProgramFor(source.id);
+    engine::Result<std::uint32_t> id = engine::Result<std::uint32_t>::Ok(0);
+    if (!options.compileInBackground) {
+        id = CompileProgram(header, source);
+    } else {
+        if (!p.started.program) {
+            p.started = StartProgram(header, source);
+            p.fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+            // Sent now, so that the driver compiles while the page does the rest of its start.
+            glFlush();
+            return engine::Status::Ok();
+        }
+        // Asked only once the driver is past it: the answer then costs no wait.
+        GLint status = GL_UNSIGNALED;
+        glGetSynciv(p.fence, GL_SYNC_STATUS, 1, nullptr, &status);
+        if (status != GL_SIGNALED) return engine::Status::Ok();
+        glDeleteSync(p.fence);
+        p.fence = nullptr;
+        id = FinishProgram(p.started);
+        p.started = StartedProgram{};
+    }
+    if (!id) return engine::Status::Fail(std::string(source.name) + " program: " + id.error());
     p.id = id.value();
+    return engine::Status::Ok();
+}
+
+engine::Status GlRenderer::Impl::BuildFirstPrograms() {
+    for (const shaders::ProgramSource& source : shaders::kPrograms) {
+        if (!Wanted(source.id) || Deferred(source.id) || ProgramFor(source.id).id) continue;
+        if (engine::Status built = Build(source); !built) {
+            failed[static_cast<std::size_t>(source.id)] = true;
+            return built;
+        }
+    }
     return engine::Status::Ok();
 }
 
@@ -569,8 +621,12 @@ bool GlRenderer::Impl::Wanted(shaders::ProgramId id) const {
     return !((fxaaOnly && !options.antiAliasing) || (plainOnly && options.antiAliasing));
 }
 
-bool GlRenderer::Impl::Deferred(shaders::ProgramId id) {
+bool GlRenderer::Impl::Deferred(shaders::ProgramId id) const {
     using shaders::ProgramId;
+    // In the background every program is built before the first frame: asked about once frames
+    // are being drawn, a program would wait for the driver to finish them too (50 ms a frame on
+    // a software GPU), and the programs compile while the game starts anyway.
+    if (options.compileInBackground) return false;
     // Most frames have no glow particles: their program waits for the first frame that draws
     // them rather than delay the first frame of all (and hold the driver's state of a program
     // nothing draws). Likewise the lit programs for a scene with lights besides its key light:
@@ -593,7 +649,7 @@ void GlRenderer::Impl::ReleaseCompiler() {
 bool GlRenderer::Impl::Make(shaders::ProgramId id) {
     if (ProgramFor(id).id) return true;
     if (failed[static_cast<std::size_t>(id)]) return false;
-    builtThisFrame = true;
+    if (!ProgramFor(id).started.program) builtThisFrame = true;
     const shaders::ProgramSource* source =
         std::find_if(std::begin(shaders::kPrograms), std::end(shaders::kPrograms),
                      [id](const shaders::ProgramSource& p) { return p.id == id; });
@@ -603,18 +659,22 @@ bool GlRenderer::Impl::Make(shaders::ProgramId id) {
         engine::Log::Error("renderer: " + status.error() + "; drawn without it");
         return false;
     }
-    return true;
+    return ProgramFor(id).id != 0;  // not yet, while it compiles in the background
 }
 
 bool GlRenderer::Impl::Ready(std::initializer_list<shaders::ProgramId> ids) {
-    bool built = false;
+    bool built = false, ready = true;
     for (const shaders::ProgramId id : ids) {
         if (ProgramFor(id).id) continue;
-        if (!Make(id)) return false;
+        if (!Make(id)) {
+            if (failed[static_cast<std::size_t>(id)]) return false;
+            ready = false;  // compiling: the others start meanwhile
+            continue;
+        }
         built = true;
     }
-    if (built) ReleaseCompiler();
-    return true;
+    if (built && ready) ReleaseCompiler();
+    return ready;
 }
 
 engine::Status GlRenderer::Impl::Init() {
@@ -641,9 +701,9 @@ engine::Status GlRenderer::Impl::Init() {
     header = es ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
                 : "#version 330 core\n";
 
-    for (const shaders::ProgramSource& source : shaders::kPrograms) {
-        if (!Wanted(source.id) || Deferred(source.id)) continue;
-        if (engine::Status built = Build(source); !built) return built;
+    if (!options.compileInBackground) {
+        if (engine::Status built = BuildFirstPrograms(); !built) return built;
+        firstProgramsReady = true;
     }
 
     glGenBuffers(1, &instanceVbo);
@@ -766,6 +826,10 @@ engine::Status GlRenderer::Impl::Init() {
     if (!comparedDepthMap(crossTexture, crossFbo, kCrossingMapSize)) {
         return engine::Status::Fail("the crossing map framebuffer is not supported");
     }
+    // Begun after the maps' checks, which would otherwise wait for the compiles.
+    if (options.compileInBackground) {
+        if (engine::Status started = BuildFirstPrograms(); !started) return started;
+    }
 
 #ifndef __EMSCRIPTEN__
     lookup.join();
@@ -829,7 +893,10 @@ void GlRenderer::Impl::MakeTarget(Target& t, int w, int h, bool withDepth, bool 
         glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
     }
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    // (Not asked of a driver that compiles in the background: the answer waits for the
+    // compiles and for the frames before, and WebGL 2 renders to both formats.)
+    if (!options.compileInBackground &&
+        glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
         engine::Log::Error("renderer: a floating-point render target is not supported here");
     }
 }
@@ -927,7 +994,11 @@ void GlRenderer::Impl::WarmBloom() {
     }
     if (step <= 4) {
         if (!Make(programs[step - 1])) {
-            bloomWarm = kBloomWarmed;  // the frames that bloom skip it, as they would have
+            if (failed[static_cast<std::size_t>(programs[step - 1])]) {
+                bloomWarm = kBloomWarmed;  // the frames that bloom skip it, as they would have
+            } else {
+                bloomWarm = step;  // compiling in the background: asked again next frame
+            }
         } else if (step == 4) {
             ReleaseCompiler();
         }
@@ -1886,9 +1957,30 @@ const std::string& GlRenderer::ShaderHeader() const {
     return impl_->header;
 }
 
+engine::Result<bool> GlRenderer::ProgramsReady() {
+    using R = engine::Result<bool>;
+    Impl& r = *impl_;
+    if (r.firstProgramsReady) return R::Ok(true);
+    if (engine::Status built = r.BuildFirstPrograms(); !built) return R::Fail(built.error());
+    for (const shaders::ProgramSource& source : shaders::kPrograms) {
+        if (!r.Wanted(source.id) || r.Deferred(source.id)) continue;
+        if (r.failed[static_cast<std::size_t>(source.id)]) {
+            return R::Fail(std::string(source.name) + " program: it did not build");
+        }
+        if (!r.ProgramFor(source.id).id) return R::Ok(false);
+    }
+    r.ReleaseCompiler();
+    r.firstProgramsReady = true;
+    return R::Ok(true);
+}
+
 void GlRenderer::Draw(const DrawList& list) {
     Impl& r = *impl_;
     if (r.outWidth <= 0 || r.outHeight <= 0) return;
+    if (!r.firstProgramsReady) {
+        const engine::Result<bool> ready = ProgramsReady();
+        if (!ready || !ready.value()) return;
+    }
     r.stats = FrameStats{};
     r.builtThisFrame = false;
     r.EnsureTargets();
