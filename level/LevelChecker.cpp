@@ -62,6 +62,30 @@ std::vector<std::pair<int, int>> CrowdedNodes(const PictureData& picture) {
 namespace {
 // Room between a resting handle (0.25 over the board) and the carrying height.
 constexpr float kHandleClearance = 0.5f;
+
+// Each post stands on the board and clear of every socket: a post under a plug would hold the
+// plug up and catch every rope that ends there, whatever the move.
+template <class Problem>
+void CheckPosts(const StageData& stage, const std::string& at, Problem& problem) {
+    for (std::size_t p = 0; p < stage.posts.size(); ++p) {
+        const glm::vec2 post = stage.posts[p];
+        const std::string pat = at + "/posts/" + std::to_string(p);
+        if (std::abs(post.x) > stage.boardSize.x / 2 || std::abs(post.y) > stage.boardSize.y / 2) {
+            problem(pat, "a post on the board (within half its size of its centre)");
+        }
+        for (std::size_t s = 0; s < stage.sockets.size(); ++s) {
+            if (glm::length(post - stage.sockets[s]) < kPostSocketClearance) {
+                char buf[112];
+                std::snprintf(buf, sizeof buf,
+                              "a post at least %.1f from every socket (socket %zu is %.2f away)",
+                              static_cast<double>(kPostSocketClearance), s,
+                              static_cast<double>(glm::length(post - stage.sockets[s])));
+                problem(pat, buf);
+                break;
+            }
+        }
+    }
+}
 }  // namespace
 
 LevelReport CheckLevel(const LevelData& level, const std::string& expectedName,
@@ -112,6 +136,7 @@ LevelReport CheckLevel(const LevelData& level, const std::string& expectedName,
             }
         }
 
+        CheckPosts(stage, at, problem);
         for (int s = 0; s < board.SocketCount(); ++s) {
             bool reachable = false;
             for (int o = 0; o < board.SocketCount() && !reachable; ++o) {
