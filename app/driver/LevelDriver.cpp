@@ -25,6 +25,7 @@
 #include "gamecycle/PlayerAids.h"
 #include "level/Autoplayer.h"
 #include "level/EndlessLevels.h"
+#include "level/OwnLevelPlay.h"
 #include "level/LevelAsset.h"
 #include "level/LevelChecker.h"
 #include "level/LevelStage.h"
@@ -445,6 +446,10 @@ bool InMainMenu() {
 std::string LevelDataOf(const std::string& name, Game::Level::LevelData& data) {
     if (auto made = Game::Level::CurrentGenerated(); made && made->name == name) {
         data = *made;
+        return {};
+    }
+    if (auto own = Game::Level::CurrentOwnLevel(); own && own->name == name) {
+        data = *own;
         return {};
     }
     if (Game::Level::EndlessNumber(name) > 0 || Game::Level::DailyDay(name) >= 0)
