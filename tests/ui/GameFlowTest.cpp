@@ -8,6 +8,7 @@
 #include "data/LevelId.h"
 #include "data/PlayerDataController.h"
 #include "engine/core/Log.h"
+#include "engine/core/Resources.h"
 #include "engine/core/Runtime.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "feedback/HapticController.h"
@@ -17,11 +18,10 @@
 #include "level/LevelAsset.h"
 #include "level/LevelCode.h"
 #include "level/OwnLevelPlay.h"
-#include "engine/core/Resources.h"
-#include "ui/UiLinks.h"
 #include "tests/TempDir.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/TalUIManager.h"
+#include "ui/UiLinks.h"
 #include "ui/screens/MainMenuPanel.h"
 
 namespace {
