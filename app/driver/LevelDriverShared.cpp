@@ -11,6 +11,7 @@
 #include "level/EndlessLevels.h"
 #include "level/LevelAsset.h"
 #include "level/LevelStage.h"
+#include "level/OwnLevelPlay.h"
 #include "level/TanglewireLevelBehaviour.h"
 #include "ropes/RopeController.h"
 #include "ropes/RopeHandle.h"
@@ -118,6 +119,10 @@ bool WaitFor(DriverContext& context, const std::function<bool()>& done, double s
 std::string LevelDataOf(const std::string& name, Game::Level::LevelData& data) {
     if (auto made = Game::Level::CurrentGenerated(); made && made->name == name) {
         data = *made;
+        return {};
+    }
+    if (auto own = Game::Level::CurrentOwnLevel(); own && own->name == name) {
+        data = *own;
         return {};
     }
     if (Game::Level::EndlessNumber(name) > 0 || Game::Level::DailyDay(name) >= 0)
