@@ -128,8 +128,7 @@ Scripts::LevelStage* BuildStage(engine::SceneObject& parent, const StageData& st
     }
 
     for (std::size_t p = 0; p < stage.posts.size(); ++p) {
-        BuildPost(*root, *levelStage, stage.PostPosition(static_cast<int>(p)),
-                  static_cast<int>(p));
+        BuildPost(*root, *levelStage, stage.PostPosition(static_cast<int>(p)), static_cast<int>(p));
     }
 
     std::vector<int> particles;

@@ -214,9 +214,16 @@ void CrossingRopesOnOtherLayers(const StageView& v, const Findings& f) {
 
 using StageRule = void (*)(const StageView&, const Findings&);
 constexpr StageRule kStageRules[] = {
-    BoardBelowCarryHeight,      BoardHasSize, SocketsOnBoard,        SocketsWithinReach,
-    RopeEndsWithinReach,        RopesTear,    RopesAtLeastReachLong, EveryRopeTangledAtStart,
-    CrossingRopesOnOtherLayers, PostsOnBoardClearOfSockets,
+    BoardBelowCarryHeight,
+    BoardHasSize,
+    SocketsOnBoard,
+    SocketsWithinReach,
+    RopeEndsWithinReach,
+    RopesTear,
+    RopesAtLeastReachLong,
+    EveryRopeTangledAtStart,
+    CrossingRopesOnOtherLayers,
+    PostsOnBoardClearOfSockets,
 };
 
 // The search's solution, whose length is par; the difficulty and the greedy verdict read it.

@@ -243,8 +243,9 @@ engine::Result<std::string> EncodeLevelCode(const LevelData& level) {
                 // To the thousandth, as the finest socket grid keeps a generated board's sockets.
                 const long k = std::lround(v / kPostStep);
                 if (k < -32768 || k > 32767)
-                    return R::Fail("a post of stage " + std::to_string(s) +
-                                   " stands further than a code's 32 units from the board's centre");
+                    return R::Fail(
+                        "a post of stage " + std::to_string(s) +
+                        " stands further than a code's 32 units from the board's centre");
                 const auto u = static_cast<std::uint16_t>(static_cast<std::int16_t>(k));
                 posts.push_back(static_cast<std::uint8_t>(u >> 8));
                 posts.push_back(static_cast<std::uint8_t>(u & 0xFF));

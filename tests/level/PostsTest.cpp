@@ -39,12 +39,11 @@ TEST(Posts, ARopeTouchesAPostWithinTheClearanceOfItsLine) {
         glm::vec2 post;
         bool touches;
     } cases[] = {
-        {{1.0f, 0.0f}, true},     // on the line
-        {{1.0f, 0.29f}, true},    // beside it
-        {{1.0f, -0.31f}, false},  // clear
-        {{2.25f, 0.0f}, true},    // past the end, by less than the clearance
-        {{2.35f, 0.0f}, false},
-        {{-0.2f, 0.2f}, true},  // diagonally off the other end, 0.28
+        {{1.0f, 0.0f}, true},                            // on the line
+        {{1.0f, 0.29f}, true},                           // beside it
+        {{1.0f, -0.31f}, false},                         // clear
+        {{2.25f, 0.0f}, true},                           // past the end, by less than the clearance
+        {{2.35f, 0.0f}, false},  {{-0.2f, 0.2f}, true},  // diagonally off the other end, 0.28
     };
     for (const auto& c : cases) {
         PuzzleBoard board({{0, 0}, {2, 0}});
@@ -84,7 +83,8 @@ TEST(Posts, TheCheckerKeepsPostsOnTheBoardAndClearOfTheSockets) {
         glm::vec2 post;
         const char* problem;
     } cases[] = {
-        {socket, "/stages/0/posts/2: a post at least 0.5 from every socket (socket 3 is 0.00 away)"},
+        {socket,
+         "/stages/0/posts/2: a post at least 0.5 from every socket (socket 3 is 0.00 away)"},
         {socket + glm::vec2(0.4f, 0.0f),
          "/stages/0/posts/2: a post at least 0.5 from every socket (socket 3 is 0.40 away)"},
         {{0.0f, 40.0f}, "/stages/0/posts/2: a post on the board"},
