@@ -167,9 +167,9 @@ void MyLevels::MoveAside(const std::string& why, bool keepOriginal) {
         problem_ = "My levels: " + file_.string() + ": " + why + "; it could not be kept aside (" +
                    ec.message() + "), so it is left as it is and nothing is written over it";
     } else {
-        problem_ = "My levels: " + file_.string() + ": " + why + "; it was kept as " +
-                   aside.string() +
-                   (keepOriginal ? " and the readable levels were loaded" : " and My levels starts empty");
+        problem_ =
+            "My levels: " + file_.string() + ": " + why + "; it was kept as " + aside.string() +
+            (keepOriginal ? " and the readable levels were loaded" : " and My levels starts empty");
     }
     engine::Log::Error(problem_);
 }
@@ -238,9 +238,9 @@ bool MyLevels::Delete(std::string_view code) {
 MyLevels& MyLevels::Get() {
     auto& current = engine::ResettableStatic<std::shared_ptr<MyLevels>, struct MyLevelsOwner>();
     if (!current) {
-        current = std::make_shared<MyLevels>(
-            engine::Runtime::HasCurrent() ? fs::path(engine::Runtime::Current().dataFolder)
-                                          : fs::path());
+        current = std::make_shared<MyLevels>(engine::Runtime::HasCurrent()
+                                                 ? fs::path(engine::Runtime::Current().dataFolder)
+                                                 : fs::path());
     }
     return *current;
 }

@@ -59,7 +59,6 @@ std::string Timestamp() {
     return buf;
 }
 
-
 std::optional<PreferenceStore::Entry> ReadEntry(const json::Value& v) {
     if (!v.is_object() || v.size() != 1) return std::nullopt;
     // The iterator itself, not a proxy from items(): the proxy's key would outlive its temporary.

@@ -223,7 +223,8 @@ const std::map<std::string, std::function<float(glm::vec2)>>& Shapes() {
              // Two sheets, the front one over the back one's corner.
              const float front = Box(p, {0.15f, -0.15f}, {0.4f, 0.5f}, 0.08f);
              const float frontOutline = std::abs(front + 0.05f) - 0.07f;
-             const float back = std::abs(Box(p, {-0.2f, 0.22f}, {0.4f, 0.5f}, 0.08f) + 0.05f) - 0.07f;
+             const float back =
+                 std::abs(Box(p, {-0.2f, 0.22f}, {0.4f, 0.5f}, 0.08f) + 0.05f) - 0.07f;
              return Union(frontOutline, Cut(back, front));
          }},
         {"hint",

@@ -221,8 +221,8 @@ void BuildMainMenu(SceneObject& panels) {
         Placed(root, "ShopLabel", {0.0f, 0.0f}, {35.0f, 120.0f}, {200.0f, 70.0f});
     AddText(shopLabel, "Shop", 48.0f, kWhite, true);
     // My levels on the other side of the play button, as the shop is on this one.
-    panel->_myLevelsButton = &IconButton(root, "MyLevelsButton", {1.0f, 0.0f}, {-60.0f, 200.0f},
-                                         150.0f, kGreen, "list");
+    panel->_myLevelsButton =
+        &IconButton(root, "MyLevelsButton", {1.0f, 0.0f}, {-60.0f, 200.0f}, 150.0f, kGreen, "list");
     SceneObject& myLevelsLabel =
         Placed(root, "MyLevelsLabel", {1.0f, 0.0f}, {-10.0f, 120.0f}, {260.0f, 70.0f});
     AddText(myLevelsLabel, "My levels", 48.0f, kWhite, true);

@@ -140,8 +140,8 @@ void SetUsable(engine::ui::Button* button, bool usable) {
 // A row's text starting at the row's left edge, `top` below its top.
 Text& RowText(SceneObject& row, const std::string& name, float left, float top, glm::vec2 size,
               float fontSize, glm::vec4 color, bool bold) {
-    SceneObject& o = Placed(row, name, {0.0f, 1.0f}, {left + size.x * 0.5f, -top - size.y * 0.5f},
-                            size);
+    SceneObject& o =
+        Placed(row, name, {0.0f, 1.0f}, {left + size.x * 0.5f, -top - size.y * 0.5f}, size);
     return AddText(o, "", fontSize, color, bold, engine::ui::TextAlign::Left);
 }
 
@@ -242,9 +242,9 @@ void MyLevelsPanel::Build(SceneObject& panels) {
     // The paste field and what opening a code says.
     SceneObject& field = Placed(body, "CodeField", {0.5f, 1.0f}, at(100.0f), {1000.0f, 120.0f});
     AddImage(field, Rounded(30.0f), kCard, true);
-    panel->_fieldText = &AddText(Placed(field, "Text", {0.5f, 0.5f}, {0.0f, 0.0f}, {940.0f, 100.0f}),
-                                 kFieldPlaceholder, 46.0f, kInkSoft, false,
-                                 engine::ui::TextAlign::Left);
+    panel->_fieldText =
+        &AddText(Placed(field, "Text", {0.5f, 0.5f}, {0.0f, 0.0f}, {940.0f, 100.0f}),
+                 kFieldPlaceholder, 46.0f, kInkSoft, false, engine::ui::TextAlign::Left);
     panel->_pasteButton = &PillButton(body, "PasteButton", {0.5f, 1.0f}, {-255.0f, -255.0f},
                                       {490.0f, kButton}, kBlue, "PASTE");
     panel->_openButton = &PillButton(body, "OpenButton", {0.5f, 1.0f}, {255.0f, -255.0f},
@@ -271,9 +271,9 @@ void MyLevelsPanel::Build(SceneObject& panels) {
                  46.0f, kWhite, true, engine::ui::TextAlign::Left);
     panel->_previousButton =
         &RoundButton(body, "PreviousButton", {1.0f, 1.0f}, {-330.0f, -700.0f}, kBlue, "back");
-    panel->_pageText = &AddText(
-        Placed(body, "PageText", {1.0f, 1.0f}, {-205.0f, -700.0f}, {100.0f, 70.0f}), "", 40.0f,
-        kWhite, true);
+    panel->_pageText =
+        &AddText(Placed(body, "PageText", {1.0f, 1.0f}, {-205.0f, -700.0f}, {100.0f, 70.0f}), "",
+                 40.0f, kWhite, true);
     panel->_nextButton =
         &RoundButton(body, "NextButton", {1.0f, 1.0f}, {-80.0f, -700.0f}, kBlue, "play");
     panel->_emptyText =
@@ -322,6 +322,7 @@ void MyLevelsPanel::Initialize() {
 void MyLevelsPanel::DoBeforeOpening() {
     TalPanelBase::DoBeforeOpening();
     State& s = Current();
+    s.deleteAsked.clear();
     // A link that came during a level waits in the field; the file's trouble is said once here.
     if (!s.pendingLink.empty()) {
         s.field = std::exchange(s.pendingLink, {});
@@ -417,8 +418,8 @@ void MyLevelsPanel::ShowRow(Row& row, int index) {
     const Talwick::TalwickData::MyLevel& level = levels[static_cast<std::size_t>(index)];
     if (row.title) row.title->text = level.title;
     if (row.detail) {
-        row.detail->text = Plural(level.stages, "stage", "stages") + ", " +
-                           Plural(level.ropes, "rope", "ropes");
+        row.detail->text =
+            Plural(level.stages, "stage", "stages") + ", " + Plural(level.ropes, "rope", "ropes");
     }
     if (row.code) row.code->text = CodeLines(level.code);
     if (row.figure && row.drawnCode != level.code) {
@@ -438,7 +439,8 @@ bool MyLevelsPanel::OpenCode(std::string_view text) {
     }
     auto code = Game::Level::EncodeLevelCode(level.value());
     s.openedCode = code.ok() ? code.value() : std::string();
-    s.openedTitle = level.value().title.empty() ? level.value().picture.figure : level.value().title;
+    s.openedTitle =
+        level.value().title.empty() ? level.value().picture.figure : level.value().title;
     s.message = "Opened " + s.openedTitle;
     s.messageIsError = false;
     auto& links = Talwick::TalwickUi::UiLinks::Get();
@@ -479,7 +481,8 @@ void MyLevelsPanel::OpenLinkBeforeStart(std::string_view text) {
     }
     auto code = Game::Level::EncodeLevelCode(level.value());
     s.openedCode = code.ok() ? code.value() : std::string();
-    s.openedTitle = level.value().title.empty() ? level.value().picture.figure : level.value().title;
+    s.openedTitle =
+        level.value().title.empty() ? level.value().picture.figure : level.value().title;
     s.message = "Opened " + s.openedTitle;
     Game::Level::RequestOwnLevel(level.value(), "MyLevelsPanel");
 }
@@ -581,6 +584,7 @@ void MyLevelsPanel::OnDelete(int row) {
 }
 
 void MyLevelsPanel::TurnPage(int by) {
+    Current().deleteAsked.clear();
     Current().page += by;
     Refresh();
 }

@@ -73,8 +73,8 @@ public:
 
     // What the page shows, kept while it is closed (a level played from it returns to it).
     struct State {
-        std::string field;       // the paste field's text
-        std::string message;     // the last outcome, in one line
+        std::string field;    // the paste field's text
+        std::string message;  // the last outcome, in one line
         bool messageIsError = false;
         std::string openedCode;  // the code opened last (as this game writes it), until kept
         std::string openedTitle;
