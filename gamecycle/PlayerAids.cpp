@@ -266,6 +266,12 @@ void PlayerAids::BeginStage(int index) {
                                                                      GuideSteps() | kGuidePinned);
         _teachPinned = true;
     }
+    // The first stage with a post says what a post does, once per player.
+    if (!data.posts.empty() && (GuideSteps() & kGuidePost) == 0) {
+        Talwick::TalwickData::TalPlayerDataManager::SetIntPlayerPref(kGuideKey,
+                                                                     GuideSteps() | kGuidePost);
+        _teachPost = true;
+    }
 }
 
 int PlayerAids::SocketOf(const RopeHandleTarget* target) const {
@@ -392,6 +398,11 @@ void PlayerAids::OnUpdate() {
         _guide == Guide::None) {
         _teachPinned = false;
         ShowAid(kGuidePinnedText);
+    }
+    if (_teachPost && StagePlayable() && _hintState == HintState::Hidden && !contact.down &&
+        _guide == Guide::None) {
+        _teachPost = false;
+        ShowAid(kGuidePostText);
     }
     ResolveTriedHint();
     WatchHintedMove();
