@@ -2,6 +2,7 @@
 // loader's do, so a designer can go straight to the place.
 #include "level/LevelChecker.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -112,21 +113,27 @@ LevelReport CheckLevel(const LevelData& level, const std::string& expectedName,
             }
         }
 
+        // A socket some rope of the stage could come to: within the longest reach of another.
+        PuzzleRope longest;
+        longest.reach = 0.0f;
+        for (const PuzzleRope& r : state.Ropes())
+            longest.reach = std::max(longest.reach, board.ReachOf(r));
         for (int s = 0; s < board.SocketCount(); ++s) {
             bool reachable = false;
             for (int o = 0; o < board.SocketCount() && !reachable; ++o) {
-                reachable = o != s && board.InReach(s, o);
+                reachable = o != s && board.InReach(s, o, longest);
             }
             if (!reachable) {
                 problem(at + "/sockets/" + std::to_string(s),
-                        "a socket within reach (" + std::to_string(rules.reach).substr(0, 3) +
+                        "a socket within reach (" + std::to_string(longest.reach).substr(0, 3) +
                             ") of another socket");
             }
         }
         for (std::size_t ri = 0; ri < stage.ropes.size(); ++ri) {
             const RopeData& r = stage.ropes[ri];
             const std::string rat = at + "/ropes/" + std::to_string(ri);
-            if (!board.InReach(r.ends[0], r.ends[1])) {
+            const PuzzleRope& pr = state.Ropes()[ri];
+            if (!board.InReach(r.ends[0], r.ends[1], pr)) {
                 char buf[64];
                 std::snprintf(buf, sizeof buf, "%.2f",
                               static_cast<double>(board.ReachDistance(r.ends[0], r.ends[1])));
@@ -137,7 +144,7 @@ LevelReport CheckLevel(const LevelData& level, const std::string& expectedName,
                 problem(rat + "/settings/tearing",
                         "true: without the tension check a puzzle rope never lets a handle move");
             }
-            if (r.settings.length < rules.reach) {
+            if (r.length <= 0.0f && r.settings.length < rules.reach) {
                 problem(rat + "/settings/length", "a length of at least the reach, " +
                                                       std::to_string(rules.reach).substr(0, 3));
             }

@@ -61,7 +61,10 @@ int ParWithoutReach(const PuzzleBoard& board, const PuzzleState& start,
                     const SolveOptions& options) {
     PuzzleRules unlimited = board.Rules();
     unlimited.reach = 1e4f;
-    SolveResult free = Solve(PuzzleBoard(board.Sockets(), unlimited), start, options);
+    // Ropes of their own lengths lose theirs too: no rope is held to a reach.
+    PuzzleState unbound = start;
+    for (PuzzleRope& r : unbound.MutableRopes()) r.reach = 0.0f;
+    SolveResult free = Solve(PuzzleBoard(board.Sockets(), unlimited), unbound, options);
     return free.solved ? static_cast<int>(free.moves.size()) : -1;
 }
 
