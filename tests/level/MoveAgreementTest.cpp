@@ -191,6 +191,9 @@ TEST(MoveAgreement, EveryFirstMoveOnABoardWithPostsDoesWhatTheRulesSay) {
     const Tally t = PlayFirstStage(level.value());
     EXPECT_GT(t.moves, 4);
     EXPECT_EQ(t.agreeing, t.moves) << t.disagreements;
+    // And on from there: random drags, the board checked against the rules after every drop.
+    for (unsigned seed = 1; seed <= (kSanitized ? 1u : 6u); ++seed)
+        EXPECT_EQ(PlayRandomDrags(level.value(), seed, 3), "") << "seed " << seed;
     engine::Log::SetEcho(true);
 }
 
