@@ -175,20 +175,21 @@ void BloomChain::PrefilterPass(Gpu& gpu, const Target& scene) {
 }
 
 void BloomChain::DownPass(Gpu& gpu) {
+    Program& down = gpu.programs.down;
     // One target, so one pass: a draw a level, each in its own place.
-    BindBloomPass(gpu.programs.down, first.color, first.width, first.height, atlas);
+    BindBloomPass(down, first.color, first.width, first.height, atlas);
     for (int i = 0; i < levels - 1; ++i) {
         const Level& l = level[static_cast<std::size_t>(i)];
         glViewport(l.x, l.y, l.width, l.height);
-        glUniform2f(gpu.programs.down["uOrigin"], static_cast<float>(l.x), static_cast<float>(l.y));
-        glUniform2f(gpu.programs.down["uSize"], static_cast<float>(l.width),
-                    static_cast<float>(l.height));
-        glUniform1i(gpu.programs.down["uTaps"], 2 << i);
+        glUniform2f(down["uOrigin"], static_cast<float>(l.x), static_cast<float>(l.y));
+        glUniform2f(down["uSize"], static_cast<float>(l.width), static_cast<float>(l.height));
+        glUniform1i(down["uTaps"], 2 << i);
         gpu.Fullscreen();
     }
 }
 
 void BloomChain::UpPass(Gpu& gpu) {
+    Program& up = gpu.programs.up;
     const int smaller = levels - 1;
     float origins[2 * (kMaxBloomLevels - 1)] = {}, sizes[2 * (kMaxBloomLevels - 1)] = {},
                                          weights[kMaxBloomLevels - 1] = {};
@@ -201,11 +202,11 @@ void BloomChain::UpPass(Gpu& gpu) {
         sizes[2 * i + 1] = static_cast<float>(l.height);
         weights[i] = i < smaller ? kBloomWeights[i] : 0.0f;
     }
-    BindBloomPass(gpu.programs.up, atlas.color, atlas.width, atlas.height, first);
+    BindBloomPass(up, atlas.color, atlas.width, atlas.height, first);
     ScissorRows(gpu.bloomRows, first.width, first.height);
-    glUniform2fv(gpu.programs.up["uLevelOrigin[0]"], kMaxBloomLevels - 1, origins);
-    glUniform2fv(gpu.programs.up["uLevelSize[0]"], kMaxBloomLevels - 1, sizes);
-    glUniform1fv(gpu.programs.up["uWeight[0]"], kMaxBloomLevels - 1, weights);
+    glUniform2fv(up["uLevelOrigin[0]"], kMaxBloomLevels - 1, origins);
+    glUniform2fv(up["uLevelSize[0]"], kMaxBloomLevels - 1, sizes);
+    glUniform1fv(up["uWeight[0]"], kMaxBloomLevels - 1, weights);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
     gpu.Fullscreen();

@@ -93,7 +93,7 @@ bool Programs::Deferred(shaders::ProgramId id) {
     // Most frames have no glow particles: their program waits for the first frame that draws
     // them rather than delay the first frame of all (and hold the driver's state of a program
     // nothing draws). Likewise the lit programs for a scene with lights besides its key light:
-    // no level has one. Bloom's wait too, but only for the first frames (see WarmBloom).
+    // no level has one. Bloom's wait too, but only for the first frames (see BloomChain::Warm).
     return id == ProgramId::Prefilter || id == ProgramId::Down || id == ProgramId::Up ||
            id == ProgramId::FinalBloom || id == ProgramId::FinalBloomNoFxaa ||
            id == ProgramId::Particle || id == ProgramId::SurfaceLights ||

@@ -176,19 +176,21 @@ void ScenePass::SkyUnderBarsPass(Gpu& gpu, const DrawList& list) {
 }
 
 void ScenePass::SetSkyUniforms(Gpu& gpu, const DrawList& list, float minAlpha) {
-    glUseProgram(gpu.programs.sky.id);
+    Program& sky = gpu.programs.sky;
+    glUseProgram(sky.id);
     const glm::mat4 inv = glm::inverse(list.camera.projection * list.camera.view);
-    glUniformMatrix4fv(gpu.programs.sky["uInvViewProj"], 1, GL_FALSE, glm::value_ptr(inv));
+    glUniformMatrix4fv(sky["uInvViewProj"], 1, GL_FALSE, glm::value_ptr(inv));
     const glm::vec3 top = Linear(list.sky.top), horizon = Linear(list.sky.horizon),
                     bottom = Linear(list.sky.bottom);
-    glUniform3fv(gpu.programs.sky["uTop"], 1, glm::value_ptr(top));
-    glUniform3fv(gpu.programs.sky["uHorizon"], 1, glm::value_ptr(horizon));
-    glUniform3fv(gpu.programs.sky["uBottom"], 1, glm::value_ptr(bottom));
-    glUniform1f(gpu.programs.sky["uGlowThreshold"], gpu.options.bloomThreshold);
-    glUniform1f(gpu.programs.sky["uMinAlpha"], minAlpha);
+    glUniform3fv(sky["uTop"], 1, glm::value_ptr(top));
+    glUniform3fv(sky["uHorizon"], 1, glm::value_ptr(horizon));
+    glUniform3fv(sky["uBottom"], 1, glm::value_ptr(bottom));
+    glUniform1f(sky["uGlowThreshold"], gpu.options.bloomThreshold);
+    glUniform1f(sky["uMinAlpha"], minAlpha);
 }
 
 void ScenePass::ParticlePass(Gpu& gpu, const DrawList& list) {
+    Program& particle = gpu.programs.particle;
     if (list.particles.empty() || !gpu.programs.Ready({shaders::ProgramId::Particle})) return;
     particleData.clear();
     const float corners[6][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}};
@@ -203,11 +205,9 @@ void ScenePass::ParticlePass(Gpu& gpu, const DrawList& list) {
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
-    glUseProgram(gpu.programs.particle.id);
-    glUniformMatrix4fv(gpu.programs.particle["uView"], 1, GL_FALSE,
-                       glm::value_ptr(list.camera.view));
-    glUniformMatrix4fv(gpu.programs.particle["uProj"], 1, GL_FALSE,
-                       glm::value_ptr(list.camera.projection));
+    glUseProgram(particle.id);
+    glUniformMatrix4fv(particle["uView"], 1, GL_FALSE, glm::value_ptr(list.camera.view));
+    glUniformMatrix4fv(particle["uProj"], 1, GL_FALSE, glm::value_ptr(list.camera.projection));
     glBindVertexArray(particleVao);
     glBindBuffer(GL_ARRAY_BUFFER, particleVbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleData.size() * sizeof(float)),

@@ -185,6 +185,7 @@ void ShadowMaps::FitCrossings(const DrawList& list, const Frustum& camera) {
 }
 
 void ShadowMaps::CrossingPass(Gpu& gpu) {
+    Program& depth = gpu.programs.depth;
     if (!crossOn) return;
     glBindFramebuffer(GL_FRAMEBUFFER, crossFbo);
     glViewport(0, 0, kCrossingMapSize, kCrossingMapSize);
@@ -193,9 +194,9 @@ void ShadowMaps::CrossingPass(Gpu& gpu) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDisable(GL_CULL_FACE);
-    glUseProgram(gpu.programs.depth.id);
-    glUniformMatrix4fv(gpu.programs.depth["uViewProj"], 1, GL_FALSE, glm::value_ptr(crossViewProj));
-    glUniform1f(gpu.programs.depth["uInset"], 0.0f);
+    glUseProgram(depth.id);
+    glUniformMatrix4fv(depth["uViewProj"], 1, GL_FALSE, glm::value_ptr(crossViewProj));
+    glUniform1f(depth["uInset"], 0.0f);
     glBindVertexArray(crossVao);
     glVertexAttrib4f(kModelAttrib + 0, 1, 0, 0, 0);
     glVertexAttrib4f(kModelAttrib + 1, 0, 1, 0, 0);
@@ -208,6 +209,7 @@ void ShadowMaps::CrossingPass(Gpu& gpu) {
 }
 
 void ShadowMaps::ShadowPass(Gpu& gpu, const DrawList& list, SceneGeometry& geometry) {
+    Program& depth = gpu.programs.depth;
     if (shadowLight < 0) return;
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
     glViewport(0, 0, gpu.options.shadowMapSize, gpu.options.shadowMapSize);
@@ -217,13 +219,11 @@ void ShadowMaps::ShadowPass(Gpu& gpu, const DrawList& list, SceneGeometry& geome
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.0f);
     glFrontFace(Mirrors(shadowViewProj) ? GL_CW : GL_CCW);
-    glUseProgram(gpu.programs.depth.id);
-    glUniformMatrix4fv(gpu.programs.depth["uViewProj"], 1, GL_FALSE,
-                       glm::value_ptr(shadowViewProj));
-    glUniform1f(gpu.programs.depth["uInset"], 0.0f);
+    glUseProgram(depth.id);
+    glUniformMatrix4fv(depth["uViewProj"], 1, GL_FALSE, glm::value_ptr(shadowViewProj));
+    glUniform1f(depth["uInset"], 0.0f);
     geometry.DrawBatches(gpu, shadowBatches, false, true, false);
-    geometry.DrawTubes(gpu, list, false, true, ropeCasterScale, crossOn,
-                       gpu.programs.depth["uInset"]);
+    geometry.DrawTubes(gpu, list, false, true, ropeCasterScale, crossOn, depth["uInset"]);
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 

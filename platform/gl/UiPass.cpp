@@ -291,6 +291,7 @@ Font::Atlas* UiPass::AtlasOf(const UiText& t, Font*& face) {
 }
 
 void UiPass::Draw(Gpu& gpu, const DrawList& list) {
+    Program& ui = gpu.programs.ui;
     if (list.ui.empty()) return;
     uiVertices.clear();
     uiBatches.clear();
@@ -314,10 +315,9 @@ void UiPass::Draw(Gpu& gpu, const DrawList& list) {
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(gpu.programs.ui.id);
-    glUniform2f(gpu.programs.ui["uScreen"], static_cast<float>(gpu.outWidth),
-                static_cast<float>(gpu.outHeight));
-    glUniform1i(gpu.programs.ui["uTexture"], 0);
+    glUseProgram(ui.id);
+    glUniform2f(ui["uScreen"], static_cast<float>(gpu.outWidth), static_cast<float>(gpu.outHeight));
+    glUniform1i(ui["uTexture"], 0);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(uiVao);
     glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
