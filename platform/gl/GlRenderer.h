@@ -43,9 +43,10 @@ struct RendererOptions {
     // whether a framebuffer is complete, waits for it to finish everything sent before. A
     // browser's main thread would wait there for its GPU process, over a hundred milliseconds
     // of a software GPU's compiles at start. So each program is asked about only once a fence
-    // behind it has passed (ProgramsReady says when the first frame's are in; a later effect
-    // is left out of the frames before its program is), and completeness is not asked: the
-    // formats the renderer draws into are ones WebGL 2 renders to.
+    // behind it has passed, every program is built before the first frame (ProgramsReady says
+    // when they are in; asked about later, a program would wait for the frames drawn meanwhile),
+    // and completeness is not asked: the formats the renderer draws into are ones WebGL 2
+    // renders to.
     bool compileInBackground = false;
 };
 
@@ -75,9 +76,9 @@ public:
     int TargetWidth() const;
     int TargetHeight() const;
 
-    // Whether the programs every frame draws with are linked (always, unless compiled in the
-    // background): false while they compile, a failure with the compiler's log when one cannot
-    // be built. Never waits. Draw only once it is true.
+    // Whether the programs are linked (always, unless compiled in the background): false while
+    // they compile, a failure with the compiler's log when one cannot be built. Never waits.
+    // Draw draws nothing until it is true.
     engine::Result<bool> ProgramsReady();
 
     void Draw(const engine::render::DrawList& list) override;
