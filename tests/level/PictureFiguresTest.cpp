@@ -1,0 +1,79 @@
+// The figure file: the figures the game draws come from assets/Figures.json, and a malformed file
+// is refused with the file, the place and what was expected.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "level/PictureFigures.h"
+
+namespace Game::Level {
+namespace {
+
+bool SameBits(glm::vec2 a, glm::vec2 b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+TEST(PictureFigures, TheFileHoldsTheFiguresOnceWrittenInCode) {
+    const std::vector<Figure>& file = Figures();
+    const std::vector<Figure>& code = CodedFigures();
+    ASSERT_EQ(file.size(), code.size());
+    for (std::size_t f = 0; f < code.size(); ++f) {
+        EXPECT_EQ(file[f].name, code[f].name);
+        ASSERT_EQ(file[f].strokes.size(), code[f].strokes.size()) << code[f].name;
+        for (std::size_t s = 0; s < code[f].strokes.size(); ++s) {
+            EXPECT_TRUE(SameBits(file[f].strokes[s].from, code[f].strokes[s].from) &&
+                        SameBits(file[f].strokes[s].to, code[f].strokes[s].to))
+                << code[f].name << " stroke " << s;
+        }
+    }
+}
+
+TEST(PictureFigures, AClosedLineEndsWhereItBegan) {
+    auto figures = ParseFigures("F.json", R"({"figures": [{"name": "Tri", "lines": [
+            {"points": [[0, 0], [1, 0], [0, 1]], "closed": true}, {"points": [[2, 2], [3, 3]]}]}]})");
+    ASSERT_TRUE(figures.ok()) << figures.error();
+    const std::vector<Stroke>& s = figures.value().at(0).strokes;
+    ASSERT_EQ(s.size(), 4u);
+    EXPECT_EQ(s[2].from, glm::vec2(0, 1));
+    EXPECT_EQ(s[2].to, glm::vec2(0, 0));
+    EXPECT_EQ(s[3].from, glm::vec2(2, 2));
+}
+
+TEST(PictureFigures, AMalformedFileSaysWhereAndWhatWasExpected) {
+    const struct {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {R"({"figures": [)", "F.json:1:"},  // the syntax error's line and column
+        {R"([])", "F.json: /: expected an object with \"figures\""},
+        {R"({"figures": []})", "F.json: /figures: expected an array of figures, at least one"},
+        {R"({"figures": [{"lines": [{"points": [[0, 0], [1, 1]]}]}]})",
+         "F.json: /figures/0/name: expected the figure's name"},
+        {R"({"figures": [{"name": "A", "lines": [{"points": [[0, 0], [1, 1]]}]},
+                         {"name": "A", "lines": [{"points": [[0, 0], [1, 1]]}]}]})",
+         "F.json: /figures/1/name: expected a name no other figure has, found \"A\" again"},
+        {R"({"figures": [{"name": "A", "lines": []}]})",
+         "F.json: /figures/0/lines: expected an array of lines, at least one"},
+        {R"({"figures": [{"name": "A", "lines": [{"points": [[0, 0]]}]}]})",
+         "F.json: /figures/0/lines/0/points: expected at least two points"},
+        {R"({"figures": [{"name": "A", "lines": [{"points": [[0, 0], [1, 1]], "closed": true}]}]})",
+         "F.json: /figures/0/lines/0/points: expected at least three points (a closed line)"},
+        {R"({"figures": [{"name": "A", "lines": [{"points": [[0, 0], [1, "x"]]}]}]})",
+         "F.json: /figures/0/lines/0/points/1: expected a point [x, y] of two numbers"},
+        {R"({"figures": [{"name": "A", "lines": [{"points": [[0, 0], [1, 1e9]]}]}]})",
+         "F.json: /figures/0/lines/0/points/1: expected a point [x, y] of two numbers from -10 to "
+         "10"},
+        {R"({"figures": [{"name": "A", "lines": [{"points": [[0, 0], [1, 1]], "close": true}]}]})",
+         "F.json: /figures/0/lines/0/close: expected no member \"close\""},
+        {R"({"figures": [{"name": "A", "lines": [{"points": [[0, 0], [1, 1]], "closed": 1}]}]})",
+         "F.json: /figures/0/lines/0/closed: expected true or false"},
+    };
+    for (const auto& c : cases) {
+        auto figures = ParseFigures("F.json", c.text);
+        ASSERT_FALSE(figures.ok()) << c.text;
+        EXPECT_EQ(figures.error().rfind(c.message, 0), 0u) << figures.error();
+    }
+}
+
+}  // namespace
+}  // namespace Game::Level
