@@ -34,8 +34,4 @@ std::vector<const Figure*> FiguresWithStrokes(int count);
 // ("Figures.json: /figures/3/lines/0/points/1: expected a point [x, y] ...").
 engine::Result<std::vector<Figure>> ParseFigures(const std::string& file, const std::string& text);
 
-// The figures as written in code before the figure file (to be removed once the file is shown to
-// hold the same).
-const std::vector<Figure>& CodedFigures();
-
 }  // namespace Game::Level

@@ -2,30 +2,31 @@
 // is refused with the file, the place and what was expected.
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <iterator>
+#include <utility>
 
 #include "level/PictureFigures.h"
 
 namespace Game::Level {
 namespace {
 
-bool SameBits(glm::vec2 a, glm::vec2 b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
-TEST(PictureFigures, TheFileHoldsTheFiguresOnceWrittenInCode) {
-    const std::vector<Figure>& file = Figures();
-    const std::vector<Figure>& code = CodedFigures();
-    ASSERT_EQ(file.size(), code.size());
-    for (std::size_t f = 0; f < code.size(); ++f) {
-        EXPECT_EQ(file[f].name, code[f].name);
-        ASSERT_EQ(file[f].strokes.size(), code[f].strokes.size()) << code[f].name;
-        for (std::size_t s = 0; s < code[f].strokes.size(); ++s) {
-            EXPECT_TRUE(SameBits(file[f].strokes[s].from, code[f].strokes[s].from) &&
-                        SameBits(file[f].strokes[s].to, code[f].strokes[s].to))
-                << code[f].name << " stroke " << s;
-        }
+// The game's figures by their strokes: a line lost or a figure dropped in an edit of the file shows
+// here before it shows on a wall.
+TEST(PictureFigures, TheFileHoldsTheGamesFigures) {
+    const std::pair<const char*, std::size_t> expected[] = {
+        {"Chevron", 2},   {"Tick", 2},    {"Triangle", 3}, {"Arrow", 3},     {"Lightning", 3},
+        {"Kite", 4},      {"Square", 4},  {"Flag", 4},     {"Bird", 4},      {"LetterM", 4},
+        {"Cup", 5},       {"LetterE", 5}, {"House", 5},    {"Mountains", 5}, {"Fish", 6},
+        {"Envelope", 6},  {"Hexagon", 6}, {"Boat", 7},     {"Heart", 8},     {"Rocket", 8},
+        {"Butterfly", 8}, {"Cottage", 9}, {"Star", 10},    {"Crown", 10},    {"Cat", 10},
+        {"Umbrella", 10}, {"Turtle", 10}};
+    const std::vector<Figure>& figures = Figures();
+    ASSERT_EQ(figures.size(), std::size(expected));
+    for (std::size_t f = 0; f < figures.size(); ++f) {
+        EXPECT_EQ(figures[f].name, expected[f].first);
+        EXPECT_EQ(figures[f].strokes.size(), expected[f].second) << figures[f].name;
     }
+    EXPECT_EQ(FiguresWithStrokes(10).size(), 5u);
 }
 
 TEST(PictureFigures, AClosedLineEndsWhereItBegan) {
@@ -48,7 +49,9 @@ TEST(PictureFigures, AMalformedFileSaysWhereAndWhatWasExpected) {
         {R"([])", "F.json: /: expected an object with \"figures\""},
         {R"({"figures": []})", "F.json: /figures: expected an array of figures, at least one"},
         {R"({"figures": [{"lines": [{"points": [[0, 0], [1, 1]]}]}]})",
-         "F.json: /figures/0/name: expected the figure's name"},
+         "F.json: /figures/0/name: expected a name (the field is required)"},
+        {R"({"figures": [{"name": 7, "lines": [{"points": [[0, 0], [1, 1]]}]}]})",
+         "F.json: /figures/0/name: expected a name, a string"},
         {R"({"figures": [{"name": "A", "lines": [{"points": [[0, 0], [1, 1]]}]},
                          {"name": "A", "lines": [{"points": [[0, 0], [1, 1]]}]}]})",
          "F.json: /figures/1/name: expected a name no other figure has, found \"A\" again"},
