@@ -22,7 +22,7 @@ std::filesystem::path ModulePath() {
     std::error_code ec;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec) return {};
-    const std::filesystem::path installed =
+    std::filesystem::path installed =
         (self.parent_path() / TW_DESKTOP_MODULE_FROM_BIN / TW_DESKTOP_MODULE).lexically_normal();
     if (std::filesystem::is_regular_file(installed, ec)) return installed;
     return self.parent_path() / TW_DESKTOP_MODULE;

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "data/ItemId.h"
 
@@ -31,7 +32,9 @@ public:
     }
 
     using Factory = std::function<std::shared_ptr<ItemSpecification>()>;
-    static void RegisterKind(const std::string& kind, Factory factory) { Kinds()[kind] = factory; }
+    static void RegisterKind(const std::string& kind, Factory factory) {
+        Kinds()[kind] = std::move(factory);
+    }
     static std::shared_ptr<ItemSpecification> Create(const std::string& kind) {
         auto it = Kinds().find(kind);
         return it == Kinds().end() ? nullptr : it->second();

@@ -23,10 +23,10 @@ std::filesystem::path AssetFolder::InstalledFor(const std::filesystem::path& exe
 }
 
 std::filesystem::path AssetFolder::FindFor(const std::filesystem::path& executable) {
-    const std::filesystem::path installed =
+    std::filesystem::path installed =
         executable.empty() ? std::filesystem::path() : InstalledFor(executable);
     if (!installed.empty() && HoldsContent(installed)) return installed;
-    const std::filesystem::path built = TW_ASSETS_DIR;
+    std::filesystem::path built = TW_ASSETS_DIR;
     if (HoldsContent(built) || installed.empty()) return built;
     return installed;
 }

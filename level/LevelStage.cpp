@@ -17,7 +17,7 @@ void LevelStage::LoadFields(const engine::Fields& fields) {
     fields.GetRefs("_ropeControllers", _ropeControllers);
 }
 
-void LevelStage::SetRopes(std::vector<RopeController*> ropes) {
+void LevelStage::SetRopes(const std::vector<RopeController*>& ropes) {
     _ropeControllers.clear();
     for (RopeController* r : ropes) _ropeControllers.emplace_back(r);
 }

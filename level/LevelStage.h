@@ -46,7 +46,7 @@ public:
     engine::Event<RopeController*> RopeCollected;
 
     // For tests and tools: the stage as the designer would set it.
-    void SetRopes(std::vector<RopeController*> ropes);
+    void SetRopes(const std::vector<RopeController*>& ropes);
     void SetStageCamera(engine::SceneObject* camera) { _stageCamera = camera; }
     // A post of this stage: its collider (which asks the solver for its rope report) and its
     // centre across the board, world (x, z). A rope whose segment comes within the clearance of

@@ -48,7 +48,8 @@ bool CountHolds(const Args& args, std::size_t count) {
     return args[0] == "==" ? count == wanted : count >= wanted;
 }
 
-ConditionDef CountCondition(std::string keyword, std::string what, std::size_t (*count)()) {
+ConditionDef CountCondition(const std::string& keyword, const std::string& what,
+                            std::size_t (*count)()) {
     return {keyword, keyword + " == N | >= N", CheckCount,
             [what, count](const Args& args) -> ConditionOutcome {
                 const std::size_t n = count();

@@ -30,6 +30,11 @@ std::unique_ptr<Font> LoadFace(const std::string& path, const std::string& famil
     return loaded.take();
 }
 
+// Field by field rather than by bytes: a clip of -0 and one of +0 are the same place.
+bool SameRect(const UiRect& a, const UiRect& b) {
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
+
 }  // namespace
 
 UiPass::~UiPass() {
@@ -167,11 +172,11 @@ void UiPass::AddBatch(GLuint texture, bool clip, const UiRect& clipRect, std::si
     if (count <= 0) return;
     if (!uiBatches.empty()) {
         UiBatch& b = uiBatches.back();
-        const bool sameClip =
-            b.clip == clip && (!clip || std::memcmp(&b.clipRect, &clipRect, sizeof(UiRect)) == 0);
+        const bool sameClip = b.clip == clip && (!clip || SameRect(b.clipRect, clipRect));
         // A plain shape samples nothing (texture 0): it joins whatever its neighbours bind.
         const bool sameTexture = b.texture == texture || texture == 0 || b.texture == 0;
-        if (sameTexture && sameClip && static_cast<std::size_t>(b.first + b.count) == firstVertex) {
+        if (sameTexture && sameClip &&
+            static_cast<std::size_t>(b.first) + static_cast<std::size_t>(b.count) == firstVertex) {
             b.count += count;
             if (b.texture == 0) b.texture = texture;
             return;
