@@ -9,6 +9,8 @@
 #include "app/HeadlessGame.h"
 #include "engine/core/Log.h"
 #include "platform/web/BrowserLoop.h"
+#include "platform/web/WebText.h"
+#include "ui/screens/MyLevelsPanel.h"
 #include "ui/ReducedMotion.h"
 
 // What the page says about its storage before the game starts: empty when saves persist.
@@ -42,6 +44,9 @@ int main() {
     Talwick::TalwickUi::ReducedMotion::SetSystemWish(tw_web_prefers_reduced_motion() != 0);
     // The game is never destroyed: the browser keeps calling into it after main returns.
     auto* game = new tanglewire::HeadlessGame(options);
+    // A `#level=CODE` address: a first run plays that level instead of the first one.
+    const std::string link = platform::web::LocationHash();
+    if (!link.empty()) Game::UISystem::Scripts::MyLevelsPanel::OpenLinkBeforeStart(link);
     if (char* problem = tw_web_storage_problem()) {
         if (*problem) {
             engine::Log::Warning(std::string("web: saves stay in memory for this visit (") +
@@ -56,6 +61,8 @@ int main() {
         return 1;
     }
     tw_web_started();
+    platform::web::InstallWebText(game->Runtime());
+    Game::UISystem::Scripts::MyLevelsPanel::OpenLinkAfterStart();
     platform::web::BrowserOptions browser;
     browser.renderer.fontFile = "/fonts/DejaVuSans.ttf";
     browser.renderer.boldFontFile = "/fonts/DejaVuSans-Bold.ttf";
