@@ -10,8 +10,8 @@
 #include "engine/core/Log.h"
 #include "platform/web/BrowserLoop.h"
 #include "platform/web/WebText.h"
-#include "ui/screens/MyLevelsPanel.h"
 #include "ui/ReducedMotion.h"
+#include "ui/screens/MyLevelsPanel.h"
 
 // What the page says about its storage before the game starts: empty when saves persist.
 EM_JS(char*, tw_web_storage_problem, (), {

@@ -94,7 +94,9 @@ void InstallWebText(engine::Runtime& runtime) {
     g_runtime = &runtime;
     auto& text = runtime.GetService<engine::input::TextInput>();
     text.requestClipboard = [] { tw_web_read_clipboard(); };
-    text.copyToClipboard = [](const std::string& copied) { tw_web_write_clipboard(copied.c_str()); };
+    text.copyToClipboard = [](const std::string& copied) {
+        tw_web_write_clipboard(copied.c_str());
+    };
     text.wantedChanged = [](bool wanted) { tw_web_want_text(wanted ? 1 : 0); };
     tw_web_want_text(text.Wanted() ? 1 : 0);
     tw_web_listen_for_text();
