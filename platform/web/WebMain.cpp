@@ -44,9 +44,6 @@ int main() {
     Talwick::TalwickUi::ReducedMotion::SetSystemWish(tw_web_prefers_reduced_motion() != 0);
     // The game is never destroyed: the browser keeps calling into it after main returns.
     auto* game = new tanglewire::HeadlessGame(options);
-    // A `#level=CODE` address: a first run plays that level instead of the first one.
-    const std::string link = platform::web::LocationHash();
-    if (!link.empty()) Game::UISystem::Scripts::MyLevelsPanel::OpenLinkBeforeStart(link);
     if (char* problem = tw_web_storage_problem()) {
         if (*problem) {
             engine::Log::Warning(std::string("web: saves stay in memory for this visit (") +
@@ -54,25 +51,35 @@ int main() {
         }
         std::free(problem);
     }
-    std::string error;
-    if (!game->Boot(error)) {
-        std::fprintf(stderr, "tanglewire: start-up failed: %s\n", error.c_str());
-        tw_web_fail(("The game could not start: " + error).c_str());
-        return 1;
-    }
-    tw_web_started();
-    platform::web::InstallWebText(game->Runtime());
-    Game::UISystem::Scripts::MyLevelsPanel::OpenLinkAfterStart();
     platform::web::BrowserOptions browser;
     browser.renderer.fontFile = "/fonts/DejaVuSans.ttf";
     browser.renderer.boldFontFile = "/fonts/DejaVuSans-Bold.ttf";
-    browser.stateJson = [game] { return game->StateDump().dump(); };
-    if (const engine::Status run = platform::web::RunInBrowser(game->Runtime(), std::move(browser));
-        !run) {
-        std::fprintf(stderr, "tanglewire: %s\n", run.error().c_str());
-        tw_web_fail(run.error().c_str());
-        return 1;
+    // The game's start in the steps the desktop runs in one go.
+    // A `#level=CODE` address, read once the saves and the assets are there and before the game
+    // starts: a first run plays that level instead of the first one.
+    const std::string link = platform::web::LocationHash();
+    for (tanglewire::BootStep& step : game->BootSteps()) {
+        if (step.name == "game" && !link.empty()) {
+            browser.boot.push_back({"level link", [link](std::string&) {
+                                        Game::UISystem::Scripts::MyLevelsPanel::OpenLinkBeforeStart(
+                                            link);
+                                        return true;
+                                    }});
+        }
+        browser.boot.push_back({step.name, std::move(step.run)});
     }
+    // Then the address's level link, and the page's keys and clipboard for the paste field.
+    browser.started = [game] {
+        tw_web_started();
+        platform::web::InstallWebText(game->Runtime());
+        Game::UISystem::Scripts::MyLevelsPanel::OpenLinkAfterStart();
+    };
+    browser.failed = [](const std::string& error) {
+        std::fprintf(stderr, "tanglewire: start-up failed: %s\n", error.c_str());
+        tw_web_fail(("The game could not start: " + error).c_str());
+    };
+    browser.stateJson = [game] { return game->StateDump().dump(); };
+    platform::web::RunInBrowser(game->Runtime(), std::move(browser));
     return 0;
 }
 
