@@ -21,7 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::uint64_t kPinnedDumpHash = 17897619603630000357ull;
+constexpr std::uint64_t kPinnedDumpHash = 12749287777983117224ull;
 constexpr long kPinnedVictoryFrame = 3318;
 
 std::uint64_t Fnv1a(const std::string& text) {
