@@ -26,6 +26,7 @@
 #include "level/LevelFile.h"
 #include "level/LevelGenerator.h"
 #include "level/PhysicalPlay.h"
+#include "level/PictureFigures.h"
 
 namespace tanglewire {
 namespace {
@@ -145,6 +146,7 @@ int Code(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     for (std::size_t i = 1; i < args.size(); ++i) {
         if (args[i] == "--assets" && i + 1 < args.size()) {
             assets = args[++i];
+            UseFiguresOf(assets);
         } else if (!args[i].empty() && args[i][0] == '-') {
             err << kUsage;
             return 2;
@@ -183,6 +185,7 @@ int Check(const std::vector<std::string>& args, std::ostream& out, std::ostream&
     for (std::size_t i = 1; i < args.size(); ++i) {
         if (args[i] == "--assets" && i + 1 < args.size()) {
             assets = args[++i];
+            UseFiguresOf(assets);
         } else if (args[i] == "--details") {
             details = true;
         } else if (args[i] == "--physics") {
@@ -373,6 +376,7 @@ int Gallery(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     for (std::size_t i = 1; i < args.size(); ++i) {
         if (args[i] == "--assets" && i + 1 < args.size()) {
             assets = args[++i];
+            UseFiguresOf(assets);
         } else if (args[i] == "--out" && i + 1 < args.size()) {
             dir = args[++i];
         } else if (args[i] == "--link" && i + 1 < args.size()) {
@@ -597,6 +601,7 @@ int Generate(const std::vector<std::string>& args, std::ostream& out, std::ostre
             outFile = args[++i];
         } else if (a == "--assets" && hasValue) {
             assets = args[++i];
+            UseFiguresOf(assets);
         } else if (a == "--campaign") {
             campaign = true;
         } else {
@@ -719,6 +724,9 @@ int RunLevelsCommand(const std::vector<std::string>& args, std::ostream& out, st
         out << kUsage;
         return 0;
     }
+    // Levels are read from the given --assets or the program's own assets folder, and so is the
+    // figure library: an installed program has no built assets folder to fall back on.
+    UseFiguresOf(Talwick::AssetFolder::Find());
     if (args[0] == "check") return Check(args, out, err);
     if (args[0] == "generate") return Generate(args, out, err);
     if (args[0] == "code") return Code(args, out, err);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <stdexcept>
 
@@ -124,16 +125,21 @@ std::vector<Figure> ReadFigures(const nlohmann::json& root, const std::string& f
     return out;
 }
 
+std::filesystem::path& ToolAssets() {
+    static std::filesystem::path folder;
+    return folder;
+}
+
 std::filesystem::path FigureFile() {
     if (engine::Runtime::HasCurrent()) {
         if (auto* resources = engine::Runtime::Current().FindService<engine::Resources>())
             return resources->FileOf("Figures");
     }
-    return std::filesystem::path(TW_ASSETS_DIR) / "Figures.json";
+    const std::filesystem::path& tool = ToolAssets();
+    return (tool.empty() ? std::filesystem::path(TW_ASSETS_DIR) : tool) / "Figures.json";
 }
 
-std::vector<Figure> LoadFigures() {
-    const std::filesystem::path file = FigureFile();
+std::vector<Figure> LoadFigures(const std::filesystem::path& file) {
     engine::Result<std::string> text = engine::ReadDesignerFile(file);
     if (!text) {
         engine::Log::Error("figures: " + text.error() + "; pictures have no figure to draw");
@@ -160,9 +166,18 @@ engine::Result<std::vector<Figure>> ParseFigures(const std::string& file, const 
     }
 }
 
+void UseFiguresOf(const std::filesystem::path& assetsFolder) {
+    ToolAssets() = assetsFolder;
+}
+
 const std::vector<Figure>& Figures() {
-    static const std::vector<Figure> figures = LoadFigures();
-    return figures;
+    // Read once per file: a tool pointed at another assets folder reads that folder's figures,
+    // and a file's problem is said once.
+    static std::map<std::filesystem::path, std::vector<Figure>> read;
+    const std::filesystem::path file = FigureFile();
+    auto it = read.find(file);
+    if (it == read.end()) it = read.emplace(file, LoadFigures(file)).first;
+    return it->second;
 }
 
 std::vector<const Figure*> FiguresWithStrokes(int count) {

@@ -4,6 +4,7 @@
 // how a figure is drawn so that its cables hang taut).
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -24,11 +25,16 @@ struct Figure {
 };
 
 // Every figure of the figure file, scaled to fit a wall area of about 5.6 x 6.4 units around the
-// origin; read once, on first use (from the running game's assets folder, else the built one).
+// origin; read once, on first use (from the running game's assets folder, else the one given to
+// UseFiguresOf, else the built one).
 // A missing or malformed file is said once in the log and leaves no figures: pictures then have
 // none to draw.
 const std::vector<Figure>& Figures();
 std::vector<const Figure*> FiguresWithStrokes(int count);
+
+// The assets folder whose Figures.json is read when no game is running: the level tool's --assets,
+// so that an installed build, whose built assets folder is gone, still has figures.
+void UseFiguresOf(const std::filesystem::path& assetsFolder);
 
 // The figures of a figure file's text; a failure names the file, the place and what was expected
 // ("Figures.json: /figures/3/lines/0/points/1: expected a point [x, y] ...").
