@@ -1,6 +1,6 @@
 // The main menu: the level map, the play button that starts the selected level, the day's puzzle,
-// endless levels once the campaign is done, the settings button, the shop's button and the coin
-// counter. Every opening refreshes the map and selects the furthest level the player may play.
+// endless levels once the campaign is done, the settings button, the shop's and the level
+// editor's buttons and the coin counter. Every opening refreshes the map and selects the furthest level the player may play.
 #pragma once
 
 #include <optional>
@@ -18,6 +18,7 @@ public:
     LevelsMenuElement* _levelsMenuElement = nullptr;
     engine::ui::Button* _settingsButton = nullptr;
     engine::ui::Button* _shopButton = nullptr;
+    engine::ui::Button* _editorButton = nullptr;  // the level editor
     Talwick::TalwickUi::ButtonAddOn* _playButtonAddOn = nullptr;
     // Shown once the campaign is done: plays the next endless level.
     Talwick::TalwickUi::ButtonAddOn* _endlessButtonAddOn = nullptr;
@@ -42,6 +43,7 @@ private:
     void OnDailyButtonClicked();
     void OnSettingsButtonClicked();
     void OnShopButtonClicked();
+    void OnEditorButtonClicked();
     void OnALevelSelected(int selectedLevelId);
 };
 
