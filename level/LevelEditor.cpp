@@ -33,10 +33,10 @@ std::vector<glm::vec2> Snapped(const std::vector<glm::vec2>& sockets, float step
 
 const std::vector<std::string>& EditorFigures() {
     static const std::vector<std::string> figures = {
-        "Chevron", "Tick",     "Arrow",     "Lightning", "Triangle", "Kite",     "House",
-        "Square",  "Bird",     "Flag",      "LetterM",   "Cup",      "Mountains", "LetterE",
-        "Fish",    "Envelope", "Boat",      "Heart",     "Rocket",   "Star",     "Crown",
-        "Butterfly", "Cottage", "Cat",      "Umbrella",  "Turtle"};
+        "Chevron",   "Tick",     "Arrow", "Lightning", "Triangle", "Kite",      "House",
+        "Square",    "Bird",     "Flag",  "LetterM",   "Cup",      "Mountains", "LetterE",
+        "Fish",      "Envelope", "Boat",  "Heart",     "Rocket",   "Star",      "Crown",
+        "Butterfly", "Cottage",  "Cat",   "Umbrella",  "Turtle"};
     return figures;
 }
 
@@ -58,6 +58,29 @@ std::vector<glm::vec2> EditorSockets(BoardShape shape, int count) {
 LevelEditor::LevelEditor() {
     _stages.emplace_back();
     Relay(_stages.back(), BoardShape::Grid, kEditorDefaultSockets);
+}
+
+LevelEditor LevelEditor::FromLevel(const LevelData& level) {
+    LevelEditor editor;
+    editor._stages.clear();
+    for (const StageData& stage : level.stages) {
+        if (editor.StageCount() >= kEditorMaxStages) break;
+        EditedStage edited;
+        edited.sockets = stage.sockets;
+        std::vector<RopeData> ropes = stage.ropes;
+        std::stable_sort(ropes.begin(), ropes.end(),
+                         [](const RopeData& a, const RopeData& b) { return a.layer < b.layer; });
+        for (const RopeData& rope : ropes) {
+            if (static_cast<int>(edited.ropes.size()) >= kEditorMaxRopes) break;
+            const int tint = static_cast<int>(edited.ropes.size());
+            edited.ropes.push_back(EditedRope{{rope.ends[0], rope.ends[1]}, rope.pinned, tint});
+        }
+        editor._stages.push_back(edited);
+    }
+    if (editor._stages.empty()) return LevelEditor();
+    editor._figure = level.picture.figure;
+    editor._title = level.title == level.picture.figure ? std::string() : level.title;
+    return editor;
 }
 
 bool LevelEditor::AddStage() {
@@ -130,8 +153,16 @@ std::string LevelEditor::AddRope(int from, int to) {
     if (static_cast<int>(Current().ropes.size()) >= kEditorMaxRopes)
         return "A stage holds at most " + std::to_string(kEditorMaxRopes) + " ropes";
     if (!InReach(from, to)) return "Too far apart for a rope";
+    // The first colour no rope of the stage wears.
+    const auto& ropes = Current().ropes;
+    auto worn = [&](int tint) {
+        return std::any_of(ropes.begin(), ropes.end(),
+                           [tint](const EditedRope& r) { return r.tint == tint; });
+    };
+    int tint = 0;
+    while (worn(tint)) ++tint;
     // A new rope lies on top: it is laid over the ones already there.
-    Mutable().ropes.push_back(EditedRope{{from, to}, -1});
+    Mutable().ropes.push_back(EditedRope{{from, to}, -1, tint});
     Changed();
     return "";
 }
@@ -213,27 +244,44 @@ LevelData LevelEditor::Puzzle() const {
     return level;
 }
 
-engine::Result<LevelData> LevelFromEdit(const LevelEditor& editor) {
+namespace {
+
+// "Chevron draws at most 4 cables: 5 ropes here", or "" when the figure can draw the level.
+std::string FigureProblem(const std::string& figure, int ropes) {
+    const int most = MostCables(figure);
+    if (most >= ropes) return {};
+    return figure + " draws at most " + std::to_string(most) + " cables: " + std::to_string(ropes) +
+           " ropes here";
+}
+
+engine::Result<LevelData> Opened(const LevelData& puzzle) {
     using R = engine::Result<LevelData>;
-    for (int s = 0; s < editor.StageCount(); ++s) {
-        if (editor.Stage(s).ropes.empty()) {
-            return R::Fail(editor.StageCount() > 1
-                               ? "Stage " + std::to_string(s + 1) + " has no ropes yet"
-                               : std::string("Drag from socket to socket to lay a rope"));
-        }
-    }
-    const LevelData puzzle = editor.Puzzle();
-    const int ropes = puzzle.RopeCount();
-    const int most = MostCables(editor.Figure());
-    if (most < ropes) {
-        return R::Fail("The " + editor.Figure() + " draws at most " + std::to_string(most) +
-                       " cables: choose a figure for " + std::to_string(ropes) + " ropes");
-    }
     auto code = EncodeLevelCode(puzzle);
     if (!code) return R::Fail(code.error());
     auto level = DecodeLevelCode(code.value());
     if (!level) return R::Fail(level.error());
     return level;
+}
+
+std::string EmptyStage(const LevelEditor& editor) {
+    for (int s = 0; s < editor.StageCount(); ++s) {
+        if (!editor.Stage(s).ropes.empty()) continue;
+        return editor.StageCount() > 1 ? "Stage " + std::to_string(s + 1) + " has no ropes yet"
+                                       : std::string("Drag from socket to socket to lay a rope");
+    }
+    return {};
+}
+
+}  // namespace
+
+engine::Result<LevelData> LevelFromEdit(const LevelEditor& editor) {
+    using R = engine::Result<LevelData>;
+    if (const std::string empty = EmptyStage(editor); !empty.empty()) return R::Fail(empty);
+    const LevelData puzzle = editor.Puzzle();
+    if (const std::string figure = FigureProblem(editor.Figure(), puzzle.RopeCount());
+        !figure.empty())
+        return R::Fail(figure);
+    return Opened(puzzle);
 }
 
 std::string EditorProblemText(const std::string& problem, int* stageOut) {
@@ -250,7 +298,7 @@ std::string EditorProblemText(const std::string& problem, int* stageOut) {
     const std::string rule = colon == std::string::npos ? problem : problem.substr(colon + 2);
     const std::string ropeName = "Rope " + std::to_string(rope + 1);
     if (rope >= 0 && rule.find("touches another at the start") != std::string::npos)
-        return ropeName + " touches no other rope: it would be freed before a move";
+        return ropeName + " crosses no rope: it would be freed at once";
     if (rule.find("can be solved") != std::string::npos) return "No way to untangle it";
     if (rope >= 0) return ropeName + ": " + rule;
     if (problem.find("/picture") != std::string::npos)
@@ -260,9 +308,25 @@ std::string EditorProblemText(const std::string& problem, int* stageOut) {
 
 EditVerdict CheckEdit(const LevelEditor& editor, const CheckOptions& options) {
     EditVerdict verdict;
-    auto level = LevelFromEdit(editor);
+    if (const std::string empty = EmptyStage(editor); !empty.empty()) {
+        verdict.problem = empty;
+        return verdict;
+    }
+    // A figure too small for the ropes is said last: the stages are judged with a figure that
+    // fits, so that laying ropes gets the puzzle's verdict before the picture's.
+    LevelData puzzle = editor.Puzzle();
+    const std::string figure = FigureProblem(editor.Figure(), puzzle.RopeCount());
+    if (!figure.empty()) {
+        for (const std::string& f : EditorFigures()) {
+            if (FigureProblem(f, puzzle.RopeCount()).empty()) {
+                puzzle.picture.figure = f;
+                break;
+            }
+        }
+    }
+    auto level = Opened(puzzle);
     if (!level) {
-        verdict.problem = level.error();
+        verdict.problem = figure.empty() ? level.error() : figure;
         return verdict;
     }
     const LevelReport report = CheckLevel(level.value(), "", options);
@@ -274,12 +338,18 @@ EditVerdict CheckEdit(const LevelEditor& editor, const CheckOptions& options) {
         const std::string* first = &report.problems.front();
         const std::string here = "/stages/" + std::to_string(editor.CurrentIndex());
         for (const std::string& p : report.problems) {
-            if (p.find(here + "/") != std::string::npos || p.find(here + ":") != std::string::npos) {
+            if (p.find(here + "/") != std::string::npos ||
+                p.find(here + ":") != std::string::npos) {
                 first = &p;
                 break;
             }
         }
         verdict.problem = EditorProblemText(*first, &verdict.problemStage);
+        verdict.unsolvable = true;
+        return verdict;
+    }
+    if (!figure.empty()) {
+        verdict.problem = figure;
         return verdict;
     }
     verdict.playable = true;

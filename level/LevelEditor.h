@@ -30,6 +30,7 @@ inline constexpr int kEditorDefaultSockets = 8;
 struct EditedRope {
     int ends[2] = {0, 0};
     int pinned = -1;  // the pinned end (0 or 1), -1: none
+    int tint = 0;     // which of the editor's colours it is drawn in, the same while it lives
 };
 
 struct EditedStage {
@@ -52,6 +53,9 @@ const std::vector<std::string>& EditorFigures();
 class LevelEditor {
 public:
     LevelEditor();
+    // A level to edit further, its stages' sockets as they are (up to the editor's limits: the
+    // first three stages, ten ropes a stage); ropes stacked by their layers.
+    static LevelEditor FromLevel(const LevelData& level);
 
     int StageCount() const { return static_cast<int>(_stages.size()); }
     int CurrentIndex() const { return _current; }
@@ -109,14 +113,17 @@ private:
 // socket apart (a byte a socket in the code).
 std::vector<glm::vec2> EditorSockets(BoardShape shape, int count);
 
-// The edited level as the game plays it: its share code, opened. Fails with the code's reason
-// when the level has none (a figure that cannot draw that many cables, an empty stage, ...).
+// The edited level as the game plays it: its share code, opened. Fails with the reason when the
+// level has none (an empty stage, a figure that cannot draw that many cables, ...).
 engine::Result<LevelData> LevelFromEdit(const LevelEditor& editor);
 
 // What the editor's bar says about the level: whether it can be played (and why not), its par
 // and difficulty. `problem` is empty when the level can be saved.
 struct EditVerdict {
     bool playable = false;
+    // The checker refused the stages as they are laid (else the level is not whole yet: an empty
+    // stage, a figure too small for its ropes).
+    bool unsolvable = false;
     std::string problem;
     int par = 0;
     double difficulty = 0.0;

@@ -115,17 +115,17 @@ const bool kEditTap = RegisterCommand(
          return {};
      }});
 
-const bool kEditBoard = RegisterCondition(
-    {"edit_board", "edit_board == \"A-B C-D ...\"",
-     [](const Args& args) {
-         return args.size() == 2 && args[0] == "=="
-                    ? std::string()
-                    : std::string("expected edit_board == \"A-B C-D ...\"");
-     },
-     [](const Args& args) -> ConditionOutcome {
-         const std::string board = Board();
-         return {board == args[1], "\"" + board + "\""};
-     }});
+const bool kEditBoard =
+    RegisterCondition({"edit_board", "edit_board == \"A-B C-D ...\"",
+                       [](const Args& args) {
+                           return args.size() == 2 && args[0] == "=="
+                                      ? std::string()
+                                      : std::string("expected edit_board == \"A-B C-D ...\"");
+                       },
+                       [](const Args& args) -> ConditionOutcome {
+                           const std::string board = Board();
+                           return {board == args[1], "\"" + board + "\""};
+                       }});
 
 std::string VerdictWord() {
     const EditorPanel* panel = EditorPanel::Shown();
@@ -138,8 +138,7 @@ const bool kEditVerdict = RegisterCondition(
     {"edit_verdict", "edit_verdict == solvable|unsolvable|checking",
      [](const Args& args) {
          return args.size() == 2 && args[0] == "==" &&
-                        (args[1] == "solvable" || args[1] == "unsolvable" ||
-                         args[1] == "checking")
+                        (args[1] == "solvable" || args[1] == "unsolvable" || args[1] == "checking")
                     ? std::string()
                     : std::string("expected edit_verdict == solvable|unsolvable|checking");
      },

@@ -43,10 +43,8 @@ TEST(LevelEditor, RefusesRopesTheFormatWouldRefuse) {
         int from, to;
         const char* why;
     } cases[] = {
-        {2, 2, "A rope needs two sockets"},
-        {0, 5, "That socket is taken"},
-        {5, 4, "That socket is taken"},
-        {2, far, "Too far apart for a rope"},
+        {2, 2, "A rope needs two sockets"},   {0, 5, "That socket is taken"},
+        {5, 4, "That socket is taken"},       {2, far, "Too far apart for a rope"},
         {2, 99, "Drop the rope on a socket"},
     };
     for (const auto& c : cases) EXPECT_EQ(editor.AddRope(c.from, c.to), c.why) << c.from << c.to;
@@ -83,19 +81,27 @@ TEST(LevelEditor, SaysWhyALevelCannotBePlayed) {
     ASSERT_EQ(lone.AddRope(2, 5), "");
     const EditVerdict free = CheckEdit(lone);
     EXPECT_FALSE(free.playable);
-    EXPECT_EQ(free.problem, "Rope 1 touches no other rope: it would be freed before a move");
+    EXPECT_EQ(free.problem, "Rope 1 crosses no rope: it would be freed at once");
     EXPECT_EQ(free.problemStage, 0);
+    EXPECT_TRUE(free.unsolvable);
 
     LevelEditor twoStages = Crossed();
     ASSERT_TRUE(twoStages.AddStage());
     EXPECT_EQ(CheckEdit(twoStages).problem, "Stage 2 has no ropes yet");
 
-    LevelEditor many;
-    many.SetSocketCount(kEditorMaxSockets);
-    for (int s = 0; s + 1 < kEditorMaxSockets; s += 2) (void)many.AddRope(s, s + 1);
-    ASSERT_GT(static_cast<int>(many.Current().ropes.size()), MostCables("Chevron"));
-    EXPECT_EQ(CheckEdit(many).problem.rfind("The Chevron draws at most ", 0), 0u)
-        << CheckEdit(many).problem;
+    // Three stages of a crossing each: six ropes, more than the Chevron's cables.
+    LevelEditor many = Crossed();
+    for (int s = 1; s < kEditorMaxStages; ++s) {
+        ASSERT_TRUE(many.AddStage());
+        ASSERT_EQ(many.AddRope(0, 4), "");
+        ASSERT_EQ(many.AddRope(1, 3), "");
+    }
+    ASSERT_GT(6, MostCables("Chevron"));
+    // The stages are judged first (with a figure that fits); the figure's problem comes after.
+    const EditVerdict tooSmall = CheckEdit(many);
+    EXPECT_FALSE(tooSmall.unsolvable);
+    EXPECT_EQ(tooSmall.problem.find("Chevron draws at most "), 0u) << tooSmall.problem;
+    EXPECT_FALSE(LevelFromEdit(many)) << "a level is never built with another figure";
 }
 
 TEST(LevelEditor, ABoardChangeKeepsOnlyRopesThatStillFit) {

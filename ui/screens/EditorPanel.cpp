@@ -11,6 +11,7 @@
 #include "engine/input/BackKey.h"
 #include "engine/input/InputTracker.h"
 #include "engine/ui/EventSystem.h"
+#include "framework/CustomSceneManager.h"
 #include "ui/TalUIManager.h"
 #include "ui/UiLinks.h"
 #include "ui/screens/GameUiLayout.h"
@@ -43,11 +44,11 @@ constexpr glm::vec4 kUnsolvable{1.0f, 0.62f, 0.45f, 1.0f};
 constexpr float kDisabledAlpha = 0.35f;
 
 // The ropes' colours on the editor's board, one per rope of a stage, far apart in hue.
-constexpr glm::vec4 kRopeColors[] = {
-    {0.90f, 0.30f, 0.25f, 1.0f}, {0.25f, 0.55f, 0.95f, 1.0f}, {0.98f, 0.78f, 0.20f, 1.0f},
-    {0.30f, 0.78f, 0.40f, 1.0f}, {0.70f, 0.40f, 0.90f, 1.0f}, {0.98f, 0.55f, 0.15f, 1.0f},
-    {0.20f, 0.80f, 0.80f, 1.0f}, {0.95f, 0.45f, 0.70f, 1.0f}, {0.60f, 0.45f, 0.30f, 1.0f},
-    {0.85f, 0.85f, 0.90f, 1.0f}};
+constexpr glm::vec4 kRopeColors[] = {{0.90f, 0.30f, 0.25f, 1.0f}, {0.25f, 0.55f, 0.95f, 1.0f},
+                                     {0.98f, 0.78f, 0.20f, 1.0f}, {0.30f, 0.78f, 0.40f, 1.0f},
+                                     {0.70f, 0.40f, 0.90f, 1.0f}, {0.98f, 0.55f, 0.15f, 1.0f},
+                                     {0.20f, 0.80f, 0.80f, 1.0f}, {0.95f, 0.45f, 0.70f, 1.0f},
+                                     {0.60f, 0.45f, 0.30f, 1.0f}, {0.85f, 0.85f, 0.90f, 1.0f}};
 
 // Board area: below the bar and the verdict, above the controls.
 constexpr float kTopHeight = 200.0f;
@@ -109,7 +110,8 @@ void SetFace(Talwick::TalwickUi::ButtonAddOn* button, glm::vec4 color) {
     if (!button) return;
     SceneObject* face = button->Owner().Find("Face");
     if (!face) return;
-    if (auto* img = face->GetComponent<Image>()) img->color = glm::vec4(glm::vec3(color), img->color.a);
+    if (auto* img = face->GetComponent<Image>())
+        img->color = glm::vec4(glm::vec3(color), img->color.a);
     if (auto* img = button->Owner().GetComponent<Image>())
         img->color = glm::vec4(glm::vec3(color) * 0.6f, img->color.a);
 }
@@ -179,8 +181,9 @@ void BuildBoard(SceneObject& root, EditorPanel& panel) {
         view.core = &AddImage(core, Shape::RoundedRect, kRopeColors[r], 15.0f);
         for (int e = 0; e < 2; ++e) {
             const glm::vec2 anchor{e == 0 ? 0.0f : 1.0f, 0.5f};
-            SceneObject& pin = Placed(rope, "Pin" + std::to_string(e), anchor, {0.0f, 0.0f},
-                                      {EditorPanel::kPlugSize + 30.0f, EditorPanel::kPlugSize + 30.0f});
+            SceneObject& pin =
+                Placed(rope, "Pin" + std::to_string(e), anchor, {0.0f, 0.0f},
+                       {EditorPanel::kPlugSize + 30.0f, EditorPanel::kPlugSize + 30.0f});
             pin.GetComponent<engine::ui::RectTransform>()->SetPivot({0.5f, 0.5f});
             AddImage(pin, Shape::Circle, kPin);
             view.pins[static_cast<std::size_t>(e)] = &pin;
@@ -208,8 +211,7 @@ void BuildControls(SceneObject& root, EditorPanel& panel) {
 
     panel._figurePrev = &Pill(root, "FigurePrev", {-420.0f, rowY(0)}, small, kBlue, "<");
     panel._figureNext = &Pill(root, "FigureNext", {420.0f, rowY(0)}, small, kBlue, ">");
-    SceneObject& figure =
-        Placed(root, "Figure", {0.5f, 0.0f}, {0.0f, rowY(0)}, {640.0f, 150.0f});
+    SceneObject& figure = Placed(root, "Figure", {0.5f, 0.0f}, {0.0f, rowY(0)}, {640.0f, 150.0f});
     figure.GetComponent<engine::ui::RectTransform>()->SetPivot({0.5f, 0.0f});
     panel._figureText = &AddText(figure, 56.0f, kWhite, true);
 
@@ -217,8 +219,7 @@ void BuildControls(SceneObject& root, EditorPanel& panel) {
     for (int s = 0; s < Level::kEditorMaxStages; ++s) {
         panel._stageButtons[static_cast<std::size_t>(s)] =
             &Pill(root, std::string("Stage") + stageNames[s],
-                  {-420.0f + 170.0f * static_cast<float>(s), rowY(1)}, small, kBlue,
-                  stageNames[s]);
+                  {-420.0f + 170.0f * static_cast<float>(s), rowY(1)}, small, kBlue, stageNames[s]);
     }
     panel._addStage = &Pill(root, "AddStage", {160.0f, rowY(1)}, {230.0f, 150.0f}, kGreen, "+");
     panel._removeStage =
@@ -230,8 +231,7 @@ void BuildControls(SceneObject& root, EditorPanel& panel) {
     panel._shapeText = &AddText(shape, 52.0f, kWhite, true);
     panel._shapeNext = &Pill(root, "ShapeNext", {0.0f, rowY(2)}, small, kBlue, ">");
     panel._fewerSockets = &Pill(root, "FewerSockets", {170.0f, rowY(2)}, small, kBlue, "-");
-    SceneObject& count =
-        Placed(root, "Sockets", {0.5f, 0.0f}, {295.0f, rowY(2)}, {100.0f, 150.0f});
+    SceneObject& count = Placed(root, "Sockets", {0.5f, 0.0f}, {295.0f, rowY(2)}, {100.0f, 150.0f});
     count.GetComponent<engine::ui::RectTransform>()->SetPivot({0.5f, 0.0f});
     panel._socketsText = &AddText(count, 56.0f, kWhite, true);
     panel._moreSockets = &Pill(root, "MoreSockets", {420.0f, rowY(2)}, small, kBlue, "+");
@@ -243,8 +243,8 @@ void BuildControls(SceneObject& root, EditorPanel& panel) {
             &Pill(root, toolNames[t], {-340.0f + 340.0f * static_cast<float>(t), rowY(3)},
                   {310.0f, 150.0f}, kBlue, tools[t]);
     }
-    SceneObject& notice = Placed(root, "Notice", {0.5f, 0.0f}, {0.0f, rowY(4) - 10.0f},
-                                 {1000.0f, 60.0f});
+    SceneObject& notice =
+        Placed(root, "Notice", {0.5f, 0.0f}, {0.0f, rowY(4) - 10.0f}, {1000.0f, 60.0f});
     notice.GetComponent<engine::ui::RectTransform>()->SetPivot({0.5f, 0.0f});
     panel._noticeText = &AddText(notice, 44.0f, kUnsolvable, true);
 }
@@ -265,15 +265,15 @@ void EditorPanel::Build(SceneObject& panels) {
     tr->SetPivot({0.5f, 1.0f});
     tr->SetSizeDelta({0.0f, kTopHeight});
     AddImage(top, Shape::Rect, kStrip);
-    panel->_backButton =
-        &GameUiLayout::RoundButton(top, "BackButton", {0.0f, 0.5f}, {40.0f, -75.0f}, 150.0f,
-                                   kBlue, "back");
-    SceneObject& title = Placed(top, "Title", {0.5f, 0.5f}, {0.0f, 0.0f}, {520.0f, 100.0f});
-    AddText(title, 64.0f, kWhite, true).text = "Make a level";
-    panel->_tryButton = &GameUiLayout::RoundButton(top, "TryButton", {1.0f, 0.5f},
-                                                   {-210.0f, -75.0f}, 150.0f, kGreen, "play");
-    panel->_saveButton = &GameUiLayout::RoundButton(top, "SaveButton", {1.0f, 0.5f},
-                                                    {-40.0f, -75.0f}, 150.0f, kOrange, "check");
+    panel->_backButton = &GameUiLayout::RoundButton(top, "BackButton", {0.0f, 0.5f}, {40.0f, 0.0f},
+                                                    150.0f, kBlue, "back");
+    // Left of the middle: Try it and Save stand at the right.
+    SceneObject& title = Placed(top, "Title", {0.5f, 0.5f}, {-80.0f, 0.0f}, {440.0f, 100.0f});
+    AddText(title, 56.0f, kWhite, true).text = "Make a level";
+    panel->_tryButton = &GameUiLayout::RoundButton(top, "TryButton", {1.0f, 0.5f}, {-200.0f, 0.0f},
+                                                   150.0f, kGreen, "play");
+    panel->_saveButton = &GameUiLayout::RoundButton(top, "SaveButton", {1.0f, 0.5f}, {-30.0f, 0.0f},
+                                                    150.0f, kOrange, "check");
 
     SceneObject& verdict = Node(root, "Verdict");
     auto* vr = verdict.GetComponent<engine::ui::RectTransform>();
@@ -285,7 +285,7 @@ void EditorPanel::Build(SceneObject& panels) {
     panel->_verdictText = &AddText(line, 60.0f, kWhite, true);
     SceneObject& detail =
         Placed(verdict, "Detail", {0.5f, 1.0f}, {0.0f, -105.0f}, {1040.0f, 70.0f});
-    panel->_detailText = &AddText(detail, 42.0f, kWhite, false);
+    panel->_detailText = &AddText(detail, 38.0f, kWhite, false);
 
     BuildBoard(root, *panel);
     BuildControls(root, *panel);
@@ -369,17 +369,21 @@ void EditorPanel::OnBack() {
 }
 
 void EditorPanel::OnTry() {
-    const Level::EditVerdict* verdict = Verdict();
-    if (!verdict || !verdict->playable) return;
+    if (!CanTry()) return;
     auto level = Level::LevelFromEdit(Session());
     if (!level) return Refuse(level.error());
-    Refuse("Trying comes with own levels");
+    // The level bar's back button and the victory card come back here, to the edit as it was.
+    Talwick::TalwickUi::UiLinks::Get().playOwnLevel(level.value(), ContextKey());
+}
+
+bool EditorPanel::CanTry() const {
+    const Level::EditVerdict* verdict = Verdict();
+    // While the scene of the last try is still being left, a new one cannot start yet.
+    return verdict && verdict->playable && !Talwick::CustomSceneManager::IsChangingScene();
 }
 
 void EditorPanel::OnSave() {
-    const Level::EditVerdict* verdict = Verdict();
-    if (!verdict || !verdict->playable) return;
-    Refuse("Saving comes with My levels");
+    // My levels keeps saved levels; until it does, Save stays off (RefreshVerdict).
 }
 
 void EditorPanel::Refuse(const std::string& why) {
@@ -393,7 +397,14 @@ std::string EditorPanel::Notice() const {
 }
 
 std::string EditorPanel::GreedyVerdict() const {
-    return "\xE2\x80\x94";  // an em dash: greedy play is not judged yet
+    const Level::EditVerdict* verdict = Verdict();
+    const int stage = Session().CurrentIndex();
+    if (!verdict || !verdict->playable || stage >= static_cast<int>(verdict->stages.size()))
+        return "\xE2\x80\x94";  // an em dash: nothing to judge
+    const Level::GreedyVerdict& greedy = verdict->stages[static_cast<std::size_t>(stage)].greedy;
+    if (greedy.WithinPar()) return "wins";
+    if (!greedy.finished) return "gets stuck";
+    return std::to_string(greedy.moves - greedy.par) + " over par";
 }
 
 void EditorPanel::Update() {
@@ -465,16 +476,19 @@ int EditorPanel::SocketAt(glm::vec2 local) const {
     return best;
 }
 
-int EditorPanel::RopeAt(glm::vec2 local) const {
-    // The topmost rope under the finger: the one drawn over the others there.
+int EditorPanel::RopeAt(glm::vec2 local, bool lowest) const {
+    // Of the ropes under the finger, the one drawn over the others there, or the one under them.
     const auto& ropes = Session().Current().ropes;
+    int found = -1;
     for (int r = static_cast<int>(ropes.size()) - 1; r >= 0; --r) {
         const auto& rope = ropes[static_cast<std::size_t>(r)];
-        if (DistanceToSegment(local, SocketLocal(rope.ends[0]), SocketLocal(rope.ends[1])) <
+        if (DistanceToSegment(local, SocketLocal(rope.ends[0]), SocketLocal(rope.ends[1])) >=
             kTouchRadius * 0.6f)
-            return r;
+            continue;
+        found = r;
+        if (!lowest) break;
     }
-    return -1;
+    return found;
 }
 
 void EditorPanel::ReadFinger() {
@@ -517,14 +531,18 @@ void EditorPanel::FingerUp(glm::vec2 local) {
     // A tap: on a rope's end, or on a rope's line.
     const int socket = SocketAt(local);
     const Level::EndAt end = socket >= 0 ? editor.EndOnSocket(socket) : Level::EndAt{};
-    const int rope = end.Found() ? end.rope : RopeAt(local);
+    const int rope = end.Found() ? end.rope : RopeAt(local, false);
     switch (_tool) {
         case Tool::Rope:
-            if (rope >= 0) editor.RaiseRope(rope);
+            // A tap on a crossing turns it over: the rope underneath comes up.
+            if (const int under = end.Found() ? end.rope : RopeAt(local, true); under >= 0)
+                editor.RaiseRope(under);
             break;
         case Tool::Pin:
-            if (end.Found()) editor.TogglePin(end);
-            else if (rope >= 0) Refuse("Tap a rope's end to pin it");
+            if (end.Found())
+                editor.TogglePin(end);
+            else if (rope >= 0)
+                Refuse("Tap a rope's end to pin it");
             break;
         case Tool::Erase:
             if (rope >= 0) editor.RemoveRope(rope);
@@ -547,6 +565,7 @@ void EditorPanel::Refresh() {
         if (show) PlaceLine(*_dragLine, SocketLocal(_pressSocket), _fingerAt, kRopeWidth);
     }
     if (_noticeText) _noticeText->text = Notice();
+    SetUsable(_tryButton, CanTry());
 }
 
 void EditorPanel::RefreshBoard() {
@@ -579,16 +598,23 @@ void EditorPanel::RefreshBoard() {
         view.root->SetActive(used);
         if (!used) continue;
         const Level::EditedRope& rope = stage.ropes[r];
+        // A rope keeps its colour when it is raised over the others.
+        const glm::vec4 color =
+            kRopeColors[static_cast<std::size_t>(rope.tint) % std::size(kRopeColors)];
+        view.core->color = color;
+        for (auto* plug : view.plugs) plug->color = color;
         PlaceLine(*view.root->GetComponent<engine::ui::RectTransform>(), SocketLocal(rope.ends[0]),
                   SocketLocal(rope.ends[1]), kRopeWidth + 16.0f);
-        for (int e = 0; e < 2; ++e) view.pins[static_cast<std::size_t>(e)]->SetActive(rope.pinned == e);
+        for (int e = 0; e < 2; ++e)
+            view.pins[static_cast<std::size_t>(e)]->SetActive(rope.pinned == e);
     }
 }
 
 void EditorPanel::RefreshControls() {
     const LevelEditor& editor = Session();
     for (int t = 0; t < kTools; ++t)
-        SetFace(_toolButtons[static_cast<std::size_t>(t)], static_cast<int>(_tool) == t ? kChosen : kBlue);
+        SetFace(_toolButtons[static_cast<std::size_t>(t)],
+                static_cast<int>(_tool) == t ? kChosen : kBlue);
     for (int s = 0; s < Level::kEditorMaxStages; ++s) {
         auto* b = _stageButtons[static_cast<std::size_t>(s)];
         SetFace(b, s == editor.CurrentIndex() ? kChosen : kBlue);
@@ -606,8 +632,7 @@ void EditorPanel::RefreshControls() {
 void EditorPanel::RefreshVerdict() {
     const Level::EditVerdict* verdict = Verdict();
     const bool playable = verdict && verdict->playable;
-    SetUsable(_tryButton, playable);
-    SetUsable(_saveButton, playable);
+    SetUsable(_saveButton, false);
     if (!_verdictText || !_detailText) return;
     if (!verdict) {
         _verdictText->text = "Checking...";
@@ -616,7 +641,8 @@ void EditorPanel::RefreshVerdict() {
         return;
     }
     if (!playable) {
-        _verdictText->text = "Not solvable";
+        // A level that is not whole yet (an empty stage, a figure too small) is not judged.
+        _verdictText->text = verdict->unsolvable ? "Not solvable" : "Not ready";
         _verdictText->color = kUnsolvable;
         _detailText->text = verdict->problem;
         return;
@@ -633,7 +659,7 @@ void EditorPanel::RefreshVerdict() {
     char difficulty[32];
     std::snprintf(difficulty, sizeof difficulty, "%.1f", verdict->difficulty);
     _detailText->text =
-        std::string("difficulty ") + difficulty + "   greedy play " + GreedyVerdict();
+        std::string("difficulty ") + difficulty + "   greedy play: " + GreedyVerdict();
 }
 
 TW_REGISTER_COMPONENT(EditorPanel)

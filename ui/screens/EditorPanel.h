@@ -97,6 +97,8 @@ public:
     // (viewport 0..1, origin bottom left): where a finger puts itself to take it.
     glm::vec2 SocketViewport(int socket) const;
     glm::vec2 RopeViewport(int rope) const;
+    // The level can be solved and no scene change is under way.
+    bool CanTry() const;
     // The last refused edit's reason while it shows, else "".
     std::string Notice() const;
 
@@ -121,7 +123,7 @@ private:
     void ReadFinger();
     void FingerUp(glm::vec2 local);
     int SocketAt(glm::vec2 local) const;
-    int RopeAt(glm::vec2 local) const;
+    int RopeAt(glm::vec2 local, bool lowest) const;
     glm::vec2 ToLocal(glm::vec2 screen) const;
     glm::vec2 ToViewport(glm::vec2 local) const;
     glm::vec2 SocketLocal(int socket) const;

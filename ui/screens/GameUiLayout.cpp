@@ -221,8 +221,8 @@ void BuildMainMenu(SceneObject& panels) {
         Placed(root, "ShopLabel", {0.0f, 0.0f}, {35.0f, 120.0f}, {200.0f, 70.0f});
     AddText(shopLabel, "Shop", 48.0f, kWhite, true);
     // The editor, on the other side of the play button.
-    panel->_editorButton = &IconButton(root, "EditorButton", {1.0f, 0.0f}, {-60.0f, 200.0f},
-                                       150.0f, kShopOrange, "pencil");
+    panel->_editorButton = &IconButton(root, "EditorButton", {1.0f, 0.0f}, {-60.0f, 200.0f}, 150.0f,
+                                       kShopOrange, "pencil");
     SceneObject& editorLabel =
         Placed(root, "EditorLabel", {1.0f, 0.0f}, {-35.0f, 120.0f}, {200.0f, 70.0f});
     AddText(editorLabel, "Make", 48.0f, kWhite, true);
@@ -592,9 +592,9 @@ void GameUiLayout::PlaceVictoryCard(RectTransform& card, glm::ivec2 screenPixels
 }
 
 Talwick::TalwickUi::ButtonAddOn& GameUiLayout::PillButton(SceneObject& parent,
-                                                          const std::string& name,
-                                                          glm::vec2 anchor, glm::vec2 pos,
-                                                          glm::vec2 size, glm::vec4 color,
+                                                          const std::string& name, glm::vec2 anchor,
+                                                          glm::vec2 pos, glm::vec2 size,
+                                                          glm::vec4 color,
                                                           const std::string& text) {
     return AddOnButton(parent, name, anchor, pos, size, color, text);
 }

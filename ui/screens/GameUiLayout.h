@@ -24,7 +24,7 @@ class SceneObject;
 namespace engine::ui {
 class Button;
 class RectTransform;
-}
+}  // namespace engine::ui
 namespace Talwick::TalwickUi {
 class ButtonAddOn;
 }
@@ -74,9 +74,9 @@ struct GameUiLayout {
     // The game's two buttons, for screens that build their own content: a pill with a white
     // label and a pressed look, and a round button with a white icon.
     static Talwick::TalwickUi::ButtonAddOn& PillButton(engine::SceneObject& parent,
-                                                      const std::string& name, glm::vec2 anchor,
-                                                      glm::vec2 pos, glm::vec2 size,
-                                                      glm::vec4 color, const std::string& text);
+                                                       const std::string& name, glm::vec2 anchor,
+                                                       glm::vec2 pos, glm::vec2 size,
+                                                       glm::vec4 color, const std::string& text);
     static engine::ui::Button& RoundButton(engine::SceneObject& parent, const std::string& name,
                                            glm::vec2 anchor, glm::vec2 pos, float size,
                                            glm::vec4 color, const std::string& icon);

@@ -1,6 +1,7 @@
 // The main menu: the level map, the play button that starts the selected level, the day's puzzle,
 // endless levels once the campaign is done, the settings button, the shop's and the level
-// editor's buttons and the coin counter. Every opening refreshes the map and selects the furthest level the player may play.
+// editor's buttons and the coin counter. Every opening refreshes the map and selects the furthest
+// level the player may play.
 #pragma once
 
 #include <optional>
