@@ -1,6 +1,6 @@
 // The driver's view of the level editor: a finger dragged from socket to socket or tapped on a
-// socket or a rope of the board on the screen, the edited stage and the checker's verdict as
-// conditions, and the editor's state in the dump.
+// socket or a rope of the board on the screen, the edited stage, the checker's verdict and the
+// editor's notice as conditions, and the editor's state in the dump.
 #include <string>
 
 #include "app/driver/DriverExtensions.h"
@@ -150,6 +150,19 @@ const bool kEditVerdict = RegisterCondition(
          }
          return {word == args[1], found};
      }});
+
+const bool kEditNotice =
+    RegisterCondition({"edit_notice", "edit_notice == \"TEXT\"",
+                       [](const Args& args) {
+                           return args.size() == 2 && args[0] == "=="
+                                      ? std::string()
+                                      : std::string("expected edit_notice == \"TEXT\"");
+                       },
+                       [](const Args& args) -> ConditionOutcome {
+                           const EditorPanel* panel = EditorPanel::Shown();
+                           const std::string notice = panel ? panel->Notice() : std::string();
+                           return {notice == args[1], "\"" + notice + "\""};
+                       }});
 
 const bool kEditorDump = RegisterDumpSection("editor", [] {
     const EditorPanel* panel = EditorPanel::Shown();

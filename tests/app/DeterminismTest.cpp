@@ -21,7 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::uint64_t kPinnedDumpHash = 15118483577822012111ull;
+constexpr std::uint64_t kPinnedDumpHash = 17283796292612828641ull;
 constexpr long kPinnedVictoryFrame = 3317;
 
 std::uint64_t Fnv1a(const std::string& text) {

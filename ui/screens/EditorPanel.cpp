@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "data/MyLevels.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
@@ -12,6 +13,7 @@
 #include "engine/input/InputTracker.h"
 #include "engine/ui/EventSystem.h"
 #include "framework/CustomSceneManager.h"
+#include "level/LevelCode.h"
 #include "ui/TalUIManager.h"
 #include "ui/UiLinks.h"
 #include "ui/screens/GameUiLayout.h"
@@ -383,11 +385,30 @@ bool EditorPanel::CanTry() const {
 }
 
 void EditorPanel::OnSave() {
-    // My levels keeps saved levels; until it does, Save stays off (RefreshVerdict).
+    const Level::EditVerdict* verdict = Verdict();
+    if (!verdict || !verdict->playable) return;
+    auto level = Level::LevelFromEdit(Session());
+    if (!level) return Refuse(level.error());
+    auto& mine = Talwick::TalwickData::MyLevels::Get();
+    const auto code = Level::EncodeLevelCode(level.value());
+    const bool kept = code && mine.Contains(code.value());
+    // My levels checks it once more, as it checks a pasted code: what it keeps is always solvable.
+    auto saved = mine.Keep(level.value());
+    if (!saved) return Refuse(saved.error());
+    // Kept in memory only (a newer file, a failed write): the player must know it is not safe.
+    if (mine.WritesBlocked())
+        return Refuse(mine.Problem().empty() ? "My levels cannot be written now" : mine.Problem());
+    Tell(kept ? "Already in My levels" : "Saved in My levels");
+}
+
+void EditorPanel::Tell(const std::string& text) {
+    Refuse(text);
+    _noticeGood = true;
 }
 
 void EditorPanel::Refuse(const std::string& why) {
     _notice = why;
+    _noticeGood = false;
     _noticeUntil = static_cast<float>(engine::Runtime::Current().time.time) + kNoticeSeconds;
 }
 
@@ -564,7 +585,10 @@ void EditorPanel::Refresh() {
         _dragLine->Owner().SetActive(show);
         if (show) PlaceLine(*_dragLine, SocketLocal(_pressSocket), _fingerAt, kRopeWidth);
     }
-    if (_noticeText) _noticeText->text = Notice();
+    if (_noticeText) {
+        _noticeText->text = Notice();
+        _noticeText->color = _noticeGood ? kSolvable : kUnsolvable;
+    }
     SetUsable(_tryButton, CanTry());
 }
 
@@ -632,7 +656,7 @@ void EditorPanel::RefreshControls() {
 void EditorPanel::RefreshVerdict() {
     const Level::EditVerdict* verdict = Verdict();
     const bool playable = verdict && verdict->playable;
-    SetUsable(_saveButton, false);
+    SetUsable(_saveButton, playable);
     if (!_verdictText || !_detailText) return;
     if (!verdict) {
         _verdictText->text = "Checking...";

@@ -4,8 +4,8 @@
 // tool row says which); under it the board's shape and number of sockets, the stages (up to
 // three) and the figure of the picture. The bar over the board says, as the level is edited,
 // whether it can be solved (and why not), its par, its difficulty and how greedy play fares;
-// "Try it" plays it with the real ropes and the whole level bar and comes back to the edit, and
-// a level that cannot be solved cannot be saved.
+// "Try it" plays it with the real ropes and the whole level bar and comes back to the edit;
+// "Save" keeps it in My levels, and a level that cannot be solved cannot be saved.
 //
 // The edit lives outside the panel (Session()), so that it outlasts the game scene a try plays
 // in. The checker runs in the frame after an edit, so that the edit is on the screen first.
@@ -128,6 +128,7 @@ private:
     glm::vec2 ToViewport(glm::vec2 local) const;
     glm::vec2 SocketLocal(int socket) const;
     void Refuse(const std::string& why);
+    void Tell(const std::string& text);  // a notice that something went well
 
     void RunCheck();
     void Refresh();
@@ -146,6 +147,7 @@ private:
     glm::vec2 _pressAt{0.0f};
     glm::vec2 _fingerAt{0.0f};
     std::string _notice;
+    bool _noticeGood = false;
     float _noticeUntil = 0.0f;
 };
 
