@@ -228,8 +228,8 @@ void BuildMainMenu(SceneObject& panels) {
         Placed(root, "MyLevelsLabel", {1.0f, 0.0f}, {-10.0f, 120.0f}, {260.0f, 70.0f});
     AddText(myLevelsLabel, "My levels", 48.0f, kWhite, true);
     // The editor above My levels, at the map's right edge, clear of its route and figures.
-    panel->_editorButton = &IconButton(root, "EditorButton", {1.0f, 0.0f}, {-60.0f, 620.0f},
-                                       150.0f, kShopOrange, "pencil");
+    panel->_editorButton = &IconButton(root, "EditorButton", {1.0f, 0.0f}, {-60.0f, 620.0f}, 150.0f,
+                                       kShopOrange, "pencil");
     SceneObject& editorLabel =
         Placed(root, "EditorLabel", {1.0f, 0.0f}, {-35.0f, 540.0f}, {200.0f, 70.0f});
     AddText(editorLabel, "Make", 48.0f, kWhite, true);
