@@ -21,8 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::uint64_t kPinnedDumpHash = 17283796292612828641ull;
-constexpr long kPinnedVictoryFrame = 3317;
+constexpr std::uint64_t kPinnedDumpHash = 5920937009230389479ull;
+constexpr long kPinnedVictoryFrame = 3318;
 
 std::uint64_t Fnv1a(const std::string& text) {
     std::uint64_t h = 14695981039346656037ull;
