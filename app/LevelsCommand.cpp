@@ -40,6 +40,7 @@ constexpr const char* kUsage =
     "usage: tanglewire levels check [--assets DIR] [--details] [--physics] [LEVEL ...]\n"
     "                               (LEVEL: a name LevelNNN, a level file or a share code)\n"
     "       tanglewire levels code [--assets DIR] LEVEL ...\n"
+    "       tanglewire levels format FILE ...\n"
     "       tanglewire levels generate --seed N [--ropes 3,4 | --stage SPEC ...] [--figure NAME]\n"
     "                                  [--name LevelNNN]\n"
     "                                  [--out FILE]\n"
@@ -171,6 +172,35 @@ int Code(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
             continue;
         }
         out << code.value() << "\n";
+    }
+    return failed == 0 ? 0 : 1;
+}
+
+// `levels format FILE...`: each level file read and written back in the layout the game writes
+// (the layout of the shipped files), so that a level put together by hand or by a script reads
+// like the others. A file that does not load is left as it is.
+int Format(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args.size() < 2) {
+        err << kUsage;
+        return 2;
+    }
+    int failed = 0;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        auto level = ReadLevelFile(args[i]);
+        if (!level) {
+            err << level.error() << "\n";
+            ++failed;
+            continue;
+        }
+        const std::string text = FormatLevelText(WriteLevel(level.value()));
+        std::ofstream f(args[i], std::ios::binary | std::ios::trunc);
+        f << text;
+        if (!f) {
+            err << args[i] << ": cannot be written\n";
+            ++failed;
+            continue;
+        }
+        out << args[i] << "\n";
     }
     return failed == 0 ? 0 : 1;
 }
@@ -722,6 +752,7 @@ int RunLevelsCommand(const std::vector<std::string>& args, std::ostream& out, st
     if (args[0] == "check") return Check(args, out, err);
     if (args[0] == "generate") return Generate(args, out, err);
     if (args[0] == "code") return Code(args, out, err);
+    if (args[0] == "format") return Format(args, out, err);
     if (args[0] == "gallery") return Gallery(args, out, err);
     if (args[0] == "endless") return Endless(args, out, err);
     err << kUsage;
