@@ -3,6 +3,7 @@
 // the field at fault, as the loader's do, so a designer can go straight to the place.
 #include "level/LevelChecker.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -122,24 +123,52 @@ void SocketsOnBoard(const StageView& v, const Findings& f) {
     }
 }
 
-// A socket no handle can ever be carried to is a socket the player wonders about for nothing.
-void SocketsWithinReach(const StageView& v, const Findings& f) {
-    for (int s = 0; s < v.board.SocketCount(); ++s) {
-        bool reachable = false;
-        for (int o = 0; o < v.board.SocketCount() && !reachable; ++o)
-            reachable = o != s && v.board.InReach(s, o);
-        if (!reachable) {
-            f.Add(
-                v.at + "/sockets/" + std::to_string(s),
-                "a socket within reach (" + Figure(v.rules.reach, "%.1f") + ") of another socket");
+// Each post stands on the board and clear of every socket: a post under a plug would hold the
+// plug up and catch every rope that ends there, whatever the move.
+void PostsOnBoardClearOfSockets(const StageView& v, const Findings& f) {
+    for (std::size_t p = 0; p < v.stage.posts.size(); ++p) {
+        const glm::vec2 post = v.stage.posts[p];
+        const std::string at = v.at + "/posts/" + std::to_string(p);
+        if (std::abs(post.x) > v.stage.boardSize.x / 2 ||
+            std::abs(post.y) > v.stage.boardSize.y / 2) {
+            f.Add(at, "a post on the board (within half its size of its centre)");
+        }
+        for (std::size_t s = 0; s < v.stage.sockets.size(); ++s) {
+            const float apart = glm::length(post - v.stage.sockets[s]);
+            if (apart < kPostSocketClearance) {
+                f.Add(at, "a post at least " + Figure(kPostSocketClearance, "%.1f") +
+                              " from every socket (socket " + std::to_string(s) + " is " +
+                              Figure(apart) + " away)");
+                break;
+            }
         }
     }
 }
 
+// A socket no handle can ever be carried to is a socket the player wonders about for nothing:
+// each lies within the longest reach of the stage's ropes of another.
+void SocketsWithinReach(const StageView& v, const Findings& f) {
+    PuzzleRope longest;
+    longest.reach = 0.0f;
+    for (const PuzzleRope& r : v.state.Ropes())
+        longest.reach = std::max(longest.reach, v.board.ReachOf(r));
+    for (int s = 0; s < v.board.SocketCount(); ++s) {
+        bool reachable = false;
+        for (int o = 0; o < v.board.SocketCount() && !reachable; ++o)
+            reachable = o != s && v.board.InReach(s, o, longest);
+        if (!reachable) {
+            f.Add(
+                v.at + "/sockets/" + std::to_string(s),
+                "a socket within reach (" + Figure(longest.reach, "%.1f") + ") of another socket");
+        }
+    }
+}
+
+// Each rope's own reach: a rope of its own length reaches that length less 0.6.
 void RopeEndsWithinReach(const StageView& v, const Findings& f) {
     for (std::size_t ri = 0; ri < v.stage.ropes.size(); ++ri) {
         const RopeData& r = v.stage.ropes[ri];
-        if (!v.board.InReach(r.ends[0], r.ends[1])) {
+        if (!v.board.InReach(r.ends[0], r.ends[1], v.state.Ropes()[ri])) {
             f.Add(v.at + "/ropes/" + std::to_string(ri) + "/ends",
                   "start sockets within reach of each other, found " +
                       Figure(v.board.ReachDistance(r.ends[0], r.ends[1])));
@@ -158,7 +187,9 @@ void RopesTear(const StageView& v, const Findings& f) {
 
 void RopesAtLeastReachLong(const StageView& v, const Findings& f) {
     for (std::size_t ri = 0; ri < v.stage.ropes.size(); ++ri) {
-        if (v.stage.ropes[ri].settings.length < v.rules.reach) {
+        // (A rope of its own length reaches less than it is long by construction.)
+        const RopeData& r = v.stage.ropes[ri];
+        if (r.length <= 0.0f && r.settings.length < v.rules.reach) {
             f.Add(v.at + "/ropes/" + std::to_string(ri) + "/settings/length",
                   "a length of at least the reach, " + Figure(v.rules.reach, "%.1f"));
         }
@@ -192,9 +223,16 @@ void CrossingRopesOnOtherLayers(const StageView& v, const Findings& f) {
 
 using StageRule = void (*)(const StageView&, const Findings&);
 constexpr StageRule kStageRules[] = {
-    BoardBelowCarryHeight,      BoardHasSize, SocketsOnBoard,        SocketsWithinReach,
-    RopeEndsWithinReach,        RopesTear,    RopesAtLeastReachLong, EveryRopeTangledAtStart,
+    BoardBelowCarryHeight,
+    BoardHasSize,
+    SocketsOnBoard,
+    SocketsWithinReach,
+    RopeEndsWithinReach,
+    RopesTear,
+    RopesAtLeastReachLong,
+    EveryRopeTangledAtStart,
     CrossingRopesOnOtherLayers,
+    PostsOnBoardClearOfSockets,
 };
 
 // The search's solution, whose length is par; the difficulty and the greedy verdict read it.

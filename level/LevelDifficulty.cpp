@@ -61,8 +61,13 @@ int ParWithoutReach(const PuzzleBoard& board, const PuzzleState& start,
                     const SolveOptions& options) {
     PuzzleRules unlimited = board.Rules();
     unlimited.reach = 1e4f;
-    SolveResult free = Solve(PuzzleBoard(board.Sockets(), unlimited), start, options);
-    return free.solved ? static_cast<int>(free.moves.size()) : -1;
+    // Ropes of their own lengths lose theirs too: no rope is held to a reach.
+    PuzzleState unbound = start;
+    for (PuzzleRope& r : unbound.MutableRopes()) r.reach = 0.0f;
+    PuzzleBoard free(board.Sockets(), unlimited);
+    free.SetPosts(board.Posts());
+    SolveResult solved = Solve(free, unbound, options);
+    return solved.solved ? static_cast<int>(solved.moves.size()) : -1;
 }
 
 double StageScore(const StageDifficulty& d) {

@@ -1,6 +1,7 @@
 // The stage puzzle and its search. A* over handle placements; the heuristic counts a maximal
 // matching of the touching pairs: a touch ends only when one of its two ropes moves, so every
-// pair of a matching needs a move of its own, which never overestimates.
+// pair of a matching needs a move of its own, which never overestimates. A rope left out of the
+// matching that lies on a post needs a move of its own too (a post never moves).
 #include "level/PuzzleModel.h"
 
 #include <algorithm>
@@ -66,6 +67,10 @@ int Heuristic(const PuzzleBoard& board, const PuzzleState& s) {
             }
         }
     }
+    if (board.Posts().empty()) return h;
+    for (std::size_t i = 0; i < ropes.size(); ++i) {
+        if (!ropes[i].collected && !matched[i] && board.TouchesPost(ropes[i])) ++h;
+    }
     return h;
 }
 
@@ -75,7 +80,9 @@ PuzzleBoard::PuzzleBoard(std::vector<glm::vec2> sockets, PuzzleRules rules)
     : sockets_(std::move(sockets)), rules_(rules) {}
 
 PuzzleBoard PuzzleBoard::FromStage(const StageData& stage, PuzzleRules rules) {
-    return PuzzleBoard(stage.sockets, rules);
+    PuzzleBoard board(stage.sockets, rules);
+    board.SetPosts(stage.posts);
+    return board;
 }
 
 float PuzzleBoard::ReachDistance(int socket, int otherEnd) const {
@@ -86,6 +93,14 @@ float PuzzleBoard::ReachDistance(int socket, int otherEnd) const {
 
 bool PuzzleBoard::InReach(int socket, int otherEnd) const {
     return ReachDistance(socket, otherEnd) < rules_.reach;
+}
+
+float PuzzleBoard::ReachOf(const PuzzleRope& rope) const {
+    return rope.reach > 0.0f ? rope.reach : rules_.reach;
+}
+
+bool PuzzleBoard::InReach(int socket, int otherEnd, const PuzzleRope& rope) const {
+    return ReachDistance(socket, otherEnd) < ReachOf(rope);
 }
 
 void PuzzleBoard::AddTouchOverride(const PuzzleRope& a, const PuzzleRope& b) {
@@ -110,6 +125,15 @@ bool PuzzleBoard::Touching(const PuzzleRope& a, const PuzzleRope& b) const {
     auto p = [&](int s) { return sockets_[static_cast<std::size_t>(s)]; };
     return SegmentSegment(p(a.ends[0]), p(a.ends[1]), p(b.ends[0]), p(b.ends[1])) <
            rules_.touchClearance;
+}
+
+bool PuzzleBoard::TouchesPost(const PuzzleRope& rope) const {
+    const glm::vec2 a = sockets_[static_cast<std::size_t>(rope.ends[0])];
+    const glm::vec2 b = sockets_[static_cast<std::size_t>(rope.ends[1])];
+    for (const glm::vec2& post : posts_) {
+        if (PointSegment(post, a, b) < rules_.touchClearance) return true;
+    }
+    return false;
 }
 
 float PuzzleBoard::Gap(const PuzzleRope& a, const PuzzleRope& b) const {
@@ -144,6 +168,7 @@ PuzzleState PuzzleState::FromStage(const StageData& stage) {
         p.ends[1] = r.ends[1];
         p.layer = r.layer;
         p.pinned = r.pinned;
+        if (r.length > 0.0f) p.reach = r.Reach();
         ropes.push_back(p);
     }
     return PuzzleState(std::move(ropes));
@@ -170,7 +195,7 @@ bool PuzzleState::IsFree(const PuzzleBoard& board, int rope) const {
         if (static_cast<int>(i) == rope || ropes_[i].collected) continue;
         if (board.Touching(r, ropes_[i])) return false;
     }
-    return true;
+    return !board.TouchesPost(r);
 }
 
 bool PuzzleState::IsMovable(const PuzzleBoard& board, int rope) const {
@@ -191,7 +216,7 @@ bool PuzzleState::IsLegal(const PuzzleBoard& board, const PuzzleMove& m) const {
     const PuzzleRope& r = ropes_[static_cast<std::size_t>(m.rope)];
     if (m.end == r.pinned) return false;
     if (RopeAt(m.target) >= 0) return false;
-    return board.InReach(m.target, r.ends[1 - m.end]);
+    return board.InReach(m.target, r.ends[1 - m.end], r);
 }
 
 std::vector<PuzzleMove> PuzzleState::LegalMoves(const PuzzleBoard& board) const {
@@ -203,7 +228,7 @@ std::vector<PuzzleMove> PuzzleState::LegalMoves(const PuzzleBoard& board) const 
             if (e == r.pinned) continue;
             for (int t = 0; t < board.SocketCount(); ++t) {
                 if (RopeAt(t) >= 0) continue;
-                if (board.InReach(t, r.ends[1 - e])) out.push_back({i, e, t, r.ends[e]});
+                if (board.InReach(t, r.ends[1 - e], r)) out.push_back({i, e, t, r.ends[e]});
             }
         }
     }

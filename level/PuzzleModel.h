@@ -3,10 +3,15 @@
 // touch, and where two ropes cross, the one laid down later lies on top. The game's rules then
 // read:
 //  - a rope that touches no other rope is collected (once every handle rests);
-//  - a handle can be carried to a free socket within reach (kRopeReach) of the rope's other
-//    end; a rope that lies under another rope is held down by it, and dragging it over-stretches
-//    one of them, which sends the handle back, so only a rope on top of all its crossings moves;
-//  - a moved rope is laid down on top of everything it crosses.
+//  - a handle can be carried to a free socket within its rope's reach (kRopeReach, or what a
+//    rope of its own length reaches) of the rope's other end; a rope that lies under another rope
+//    is held down by it, and dragging it over-stretches one of them, which sends the handle back,
+//    so only a rope on top of all its crossings moves;
+//  - a moved rope is laid down on top of everything it crosses;
+//  - a post (a fixed low peg on the board) is touched by every rope whose line comes within the
+//    same clearance of it, so a rope lying over or beside one is never collected: a post is a
+//    tangle that never moves, and the player has to carry the rope clear of it. Posts hold no
+//    rope down: a carried rope passes over them as it passes over ropes.
 // Collecting a free rope never frees another (a rope that touches nothing touched nobody), so a
 // stage is solved move by move. The level checker, the generator and the autoplayer all plan with
 // this model.
@@ -24,22 +29,29 @@
 
 namespace Game::Level {
 
-// How far a carried rope end goes from its rope's other end: the one figure the puzzle's rules,
-// the level checker and the game's finger (RopeManager's _maxRopeLength) all read.
-inline constexpr float kRopeReach = 3.0f;
-
 // Two ropes whose centre lines come nearer than this across the board touch: the one figure the
 // puzzle's rules and the stage's check on the real ropes (level/LevelStage, which measures the
 // segments of each solver contact seen from above) both read.
 inline constexpr float kTouchClearance = 0.3f;
+
+// A post is a fixed low peg: a capped cylinder of this radius standing this high on the board,
+// below the ropes resting at handle height (0.25, radius 0.06), so a taut rope passes over it
+// and none is hooked on it; it is touched, as a rope is, by every line within kTouchClearance of
+// its centre. It stands at least kPostSocketClearance from every socket (the checker's rule),
+// clear of the plugs.
+inline constexpr float kPostRadius = 0.1f;
+inline constexpr float kPostHeight = 0.16f;
+inline constexpr float kPostSocketClearance = 0.5f;
 
 // How far apart two straight pieces of rope lie across the board (0 where they cross): the
 // measure the rules compare with kTouchClearance, for the model's lines and the real ropes' alike.
 float GapAcross(glm::vec2 a0, glm::vec2 a1, glm::vec2 b0, glm::vec2 b1);
 
 struct PuzzleRules {
-    float reach = kRopeReach;    // greatest distance from a socket to the other end's handle
-    float handleHeight = 0.25f;  // a settled handle rests this far above its socket
+    // Greatest distance from a socket to the other end's handle, for a rope without a reach of
+    // its own (PuzzleRope::reach 0).
+    float reach = kRopeReach;
+    float handleHeight = 0.25f;              // a settled handle rests this far above its socket
     float touchClearance = kTouchClearance;  // lines nearer than this count as touching
     // A plug resting nearer than this to another rope's line lies over it or under it, as if the
     // two crossed there (the higher layer on top): the ropes' contact distance, two radii of
@@ -53,7 +65,8 @@ struct PuzzleRope {
     int ends[2] = {0, 0};  // sockets of Handle1 and Handle2
     int layer = 0;
     bool collected = false;
-    int pinned = -1;  // the end that never leaves its socket (0 or 1); -1: both move
+    int pinned = -1;     // the end that never leaves its socket (0 or 1); -1: both move
+    float reach = 0.0f;  // the rope's own reach (RopeData::Reach); 0: the board's rules.reach
 };
 
 // One drop on the board. `from` is where the handle rested before (-1 when unknown); the game
@@ -73,6 +86,9 @@ public:
     static PuzzleBoard FromStage(const StageData& stage, PuzzleRules rules = {});
 
     const std::vector<glm::vec2>& Sockets() const { return sockets_; }
+    // Posts on the board, (x, z) like the sockets.
+    const std::vector<glm::vec2>& Posts() const { return posts_; }
+    void SetPosts(std::vector<glm::vec2> posts) { posts_ = std::move(posts); }
     const PuzzleRules& Rules() const { return rules_; }
     int SocketCount() const { return static_cast<int>(sockets_.size()); }
 
@@ -80,8 +96,13 @@ public:
     // resting on `otherEnd` (measured in 3D, from the socket to the raised handle).
     bool InReach(int socket, int otherEnd) const;
     float ReachDistance(int socket, int otherEnd) const;
+    // The same for a handle of `rope`, which may reach further or less than the board's rule.
+    float ReachOf(const PuzzleRope& rope) const;
+    bool InReach(int socket, int otherEnd, const PuzzleRope& rope) const;
 
     bool Touching(const PuzzleRope& a, const PuzzleRope& b) const;
+    // The rope's line comes within the touch clearance of a post.
+    bool TouchesPost(const PuzzleRope& rope) const;
     // The distance between the two ropes' lines (0 where they cross).
     float Gap(const PuzzleRope& a, const PuzzleRope& b) const;
     // Ropes lying on these sockets touch whatever the lines say: what the autoplayer learns when
@@ -102,6 +123,7 @@ private:
     bool Overridden(const PuzzleRope& a, const PuzzleRope& b) const;
 
     std::vector<glm::vec2> sockets_;
+    std::vector<glm::vec2> posts_;
     PuzzleRules rules_;
     std::vector<Override> overrides_;
 };

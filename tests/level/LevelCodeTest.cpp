@@ -98,7 +98,7 @@ TEST(LevelCode, EachBrokenCodeIsOneMessage) {
 
     struct Case {
         std::string code;
-        const char* outcome;  // empty: it opens
+        std::string outcome;  // empty: it opens
     } cases[] = {
         {valid, ""},
         {"  https://play.example/#level=" + valid + "\n", ""},
@@ -106,7 +106,9 @@ TEST(LevelCode, EachBrokenCodeIsOneMessage) {
         {valid.substr(0, 5), "damaged or incomplete"},
         {valid.substr(0, valid.size() - 1), "damaged or incomplete"},
         {flipped, "checksum does not match"},
-        {future, "of version 3, made by a newer game; this one reads codes up to version 2"},
+        {future, "of version " + std::to_string(kLevelCodeVersion + 1) +
+                     ", made by a newer game; this one reads codes up to version " +
+                     std::to_string(kLevelCodeVersion)},
         {SealLevelCode(unknownRecord), "record 9 is unknown to version 1"},
         {SealLevelCode(cutRecord), "record 1 is longer than the code"},
         {SealLevelCode({1}), "ends before its figure"},
@@ -119,7 +121,7 @@ TEST(LevelCode, EachBrokenCodeIsOneMessage) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         auto level = OpenLevelCode(c.code);
-        if (c.outcome[0] == '\0') {
+        if (c.outcome.empty()) {
             EXPECT_TRUE(level.ok()) << level.error();
             continue;
         }
@@ -164,6 +166,112 @@ TEST(LevelCode, APinTravelsInAVersion2Code) {
         ASSERT_FALSE(opened.ok());
         EXPECT_NE(opened.error().find(outcome), std::string::npos) << opened.error();
     }
+}
+
+LevelData TestLevel(const char* name) {
+    auto level =
+        ReadLevelFile((std::filesystem::path(TW_TEST_DATA_DIR) / "levels" / name).string());
+    EXPECT_TRUE(level.ok()) << level.error();
+    return level.value();
+}
+
+// Ropes of their own lengths travel as a record of version 3 (rope, tenths), and come back with
+// their lengths, so their reaches, and the same par.
+TEST(LevelCode, RopeLengthsTravelInAVersion3Code) {
+    const LevelData level = TestLevel("RopeLengths.json");
+    const std::string code = EncodeLevelCode(level).value();
+    auto bytes = LevelCodeBytes(code).value();
+    EXPECT_EQ(bytes[0], 3);
+    auto back = OpenLevelCode(code);
+    ASSERT_TRUE(back.ok()) << back.error();
+    for (std::size_t r = 0; r < level.stages[0].ropes.size(); ++r) {
+        EXPECT_EQ(back.value().stages[0].ropes[r].length, level.stages[0].ropes[r].length) << r;
+        EXPECT_EQ(back.value().stages[0].ropes[r].Reach(), level.stages[0].ropes[r].Reach()) << r;
+    }
+    CheckOptions quick;
+    quick.measureDifficulty = false;
+    EXPECT_EQ(CheckLevel(back.value(), "", quick).Par(), CheckLevel(level, "", quick).Par());
+    EXPECT_EQ(EncodeLevelCode(back.value()).value(), code);
+
+    // The record is the last before the checksum: [3, length, rope, tenths, rope, tenths].
+    const std::size_t record = bytes.size() - 6;
+    ASSERT_EQ(bytes[record], 3);
+    auto asVersion2 = bytes;
+    asVersion2[0] = 2;
+    auto unknownRope = bytes;
+    unknownRope[record + 2] = 40;
+    auto tooShort = bytes;
+    tooShort[record + 3] = 5;
+    auto twice = bytes;
+    twice[record + 4] = twice[record + 2];
+    auto odd = bytes;
+    odd[record + 1] = 3;
+    odd.pop_back();
+    const std::pair<std::vector<std::uint8_t>, const char*> cases[] = {
+        {asVersion2, "record 3 is unknown to version 2"},
+        {unknownRope, "a length names rope 41, which the level lacks"},
+        {tooShort, "/stages/0/ropes/0/length: expected a rope length from 1.5 to 6.0"},
+        {twice, "is given a length twice"},
+        {odd, "its rope lengths come in pairs of bytes"},
+    };
+    for (const auto& [b, outcome] : cases) {
+        auto opened = OpenLevelCode(SealLevelCode(b));
+        ASSERT_FALSE(opened.ok()) << outcome;
+        EXPECT_NE(opened.error().find(outcome), std::string::npos) << opened.error();
+    }
+    LevelData between = level;
+    between.stages[0].ropes[0].length = between.stages[0].ropes[0].settings.length = 2.45f;
+    auto refused = EncodeLevelCode(between);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_NE(refused.error().find("Rope01 has a length a code does not carry"), std::string::npos)
+        << refused.error();
+}
+
+// Posts travel as a record of version 3 (tag 6), to the thousandth; a level without them keeps
+// the code it had.
+TEST(LevelCode, PostsTravelInAVersion3Code) {
+    const auto path = std::filesystem::path(TW_TEST_DATA_DIR) / "levels" / "PostLevel002.json";
+    auto file = ReadLevelFile(path.string());
+    ASSERT_TRUE(file.ok()) << file.error();
+    LevelData level = file.value();
+    level.stages[0].posts.push_back({-0.125f, 1.875f});
+    level.stages[0].ropes[0].pinned = 0;  // a pin beside the posts: both records, in order
+    const std::string code = EncodeLevelCode(level).value();
+    auto bytes = LevelCodeBytes(code).value();
+    EXPECT_EQ(bytes[0], 3);
+    EXPECT_EQ(LevelCodeBytes(EncodeLevelCode(Campaign(2)).value()).value()[0], 1);
+    auto back = DecodeLevelCode(code);
+    ASSERT_TRUE(back.ok()) << back.error();
+    const std::vector<glm::vec2>& posts = back.value().stages[0].posts;
+    ASSERT_EQ(posts.size(), 3u);
+    for (std::size_t k = 0; k < posts.size(); ++k)
+        EXPECT_LT(glm::length(posts[k] - level.stages[0].posts[k]), 1e-4f) << k;
+    EXPECT_EQ(back.value().stages[0].ropes[0].pinned, 0);
+    EXPECT_EQ(EncodeLevelCode(back.value()).value(), code);
+
+    // The post record is the last before the checksum: 6, its length, then 5 bytes a post.
+    const std::size_t record = bytes.size() - 2 - 3 * 5;
+    ASSERT_EQ(bytes[record], 6);
+    auto asVersion2 = bytes;
+    asVersion2[0] = 2;
+    auto ragged = bytes;
+    ragged[record + 1] = 14;
+    ragged.pop_back();
+    auto noStage = bytes;
+    noStage[record + 2] = 5;
+    const std::pair<std::vector<std::uint8_t>, const char*> cases[] = {
+        {asVersion2, "record 6 is unknown to version 2"},
+        {ragged, "its posts are expected to take 5 bytes each"},
+        {noStage, "a post names stage 5, which the level lacks"},
+    };
+    for (const auto& [b, outcome] : cases) {
+        auto opened = OpenLevelCode(SealLevelCode(b));
+        ASSERT_FALSE(opened.ok());
+        EXPECT_NE(opened.error().find(outcome), std::string::npos) << opened.error();
+    }
+    LevelData far = level;
+    far.stages[0].posts.back().x = 40.0f;
+    EXPECT_FALSE(EncodeLevelCode(far).ok());
 }
 
 TEST(LevelCode, AnEditorGridTakesFewCharactersAndATitleTravels) {
