@@ -32,10 +32,6 @@ namespace {
 
 using namespace Game::Level;
 
-// The campaign's rules (level/CampaignRules.h) fail the check once the levels rebuilt for them
-// have landed; until then their findings are printed.
-constexpr bool kCampaignRulesEnforced = false;
-
 constexpr const char* kUsage =
     "usage: tanglewire levels check [--assets DIR] [--details] [--physics] [LEVEL ...]\n"
     "                               (LEVEL: a name LevelNNN, a level file or a share code)\n"
@@ -248,23 +244,8 @@ int Check(const std::vector<std::string>& args, std::ostream& out, std::ostream&
         levels.push_back(level.take());
     }
     std::vector<std::string> campaignFaults;
-    std::size_t pending = 0;
     if (campaign && levels.size() == names.size()) {
-        std::vector<std::size_t> own;
-        for (const LevelReport& r : reports) own.push_back(r.problems.size());
         campaignFaults = CheckCampaign(levels, reports);
-        if (!kCampaignRulesEnforced) {
-            // Until the rebuilt levels land, what the campaign's rules find is shown, not failed.
-            for (std::size_t i = 0; i < reports.size(); ++i) {
-                auto& p = reports[i].problems;
-                for (std::size_t k = own[i]; k < p.size(); ++k, ++pending)
-                    out << "not yet enforced: " << p[k] << "\n";
-                p.resize(own[i]);
-            }
-            for (const std::string& p : campaignFaults) out << "not yet enforced: " << p << "\n";
-            pending += campaignFaults.size();
-            campaignFaults.clear();
-        }
     }
     for (std::size_t i = 0; i < levels.size(); ++i) {
         const LevelData& level = levels[i];
@@ -302,7 +283,7 @@ int Check(const std::vector<std::string>& args, std::ostream& out, std::ostream&
         << " levels pass\n";
     if (campaign && levels.size() == names.size()) {
         for (const std::string& p : campaignFaults) err << p << "\n";
-        if (campaignFaults.empty() && pending == 0) {
+        if (campaignFaults.empty()) {
             out << "the campaign's rules hold (greedy play fails within par in "
                 << GreedyFailures(reports) << " stages)\n";
         }

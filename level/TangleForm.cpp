@@ -40,7 +40,7 @@ std::tuple<int, int, int, int> Key(const TangleRope& r) {
 }
 
 std::vector<std::tuple<int, int, int, int>> RopeKeys(const std::vector<TangleRope>& ropes,
-                                                const std::vector<int>* to) {
+                                                     const std::vector<int>* to) {
     std::vector<std::tuple<int, int, int, int>> keys;
     for (const TangleRope& r : ropes) {
         TangleRope m = r;
