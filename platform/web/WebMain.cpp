@@ -49,23 +49,20 @@ int main() {
         }
         std::free(problem);
     }
-    std::string error;
-    if (!game->Boot(error)) {
-        std::fprintf(stderr, "tanglewire: start-up failed: %s\n", error.c_str());
-        tw_web_fail(("The game could not start: " + error).c_str());
-        return 1;
-    }
-    tw_web_started();
     platform::web::BrowserOptions browser;
     browser.renderer.fontFile = "/fonts/DejaVuSans.ttf";
     browser.renderer.boldFontFile = "/fonts/DejaVuSans-Bold.ttf";
-    browser.stateJson = [game] { return game->StateDump().dump(); };
-    if (const engine::Status run = platform::web::RunInBrowser(game->Runtime(), std::move(browser));
-        !run) {
-        std::fprintf(stderr, "tanglewire: %s\n", run.error().c_str());
-        tw_web_fail(run.error().c_str());
-        return 1;
+    // The game's start in the steps the desktop runs in one go.
+    for (tanglewire::BootStep& step : game->BootSteps()) {
+        browser.boot.push_back({step.name, std::move(step.run)});
     }
+    browser.started = [] { tw_web_started(); };
+    browser.failed = [](const std::string& error) {
+        std::fprintf(stderr, "tanglewire: start-up failed: %s\n", error.c_str());
+        tw_web_fail(("The game could not start: " + error).c_str());
+    };
+    browser.stateJson = [game] { return game->StateDump().dump(); };
+    platform::web::RunInBrowser(game->Runtime(), std::move(browser));
     return 0;
 }
 
