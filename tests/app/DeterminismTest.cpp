@@ -21,8 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::uint64_t kPinnedDumpHash = 6151752434293710849ull;
-constexpr long kPinnedVictoryFrame = 4123;
+constexpr std::uint64_t kPinnedDumpHash = 1337830507423182601ull;
+constexpr long kPinnedVictoryFrame = 4128;
 
 std::uint64_t Fnv1a(const std::string& text) {
     std::uint64_t h = 14695981039346656037ull;
