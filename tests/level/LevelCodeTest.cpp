@@ -21,6 +21,14 @@ LevelData Campaign(int i) {
     return level.value();
 }
 
+// A level kept under tests/data/levels, as it stays when the campaign is rebuilt.
+LevelData Fixture(const char* file) {
+    auto level =
+        ReadLevelFile((std::filesystem::path(TW_TEST_DATA_DIR) / "levels" / file).string());
+    EXPECT_TRUE(level.ok()) << level.error();
+    return level.value();
+}
+
 // Two ropes across a square of four sockets: they cross, and no socket is free to move to.
 LevelData Stuck() {
     LevelData level = Campaign(0);
@@ -83,7 +91,8 @@ TEST(LevelCode, EveryCampaignLevelComesBackAsTheSamePuzzle) {
 }
 
 TEST(LevelCode, EachBrokenCodeIsOneMessage) {
-    const std::string valid = EncodeLevelCode(Campaign(5)).value();
+    // A level without pins, posts or lengths: its code is of version 1.
+    const std::string valid = EncodeLevelCode(Fixture("TwoStageLevel006.json")).value();
     std::string flipped = valid;
     flipped[valid.size() / 2] = flipped[valid.size() / 2] == 'A' ? 'B' : 'A';
     auto bytes = LevelCodeBytes(valid).value();
@@ -135,12 +144,15 @@ TEST(LevelCode, EachBrokenCodeIsOneMessage) {
 // Pins came to the level format after the code: they travel as a record of version 2, and a
 // level without them keeps its version-1 code.
 TEST(LevelCode, APinTravelsInAVersion2Code) {
-    LevelData level = Campaign(7);
-    level.stages[0].ropes[1].pinned = 1;
+    // Level007 as it was before the campaign's rebuild, with and without Rope02's second end
+    // pinned.
+    LevelData level = Fixture("PinnedLevel007.json");
+    LevelData plain = level;
+    plain.stages[0].ropes[1].pinned = -1;
     const std::string code = EncodeLevelCode(level).value();
     auto bytes = LevelCodeBytes(code).value();
     EXPECT_EQ(bytes[0], 2);
-    EXPECT_EQ(LevelCodeBytes(EncodeLevelCode(Campaign(7)).value()).value()[0], 1);
+    EXPECT_EQ(LevelCodeBytes(EncodeLevelCode(plain).value()).value()[0], 1);
     auto back = OpenLevelCode(code);
     ASSERT_TRUE(back.ok()) << back.error();
     EXPECT_EQ(back.value().stages[0].ropes[1].pinned, 1);
@@ -306,6 +318,42 @@ TEST(LevelCode, LocksTravelInAVersion3Code) {
         {noRope, "opens with rope 8 of the stage, which it lacks"},
         {taken, "/stages/0/locks/0/socket: expected a socket free of handles at the start"},
         {ragged, "its locks are expected to take 3 bytes each"},
+    };
+    for (const auto& [b, outcome] : cases) {
+        auto opened = OpenLevelCode(SealLevelCode(b));
+        ASSERT_FALSE(opened.ok()) << outcome;
+        EXPECT_NE(opened.error().find(outcome), std::string::npos) << opened.error();
+    }
+}
+
+// Crumbling sockets travel as a record of version 3 (tag 5: stage, socket).
+TEST(LevelCode, CrumblingSocketsTravelInAVersion3Code) {
+    const LevelData level = TestLevel("CrumblingSocket.json");
+    const std::string code = EncodeLevelCode(level).value();
+    auto bytes = LevelCodeBytes(code).value();
+    EXPECT_EQ(bytes[0], 3);
+    auto back = OpenLevelCode(code);
+    ASSERT_TRUE(back.ok()) << back.error();
+    EXPECT_EQ(back.value().stages[0].crumbling, level.stages[0].crumbling);
+    EXPECT_EQ(EncodeLevelCode(back.value()).value(), code);
+
+    // The record is the last before the checksum: [5, 4, stage, socket, stage, socket].
+    const std::size_t record = bytes.size() - 6;
+    ASSERT_EQ(bytes[record], 5);
+    auto asVersion2 = bytes;
+    asVersion2[0] = 2;
+    auto noStage = bytes;
+    noStage[record + 2] = 9;
+    auto noSocket = bytes;
+    noSocket[record + 3] = 60;
+    auto ragged = bytes;
+    ragged[record + 1] = 3;
+    ragged.pop_back();
+    const std::pair<std::vector<std::uint8_t>, const char*> cases[] = {
+        {asVersion2, "record 5 is unknown to version 2"},
+        {noStage, "a crumbling socket names stage 9, which the level lacks"},
+        {noSocket, "/stages/0/crumbling/0: expected a socket index from 0 to 7, found 60"},
+        {ragged, "its crumbling sockets are expected to take 2 bytes each"},
     };
     for (const auto& [b, outcome] : cases) {
         auto opened = OpenLevelCode(SealLevelCode(b));

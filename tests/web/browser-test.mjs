@@ -573,6 +573,7 @@ async function main() {
 
     await twoTabs(browser, errors);
     await malformedRecords(browser, errors);
+    await levelLink(browser, errors);
 
     // Storage that throws (private mode, no quota): the game starts, says so, plays in memory.
     const incognito = await browser.createBrowserContext();
@@ -714,6 +715,33 @@ async function malformedRecords(browser, errors) {
       aside.length === 3 && keys.includes("/elsewhere/x") && !keys.includes("/save/odd-mode"),
       "malformed storage records are skipped and kept aside, the saves still load",
       `${JSON.stringify(skipped)} ${JSON.stringify(keys)}`);
+    await page.close();
+  } finally {
+    await context.close();
+    await server.close();
+  }
+}
+
+// A `#level=CODE` address plays that level, on a first visit instead of the first level; an
+// address that changes during the level waits in My levels' field, and nothing is kept.
+async function levelLink(browser, errors) {
+  const context = await browser.createBrowserContext();
+  const server = await serve();
+  try {
+    const page = await phonePage(context, errors);
+    await page.goto(server.url + "#level=AQQovxofqHlgAAAWPC_cWMQnmZknlg_J6OkIBYiLQQ",
+      { waitUntil: "domcontentloaded" });
+    await waitFirstFrame(page);
+    const s = await waitState(page, (x) => x.activeScene === "GameScene" && x.level &&
+      x.level.name === "Shared8B41" && x.ui.panel === "LevelPanel", "the linked level", 90000)
+      .catch(() => null);
+    check(s !== null, "a #level= link plays its level on a first visit");
+    await peek(page, "(location.hash = '#level=AQQovx!', true)");
+    const w = await waitState(page, (x) => x.myLevels && x.myLevels.waiting === "#level=AQQovx!",
+      "the changed link waiting", 10000).catch(() => null);
+    check(w !== null && w.level && w.level.name === "Shared8B41" && w.myLevels.levels.length === 0,
+      "a link that changes during a level waits for My levels, and nothing is kept",
+      w ? JSON.stringify(w.myLevels) : "");
     await page.close();
   } finally {
     await context.close();
