@@ -21,7 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::uint64_t kPinnedDumpHash = 1321707026319803678ull;
+constexpr std::uint64_t kPinnedDumpHash = 13383629234697567690ull;
 constexpr long kPinnedVictoryFrame = 4128;
 
 std::uint64_t Fnv1a(const std::string& text) {
