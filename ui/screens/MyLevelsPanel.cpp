@@ -54,6 +54,7 @@ constexpr float kFirstRowTop = 800.0f;
 constexpr float kRowHeight = 280.0f;
 constexpr float kRowGap = 8.0f;
 constexpr float kStrokeWidth = 7.0f;
+constexpr std::size_t kLongMessage = 100;  // characters
 constexpr const char* kFieldPlaceholder = "Tap PASTE, or type a code";
 
 SceneObject& Node(SceneObject& parent, const std::string& name) {
@@ -269,7 +270,7 @@ void MyLevelsPanel::Build(SceneObject& panels) {
     panel->_openButton = &PillButton(body, "OpenButton", {0.5f, 1.0f}, {255.0f, -255.0f},
                                      {490.0f, kButton}, kGreen, "OPEN");
     panel->_messageText =
-        &AddText(Placed(body, "Message", {0.5f, 1.0f}, at(385.0f), {1000.0f, 90.0f}), "", 38.0f,
+        &AddText(Placed(body, "Message", {0.5f, 1.0f}, at(400.0f), {1000.0f, 140.0f}), "", 38.0f,
                  kWhiteSoft, false);
 
     // The level opened last, until it is kept.
@@ -402,6 +403,8 @@ void MyLevelsPanel::Refresh() {
     if (_messageText) {
         _messageText->text = s.message;
         _messageText->color = s.messageIsError ? kError : kWhiteSoft;
+        // A file's trouble names its path: smaller, so that four lines stay under the buttons.
+        _messageText->fontSize = s.message.size() > kLongMessage ? 30.0f : 38.0f;
     }
     SetUsable(_openButton, !s.field.empty());
     const bool offerKeep = !s.openedCode.empty() && !mine.Contains(s.openedCode);
