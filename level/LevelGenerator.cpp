@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "level/LevelDifficulty.h"
 #include "level/PictureFigures.h"
@@ -342,6 +343,180 @@ int ProvenPar(const PuzzleBoard& board, const PuzzleState& state, const SolveOpt
     return static_cast<int>(solved.moves.size());
 }
 
+// The phases of making a stage, in the order GenerateStage runs them. Each draws from the
+// stage's randomness in turn, so their order (and the order of draws inside each) is what makes
+// a seed give the same stage from every build.
+
+// Sockets enough for the recipe: two per rope and the free ones it asks for. A bridge board's
+// first island holds the whole tangle, and the bridge and the far island need two sockets each:
+// fewer sockets would leave ropes nowhere to start.
+int SocketCountFor(const StageRecipe& recipe) {
+    const int count = recipe.ropes * 2 + recipe.extraSockets;
+    if (recipe.shape == BoardShape::Bridge) return std::max(count, BridgeIsland(recipe.ropes) + 4);
+    return count;
+}
+
+// Phase 1, a solved board: ropes laid between random sockets within reach, none touching
+// another. None when the board has no room for them all.
+std::optional<std::vector<PuzzleRope>> LaySolvedRopes(const PuzzleBoard& board, int count,
+                                                      engine::Random& random) {
+    std::vector<PuzzleRope> ropes;
+    std::vector<char> taken(static_cast<std::size_t>(board.SocketCount()), 0);
+    const auto& sockets = board.Sockets();
+    for (int tries = 0; tries < 2000 && static_cast<int>(ropes.size()) < count; ++tries) {
+        const int a = random.Range(0, board.SocketCount());
+        const int b = random.Range(0, board.SocketCount());
+        if (a == b || taken[static_cast<std::size_t>(a)] || taken[static_cast<std::size_t>(b)])
+            continue;
+        if (!board.InReach(a, b)) continue;
+        // A rope shorter than this lies too slack between its plugs to cross anything.
+        if (glm::length(sockets[static_cast<std::size_t>(a)] -
+                        sockets[static_cast<std::size_t>(b)]) < 1.2f)
+            continue;
+        PuzzleRope r;
+        r.ends[0] = a;
+        r.ends[1] = b;
+        bool clear = true;
+        for (const PuzzleRope& o : ropes) clear = clear && !board.Touching(r, o);
+        if (!clear) continue;
+        taken[static_cast<std::size_t>(a)] = taken[static_cast<std::size_t>(b)] = 1;
+        ropes.push_back(r);
+    }
+    if (static_cast<int>(ropes.size()) < count) return std::nullopt;
+    return ropes;
+}
+
+// Phase 2 on a bridge board: the tangle starts on the first island, ropes laid at random there
+// and stacked in a random order. The solved board stays when no fair tangle turns up.
+PuzzleState TangleOnIsland(const PuzzleBoard& board, int ropes, const PuzzleState& solved,
+                           engine::Random& random) {
+    const int island = std::min(BridgeIsland(ropes), board.SocketCount() - 4);
+    for (int tries = 0; tries < 200; ++tries) {
+        std::vector<int> free;
+        for (int i = 0; i < island; ++i) free.push_back(i);
+        std::vector<PuzzleRope> laid;
+        for (int r = 0; r < ropes; ++r) {
+            PuzzleRope rope;
+            for (int e = 0; e < 2; ++e) {
+                const int k = random.Range(0, static_cast<int>(free.size()));
+                rope.ends[e] = free[static_cast<std::size_t>(k)];
+                free.erase(free.begin() + k);
+            }
+            rope.layer = r;
+            laid.push_back(rope);
+        }
+        for (int r = ropes - 1; r > 0; --r)
+            std::swap(laid[static_cast<std::size_t>(r)].layer,
+                      laid[static_cast<std::size_t>(random.Range(0, r + 1))].layer);
+        bool fair = true;
+        for (const PuzzleRope& r : laid) fair = fair && board.InReach(r.ends[0], r.ends[1]);
+        PuzzleState candidate(laid);
+        if (fair && AllTangled(board, candidate)) return candidate;
+    }
+    return solved;
+}
+
+// Phase 2 elsewhere: the solved board scrambled by legal moves of the puzzle.
+PuzzleState Scramble(const PuzzleBoard& board, PuzzleState state, int moves,
+                     engine::Random& random) {
+    for (int m = 0; m < moves; ++m) {
+        if (!ScrambleStep(board, state, random)) break;
+    }
+    return state;
+}
+
+// A tangle on its way to the recipe, with the par proven for it (-1 while it is not a fair
+// start or no par is proven).
+struct Climb {
+    PuzzleState state;
+    int par = -1;
+};
+
+// The par the recipe asks for: at least its least, and above its ropes when some rope must walk.
+bool WantedPar(const StageRecipe& recipe, int par) {
+    return par >= recipe.minPar && (!recipe.walks || par > recipe.ropes);
+}
+
+// Phase 3: change the tangle while the stage is easier than wanted. A change that keeps par or
+// raises it (within the range) is kept, so the tangle climbs towards the target and wanders over
+// plateaus of equal par on the way; on a plateau the denser tangle (more touching pairs) is
+// kept, as dense tangles are where the long solutions are. A scramble that left some rope free,
+// or a tangle the search cannot prove, starts at -1: any change that tangles more is kept until a
+// fair start turns up.
+void ClimbToPar(const PuzzleBoard& board, const StageRecipe& recipe, Climb& climb,
+                engine::Random& random, const SolveOptions& options) {
+    int touches = static_cast<int>(climb.state.TouchingPairs(board).size());
+    for (int step = 0; step < recipe.climbSteps && !WantedPar(recipe, climb.par); ++step) {
+        PuzzleState next = Mutate(board, climb.state, random);
+        const int p = ProvenPar(board, next, options);
+        if (p < climb.par || p > recipe.maxPar) continue;
+        const int t = static_cast<int>(next.TouchingPairs(board).size());
+        if (p == climb.par && t < touches) continue;
+        climb = Climb{next, p};
+        touches = t;
+    }
+}
+
+// How far a tangle falls short of what the recipe asks beyond par (0: it keeps them all): the
+// order of moves mattering, a detour forced by the reach, first moves to choose from.
+int Shortfall(const PuzzleBoard& board, const StageRecipe& recipe, const PuzzleState& state,
+              int par, const SolveOptions& options) {
+    int missing = 0;
+    if (recipe.orderMatters) {
+        const int worst =
+            MeasureStage(board, state, Solve(board, state, options), options).worstFirstMove;
+        missing += std::max(0, 2 - worst) * 4;
+    }
+    if (recipe.detour) {
+        const int free = ParWithoutReach(board, state, options);
+        missing += free >= 0 && free < par ? 0 : 4;
+    }
+    if (recipe.minFirstMoves > 0) {
+        PuzzleState start = state;
+        start.CollectFree(board);
+        const int first = static_cast<int>(start.LegalMoves(board).size());
+        missing += std::max(0, recipe.minFirstMoves - first);
+    }
+    return missing;
+}
+
+bool AsksBeyondPar(const StageRecipe& recipe) {
+    return recipe.orderMatters || recipe.detour || recipe.minFirstMoves > 0;
+}
+
+// Phase 4: climb on what the recipe asks beyond par, keeping par in the range: a change is kept
+// when it falls no further short of those asks than the stage before it. False when the climb
+// ends short.
+bool ClimbToAsks(const PuzzleBoard& board, const StageRecipe& recipe, Climb& climb,
+                 engine::Random& random, const SolveOptions& options) {
+    if (!AsksBeyondPar(recipe)) return true;
+    int missing = Shortfall(board, recipe, climb.state, climb.par, options);
+    for (int step = 0; step < recipe.climbSteps && missing > 0; ++step) {
+        PuzzleState next = Mutate(board, climb.state, random);
+        const int p = ProvenPar(board, next, options);
+        if (!WantedPar(recipe, p) || p > recipe.maxPar) continue;
+        const int m = Shortfall(board, recipe, next, p, options);
+        if (m > missing) continue;
+        climb = Climb{next, p};
+        missing = m;
+    }
+    return missing == 0;
+}
+
+// Phase 5: the tangle written as the stage's ropes, and the camera over its board.
+void WriteRopes(const PuzzleState& state, StageData& stage) {
+    for (int i = 0; i < state.RopeCount(); ++i) {
+        const PuzzleRope& p = state.Ropes()[static_cast<std::size_t>(i)];
+        RopeData rope;
+        rope.id = std::string("Rope") + (i + 1 < 10 ? "0" : "") + std::to_string(i + 1);
+        rope.ends[0] = p.ends[0];
+        rope.ends[1] = p.ends[1];
+        rope.layer = p.layer;
+        stage.ropes.push_back(rope);
+    }
+    stage.camera = StageCamera(stage.sockets, stage.boardSize);
+}
+
 }  // namespace
 
 const char* ShapeName(BoardShape shape) {
@@ -391,11 +566,7 @@ StageRecipe MakeStageRecipe(int ropes, int minPar, int maxPar, int extraSockets,
 
 std::optional<StageData> GenerateStage(const StageRecipe& recipe, glm::vec3 boardPosition,
                                        engine::Random& random, int* parOut) {
-    int socketCount = recipe.ropes * 2 + recipe.extraSockets;
-    // A bridge board's first island holds the whole tangle, and the bridge and the far island
-    // need two sockets each: fewer sockets would leave ropes nowhere to start.
-    if (recipe.shape == BoardShape::Bridge)
-        socketCount = std::max(socketCount, BridgeIsland(recipe.ropes) + 4);
+    const int socketCount = SocketCountFor(recipe);
     SolveOptions options;
     options.maxExpanded = 200000;
     // A climbing search does its work within an attempt; fresh boards are for the quick recipes.
@@ -404,137 +575,19 @@ std::optional<StageData> GenerateStage(const StageRecipe& recipe, glm::vec3 boar
         StageData stage;
         stage.boardPosition = boardPosition;
         stage.sockets = Sockets(recipe.shape, socketCount, recipe.ropes, random);
-        PuzzleBoard board(stage.sockets);
-
-        // A solved board: ropes that touch nothing.
-        std::vector<PuzzleRope> ropes;
-        std::vector<char> taken(stage.sockets.size(), 0);
-        for (int tries = 0; tries < 2000 && static_cast<int>(ropes.size()) < recipe.ropes;
-             ++tries) {
-            int a = random.Range(0, board.SocketCount());
-            int b = random.Range(0, board.SocketCount());
-            if (a == b || taken[static_cast<std::size_t>(a)] || taken[static_cast<std::size_t>(b)])
-                continue;
-            if (!board.InReach(a, b)) continue;
-            if (glm::length(stage.sockets[static_cast<std::size_t>(a)] -
-                            stage.sockets[static_cast<std::size_t>(b)]) < 1.2f)
-                continue;
-            PuzzleRope r;
-            r.ends[0] = a;
-            r.ends[1] = b;
-            bool clear = true;
-            for (const PuzzleRope& o : ropes) clear = clear && !board.Touching(r, o);
-            if (!clear) continue;
-            taken[static_cast<std::size_t>(a)] = taken[static_cast<std::size_t>(b)] = 1;
-            ropes.push_back(r);
-        }
-        if (static_cast<int>(ropes.size()) < recipe.ropes) continue;
-
-        PuzzleState state(ropes);
-        if (recipe.shape == BoardShape::Bridge) {
-            // The tangle starts on the first island: ropes laid at random there, stacked in a
-            // random order.
-            const int island = std::min(BridgeIsland(recipe.ropes), board.SocketCount() - 4);
-            for (int tries = 0; tries < 200; ++tries) {
-                std::vector<int> free;
-                for (int i = 0; i < island; ++i) free.push_back(i);
-                std::vector<PuzzleRope> laid;
-                for (int r = 0; r < recipe.ropes; ++r) {
-                    PuzzleRope rope;
-                    for (int e = 0; e < 2; ++e) {
-                        const int k = random.Range(0, static_cast<int>(free.size()));
-                        rope.ends[e] = free[static_cast<std::size_t>(k)];
-                        free.erase(free.begin() + k);
-                    }
-                    rope.layer = r;
-                    laid.push_back(rope);
-                }
-                for (int r = recipe.ropes - 1; r > 0; --r)
-                    std::swap(laid[static_cast<std::size_t>(r)].layer,
-                              laid[static_cast<std::size_t>(random.Range(0, r + 1))].layer);
-                bool fair = true;
-                for (const PuzzleRope& r : laid) fair = fair && board.InReach(r.ends[0], r.ends[1]);
-                PuzzleState candidate(laid);
-                if (fair && AllTangled(board, candidate)) {
-                    state = candidate;
-                    break;
-                }
-            }
-        } else {
-            for (int m = 0; m < recipe.scrambleMoves; ++m) {
-                if (!ScrambleStep(board, state, random)) break;
-            }
-        }
-        // A scramble that left some rope free, or a tangle the search cannot prove, starts the
-        // climb at -1: any change that tangles more is kept until a fair start turns up.
-        int par = ProvenPar(board, state, options);
-        // Change the tangle while the stage is easier than wanted: a change that keeps par or
-        // raises it (within the range) is kept, so the tangle climbs towards the target and
-        // wanders over plateaus of equal par on the way.
-        const auto wanted = [&](int p) {
-            return p >= recipe.minPar && (!recipe.walks || p > recipe.ropes);
-        };
-        // On a plateau of equal par the denser tangle (more touching pairs) is kept: dense
-        // tangles are where the long solutions are.
-        int touches = static_cast<int>(state.TouchingPairs(board).size());
-        for (int step = 0; step < recipe.climbSteps && !wanted(par); ++step) {
-            PuzzleState next = Mutate(board, state, random);
-            const int p = ProvenPar(board, next, options);
-            if (p < par || p > recipe.maxPar) continue;
-            const int t = static_cast<int>(next.TouchingPairs(board).size());
-            if (p == par && t < touches) continue;
-            state = next;
-            par = p;
-            touches = t;
-        }
-        if (!wanted(par) || par > recipe.maxPar) continue;
-        if (recipe.orderMatters || recipe.detour || recipe.minFirstMoves > 0) {
-            // Then climb on what the recipe asks beyond par, keeping par in the range: a change
-            // is kept when it falls no further short of those asks than the stage before it.
-            auto shortfall = [&](const PuzzleState& s, int p) {
-                int missing = 0;
-                if (recipe.orderMatters) {
-                    const int w =
-                        MeasureStage(board, s, Solve(board, s, options), options).worstFirstMove;
-                    missing += std::max(0, 2 - w) * 4;
-                }
-                if (recipe.detour) {
-                    const int free = ParWithoutReach(board, s, options);
-                    missing += free >= 0 && free < p ? 0 : 4;
-                }
-                if (recipe.minFirstMoves > 0) {
-                    PuzzleState start = s;
-                    start.CollectFree(board);
-                    const int first = static_cast<int>(start.LegalMoves(board).size());
-                    missing += std::max(0, recipe.minFirstMoves - first);
-                }
-                return missing;
-            };
-            int missing = shortfall(state, par);
-            for (int step = 0; step < recipe.climbSteps && missing > 0; ++step) {
-                PuzzleState next = Mutate(board, state, random);
-                const int p = ProvenPar(board, next, options);
-                if (!wanted(p) || p > recipe.maxPar) continue;
-                const int m = shortfall(next, p);
-                if (m > missing) continue;
-                state = next;
-                par = p;
-                missing = m;
-            }
-            if (missing > 0) continue;
-        }
-
-        for (int i = 0; i < state.RopeCount(); ++i) {
-            const PuzzleRope& p = state.Ropes()[static_cast<std::size_t>(i)];
-            RopeData rope;
-            rope.id = std::string("Rope") + (i + 1 < 10 ? "0" : "") + std::to_string(i + 1);
-            rope.ends[0] = p.ends[0];
-            rope.ends[1] = p.ends[1];
-            rope.layer = p.layer;
-            stage.ropes.push_back(rope);
-        }
-        stage.camera = StageCamera(stage.sockets, stage.boardSize);
-        if (parOut) *parOut = par;
+        const PuzzleBoard board(stage.sockets);
+        const auto solved = LaySolvedRopes(board, recipe.ropes, random);
+        if (!solved) continue;
+        const PuzzleState start =
+            recipe.shape == BoardShape::Bridge
+                ? TangleOnIsland(board, recipe.ropes, PuzzleState(*solved), random)
+                : Scramble(board, PuzzleState(*solved), recipe.scrambleMoves, random);
+        Climb climb{start, ProvenPar(board, start, options)};
+        ClimbToPar(board, recipe, climb, random, options);
+        if (!WantedPar(recipe, climb.par) || climb.par > recipe.maxPar) continue;
+        if (!ClimbToAsks(board, recipe, climb, random, options)) continue;
+        WriteRopes(climb.state, stage);
+        if (parOut) *parOut = climb.par;
         return stage;
     }
     return std::nullopt;
