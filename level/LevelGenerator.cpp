@@ -6,6 +6,7 @@
 #include <cmath>
 #include <optional>
 
+#include "level/LevelChecker.h"
 #include "level/LevelDifficulty.h"
 #include "level/PictureFigures.h"
 #include "level/PuzzleModel.h"
@@ -633,46 +634,64 @@ std::vector<Stroke> StrokesFor(const Figure& figure, int count, float scale) {
     return strokes;
 }
 
-}  // namespace
+// A stroke as the wall draws it: the figure's stroke and the scale its drawing is fitted at (a
+// framed figure is drawn smaller than its frame).
+struct WallStroke {
+    Stroke stroke;
+    float scale = 1.0f;
+};
 
-int MostCables(const std::string& figureName) {
-    for (const Figure& f : Figures()) {
-        if (f.name == figureName)
-            return static_cast<int>(StrokesFor(f, 1000, FigureScale(f)).size());
-    }
-    return 0;
+std::vector<WallStroke> AtScale(const std::vector<Stroke>& strokes, float scale) {
+    std::vector<WallStroke> out;
+    for (const Stroke& s : strokes) out.push_back({s, scale});
+    return out;
 }
 
-PictureData GeneratePicture(const std::string& figureName, int strokes, engine::Random& random) {
-    PictureData pic;
-    const Figure* figure = nullptr;
-    for (const Figure& f : Figures()) {
-        if (f.name == figureName) figure = &f;
-    }
-    if (!figure) {
-        auto candidates = FiguresWithStrokes(strokes);
-        if (!candidates.empty()) {
-            figure = candidates[static_cast<std::size_t>(
-                random.Range(0, static_cast<int>(candidates.size())))];
+// A frame drawn round a figure, for figures too small for the cables of a big tangle: its top
+// and bottom each in `across` cables, its sides in `down`, clockwise from the top left corner.
+// The rim lies where a figure's outermost nodes may stand, so the frame fills the wall.
+constexpr float kFrameX = 2.8f;
+constexpr float kFrameY = 3.0f;
+std::vector<WallStroke> FrameStrokes(int across, int down) {
+    const glm::vec2 corners[] = {
+        {-kFrameX, kFrameY}, {kFrameX, kFrameY}, {kFrameX, -kFrameY}, {-kFrameX, -kFrameY}};
+    std::vector<WallStroke> out;
+    for (int side = 0; side < 4; ++side) {
+        const glm::vec2 from = corners[side], to = corners[(side + 1) % 4];
+        const int parts = side % 2 == 0 ? across : down;
+        for (int k = 0; k < parts; ++k) {
+            const float t0 = static_cast<float>(k) / static_cast<float>(parts);
+            const float t1 = static_cast<float>(k + 1) / static_cast<float>(parts);
+            out.push_back({{from + (to - from) * t0, from + (to - from) * t1}, 1.0f});
         }
     }
-    pic.wallPosition = glm::vec3(0.0f, 6.5f, 16.0f);
-    pic.wallSize = glm::vec2(8.0f, 10.0f);
-    pic.camera.position = glm::vec3(0.0f, 6.0f, 5.5f);
-    pic.camera.rotation = glm::vec3(0.0f, 0.0f, 0.0f);
-    pic.camera.fieldOfView = 60.0f;
-    if (!figure) return pic;
-    pic.figure = figure->name;
+    return out;
+}
 
-    const float scale = FigureScale(*figure);
-    const std::vector<Stroke> lines = StrokesFor(*figure, strokes, scale);
-    // Strokes of a polyline meet at its corners, where the second node of one stroke and the
-    // first of the next would sit on top of each other: each node is drawn back along its stroke
-    // until it stands clear of every other node (or keeps only a short cable between its two).
+// The figure inside a frame: fitted to the frame's inside with room for a node's disc and a gap
+// between its nodes and the frame's.
+float FramedScale(const Figure& figure) {
+    constexpr float kInside = 0.7f;
+    float longest = 0.0f, extentX = 0.0f, extentY = 0.0f;
+    for (const Stroke& s : figure.strokes) {
+        longest = std::max(longest, glm::length(s.to - s.from));
+        extentX = std::max({extentX, std::abs(s.from.x), std::abs(s.to.x)});
+        extentY = std::max({extentY, std::abs(s.from.y), std::abs(s.to.y)});
+    }
+    return std::min(
+        {1.5f, 3.1f / longest, (kFrameX - kInside) / extentX, (kFrameY - kInside) / extentY});
+}
+
+// Strokes of a polyline meet at its corners, where the second node of one stroke and the first
+// of the next would sit on top of each other: each node is drawn back along its stroke until it
+// stands clear of every other node (or keeps only a short cable between its two). Two nodes a
+// stroke, its first end first.
+std::vector<glm::vec2> PlaceNodes(const std::vector<WallStroke>& lines) {
     const std::size_t n = lines.size();
     std::vector<float> inset(n * 2, 0.2f);
     auto nodeAt = [&](std::size_t k) {
-        const Stroke& s = lines[k / 2];
+        const Stroke& s = lines[k / 2].stroke;
+        const float scale = lines[k / 2].scale;
         glm::vec2 a = s.from * scale, b = s.to * scale;
         glm::vec2 dir = glm::normalize(b - a);
         return k % 2 == 0 ? a + dir * inset[k] : b - dir * inset[k];
@@ -685,8 +704,8 @@ PictureData GeneratePicture(const std::string& figureName, int strokes, engine::
                 // Two nodes of one stroke only come nearer by drawing them back.
                 if (i / 2 == k / 2 || glm::length(nodeAt(i) - nodeAt(k)) >= kClear) continue;
                 for (std::size_t j : {i, k}) {
-                    const Stroke& s = lines[j / 2];
-                    const float room = glm::length(s.to - s.from) * scale * 0.4f;
+                    const Stroke& s = lines[j / 2].stroke;
+                    const float room = glm::length(s.to - s.from) * lines[j / 2].scale * 0.4f;
                     if (inset[j] + 0.03f <= room) {
                         inset[j] += 0.03f;
                         moved = true;
@@ -696,28 +715,113 @@ PictureData GeneratePicture(const std::string& figureName, int strokes, engine::
         }
         if (!moved) break;
     }
+    std::vector<glm::vec2> nodes;
+    for (std::size_t k = 0; k < n * 2; ++k) nodes.push_back(nodeAt(k));
+    return nodes;
+}
+
+// The wall and the camera every generated picture shares.
+PictureData EmptyPicture() {
+    PictureData pic;
+    pic.wallPosition = glm::vec3(0.0f, 6.5f, 16.0f);
+    pic.wallSize = glm::vec2(8.0f, 10.0f);
+    pic.camera.position = glm::vec3(0.0f, 6.0f, 5.5f);
+    pic.camera.rotation = glm::vec3(0.0f, 0.0f, 0.0f);
+    pic.camera.fieldOfView = 60.0f;
+    return pic;
+}
+
+// Lift the picture so that a cable hanging 2 units below its first end stays above ground.
+constexpr float kPictureLift = 0.5f;
+
+bool NodesStandApart(const std::vector<glm::vec2>& nodes) {
+    PictureData pic = EmptyPicture();
+    for (glm::vec2 p : nodes)
+        pic.nodes1.push_back({RopeColors::Red, p + glm::vec2(0, kPictureLift)});
+    return CrowdedNodes(pic).empty();
+}
+
+// How the figure is drawn with `count` cables: on its own, its longest strokes halved as needed;
+// or, when its lines cannot carry that many taut cables with every node clear of the others,
+// inside a frame of eight to twelve cables. The figure alone (with fewer cables than asked) when
+// neither is possible.
+std::vector<WallStroke> Drawing(const Figure& figure, int count) {
+    const float scale = FigureScale(figure);
+    std::vector<WallStroke> alone = AtScale(StrokesFor(figure, count, scale), scale);
+    if (static_cast<int>(alone.size()) == count && NodesStandApart(PlaceNodes(alone))) return alone;
+    static const std::pair<int, int> kFrames[] = {{2, 2}, {2, 3}, {3, 2}, {3, 3}};
+    const float framed = FramedScale(figure);
+    for (auto [across, down] : kFrames) {
+        std::vector<WallStroke> lines = FrameStrokes(across, down);
+        const int inside = count - static_cast<int>(lines.size());
+        if (inside < static_cast<int>(figure.strokes.size())) continue;
+        const std::vector<WallStroke> drawn = AtScale(StrokesFor(figure, inside, framed), framed);
+        if (static_cast<int>(drawn.size()) != inside) continue;
+        lines.insert(lines.begin(), drawn.begin(), drawn.end());
+        if (NodesStandApart(PlaceNodes(lines))) return lines;
+    }
+    return alone;
+}
+
+}  // namespace
+
+int MostCables(const std::string& figureName) {
+    for (const Figure& f : Figures()) {
+        if (f.name == figureName)
+            return static_cast<int>(StrokesFor(f, 1000, FigureScale(f)).size());
+    }
+    return 0;
+}
+
+bool DrawsWithCables(const std::string& figureName, int cables) {
+    for (const Figure& f : Figures()) {
+        if (f.name != figureName) continue;
+        const std::vector<WallStroke> lines = Drawing(f, cables);
+        return static_cast<int>(lines.size()) == cables && NodesStandApart(PlaceNodes(lines));
+    }
+    return false;
+}
+
+PictureData GeneratePicture(const std::string& figureName, int strokes, engine::Random& random) {
+    PictureData pic = EmptyPicture();
+    const Figure* figure = nullptr;
+    for (const Figure& f : Figures()) {
+        if (f.name == figureName) figure = &f;
+    }
+    if (!figure) {
+        auto candidates = FiguresWithStrokes(strokes);
+        if (!candidates.empty()) {
+            figure = candidates[static_cast<std::size_t>(
+                random.Range(0, static_cast<int>(candidates.size())))];
+        }
+    }
+    if (!figure) return pic;
+    pic.figure = figure->name;
+
+    const std::vector<WallStroke> lines = Drawing(*figure, strokes);
+    const std::vector<glm::vec2> nodes = PlaceNodes(lines);
+    const std::size_t n = lines.size();
     // A collected cable hangs its second end 2 units below its first: a stroke starts at the
     // end whose hanging point keeps clear of every node, so that no hanging end covers one.
     auto hangRoom = [&](glm::vec2 first) {
         float room = 1e9f;
-        for (std::size_t k = 0; k < n * 2; ++k)
-            room = std::min(room, glm::length(nodeAt(k) - (first - glm::vec2(0.0f, 2.0f))));
+        for (glm::vec2 node : nodes)
+            room = std::min(room, glm::length(node - (first - glm::vec2(0.0f, 2.0f))));
         return room;
     };
     std::vector<char> flipped(n, 0);
     for (std::size_t i = 0; i < n; ++i)
-        flipped[i] = hangRoom(nodeAt(i * 2 + 1)) > hangRoom(nodeAt(i * 2)) + 0.05f ? 1 : 0;
+        flipped[i] = hangRoom(nodes[i * 2 + 1]) > hangRoom(nodes[i * 2]) + 0.05f ? 1 : 0;
     const int firstPair = random.Range(0, 8);
     for (std::size_t i = 0; i < n; ++i) {
         const int pair = (firstPair + static_cast<int>(i)) % 8;
         const std::size_t first = i * 2 + flipped[i], second = i * 2 + 1 - flipped[i];
-        NodeData n1{static_cast<RopeColors>(pair * 2), nodeAt(first)};
+        NodeData n1{static_cast<RopeColors>(pair * 2), nodes[first]};
         // Some second ends carry the colour's other name: they accept the cable all the same.
         NodeData n2{static_cast<RopeColors>(pair * 2 + (random.Range(0, 3) == 0 ? 1 : 0)),
-                    nodeAt(second)};
-        // Lift the picture so that a cable hanging 2 units below its first end stays above ground.
-        n1.position.y += 0.5f;
-        n2.position.y += 0.5f;
+                    nodes[second]};
+        n1.position.y += kPictureLift;
+        n2.position.y += kPictureLift;
         pic.nodes1.push_back(n1);
         pic.nodes2.push_back(n2);
     }
