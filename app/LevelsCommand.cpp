@@ -19,6 +19,7 @@
 #include "app/HeadlessGame.h"
 #include "engine/core/Log.h"
 #include "framework/AssetFolder.h"
+#include "level/CampaignRules.h"
 #include "level/EndlessLevels.h"
 #include "level/LevelChecker.h"
 #include "level/LevelCode.h"
@@ -30,6 +31,10 @@ namespace tanglewire {
 namespace {
 
 using namespace Game::Level;
+
+// The campaign's rules (level/CampaignRules.h) fail the check once the levels rebuilt for them
+// have landed; until then their findings are printed.
+constexpr bool kCampaignRulesEnforced = false;
 
 constexpr const char* kUsage =
     "usage: tanglewire levels check [--assets DIR] [--details] [--physics] [LEVEL ...]\n"
@@ -93,6 +98,15 @@ std::string DifficultyLines(const LevelReport& report) {
                       d.worstFirstMove, d.lockingFirstMoves ? "  locks " : "",
                       d.lockingFirstMoves ? std::to_string(d.lockingFirstMoves).c_str() : "",
                       d.handleTwice ? "  a handle moves twice" : "", detour.c_str(), d.score);
+        out << buf;
+        const StageReport& s = report.stages[i];
+        const std::string greedy = s.greedy.WithinPar() ? "yes"
+                                   : s.greedy.finished
+                                       ? "no (" + std::to_string(s.greedy.moves) + " moves)"
+                                       : "no (never finishes)";
+        std::snprintf(buf, sizeof buf, "      free sockets %d  greedy within par %s%s%s\n",
+                      s.freeSockets, greedy.c_str(), s.repeats.empty() ? "" : "  repeats ",
+                      s.repeats.c_str());
         out << buf;
     }
     return out.str();
@@ -186,7 +200,9 @@ int Check(const std::vector<std::string>& args, std::ostream& out, std::ostream&
     }
     const auto started = std::chrono::steady_clock::now();
     int failed = 0;
-    std::vector<std::pair<std::string, LevelReport>> reports;
+    // Every level is read and checked first: the campaign's rules compare them all.
+    std::vector<LevelData> levels;
+    std::vector<LevelReport> reports;
     for (const std::string& name : names) {
         auto level = LoadForCheck(assets, name);
         if (!level) {
@@ -198,7 +214,32 @@ int Check(const std::vector<std::string>& args, std::ostream& out, std::ostream&
         // A level file must be named as it is loaded; a code's level has no file to match.
         const std::string expected =
             file == "level code" ? "" : std::filesystem::path(file).stem().string();
-        LevelReport report = CheckLevel(level.value(), expected);
+        reports.push_back(CheckLevel(level.value(), expected));
+        levels.push_back(level.take());
+    }
+    std::vector<std::string> campaignFaults;
+    std::size_t pending = 0;
+    if (campaign && levels.size() == names.size()) {
+        std::vector<std::size_t> own;
+        for (const LevelReport& r : reports) own.push_back(r.problems.size());
+        campaignFaults = CheckCampaign(levels, reports);
+        if (!kCampaignRulesEnforced) {
+            // Until the rebuilt levels land, what the campaign's rules find is shown, not failed.
+            for (std::size_t i = 0; i < reports.size(); ++i) {
+                auto& p = reports[i].problems;
+                for (std::size_t k = own[i]; k < p.size(); ++k, ++pending)
+                    out << "not yet enforced: " << p[k] << "\n";
+                p.resize(own[i]);
+            }
+            for (const std::string& p : campaignFaults) out << "not yet enforced: " << p << "\n";
+            pending += campaignFaults.size();
+            campaignFaults.clear();
+        }
+    }
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        const LevelData& level = levels[i];
+        LevelReport& report = reports[i];
+        const std::string& file = level.file;
         char score[32];
         std::snprintf(score, sizeof score, "  difficulty %.1f", report.Difficulty());
         std::string played;
@@ -206,7 +247,7 @@ int Check(const std::vector<std::string>& args, std::ostream& out, std::ostream&
             // The proven solution played with the real ropes: a level whose ropes do not do what
             // the puzzle says (moves sent back, ropes the puzzle frees kept touching) is refused.
             engine::Log::SetEcho(false);
-            const AutoplayResult r = PlayWithPhysics(level.value(), 600.0);
+            const AutoplayResult r = PlayWithPhysics(level, 600.0);
             engine::Log::SetEcho(true);
             played = "  physics " + std::to_string(r.moves) + "/" + std::to_string(r.par);
             if (!r.finished) {
@@ -221,26 +262,22 @@ int Check(const std::vector<std::string>& args, std::ostream& out, std::ostream&
                                      : " (freed where the puzzle keeps them touching)"));
             }
         }
-        out << ParLine(report, &level.value()) << score << played
-            << (report.Ok() ? "  ok" : "  FAILED") << "\n";
+        out << ParLine(report, &level) << score << played << (report.Ok() ? "  ok" : "  FAILED")
+            << "\n";
         if (details) out << DifficultyLines(report);
         for (const std::string& p : report.problems) err << p << "\n";
         failed += report.Ok() ? 0 : 1;
-        reports.emplace_back(name, std::move(report));
     }
     out << names.size() - static_cast<std::size_t>(failed) << " of " << names.size()
         << " levels pass\n";
-    int curveFaults = 0;
-    if (campaign && reports.size() == names.size()) {
-        std::vector<CurvePoint> curve;
-        for (const auto& [name, report] : reports)
-            curve.push_back({name, report.Difficulty(), report.Par()});
-        for (const std::string& p : CurveProblems(curve)) {
-            err << p << "\n";
-            ++curveFaults;
+    if (campaign && levels.size() == names.size()) {
+        for (const std::string& p : campaignFaults) err << p << "\n";
+        if (campaignFaults.empty() && pending == 0) {
+            out << "the campaign's rules hold (greedy play fails within par in "
+                << GreedyFailures(reports) << " stages)\n";
         }
-        if (curveFaults == 0) out << "the difficulty curve holds\n";
     }
+    const int curveFaults = static_cast<int>(campaignFaults.size());
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     char took[64];

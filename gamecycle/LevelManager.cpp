@@ -15,6 +15,7 @@
 #include "gamecycle/TalGameController.h"
 #include "level/EndlessLevels.h"
 #include "level/LevelBuilder.h"
+#include "level/OwnLevelPlay.h"
 #include "level/PictureView.h"
 #include "level/TanglewireLevelBehaviour.h"
 #include "ropes/RopeController.h"
@@ -45,8 +46,15 @@ const bool kLinked = [] {
     };
     // An endless level or the daily puzzle asked for from the main menu is made here, from its
     // number or its day.
+    // An own level (a share code's, My levels', the editor's) is built from its data the same
+    // way.
     TalGameController::GeneratedLevelToLoad =
         []() -> std::shared_ptr<const engine::ObjectTemplate> {
+        if (auto own = Game::Level::CurrentOwnLevel()) {
+            return engine::ObjectTemplate::FromBuilder(own->name, [own](engine::SceneObject& root) {
+                Game::Level::BuildLevel(root, *own);
+            });
+        }
         if (Game::Level::CurrentEndlessNumber() <= 0 && Game::Level::CurrentDailyDay() < 0)
             return nullptr;
         std::string error;
@@ -62,7 +70,7 @@ const bool kLinked = [] {
     };
     // The record lists the campaign's ropes; a made level's ropes are not the player's to keep.
     Game::RopeSystem::Scripts::RopeController::RecordCollectedRope = [](const std::string& id) {
-        if (Game::Level::CurrentGenerated()) return;
+        if (Game::Level::CurrentGenerated() || Game::Level::CurrentOwnLevel()) return;
         if (auto* data = PlayerDataController::Instance())
             data->AddCollectedRope(Talwick::TalwickData::RopeId(id));
     };
@@ -86,7 +94,8 @@ void LevelManager::OnInitialize() {
     if (!_level) throw std::runtime_error("LevelManager: the selected level could not be created");
     _gameSpecificLevel =
         dynamic_cast<Game::Level::Scripts::TanglewireLevelBehaviour*>(_level.Get());
-    TalwickServices::ParlaneSdkHelper::SendMissionStartEvent();
+    // The mission reports speak of the campaign's levels; an own level is none of them.
+    if (!Game::Level::CurrentOwnLevel()) TalwickServices::ParlaneSdkHelper::SendMissionStartEvent();
     if (auto* cameras = TalwickCamera::TalCameraManager::Instance())
         cameras->TogglePostProcess(false);
     // The win is kept the moment the picture lights up, not at the popup's button: a player who
@@ -107,6 +116,11 @@ void LevelManager::OnShutdown() {
 void LevelManager::RecordVictory() {
     if (_victoryRecorded) return;
     _victoryRecorded = true;
+    // An own level's win is the player's alone: no mission, no progress, no key of the game's.
+    if (Game::Level::CurrentOwnLevel()) {
+        Game::Level::MarkOwnLevelWon();
+        return;
+    }
     // The mission is reported while the won level is still the selected one (its number).
     TalwickServices::ParlaneSdkHelper::SendMissionSuccessfulEvent();
     using Talwick::TalwickData::TalPlayerDataManager;
@@ -135,6 +149,13 @@ void LevelManager::RecordVictory() {
 
 void LevelManager::EndLevelWithSuccess() {
     RecordVictory();
+    if (const auto* own = Game::Level::CurrentOwnRequest()) {
+        const std::string back = own->returnPanel.empty() ? "MainMenuPanel" : own->returnPanel;
+        Game::Level::ClearOwnLevelRequest();
+        Talwick::CustomSceneManager::LoadMainMenuScene();
+        if (auto* ui = Talwick::TalwickUi::TalUIManager::Instance()) ui->OpenPanelWithName(back);
+        return;
+    }
     if (Game::Level::CurrentEndlessNumber() > 0 || Game::Level::CurrentDailyDay() >= 0) {
         Game::Level::ClearGeneratedRequest();
         Talwick::CustomSceneManager::LoadMainMenuScene();

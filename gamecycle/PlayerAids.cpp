@@ -23,6 +23,7 @@
 #include "level/EndlessLevels.h"
 #include "level/LevelStage.h"
 #include "level/ObservedBoard.h"
+#include "level/OwnLevelPlay.h"
 #include "level/PictureView.h"
 #include "level/TanglewireLevelBehaviour.h"
 #include "ropes/RopeController.h"
@@ -76,7 +77,12 @@ void PlayerAids::OnInitialize() {
     auto* level = LiveLevel();
     if (!level) return;
     const std::string name = level->Owner().Name();
-    if (auto made = Level::CurrentGenerated(); made && made->name == name) {
+    if (auto own = Level::CurrentOwnLevel(); own && own->name == name) {
+        // An own level has no file either, and no number: the bar names it by its title.
+        _data = own;
+        _generated = true;
+        _title = own->title.empty() ? Level::kOwnLevelDefaultTitle : own->title;
+    } else if (auto made = Level::CurrentGenerated(); made && made->name == name) {
         // A made level has no file: its data is the one it was built from.
         _data = made;
         _generated = true;
@@ -260,6 +266,12 @@ void PlayerAids::BeginStage(int index) {
                                                                      GuideSteps() | kGuidePinned);
         _teachPinned = true;
     }
+    // The first stage with a post says what a post does, once per player.
+    if (!data.posts.empty() && (GuideSteps() & kGuidePost) == 0) {
+        Talwick::TalwickData::TalPlayerDataManager::SetIntPlayerPref(kGuideKey,
+                                                                     GuideSteps() | kGuidePost);
+        _teachPost = true;
+    }
 }
 
 int PlayerAids::SocketOf(const RopeHandleTarget* target) const {
@@ -386,6 +398,11 @@ void PlayerAids::OnUpdate() {
         _guide == Guide::None) {
         _teachPinned = false;
         ShowAid(kGuidePinnedText);
+    }
+    if (_teachPost && StagePlayable() && _hintState == HintState::Hidden && !contact.down &&
+        _guide == Guide::None) {
+        _teachPost = false;
+        ShowAid(kGuidePostText);
     }
     ResolveTriedHint();
     WatchHintedMove();
@@ -578,6 +595,14 @@ void PlayerAids::Back() {
     if (!CanGoBack()) return;
     _leaving = true;
     HideHint();
+    // Back from an own level: to the panel it was played from (My levels, the editor).
+    if (const auto* own = Level::CurrentOwnRequest()) {
+        const std::string back = own->returnPanel.empty() ? "MainMenuPanel" : own->returnPanel;
+        Level::ClearOwnLevelRequest();
+        Talwick::CustomSceneManager::LoadMainMenuScene();
+        if (auto* ui = Talwick::TalwickUi::TalUIManager::Instance()) ui->OpenPanelWithName(back);
+        return;
+    }
     // Back from a made level: the menu's play button means the campaign again.
     if (_generated) Level::ClearGeneratedRequest();
     if (_levelNumber > 0)

@@ -66,6 +66,9 @@ public:
     // Taught once, when the first stage with a pinned plug starts (bit 16).
     static constexpr const char* kGuidePinnedText = "A pinned plug stays put: move the others";
     static constexpr int kGuidePinned = 16;
+    // Taught once, when the first stage with a post starts (bit 256).
+    static constexpr const char* kGuidePostText = "A post catches ropes: carry them clear";
+    static constexpr int kGuidePost = 256;
 
     void OnUpdate() override;
 
@@ -202,6 +205,7 @@ private:
     enum class Guide { None, Board, Picture };
     Guide _guide = Guide::None;
     bool _teachPinned = false;
+    bool _teachPost = false;
     bool _teachHeld = false;
     int _plugged = 0;
     std::string _hintText;

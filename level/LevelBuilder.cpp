@@ -17,6 +17,7 @@
 #include "engine/render/TubeRenderer.h"
 #include "level/LevelStage.h"
 #include "level/PictureView.h"
+#include "level/PuzzleModel.h"
 #include "level/StageCameraFraming.h"
 #include "level/StartLayout.h"
 #include "level/TanglewireLevelBehaviour.h"
@@ -66,6 +67,34 @@ void BuildPin(engine::SceneObject& stage, glm::vec3 socket) {
     Mesh(*ring, Shape::Ring, {0.85f, 0.12f, 0.1f, 1.0f});
 }
 
+// A post: a brass peg, low enough that the ropes resting at handle height pass over it, with a
+// pale cap that reads from the stage camera straight above, on a dark red disc as wide as the
+// touch clearance, so that a player sees how far a rope must keep from it. A disc and not a ring:
+// a ring is what a socket looks like.
+void BuildPost(engine::SceneObject& stage, Scripts::LevelStage& levelStage, glm::vec3 at,
+               int index) {
+    engine::SceneObject* post = Child(stage, Numbered("Post", index), at);
+    engine::ColliderDesc peg;
+    peg.shape = engine::Shape::Capsule(kPostRadius, kPostHeight - kPostRadius);
+    peg.pose.position = at;
+    // Far enough that every rope segment within the clearance seen from above is listed, also
+    // one lying on top of another rope over the post.
+    peg.ropeReportDistance = 0.5f;
+    auto* collider = post->AddComponent<engine::WorldCollider>();
+    collider->Create(peg);
+    levelStage.AddPost(collider->Id(), glm::vec2(at.x, at.z));
+
+    engine::SceneObject* zone = Child(*post, "Clearance", at + glm::vec3(0, 0.004f, 0));
+    zone->GetTransform().SetLocalScale({2 * kTouchClearance, 1.0f, 2 * kTouchClearance});
+    Mesh(*zone, Shape::Disc, {0.5f, 0.13f, 0.1f, 1.0f})->castsShadow = false;
+    engine::SceneObject* body = Child(*post, "Peg", at + glm::vec3(0, kPostHeight * 0.5f, 0));
+    body->GetTransform().SetLocalScale({2 * kPostRadius, kPostHeight, 2 * kPostRadius});
+    Mesh(*body, Shape::Cylinder, {0.78f, 0.55f, 0.18f, 1.0f});
+    engine::SceneObject* cap = Child(*post, "Cap", at + glm::vec3(0, kPostHeight, 0));
+    cap->GetTransform().SetLocalScale({2 * kPostRadius, 0.06f, 2 * kPostRadius});
+    Mesh(*cap, Shape::Sphere, {1.0f, 0.84f, 0.45f, 1.0f});
+}
+
 }  // namespace
 
 Scripts::PictureView* BuildPicture(engine::SceneObject& parent, const PictureData& pic);
@@ -96,6 +125,10 @@ Scripts::LevelStage* BuildStage(engine::SceneObject& parent, const StageData& st
         auto* spark = socket->AddComponent<engine::render::ParticleEffect>();
         auto* target = socket->AddComponent<RopeHandleTarget>();
         target->SetSparkParticle(spark);
+    }
+
+    for (std::size_t p = 0; p < stage.posts.size(); ++p) {
+        BuildPost(*root, *levelStage, stage.PostPosition(static_cast<int>(p)), static_cast<int>(p));
     }
 
     std::vector<int> particles;

@@ -1,5 +1,6 @@
-// Level rules. Messages start with the file and the JSON pointer of the field at fault, as the
-// loader's do, so a designer can go straight to the place.
+// Level rules, one small function each: the stage rules (kStageRules), the search that gives par,
+// and the picture's rules (kPictureRules). Messages start with the file and the JSON pointer of
+// the field at fault, as the loader's do, so a designer can go straight to the place.
 #include "level/LevelChecker.h"
 
 #include <cmath>
@@ -60,163 +61,282 @@ std::vector<std::pair<int, int>> CrowdedNodes(const PictureData& picture) {
 }
 
 namespace {
+
 // Room between a resting handle (0.25 over the board) and the carrying height.
 constexpr float kHandleClearance = 0.5f;
-}  // namespace
 
-LevelReport CheckLevel(const LevelData& level, const std::string& expectedName,
-                       const CheckOptions& options) {
-    LevelReport report;
-    report.name = level.name;
-    const std::string& file = level.file;
-    auto problem = [&](const std::string& where, const std::string& text) {
-        report.problems.push_back(file + ": " + where + ": " + text);
-    };
-    if (!expectedName.empty() && level.name != expectedName) {
-        problem("/name", "expected \"" + expectedName +
-                             "\" (the identifier the file is loaded as), found \"" + level.name +
-                             "\"");
+// Where a rule writes what it found: the file, the JSON pointer of the field, what was expected.
+class Findings {
+public:
+    Findings(const std::string& file, std::vector<std::string>& problems)
+        : file_(file), problems_(problems) {}
+    void Add(const std::string& where, const std::string& expected) const {
+        problems_.push_back(file_ + ": " + where + ": " + expected);
     }
 
+private:
+    const std::string& file_;
+    std::vector<std::string>& problems_;
+};
+
+// What a stage rule sees: the stage as written and as the puzzle reads it.
+struct StageView {
+    const StageData& stage;
+    const std::string at;  // "/stages/N"
+    const PuzzleRules& rules;
+    const PuzzleBoard& board;
+    const PuzzleState& state;
+};
+
+std::string Figure(float value, const char* format = "%.2f") {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, format, static_cast<double>(value));
+    return buf;
+}
+
+// The physics behind the puzzle: a carried handle is held at a fixed height above the world's
+// origin, so a board at or above it would take the handle through its own surface.
+void BoardBelowCarryHeight(const StageView& v, const Findings& f) {
+    const float carry = RopeSystem::Scripts::RopeManager::_handleYPositionWhenSelected;
+    if (v.stage.boardPosition.y > carry - kHandleClearance) {
+        f.Add(v.at + "/board/position", "a board below the height handles are carried at (" +
+                                            Figure(carry, "%.1f") + "), at most " +
+                                            Figure(carry - kHandleClearance, "%.1f") + ", found " +
+                                            Figure(v.stage.boardPosition.y));
+    }
+}
+
+void BoardHasSize(const StageView& v, const Findings& f) {
+    if (!(v.stage.boardSize.x > 0.0f && v.stage.boardSize.y > 0.0f))
+        f.Add(v.at + "/board/size", "a board of positive size");
+}
+
+// A socket off the board has nothing under its rope's end.
+void SocketsOnBoard(const StageView& v, const Findings& f) {
+    for (std::size_t s = 0; s < v.stage.sockets.size(); ++s) {
+        const glm::vec2 p = v.stage.sockets[s];
+        if (std::abs(p.x) > v.stage.boardSize.x / 2 || std::abs(p.y) > v.stage.boardSize.y / 2) {
+            f.Add(v.at + "/sockets/" + std::to_string(s),
+                  "a socket on the board (within half its size of its centre)");
+        }
+    }
+}
+
+// Each post stands on the board and clear of every socket: a post under a plug would hold the
+// plug up and catch every rope that ends there, whatever the move.
+void PostsOnBoardClearOfSockets(const StageView& v, const Findings& f) {
+    for (std::size_t p = 0; p < v.stage.posts.size(); ++p) {
+        const glm::vec2 post = v.stage.posts[p];
+        const std::string at = v.at + "/posts/" + std::to_string(p);
+        if (std::abs(post.x) > v.stage.boardSize.x / 2 ||
+            std::abs(post.y) > v.stage.boardSize.y / 2) {
+            f.Add(at, "a post on the board (within half its size of its centre)");
+        }
+        for (std::size_t s = 0; s < v.stage.sockets.size(); ++s) {
+            const float apart = glm::length(post - v.stage.sockets[s]);
+            if (apart < kPostSocketClearance) {
+                f.Add(at, "a post at least " + Figure(kPostSocketClearance, "%.1f") +
+                              " from every socket (socket " + std::to_string(s) + " is " +
+                              Figure(apart) + " away)");
+                break;
+            }
+        }
+    }
+}
+
+// A socket no handle can ever be carried to is a socket the player wonders about for nothing.
+void SocketsWithinReach(const StageView& v, const Findings& f) {
+    for (int s = 0; s < v.board.SocketCount(); ++s) {
+        bool reachable = false;
+        for (int o = 0; o < v.board.SocketCount() && !reachable; ++o)
+            reachable = o != s && v.board.InReach(s, o);
+        if (!reachable) {
+            f.Add(
+                v.at + "/sockets/" + std::to_string(s),
+                "a socket within reach (" + Figure(v.rules.reach, "%.1f") + ") of another socket");
+        }
+    }
+}
+
+void RopeEndsWithinReach(const StageView& v, const Findings& f) {
+    for (std::size_t ri = 0; ri < v.stage.ropes.size(); ++ri) {
+        const RopeData& r = v.stage.ropes[ri];
+        if (!v.board.InReach(r.ends[0], r.ends[1])) {
+            f.Add(v.at + "/ropes/" + std::to_string(ri) + "/ends",
+                  "start sockets within reach of each other, found " +
+                      Figure(v.board.ReachDistance(r.ends[0], r.ends[1])));
+        }
+    }
+}
+
+void RopesTear(const StageView& v, const Findings& f) {
+    for (std::size_t ri = 0; ri < v.stage.ropes.size(); ++ri) {
+        if (!v.stage.ropes[ri].settings.tearing) {
+            f.Add(v.at + "/ropes/" + std::to_string(ri) + "/settings/tearing",
+                  "true: without the tension check a puzzle rope never lets a handle move");
+        }
+    }
+}
+
+void RopesAtLeastReachLong(const StageView& v, const Findings& f) {
+    for (std::size_t ri = 0; ri < v.stage.ropes.size(); ++ri) {
+        if (v.stage.ropes[ri].settings.length < v.rules.reach) {
+            f.Add(v.at + "/ropes/" + std::to_string(ri) + "/settings/length",
+                  "a length of at least the reach, " + Figure(v.rules.reach, "%.1f"));
+        }
+    }
+}
+
+void EveryRopeTangledAtStart(const StageView& v, const Findings& f) {
+    for (int ri = 0; ri < v.state.RopeCount(); ++ri) {
+        if (v.state.IsFree(v.board, ri)) {
+            f.Add(v.at + "/ropes/" + std::to_string(ri),
+                  "a rope that touches another at the start (this one would be collected "
+                  "without a move)");
+        }
+    }
+}
+
+// Where two ropes cross, one must lie on top: a shared layer leaves it to the physics.
+void CrossingRopesOnOtherLayers(const StageView& v, const Findings& f) {
+    const auto& ropes = v.state.Ropes();
+    for (std::size_t ri = 0; ri < v.stage.ropes.size(); ++ri) {
+        for (std::size_t k = ri + 1; k < v.stage.ropes.size(); ++k) {
+            if (v.stage.ropes[k].layer == v.stage.ropes[ri].layer &&
+                v.board.Crossing(ropes[ri], ropes[k])) {
+                f.Add(v.at + "/ropes/" + std::to_string(ri) + "/layer",
+                      "a layer different from that of rope " + std::to_string(k) +
+                          ", which it crosses");
+            }
+        }
+    }
+}
+
+using StageRule = void (*)(const StageView&, const Findings&);
+constexpr StageRule kStageRules[] = {
+    BoardBelowCarryHeight,
+    BoardHasSize,
+    SocketsOnBoard,
+    SocketsWithinReach,
+    RopeEndsWithinReach,
+    RopesTear,
+    RopesAtLeastReachLong,
+    EveryRopeTangledAtStart,
+    CrossingRopesOnOtherLayers,
+    PostsOnBoardClearOfSockets,
+};
+
+// The search's solution, whose length is par; the difficulty and the greedy verdict read it.
+void SolveStage(const StageView& v, const CheckOptions& options, StageReport& sr,
+                const Findings& f) {
+    SolveResult solved = Solve(v.board, v.state, options.solve);
+    sr.solved = solved.solved;
+    sr.optimal = solved.optimal;
+    sr.par = static_cast<int>(solved.moves.size());
+    sr.solution = solved.moves;
+    if (options.measureDifficulty)
+        sr.difficulty = MeasureStage(v.board, v.state, solved, options.solve);
+    sr.greedy = PlayGreedy(v.board, v.state, solved.solved ? sr.par : 0);
+    if (!solved.solved) f.Add(v.at, "a stage that can be solved (the search found no solution)");
+}
+
+StageReport CheckStage(const StageData& stage, std::size_t index, const CheckOptions& options,
+                       const Findings& f) {
     const PuzzleRules rules;
-    for (std::size_t si = 0; si < level.stages.size(); ++si) {
-        const StageData& stage = level.stages[si];
-        const std::string at = "/stages/" + std::to_string(si);
-        PuzzleBoard board = PuzzleBoard::FromStage(stage, rules);
-        PuzzleState state = PuzzleState::FromStage(stage);
-        StageReport sr;
-        sr.ropes = static_cast<int>(stage.ropes.size());
-        sr.sockets = static_cast<int>(stage.sockets.size());
+    const PuzzleBoard board = PuzzleBoard::FromStage(stage, rules);
+    const PuzzleState state = PuzzleState::FromStage(stage);
+    const StageView view{stage, "/stages/" + std::to_string(index), rules, board, state};
+    for (StageRule rule : kStageRules) rule(view, f);
+    StageReport sr;
+    sr.ropes = static_cast<int>(stage.ropes.size());
+    sr.sockets = static_cast<int>(stage.sockets.size());
+    sr.freeSockets = std::max(0, sr.sockets - 2 * sr.ropes);
+    SolveStage(view, options, sr, f);
+    return sr;
+}
 
-        // The physics behind the puzzle: a carried handle is held at a fixed height above the
-        // world's origin, so a board at or above it would take the handle through its own
-        // surface; and a socket off the board has nothing under its rope's end.
-        const float carry = RopeSystem::Scripts::RopeManager::_handleYPositionWhenSelected;
-        if (stage.boardPosition.y > carry - kHandleClearance) {
-            char buf[96];
-            std::snprintf(buf, sizeof buf,
-                          "a board below the height handles are carried at (%.1f), at most %.1f, "
-                          "found %.2f",
-                          static_cast<double>(carry), static_cast<double>(carry - kHandleClearance),
-                          static_cast<double>(stage.boardPosition.y));
-            problem(at + "/board/position", buf);
-        }
-        if (!(stage.boardSize.x > 0.0f && stage.boardSize.y > 0.0f)) {
-            problem(at + "/board/size", "a board of positive size");
-        }
-        for (std::size_t s = 0; s < stage.sockets.size(); ++s) {
-            const glm::vec2 p = stage.sockets[s];
-            if (std::abs(p.x) > stage.boardSize.x / 2 || std::abs(p.y) > stage.boardSize.y / 2) {
-                problem(at + "/sockets/" + std::to_string(s),
-                        "a socket on the board (within half its size of its centre)");
-            }
-        }
-
-        for (int s = 0; s < board.SocketCount(); ++s) {
-            bool reachable = false;
-            for (int o = 0; o < board.SocketCount() && !reachable; ++o) {
-                reachable = o != s && board.InReach(s, o);
-            }
-            if (!reachable) {
-                problem(at + "/sockets/" + std::to_string(s),
-                        "a socket within reach (" + std::to_string(rules.reach).substr(0, 3) +
-                            ") of another socket");
-            }
-        }
-        for (std::size_t ri = 0; ri < stage.ropes.size(); ++ri) {
-            const RopeData& r = stage.ropes[ri];
-            const std::string rat = at + "/ropes/" + std::to_string(ri);
-            if (!board.InReach(r.ends[0], r.ends[1])) {
-                char buf[64];
-                std::snprintf(buf, sizeof buf, "%.2f",
-                              static_cast<double>(board.ReachDistance(r.ends[0], r.ends[1])));
-                problem(rat + "/ends",
-                        "start sockets within reach of each other, found " + std::string(buf));
-            }
-            if (!r.settings.tearing) {
-                problem(rat + "/settings/tearing",
-                        "true: without the tension check a puzzle rope never lets a handle move");
-            }
-            if (r.settings.length < rules.reach) {
-                problem(rat + "/settings/length", "a length of at least the reach, " +
-                                                      std::to_string(rules.reach).substr(0, 3));
-            }
-            if (state.IsFree(board, static_cast<int>(ri))) {
-                problem(rat,
-                        "a rope that touches another at the start (this one would be collected "
-                        "without a move)");
-            }
-            for (std::size_t k = ri + 1; k < stage.ropes.size(); ++k) {
-                if (stage.ropes[k].layer == r.layer &&
-                    board.Crossing(state.Ropes()[ri], state.Ropes()[k])) {
-                    problem(rat + "/layer", "a layer different from that of rope " +
-                                                std::to_string(k) + ", which it crosses");
-                }
-            }
-        }
-        SolveResult solved = Solve(board, state, options.solve);
-        sr.solved = solved.solved;
-        sr.optimal = solved.optimal;
-        sr.par = static_cast<int>(solved.moves.size());
-        sr.solution = solved.moves;
-        if (options.measureDifficulty)
-            sr.difficulty = MeasureStage(board, state, solved, options.solve);
-        if (!solved.solved)
-            problem(at, "a stage that can be solved (the search found no solution)");
-        report.stages.push_back(sr);
-    }
-
-    // The picture: one first-end node per rope of the level, each with a second-end node of its
-    // colour that its cable can reach.
+// The rules of the picture: one first-end node per rope of the level, each with a second-end node
+// of its colour that its cable can reach, every node on the wall and apart from the others.
+void NodePerRope(const LevelData& level, const Findings& f) {
     const PictureData& pic = level.picture;
     const int ropes = level.RopeCount();
     if (static_cast<int>(pic.nodes1.size()) < ropes) {
-        problem("/picture/nodes1", "at least " + std::to_string(ropes) +
-                                       " nodes (one per rope), found " +
-                                       std::to_string(pic.nodes1.size()));
+        f.Add("/picture/nodes1", "at least " + std::to_string(ropes) +
+                                     " nodes (one per rope), found " +
+                                     std::to_string(pic.nodes1.size()));
     }
-    std::vector<int> second = IntendedSecondNodes(pic);
-    for (int i = 0; i < ropes && i < static_cast<int>(pic.nodes1.size()); ++i) {
+}
+
+void CablesReachTheirNodes(const LevelData& level, const Findings& f) {
+    const PictureData& pic = level.picture;
+    const float reach = PuzzleRules{}.reach;
+    const std::vector<int> second = IntendedSecondNodes(pic);
+    const int ropes = std::min(level.RopeCount(), static_cast<int>(pic.nodes1.size()));
+    for (std::size_t i = 0; i < static_cast<std::size_t>(std::max(0, ropes)); ++i) {
         const std::string at = "/picture/nodes1/" + std::to_string(i);
-        if (second[static_cast<std::size_t>(i)] < 0) {
-            problem(at, "a free node of colour " +
-                            std::string(RopeColorConfig::NameOf(
-                                pic.nodes1[static_cast<std::size_t>(i)].color)) +
-                            " in nodes2 for its cable");
+        if (second[i] < 0) {
+            f.Add(at, "a free node of colour " +
+                          std::string(RopeColorConfig::NameOf(pic.nodes1[i].color)) +
+                          " in nodes2 for its cable");
             continue;
         }
-        float span = glm::length(
-            pic.nodes1[static_cast<std::size_t>(i)].position -
-            pic.nodes2[static_cast<std::size_t>(second[static_cast<std::size_t>(i)])].position);
-        if (span >= rules.reach) {
-            problem(at, "a second-end node within " + std::to_string(rules.reach).substr(0, 3) +
-                            " of it, found " + std::to_string(span).substr(0, 4));
+        const float span = glm::length(pic.nodes1[i].position -
+                                       pic.nodes2[static_cast<std::size_t>(second[i])].position);
+        if (span >= reach) {
+            f.Add(at, "a second-end node within " + Figure(reach, "%.1f") + " of it, found " +
+                          Figure(span));
         }
     }
+}
+
+void NodesOnWall(const LevelData& level, const Findings& f) {
+    const PictureData& pic = level.picture;
     auto inside = [&](const NodeData& n) {
         return std::abs(n.position.x) <= pic.wallSize.x / 2 &&
                std::abs(n.position.y) <= pic.wallSize.y / 2;
     };
     for (std::size_t i = 0; i < pic.nodes1.size(); ++i) {
         if (!inside(pic.nodes1[i]))
-            problem("/picture/nodes1/" + std::to_string(i) + "/at", "a point on the wall");
+            f.Add("/picture/nodes1/" + std::to_string(i) + "/at", "a point on the wall");
     }
     for (std::size_t i = 0; i < pic.nodes2.size(); ++i) {
         if (!inside(pic.nodes2[i]))
-            problem("/picture/nodes2/" + std::to_string(i) + "/at", "a point on the wall");
+            f.Add("/picture/nodes2/" + std::to_string(i) + "/at", "a point on the wall");
     }
-    const std::size_t firstCount = pic.nodes1.size();
+}
+
+void NodesApart(const LevelData& level, const Findings& f) {
+    const std::size_t firstCount = level.picture.nodes1.size();
     auto nodeName = [&](int i) {
         return static_cast<std::size_t>(i) < firstCount
                    ? "nodes1/" + std::to_string(i)
                    : "nodes2/" + std::to_string(static_cast<std::size_t>(i) - firstCount);
     };
-    for (auto [a, b] : CrowdedNodes(pic)) {
-        problem("/picture/" + nodeName(b) + "/at", "a node apart from " + nodeName(a) + " on a " +
-                                                       std::to_string(kSmallestScreenWidth) + "x" +
-                                                       std::to_string(kSmallestScreenHeight) +
-                                                       " screen (their discs overlap)");
+    for (auto [a, b] : CrowdedNodes(level.picture)) {
+        f.Add("/picture/" + nodeName(b) + "/at",
+              "a node apart from " + nodeName(a) + " on a " + std::to_string(kSmallestScreenWidth) +
+                  "x" + std::to_string(kSmallestScreenHeight) + " screen (their discs overlap)");
     }
+}
+
+using LevelRule = void (*)(const LevelData&, const Findings&);
+constexpr LevelRule kPictureRules[] = {NodePerRope, CablesReachTheirNodes, NodesOnWall, NodesApart};
+
+}  // namespace
+
+LevelReport CheckLevel(const LevelData& level, const std::string& expectedName,
+                       const CheckOptions& options) {
+    LevelReport report;
+    report.name = level.name;
+    const Findings f(level.file, report.problems);
+    if (!expectedName.empty() && level.name != expectedName) {
+        f.Add("/name", "expected \"" + expectedName +
+                           "\" (the identifier the file is loaded as), found \"" + level.name +
+                           "\"");
+    }
+    for (std::size_t si = 0; si < level.stages.size(); ++si)
+        report.stages.push_back(CheckStage(level.stages[si], si, options, f));
+    for (LevelRule rule : kPictureRules) rule(level, f);
     return report;
 }
 

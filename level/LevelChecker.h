@@ -1,11 +1,14 @@
 // The rules every level file must keep, checked by `tanglewire levels check` and by the tests:
 // references and counts, reach, the picture's nodes and colours, a tangle at the start of every
-// stage, and a solution found by the puzzle search (whose length is the stage's par).
+// stage, and a solution found by the puzzle search (whose length is the stage's par). Each rule is
+// a small named function (LevelChecker.cpp lists them); the rules over the whole campaign are in
+// level/CampaignRules.h.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "level/GreedyPlay.h"
 #include "level/LevelData.h"
 #include "level/LevelDifficulty.h"
 #include "level/PuzzleModel.h"
@@ -20,6 +23,9 @@ struct StageReport {
     int par = 0;
     std::vector<PuzzleMove> solution;
     StageDifficulty difficulty;  // measured only when asked for
+    int freeSockets = 0;         // sockets no rope holds at the start
+    GreedyVerdict greedy;        // the greedy play against par (level/GreedyPlay.h)
+    std::string repeats;         // the earlier stage of the campaign with the same tangle, if any
 };
 
 struct LevelReport {

@@ -10,7 +10,8 @@
 //   records           tag (1 byte), length (1 byte), that many bytes; tags ascending, each at
 //                     most once. Version 1 knows tag 1, the title; version 2 adds tag 2, the
 //                     pinned ends (a byte a pin: the rope's number in the level times 2, plus
-//                     the end).
+//                     the end); version 3 adds tag 6, the posts (5 bytes a post: its stage, and
+//                     x and z in thousandths, signed 16 bits each, big-endian).
 //   2 bytes           CRC-16 (CCITT, 0x1021 from 0xFFFF) of everything before it
 // A mechanic added to the level format later becomes a record of its own: the core stays as it
 // is, a level that does not use the mechanic keeps its version-1 code, and an older game meets
@@ -47,7 +48,9 @@ constexpr const char* kCodeFigures[] = {
 constexpr std::uint32_t kCodeFigureCount = static_cast<std::uint32_t>(std::size(kCodeFigures));
 
 constexpr std::uint8_t kTitleRecord = 1;
-constexpr std::uint8_t kPinRecord = 2;  // version 2
+constexpr std::uint8_t kPinRecord = 2;   // version 2
+constexpr std::uint8_t kPostRecord = 6;  // version 3
+constexpr float kPostStep = 0.001f;      // posts are written in thousandths of a unit
 constexpr std::size_t kMaxTitleLength = 40;
 constexpr const char* kAlphabet =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
@@ -232,7 +235,25 @@ engine::Result<std::string> EncodeLevelCode(const LevelData& level) {
             }
         }
     }
-    Bytes bytes{static_cast<std::uint8_t>(pins.empty() ? 1 : 2)};
+    Bytes posts;
+    for (std::size_t s = 0; s < level.stages.size(); ++s) {
+        for (glm::vec2 p : level.stages[s].posts) {
+            posts.push_back(static_cast<std::uint8_t>(s));
+            for (float v : {p.x, p.y}) {
+                // To the thousandth, as the finest socket grid keeps a generated board's sockets.
+                const long k = std::lround(v / kPostStep);
+                if (k < -32768 || k > 32767)
+                    return R::Fail(
+                        "a post of stage " + std::to_string(s) +
+                        " stands further than a code's 32 units from the board's centre");
+                const auto u = static_cast<std::uint16_t>(static_cast<std::int16_t>(k));
+                posts.push_back(static_cast<std::uint8_t>(u >> 8));
+                posts.push_back(static_cast<std::uint8_t>(u & 0xFF));
+            }
+        }
+    }
+    if (posts.size() > 255) return R::Fail("a code carries at most 51 posts");
+    Bytes bytes{static_cast<std::uint8_t>(!posts.empty() ? 3 : !pins.empty() ? 2 : 1)};
     BitWriter bits(bytes);
     bits.Put(static_cast<std::uint32_t>(figure), 6);
     bits.Put(static_cast<std::uint32_t>(level.stages.size() - 1), 4);
@@ -308,6 +329,11 @@ engine::Result<std::string> EncodeLevelCode(const LevelData& level) {
         bytes.push_back(kPinRecord);
         bytes.push_back(static_cast<std::uint8_t>(pins.size()));
         bytes.insert(bytes.end(), pins.begin(), pins.end());
+    }
+    if (!posts.empty()) {
+        bytes.push_back(kPostRecord);
+        bytes.push_back(static_cast<std::uint8_t>(posts.size()));
+        bytes.insert(bytes.end(), posts.begin(), posts.end());
     }
     std::string code = SealLevelCode(std::move(bytes));
     if (code.size() > kMaxLevelCodeLength) {
@@ -447,6 +473,18 @@ engine::Result<LevelData> DecodeLevelCode(std::string_view code) {
                                      ", which the level lacks");
                 if (rope->pinned >= 0) return malformed("rope " + rope->id + " is pinned twice");
                 rope->pinned = data[k] % 2;
+            }
+        } else if (tag == kPostRecord && bytes[0] >= 3) {
+            if (length % 5 != 0) return malformed("its posts are expected to take 5 bytes each");
+            for (std::size_t k = 0; k < length; k += 5) {
+                if (data[k] >= level.stages.size())
+                    return malformed("a post names stage " + std::to_string(data[k]) +
+                                     ", which the level lacks");
+                auto coordinate = [&](std::size_t from) {
+                    const auto u = static_cast<std::uint16_t>((data[from] << 8) | data[from + 1]);
+                    return static_cast<float>(static_cast<std::int16_t>(u)) * kPostStep;
+                };
+                level.stages[data[k]].posts.emplace_back(coordinate(k + 1), coordinate(k + 3));
             }
         } else {
             return malformed("record " + std::to_string(tag) + " is unknown to version " +

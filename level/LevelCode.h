@@ -18,8 +18,9 @@
 
 namespace Game::Level {
 
-// Version 2 carries pinned rope ends; a code of a level without pins stays version 1.
-inline constexpr int kLevelCodeVersion = 2;
+// Version 2 carries pinned rope ends, version 3 posts; a code of a level without them keeps the
+// version it had before.
+inline constexpr int kLevelCodeVersion = 3;
 inline constexpr std::size_t kMaxLevelCodeLength = 200;
 
 // The code of a level, or why the level has none: a rope setting the code does not carry, a

@@ -15,8 +15,9 @@
 
 namespace Game::Level {
 
-// Version 2 adds pinned rope ends; version 1 files load as they always did.
-inline constexpr int kLevelFileVersion = 2;
+// Version 2 adds pinned rope ends, version 3 posts on the board; older files load as they always
+// did.
+inline constexpr int kLevelFileVersion = 3;
 inline constexpr int kOldestLevelFileVersion = 1;
 
 struct CameraData {
@@ -48,12 +49,19 @@ struct StageData {
     glm::vec4 boardColor{0.58f, 0.60f, 0.64f, 1.0f};
     std::vector<glm::vec2> sockets;  // (x, z) on the board
     std::vector<RopeData> ropes;
+    // Posts (fixed low pegs) at (x, z) on the board: a rope whose line passes within the touch
+    // clearance of one touches it and is not collected.
+    std::vector<glm::vec2> posts;
     CameraData camera;
 
     // World position of a socket.
     glm::vec3 SocketPosition(int socket) const {
         const glm::vec2 s = sockets[static_cast<std::size_t>(socket)];
         return boardPosition + glm::vec3(s.x, 0.0f, s.y);
+    }
+    glm::vec3 PostPosition(int post) const {
+        const glm::vec2 p = posts[static_cast<std::size_t>(post)];
+        return boardPosition + glm::vec3(p.x, 0.0f, p.y);
     }
 };
 

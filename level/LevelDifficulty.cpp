@@ -61,8 +61,10 @@ int ParWithoutReach(const PuzzleBoard& board, const PuzzleState& start,
                     const SolveOptions& options) {
     PuzzleRules unlimited = board.Rules();
     unlimited.reach = 1e4f;
-    SolveResult free = Solve(PuzzleBoard(board.Sockets(), unlimited), start, options);
-    return free.solved ? static_cast<int>(free.moves.size()) : -1;
+    PuzzleBoard free(board.Sockets(), unlimited);
+    free.SetPosts(board.Posts());
+    SolveResult solved = Solve(free, start, options);
+    return solved.solved ? static_cast<int>(solved.moves.size()) : -1;
 }
 
 double StageScore(const StageDifficulty& d) {
@@ -84,10 +86,10 @@ std::vector<std::string> CurveProblems(const std::vector<CurvePoint>& all) {
     char buf[240];
     for (std::size_t i = 1; i < all.size(); ++i) {
         const double before = all[i - 1].difficulty, now = all[i].difficulty;
-        if (now < before * (1.0 - kCurveTolerance)) {
-            std::snprintf(
-                buf, sizeof buf, "curve: %s has difficulty %.1f, more than %.0f%% below %s's %.1f",
-                all[i].name.c_str(), now, kCurveTolerance * 100.0, all[i - 1].name.c_str(), before);
+        if (now < before) {
+            std::snprintf(buf, sizeof buf,
+                          "curve: %s has difficulty %.1f, below %s's %.1f (the curve has no dips)",
+                          all[i].name.c_str(), now, all[i - 1].name.c_str(), before);
             out.push_back(buf);
         }
     }

@@ -57,9 +57,6 @@ int ParWithoutReach(const PuzzleBoard& board, const PuzzleState& start,
 // The level's difficulty is the sum of its stages' scores: a second stage is more to think about.
 double LevelScore(const std::vector<StageDifficulty>& stages);
 
-// The playing order may step down by at most this share of the previous level's score: a
-// breather after a hard level, never a fall back to the start.
-inline constexpr double kCurveTolerance = 0.10;
 // The last level is the game's summit.
 inline constexpr int kLastLevelPar = 14;
 
@@ -69,8 +66,9 @@ struct CurvePoint {
     int par = 0;
 };
 
-// What breaks the curve of the playing order: a step down beyond the tolerance, one of the last
-// five not harder than every level before them, a last level under its par.
+// What breaks the curve of the playing order: any step down (a level easier than the one before
+// it; as hard is a plateau and allowed), one of the last five not harder than every level before
+// them, a last level under its par.
 std::vector<std::string> CurveProblems(const std::vector<CurvePoint>& levels);
 
 }  // namespace Game::Level

@@ -283,6 +283,14 @@ StageData ReadStage(const Reader& r) {
         rope.settings = ReadSettings(rr.Child("settings", false), defaults);
         s.ropes.push_back(rope);
     }
+    if (r.Has("posts")) {
+        std::vector<Reader> posts = r.Items("posts");
+        if (posts.size() > kMaxPostsPerStage) {
+            r.Fail("posts", "at most " + std::to_string(kMaxPostsPerStage) + " posts, found " +
+                                std::to_string(posts.size()));
+        }
+        for (const Reader& p : posts) s.posts.push_back(p.VectorOf<2>(p.Self(), ""));
+    }
     return s;
 }
 
@@ -342,6 +350,11 @@ LevelData Read(const json& j, const std::string& file) {
                 r.Fail("version",
                        "version 2 for pinned rope ends, found " + std::to_string(level.version));
         }
+    }
+    // An older reader would drop the posts and play another puzzle: version 3 says it has them.
+    for (const StageData& stage : level.stages) {
+        if (!stage.posts.empty() && level.version < 3)
+            r.Fail("version", "version 3 for posts, found " + std::to_string(level.version));
     }
 
     Reader pic = r.Child("picture");
@@ -527,11 +540,22 @@ ojson WriteLevel(const LevelData& level) {
         stage["ropeSettings"] = base;
         stage["sockets"] = sockets;
         stage["ropes"] = ropes;
+        if (!s.posts.empty()) {
+            ojson posts = ojson::array();
+            for (glm::vec2 p : s.posts) posts.push_back(Vec(p));
+            stage["posts"] = posts;
+        }
         stages.push_back(stage);
     }
     const PictureData& p = level.picture;
     ojson o;
-    o["version"] = level.version;
+    // A level given posts after it was read from an older file is written as the version that
+    // holds them, never as a file its own reader would refuse.
+    int version = level.version;
+    for (const StageData& s : level.stages) {
+        if (!s.posts.empty()) version = std::max(version, 3);
+    }
+    o["version"] = version;
     o["name"] = level.name;
     o["title"] = level.title;
     o["light"]["color"] = Vec(level.light.color);

@@ -142,6 +142,41 @@ void LevelStage::OnParticleContacts(engine::RopeSolver& solver,
         _ropesRecentlyCollided.insert(ra);
         _ropesRecentlyCollided.insert(rb);
     }
+    if (!_posts.empty()) NotePostContacts(solver);
+}
+
+void LevelStage::AddPost(engine::ColliderId collider, glm::vec2 centre) {
+    _posts.push_back({collider, centre});
+}
+
+void LevelStage::NotePostContacts(const engine::RopeSolver& solver) {
+    const auto simplices = solver.Simplices();
+    const auto positions = solver.Positions();
+    for (const engine::ColliderContact& contact : solver.ColliderContacts()) {
+        const Post* post = nullptr;
+        for (const Post& p : _posts) {
+            if (p.collider == contact.collider) post = &p;
+        }
+        if (!post) continue;
+        int start = 0, size = 0;
+        solver.SimplexRange(contact.simplex, start, size);
+        if (start < 0 || size < 2 || start + 1 >= static_cast<int>(simplices.size())) continue;
+        const std::int32_t p0 = simplices[static_cast<std::size_t>(start)];
+        const std::int32_t p1 = simplices[static_cast<std::size_t>(start + 1)];
+        if (p0 < 0 || p1 < 0 || p0 >= static_cast<int>(positions.size()) ||
+            p1 >= static_cast<int>(positions.size()))
+            continue;
+        engine::SolverRope* actor = solver.ParticleActor(p0);
+        auto* rope = actor ? static_cast<RopeController*>(actor->User()) : nullptr;
+        if (!rope) continue;
+        // Seen from above, as the rules see a post: a rope passing over the low peg touches it
+        // as surely as one pressed against its side.
+        const glm::vec3& a = positions[static_cast<std::size_t>(p0)];
+        const glm::vec3& b = positions[static_cast<std::size_t>(p1)];
+        const float gap = Game::Level::GapAcross(glm::vec2(a.x, a.z), glm::vec2(b.x, b.z),
+                                                 post->centre, post->centre);
+        if (gap < Game::Level::kTouchClearance) _ropesRecentlyCollided.insert(rope);
+    }
 }
 
 void LevelStage::Update() {

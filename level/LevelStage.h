@@ -1,6 +1,6 @@
 // One stage of a level: a tangle of ropes, the solver that moves them and the camera that frames
 // them. It decides which ropes are untangled: once every handle has rested for a while, each rope
-// that touched no other rope in the solver's latest contact report is collected.
+// that touched no other rope and no post in the solver's latest contact report is collected.
 #pragma once
 
 #include <unordered_set>
@@ -48,6 +48,10 @@ public:
     // For tests and tools: the stage as the designer would set it.
     void SetRopes(std::vector<RopeController*> ropes);
     void SetStageCamera(engine::SceneObject* camera) { _stageCamera = camera; }
+    // A post of this stage: its collider (which asks the solver for its rope report) and its
+    // centre across the board, world (x, z). A rope whose segment comes within the clearance of
+    // the centre, seen from above, touches it.
+    void AddPost(engine::ColliderId collider, glm::vec2 centre);
     void OnParticleContacts(engine::RopeSolver& solver,
                             const std::vector<engine::ParticleContact>& contacts);
 
@@ -62,6 +66,12 @@ private:
     engine::Ref<engine::SceneObject> _stageCamera;
     std::vector<engine::Ref<RopeController>> _ropeControllers;
     engine::RopeSolver* _solver = nullptr;
+    struct Post {
+        engine::ColliderId collider;
+        glm::vec2 centre;
+    };
+    std::vector<Post> _posts;
+    void NotePostContacts(const engine::RopeSolver& solver);
     std::unordered_set<const RopeController*> _ropesRecentlyCollided;
     double _lastUntangleCheckTimestamp = 0.0;
     double _stageStartTimestamp = 0.0;

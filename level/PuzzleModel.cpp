@@ -1,6 +1,7 @@
 // The stage puzzle and its search. A* over handle placements; the heuristic counts a maximal
 // matching of the touching pairs: a touch ends only when one of its two ropes moves, so every
-// pair of a matching needs a move of its own, which never overestimates.
+// pair of a matching needs a move of its own, which never overestimates. A rope left out of the
+// matching that lies on a post needs a move of its own too (a post never moves).
 #include "level/PuzzleModel.h"
 
 #include <algorithm>
@@ -66,6 +67,10 @@ int Heuristic(const PuzzleBoard& board, const PuzzleState& s) {
             }
         }
     }
+    if (board.Posts().empty()) return h;
+    for (std::size_t i = 0; i < ropes.size(); ++i) {
+        if (!ropes[i].collected && !matched[i] && board.TouchesPost(ropes[i])) ++h;
+    }
     return h;
 }
 
@@ -75,7 +80,9 @@ PuzzleBoard::PuzzleBoard(std::vector<glm::vec2> sockets, PuzzleRules rules)
     : sockets_(std::move(sockets)), rules_(rules) {}
 
 PuzzleBoard PuzzleBoard::FromStage(const StageData& stage, PuzzleRules rules) {
-    return PuzzleBoard(stage.sockets, rules);
+    PuzzleBoard board(stage.sockets, rules);
+    board.SetPosts(stage.posts);
+    return board;
 }
 
 float PuzzleBoard::ReachDistance(int socket, int otherEnd) const {
@@ -110,6 +117,15 @@ bool PuzzleBoard::Touching(const PuzzleRope& a, const PuzzleRope& b) const {
     auto p = [&](int s) { return sockets_[static_cast<std::size_t>(s)]; };
     return SegmentSegment(p(a.ends[0]), p(a.ends[1]), p(b.ends[0]), p(b.ends[1])) <
            rules_.touchClearance;
+}
+
+bool PuzzleBoard::TouchesPost(const PuzzleRope& rope) const {
+    const glm::vec2 a = sockets_[static_cast<std::size_t>(rope.ends[0])];
+    const glm::vec2 b = sockets_[static_cast<std::size_t>(rope.ends[1])];
+    for (const glm::vec2& post : posts_) {
+        if (PointSegment(post, a, b) < rules_.touchClearance) return true;
+    }
+    return false;
 }
 
 float PuzzleBoard::Gap(const PuzzleRope& a, const PuzzleRope& b) const {
@@ -170,7 +186,7 @@ bool PuzzleState::IsFree(const PuzzleBoard& board, int rope) const {
         if (static_cast<int>(i) == rope || ropes_[i].collected) continue;
         if (board.Touching(r, ropes_[i])) return false;
     }
-    return true;
+    return !board.TouchesPost(r);
 }
 
 bool PuzzleState::IsMovable(const PuzzleBoard& board, int rope) const {

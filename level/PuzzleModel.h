@@ -6,7 +6,11 @@
 //  - a handle can be carried to a free socket within reach (kRopeReach) of the rope's other
 //    end; a rope that lies under another rope is held down by it, and dragging it over-stretches
 //    one of them, which sends the handle back, so only a rope on top of all its crossings moves;
-//  - a moved rope is laid down on top of everything it crosses.
+//  - a moved rope is laid down on top of everything it crosses;
+//  - a post (a fixed low peg on the board) is touched by every rope whose line comes within the
+//    same clearance of it, so a rope lying over or beside one is never collected: a post is a
+//    tangle that never moves, and the player has to carry the rope clear of it. Posts hold no
+//    rope down: a carried rope passes over them as it passes over ropes.
 // Collecting a free rope never frees another (a rope that touches nothing touched nobody), so a
 // stage is solved move by move. The level checker, the generator and the autoplayer all plan with
 // this model.
@@ -32,6 +36,15 @@ inline constexpr float kRopeReach = 3.0f;
 // puzzle's rules and the stage's check on the real ropes (level/LevelStage, which measures the
 // segments of each solver contact seen from above) both read.
 inline constexpr float kTouchClearance = 0.3f;
+
+// A post is a fixed low peg: a capped cylinder of this radius standing this high on the board,
+// below the ropes resting at handle height (0.25, radius 0.06), so a taut rope passes over it
+// and none is hooked on it; it is touched, as a rope is, by every line within kTouchClearance of
+// its centre. It stands at least kPostSocketClearance from every socket (the checker's rule),
+// clear of the plugs.
+inline constexpr float kPostRadius = 0.1f;
+inline constexpr float kPostHeight = 0.16f;
+inline constexpr float kPostSocketClearance = 0.5f;
 
 // How far apart two straight pieces of rope lie across the board (0 where they cross): the
 // measure the rules compare with kTouchClearance, for the model's lines and the real ropes' alike.
@@ -73,6 +86,9 @@ public:
     static PuzzleBoard FromStage(const StageData& stage, PuzzleRules rules = {});
 
     const std::vector<glm::vec2>& Sockets() const { return sockets_; }
+    // Posts on the board, (x, z) like the sockets.
+    const std::vector<glm::vec2>& Posts() const { return posts_; }
+    void SetPosts(std::vector<glm::vec2> posts) { posts_ = std::move(posts); }
     const PuzzleRules& Rules() const { return rules_; }
     int SocketCount() const { return static_cast<int>(sockets_.size()); }
 
@@ -82,6 +98,8 @@ public:
     float ReachDistance(int socket, int otherEnd) const;
 
     bool Touching(const PuzzleRope& a, const PuzzleRope& b) const;
+    // The rope's line comes within the touch clearance of a post.
+    bool TouchesPost(const PuzzleRope& rope) const;
     // The distance between the two ropes' lines (0 where they cross).
     float Gap(const PuzzleRope& a, const PuzzleRope& b) const;
     // Ropes lying on these sockets touch whatever the lines say: what the autoplayer learns when
@@ -102,6 +120,7 @@ private:
     bool Overridden(const PuzzleRope& a, const PuzzleRope& b) const;
 
     std::vector<glm::vec2> sockets_;
+    std::vector<glm::vec2> posts_;
     PuzzleRules rules_;
     std::vector<Override> overrides_;
 };

@@ -19,6 +19,7 @@
 #include "feedback/TalSoundManager.h"
 #include "framework/CustomSceneManager.h"
 #include "level/EndlessLevels.h"
+#include "level/OwnLevelPlay.h"
 #include "ui/TalUIManager.h"
 #include "ui/UiSprites.h"
 
@@ -98,10 +99,12 @@ UiLinks UiLinks::ToGameSystems() {
                                Game::Level::kEndlessLevelKey, 1));
     };
     l.startEndless = [] {
+        Game::Level::ClearOwnLevelRequest();
         Game::Level::RequestEndless(UiLinks::Get().nextEndlessNumber());
         UiLinks::Get().startSelectedLevel();
     };
     l.startDaily = [] {
+        Game::Level::ClearOwnLevelRequest();
         Game::Level::RequestDaily(Game::Level::Today());
         UiLinks::Get().startSelectedLevel();
     };
@@ -112,7 +115,15 @@ UiLinks UiLinks::ToGameSystems() {
             TalPlayerDataManager::GetIntPlayerPref(Game::Level::kDailyStreakKey, 0)};
         return streak.Current(Game::Level::Today());
     };
-    l.startCampaign = [] { Game::Level::ClearGeneratedRequest(); };
+    l.startCampaign = [] {
+        Game::Level::ClearGeneratedRequest();
+        Game::Level::ClearOwnLevelRequest();
+    };
+    l.playOwnLevel = [](const Game::Level::LevelData& level, const std::string& returnPanel) {
+        Game::Level::ClearGeneratedRequest();
+        Game::Level::RequestOwnLevel(level, returnPanel);
+        UiLinks::Get().startSelectedLevel();
+    };
     l.endLevelWithSuccess = [] {
         engine::Log::Error("The victory button has no level manager to end the level with.");
     };

@@ -13,6 +13,10 @@
 #include "engine/core/Event.h"
 #include "engine/ui/Sprite.h"
 
+namespace Game::Level {
+struct LevelData;
+}
+
 namespace Talwick::TalwickUi {
 
 struct UiLinks {
@@ -37,6 +41,12 @@ struct UiLinks {
     std::function<int()> dailyStreak;
     // The play button: the selected campaign level, whatever made level was asked for before.
     std::function<void()> startCampaign;
+    // Plays a level that is not one of the game's files (a share code's, My levels', the
+    // editor's; it must have passed the level checker) in the game scene with the whole level
+    // bar, then opens `returnPanel` when it is left or won (Game::Level::OwnLevelPlay.h). No
+    // progress, star or coin is recorded for it.
+    std::function<void(const Game::Level::LevelData& level, const std::string& returnPanel)>
+        playOwnLevel;
     // TalSoundManager and HapticController.
     std::function<bool()> soundEffectsEnabled;
     std::function<void(bool)> toggleSoundEffects;

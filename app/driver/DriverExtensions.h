@@ -1,7 +1,8 @@
 // How subsystems extend the headless driver without touching its core: script conditions
 // ("panel == MainMenuPanel"), script commands ("drag Rope01 A socket:3") and sections of the
 // state dump are registered by keyword. Registration runs from static initialisers in app/driver/
-// files, one file per subsystem (UiDriver.cpp, LevelDriver.cpp, ...).
+// files, one file per subsystem (UiDriver.cpp, DevicesDriver.cpp, ...); the level's many words are
+// registered from LevelDriver.cpp, whose table says which of its group files owns which.
 //
 // Arguments are the script line's words after the keyword; a word in double quotes may hold
 // spaces and keeps them (quotes removed). `check` validates arguments when the script is read

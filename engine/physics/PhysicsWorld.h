@@ -71,6 +71,10 @@ struct ColliderDesc {
     float friction = 0.3f;
     // Ray-cast-only colliders (sockets, picture nodes) leave this off so ropes pass through them.
     bool collidesWithParticles = true;
+    // Rope segments whose surface comes nearer than this to a sphere's or capsule's surface are
+    // listed in each rope solver's collider report after every step (RopeSolver::
+    // ColliderContacts); 0 leaves the collider out of it. Other shapes are never listed.
+    float ropeReportDistance = 0.0f;
     bool enabled = true;
     void* user = nullptr;
 };

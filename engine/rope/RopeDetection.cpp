@@ -317,7 +317,41 @@ void RopeSolver::FindColliderPairs(float dt) {
     }
 }
 
+void RopeSolver::BuildColliderReport() {
+    // Few colliders ask (none in most worlds), so each of their segments is measured directly.
+    colliderReport_.clear();
+    for (std::size_t slot = 0; slot < world_.ColliderSlotCount(); ++slot) {
+        if (!world_.ColliderSlotLive(slot)) continue;
+        const ColliderId id = world_.ColliderIdAt(slot);
+        const ColliderDesc& d = world_.Collider(id);
+        if (!(d.ropeReportDistance > 0.0f) || !d.enabled) continue;
+        if (d.shape.type != ShapeType::Sphere && d.shape.type != ShapeType::Capsule) continue;
+        const Pose pose = world_.ColliderWorldPose(id);
+        const float half = d.shape.type == ShapeType::Capsule ? d.shape.halfHeight : 0.0f;
+        const glm::vec3 q0 = pose.TransformPoint(glm::vec3(0, -half, 0));
+        const glm::vec3 q1 = pose.TransformPoint(glm::vec3(0, half, 0));
+        for (const auto& rope : ropes_) {
+            const float reach = d.ropeReportDistance + rope->desc_.radius + d.shape.radius;
+            for (Index j = 0; j + 1 < rope->count_; ++j) {
+                const glm::vec3 p0 = particles_.x[rope->first_ + j];
+                const glm::vec3 p1 = particles_.x[rope->first_ + j + 1];
+                float s = 0.0f, t = 0.0f;
+                ClosestSegmentParams(p0, p1, q0, q1, s, t);
+                const glm::vec3 a = p0 + (p1 - p0) * s;
+                const glm::vec3 b = q0 + (q1 - q0) * t;
+                const float centre = glm::length(a - b);
+                if (centre >= reach) continue;
+                const glm::vec3 n = centre > 1e-9f ? (a - b) / centre : glm::vec3(0, 1, 0);
+                colliderReport_.push_back({centre - rope->desc_.radius - d.shape.radius,
+                                           rope->firstSegment_ + j, id, a - n * rope->desc_.radius,
+                                           b + n * d.shape.radius});
+            }
+        }
+    }
+}
+
 void RopeSolver::BuildReport() {
+    BuildColliderReport();
     contacts_.clear();
     const auto* xf = reinterpret_cast<const float*>(particles_.x.data());
     const Index count = ropeContacts_.pairs.Count();

@@ -119,6 +119,17 @@ struct ParticleContact {
     glm::vec3 pointB{0.0f};
 };
 
+// One rope-collider contact of the report: a segment of a rope and a collider that asks for the
+// report (ColliderDesc::ropeReportDistance), their surface distance (negative when overlapping)
+// and the closest points.
+struct ColliderContact {
+    float distance = 0.0f;
+    std::int32_t simplex = 0;
+    ColliderId collider = kNoId;
+    glm::vec3 pointOnRope{0.0f};
+    glm::vec3 pointOnCollider{0.0f};
+};
+
 class RopeSolver;
 
 // A rope simulated by a RopeSolver. Its particles live in the solver's arrays; the rope keeps
@@ -288,6 +299,9 @@ public:
     // The rope that owns a particle.
     SolverRope* ParticleActor(int particle) const;
     const std::vector<ParticleContact>& Contacts() const { return contacts_; }
+    // Segments near the colliders that ask for it, as of the latest step: ready when
+    // ParticleContacts is raised, and kept as it was while the solver sleeps.
+    const std::vector<ColliderContact>& ColliderContacts() const { return colliderReport_; }
     // Raised after every step (also with no contacts).
     Event<RopeSolver&, const std::vector<ParticleContact>&> ParticleContacts;
 
@@ -616,6 +630,8 @@ private:
     RopeContactSet ropeContacts_;
     Colouring colouring_;
     ColliderContactSet colliders_;
+    std::vector<ColliderContact> colliderReport_;
+    void BuildColliderReport();
     std::vector<ParticleContact> contacts_;  // the report
     // Sleep: asleep or not, steps rested in a row, and the poses the bodies the ropes are
     // attached to had at the start of the latest awake step (what wakes the solver is a change).

@@ -106,7 +106,7 @@ TEST(LevelCode, EachBrokenCodeIsOneMessage) {
         {valid.substr(0, 5), "damaged or incomplete"},
         {valid.substr(0, valid.size() - 1), "damaged or incomplete"},
         {flipped, "checksum does not match"},
-        {future, "of version 3, made by a newer game; this one reads codes up to version 2"},
+        {future, "of version 4, made by a newer game; this one reads codes up to version 3"},
         {SealLevelCode(unknownRecord), "record 9 is unknown to version 1"},
         {SealLevelCode(cutRecord), "record 1 is longer than the code"},
         {SealLevelCode({1}), "ends before its figure"},
@@ -164,6 +164,53 @@ TEST(LevelCode, APinTravelsInAVersion2Code) {
         ASSERT_FALSE(opened.ok());
         EXPECT_NE(opened.error().find(outcome), std::string::npos) << opened.error();
     }
+}
+
+// Posts travel as a record of version 3 (tag 6), to the thousandth; a level without them keeps
+// the code it had.
+TEST(LevelCode, PostsTravelInAVersion3Code) {
+    const auto path = std::filesystem::path(TW_TEST_DATA_DIR) / "levels" / "PostLevel002.json";
+    auto file = ReadLevelFile(path.string());
+    ASSERT_TRUE(file.ok()) << file.error();
+    LevelData level = file.value();
+    level.stages[0].posts.push_back({-0.125f, 1.875f});
+    level.stages[0].ropes[0].pinned = 0;  // a pin beside the posts: both records, in order
+    const std::string code = EncodeLevelCode(level).value();
+    auto bytes = LevelCodeBytes(code).value();
+    EXPECT_EQ(bytes[0], 3);
+    EXPECT_EQ(LevelCodeBytes(EncodeLevelCode(Campaign(2)).value()).value()[0], 1);
+    auto back = DecodeLevelCode(code);
+    ASSERT_TRUE(back.ok()) << back.error();
+    const std::vector<glm::vec2>& posts = back.value().stages[0].posts;
+    ASSERT_EQ(posts.size(), 3u);
+    for (std::size_t k = 0; k < posts.size(); ++k)
+        EXPECT_LT(glm::length(posts[k] - level.stages[0].posts[k]), 1e-4f) << k;
+    EXPECT_EQ(back.value().stages[0].ropes[0].pinned, 0);
+    EXPECT_EQ(EncodeLevelCode(back.value()).value(), code);
+
+    // The post record is the last before the checksum: 6, its length, then 5 bytes a post.
+    const std::size_t record = bytes.size() - 2 - 3 * 5;
+    ASSERT_EQ(bytes[record], 6);
+    auto asVersion2 = bytes;
+    asVersion2[0] = 2;
+    auto ragged = bytes;
+    ragged[record + 1] = 14;
+    ragged.pop_back();
+    auto noStage = bytes;
+    noStage[record + 2] = 5;
+    const std::pair<std::vector<std::uint8_t>, const char*> cases[] = {
+        {asVersion2, "record 6 is unknown to version 2"},
+        {ragged, "its posts are expected to take 5 bytes each"},
+        {noStage, "a post names stage 5, which the level lacks"},
+    };
+    for (const auto& [b, outcome] : cases) {
+        auto opened = OpenLevelCode(SealLevelCode(b));
+        ASSERT_FALSE(opened.ok());
+        EXPECT_NE(opened.error().find(outcome), std::string::npos) << opened.error();
+    }
+    LevelData far = level;
+    far.stages[0].posts.back().x = 40.0f;
+    EXPECT_FALSE(EncodeLevelCode(far).ok());
 }
 
 TEST(LevelCode, AnEditorGridTakesFewCharactersAndATitleTravels) {

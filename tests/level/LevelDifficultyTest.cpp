@@ -52,12 +52,12 @@ TEST(LevelDifficulty, TheCurveFlagsDipsWeakEndingsAndAShortLastLevel) {
     };
     std::vector<Case> cases;
     cases.push_back({"a steady climb", climb(8, 2.0, 1.0, 14), {}});
-    auto within = climb(8, 2.0, 1.0, 14);
-    within[2].difficulty = within[1].difficulty * 0.91;  // a breather inside the tolerance
-    cases.push_back({"a small breather", within, {}});
+    auto plateau = climb(8, 2.0, 1.0, 14);
+    plateau[2].difficulty = plateau[1].difficulty;  // as hard as the level before: no dip
+    cases.push_back({"a plateau", plateau, {}});
     auto dip = climb(8, 2.0, 1.0, 14);
-    dip[2].difficulty = 2.5;  // from 3.0: 17 % down
-    cases.push_back({"a dip", dip, {"curve: L2 has difficulty 2.5"}});
+    dip[2].difficulty = 2.9;  // from 3.0: the smallest step down is a dip
+    cases.push_back({"a dip", dip, {"curve: L2 has difficulty 2.9"}});
     auto flat = climb(8, 2.0, 1.0, 14);
     flat[1].difficulty = 20.0;  // an early level harder than the ending
     cases.push_back(

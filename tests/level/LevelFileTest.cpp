@@ -75,8 +75,27 @@ TEST(LevelFile, MistakesNameTheFileAndTheField) {
     const std::vector<Case> cases = {
         {"no version", [](json& j) { j.erase("version"); },
          "Bad.json: /version: expected the format version"},
-        {"newer version", [](json& j) { j["version"] = 3; },
-         "Bad.json: /version: expected version 1 to 2, found 3"},
+        {"newer version", [](json& j) { j["version"] = 4; },
+         "Bad.json: /version: expected version 1 to 3, found 4"},
+        {"posts in a version 2 file",
+         [](json& j) {
+             j["version"] = 2;
+             j["stages"][1]["posts"] = {{0.5, 0.5}};
+         },
+         "Bad.json: /version: expected version 3 for posts, found 2"},
+        {"post not a point",
+         [](json& j) {
+             j["stages"][0]["posts"] = {{0.5, 0.5}, {1}};
+         },
+         "Bad.json: /stages/0/posts/1: expected an array of 2 numbers"},
+        {"posts not a list", [](json& j) { j["stages"][0]["posts"] = 3; },
+         "Bad.json: /stages/0/posts: expected an array"},
+        {"too many posts",
+         [](json& j) {
+             j["stages"][0]["posts"] = json::array();
+             for (int i = 0; i < 17; ++i) j["stages"][0]["posts"].push_back({0.1 * i, 0.0});
+         },
+         "Bad.json: /stages/0/posts: expected at most 16 posts, found 17"},
         {"pinned end out of range", [](json& j) { j["stages"][0]["ropes"][0]["pinned"] = 2; },
          "Bad.json: /stages/0/ropes/0/pinned: expected the pinned end, 0 (Handle1) or 1"},
         {"pinned end in a version 1 file",
@@ -150,6 +169,13 @@ TEST(LevelFile, OldFilesLoadAndPinnedEndsReadBack) {
     ASSERT_TRUE(back.ok()) << back.error();
     EXPECT_EQ(back.value().stages[0].ropes[1].pinned, 1);
     EXPECT_EQ(back.value().stages[0].ropes[0].pinned, -1);
+    EXPECT_TRUE(back.value().stages[0].posts.empty());
+    // Posts read back where they stood, and only on the stage that has them.
+    level.stages[1].posts = {{0.5f, -1.25f}, {-2.0f, 0.75f}};
+    auto posts = ParseLevelText(FormatLevelText(WriteLevel(level)), "Posts.json");
+    ASSERT_TRUE(posts.ok()) << posts.error();
+    EXPECT_TRUE(posts.value().stages[0].posts.empty());
+    EXPECT_EQ(posts.value().stages[1].posts, level.stages[1].posts);
 }
 
 TEST(LevelFile, SyntaxErrorsGiveLineAndColumn) {

@@ -131,6 +131,21 @@ TEST(MoveAgreement, RandomPlayKeepsTheRopesOnTheRulesBoard) {
     engine::Log::SetEcho(true);
 }
 
+// Posts: Level002's board with two posts, one that a rope lies beside at the start and one that
+// two of the first moves would lay their rope over. Every plug to every free socket, as above:
+// the ropes kept by a post are kept, and those carried clear are collected.
+TEST(MoveAgreement, EveryFirstMoveOnABoardWithPostsDoesWhatTheRulesSay) {
+    engine::Log::SetEcho(false);
+    const auto path = std::filesystem::path(TW_TEST_DATA_DIR) / "levels" / "PostLevel002.json";
+    auto level = ReadLevelFile(path.string());
+    ASSERT_TRUE(level.ok()) << level.error();
+    ASSERT_EQ(level.value().stages.front().posts.size(), 2u);
+    const Tally t = PlayFirstStage(level.value());
+    EXPECT_GT(t.moves, 4);
+    EXPECT_EQ(t.agreeing, t.moves) << t.disagreements;
+    engine::Log::SetEcho(true);
+}
+
 // A carried rope rides over the rope it sweeps across: the rope lying there is not pushed,
 // dragged or hooked, and after the drop the carried rope lies on top where the two cross.
 TEST(MoveAgreement, ACarriedRopeRidesOverTheRopeItSweepsAcross) {

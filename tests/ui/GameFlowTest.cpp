@@ -8,14 +8,20 @@
 #include "data/LevelId.h"
 #include "data/PlayerDataController.h"
 #include "engine/core/Log.h"
+#include "engine/core/Resources.h"
 #include "engine/core/Runtime.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "feedback/HapticController.h"
 #include "feedback/TalSoundManager.h"
 #include "framework/GameBoot.h"
+#include "gamecycle/PlayerAids.h"
+#include "level/LevelAsset.h"
+#include "level/LevelCode.h"
+#include "level/OwnLevelPlay.h"
 #include "tests/TempDir.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/TalUIManager.h"
+#include "ui/UiLinks.h"
 #include "ui/screens/MainMenuPanel.h"
 
 namespace {
@@ -99,6 +105,46 @@ TEST_F(GameFlowTest, FirstRunPlaysAtOnceLaterRunsStartInTheMenuAndSettingsPersis
         uitest::Frames(again.rt, 30);
         EXPECT_TRUE(again.Ui("PopupManager/SettingsPopup/SoundToggle/DisabledIcon").ActiveSelf());
     }
+}
+
+// A level that is no file of the game's (here: the first level through its share code) plays in
+// the game scene with the whole bar, and leaving it opens the panel it was played from, with the
+// player record as it was.
+TEST_F(GameFlowTest, AnOwnLevelPlaysWithTheBarAndLeavesToThePanelItNamed) {
+    {
+        GameRun first(data);
+        PlayerDataController::Instance()->SetLevelProgress(LevelId::Level000);
+        uitest::Frames(first.rt, 2);
+    }
+    GameRun run(data);  // in the main menu
+    uitest::Frames(run.rt, 20);
+    auto asset = engine::Resources::Get().TryLoad<Game::Level::LevelAsset>("Levels/Level000");
+    ASSERT_TRUE(asset && asset.value());
+    auto code = Game::Level::EncodeLevelCode(asset.value()->data);
+    ASSERT_TRUE(code.ok()) << code.error();
+    auto level = Game::Level::OpenLevelCode(code.value());
+    ASSERT_TRUE(level.ok()) << level.error();
+    const std::string record = PlayerDataController::Instance()->RecordJson();
+
+    Talwick::TalwickUi::UiLinks::Get().playOwnLevel(level.value(), "MainMenuPanel");
+    uitest::Frames(run.rt, 30);
+    EXPECT_EQ(run.Scene(), "GameScene");
+    ASSERT_NE(TalUIManager::Instance()->CurrentPanel(), nullptr);
+    EXPECT_EQ(TalUIManager::Instance()->CurrentPanel()->ContextKey(), "LevelPanel");
+    auto* aids = Game::LevelSystem::PlayerAids::Instance();
+    ASSERT_NE(aids, nullptr);
+    EXPECT_TRUE(aids->Generated());
+    EXPECT_EQ(aids->Title(), level.value().title);
+    EXPECT_TRUE(aids->CanRestart());
+
+    aids->Back();
+    uitest::Frames(run.rt, 30);
+    EXPECT_EQ(run.Scene(), "MainMenuScene");
+    ASSERT_NE(TalUIManager::Instance()->CurrentPanel(), nullptr);
+    EXPECT_EQ(TalUIManager::Instance()->CurrentPanel()->ContextKey(), "MainMenuPanel");
+    EXPECT_EQ(Game::Level::CurrentOwnLevel(), nullptr);
+    EXPECT_FALSE(Game::Level::LastOwnLevelWon());
+    EXPECT_EQ(PlayerDataController::Instance()->RecordJson(), record);
 }
 
 }  // namespace

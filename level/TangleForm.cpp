@@ -1,0 +1,89 @@
+// Tangles compared: each symmetry of the square tried in turn, sockets matched to their nearest.
+#include "level/TangleForm.h"
+
+#include <algorithm>
+#include <tuple>
+
+namespace Game::Level {
+namespace {
+
+// A quarter turn `turns` times, then a mirror across the x axis when `mirrored`.
+glm::vec2 Symmetry(glm::vec2 p, int turns, bool mirrored) {
+    for (int i = 0; i < turns; ++i) p = glm::vec2(-p.y, p.x);
+    if (mirrored) p.y = -p.y;
+    return p;
+}
+
+// Where each socket of `a` lands among `b`'s under the symmetry; empty when some socket lands on
+// none or two land on one.
+std::vector<int> MatchSockets(const TangleForm& a, const TangleForm& b, int turns, bool mirrored) {
+    std::vector<int> to(a.sockets.size(), -1);
+    std::vector<char> taken(b.sockets.size(), 0);
+    for (std::size_t i = 0; i < a.sockets.size(); ++i) {
+        const glm::vec2 p = Symmetry(a.sockets[i], turns, mirrored);
+        for (std::size_t k = 0; k < b.sockets.size(); ++k) {
+            if (glm::length(p - b.sockets[k]) < kTangleTolerance) {
+                to[i] = static_cast<int>(k);
+                break;
+            }
+        }
+        if (to[i] < 0 || taken[static_cast<std::size_t>(to[i])]) return {};
+        taken[static_cast<std::size_t>(to[i])] = 1;
+    }
+    return to;
+}
+
+std::tuple<int, int, int> Key(const TangleRope& r) {
+    return {r.ends[0], r.ends[1], r.pinned};
+}
+
+std::vector<std::tuple<int, int, int>> RopeKeys(const std::vector<TangleRope>& ropes,
+                                                const std::vector<int>* to) {
+    std::vector<std::tuple<int, int, int>> keys;
+    for (const TangleRope& r : ropes) {
+        TangleRope m = r;
+        if (to) {
+            auto place = [&](int s) { return s < 0 ? -1 : (*to)[static_cast<std::size_t>(s)]; };
+            m.ends[0] = std::min(place(r.ends[0]), place(r.ends[1]));
+            m.ends[1] = std::max(place(r.ends[0]), place(r.ends[1]));
+            m.pinned = place(r.pinned);
+        }
+        keys.push_back(Key(m));
+    }
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
+}  // namespace
+
+TangleForm FormOf(const StageData& stage) {
+    TangleForm form;
+    glm::vec2 centre(0.0f);
+    for (glm::vec2 s : stage.sockets) centre += s;
+    if (!stage.sockets.empty()) centre /= static_cast<float>(stage.sockets.size());
+    for (glm::vec2 s : stage.sockets) form.sockets.push_back(s - centre);
+    const int n = static_cast<int>(stage.sockets.size());
+    auto valid = [n](int s) { return s >= 0 && s < n ? s : -1; };
+    for (const RopeData& r : stage.ropes) {
+        TangleRope t;
+        t.ends[0] = valid(std::min(r.ends[0], r.ends[1]));
+        t.ends[1] = valid(std::max(r.ends[0], r.ends[1]));
+        t.pinned = r.pinned == 0 || r.pinned == 1 ? valid(r.ends[r.pinned]) : -1;
+        form.ropes.push_back(t);
+    }
+    return form;
+}
+
+bool SameTangle(const TangleForm& a, const TangleForm& b) {
+    if (a.sockets.size() != b.sockets.size() || a.ropes.size() != b.ropes.size()) return false;
+    const auto target = RopeKeys(b.ropes, nullptr);
+    for (int turns = 0; turns < 4; ++turns) {
+        for (bool mirrored : {false, true}) {
+            const std::vector<int> to = MatchSockets(a, b, turns, mirrored);
+            if (to.size() == a.sockets.size() && RopeKeys(a.ropes, &to) == target) return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace Game::Level

@@ -1,0 +1,44 @@
+// A stage's tangle in a form that compares two stages regardless of where the board stands, how
+// it is turned or whether it is seen in a mirror: the campaign's repeat rule (no two stages of
+// four ropes or more share a tangle) compares these forms.
+//
+// The form of a stage is its sockets, moved so that their centroid is the origin, and its ropes,
+// each as the pair of sockets its two ends rest on, with its pinned end's socket (-1: none). Two
+// forms are the same tangle when one of the eight symmetries of a square board (four quarter
+// turns, each also mirrored) takes each socket of the one to a socket of the other nearer than
+// kTangleTolerance, one to one, and the ropes then join the same sockets with the same pins.
+//
+// Left out on purpose: rope names and colours (two ropes swapped are the same tangle), the
+// board's size and the layers. Two stages that differ only in which rope lies on top show the
+// player the same picture and ask the same first question, so they count as one.
+#pragma once
+
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "level/LevelData.h"
+
+namespace Game::Level {
+
+// Sockets that land this close after the symmetry are one place. The generator's boards jitter
+// their sockets by up to 0.2 around the shape's points, which lie more than a unit apart, so a
+// reshuffled copy of a board still matches and two different boards do not.
+inline constexpr float kTangleTolerance = 0.5f;
+
+struct TangleRope {
+    int ends[2] = {0, 0};  // smaller socket first
+    int pinned = -1;       // the socket of the pinned end, or -1
+};
+
+struct TangleForm {
+    std::vector<glm::vec2> sockets;  // centroid at the origin
+    std::vector<TangleRope> ropes;
+};
+
+TangleForm FormOf(const StageData& stage);
+
+// One of the eight symmetries takes `a` onto `b`.
+bool SameTangle(const TangleForm& a, const TangleForm& b);
+
+}  // namespace Game::Level
