@@ -504,7 +504,104 @@ bool ClimbToAsks(const PuzzleBoard& board, const StageRecipe& recipe, Climb& cli
     return missing == 0;
 }
 
-// Phase 5: the tangle written as the stage's ropes, and the camera over its board.
+// A mechanic may lengthen the solution by this many moves at most: more, and the stage's par
+// leaves the range its recipe was climbed to.
+constexpr int kMostAddedMoves = 2;
+
+// Where a post may stand: half way between two sockets within reach of each other (where a rope
+// lies once moved there), on the board and clear of every socket.
+std::vector<glm::vec2> PostSpots(const PuzzleBoard& board, glm::vec2 boardSize) {
+    std::vector<glm::vec2> out;
+    const auto& sockets = board.Sockets();
+    for (int a = 0; a < board.SocketCount(); ++a) {
+        for (int b = a + 1; b < board.SocketCount(); ++b) {
+            if (!board.InReach(a, b)) continue;
+            const glm::vec2 spot =
+                (sockets[static_cast<std::size_t>(a)] + sockets[static_cast<std::size_t>(b)]) *
+                0.5f;
+            bool clear = std::abs(spot.x) <= boardSize.x / 2 && std::abs(spot.y) <= boardSize.y / 2;
+            // A little more than the checker's clearance: a post right at it reads as a socket's.
+            for (glm::vec2 s : sockets)
+                clear = clear && glm::length(spot - s) >= kPostSocketClearance + 0.1f;
+            if (clear) out.push_back(spot);
+        }
+    }
+    return out;
+}
+
+bool TouchesAPost(const PuzzleBoard& board, const PuzzleState& state) {
+    for (const PuzzleRope& r : state.Ropes()) {
+        if (board.TouchesPost(r)) return true;
+    }
+    return false;
+}
+
+// Phase 5a: a post stood where it lengthens the solution most, the first such spot on a tie; a
+// post that lengthens nothing is kept only where a rope of the start lies on it, so that it is
+// in the way. False when no spot keeps the stage solvable within the added moves.
+bool StandPost(PuzzleBoard& board, glm::vec2 boardSize, Climb& climb, const SolveOptions& options) {
+    int best = -1;
+    std::optional<glm::vec2> bestSpot;
+    for (glm::vec2 spot : PostSpots(board, boardSize)) {
+        PuzzleBoard with = board;
+        std::vector<glm::vec2> posts = board.Posts();
+        posts.push_back(spot);
+        with.SetPosts(posts);
+        const int p = ProvenPar(with, climb.state, options);
+        if (p < 0 || p > climb.par + kMostAddedMoves || p <= best) continue;
+        if (p == climb.par && !TouchesAPost(with, climb.state)) continue;
+        best = p;
+        bestSpot = spot;
+    }
+    if (!bestSpot) return false;
+    std::vector<glm::vec2> posts = board.Posts();
+    posts.push_back(*bestSpot);
+    board.SetPosts(posts);
+    climb.par = best;
+    return true;
+}
+
+// Phase 5b: a rope end pinned where the pin lengthens the solution most, the first such end on a
+// tie. False when every pin leaves the stage unsolved or longer than the added moves allow.
+bool PinEnd(const PuzzleBoard& board, Climb& climb, const SolveOptions& options) {
+    int best = -1, bestRope = -1, bestEnd = -1;
+    for (int r = 0; r < climb.state.RopeCount(); ++r) {
+        if (climb.state.Ropes()[static_cast<std::size_t>(r)].pinned >= 0) continue;
+        for (int e = 0; e < 2; ++e) {
+            PuzzleState pinned = climb.state;
+            pinned.MutableRopes()[static_cast<std::size_t>(r)].pinned = e;
+            const int p = ProvenPar(board, pinned, options);
+            if (p < 0 || p > climb.par + kMostAddedMoves || p <= best) continue;
+            best = p;
+            bestRope = r;
+            bestEnd = e;
+        }
+    }
+    if (bestRope < 0) return false;
+    climb.state.MutableRopes()[static_cast<std::size_t>(bestRope)].pinned = bestEnd;
+    climb.par = best;
+    return true;
+}
+
+// Phase 5: the mechanics the recipe asks for, posts first (a pin is placed knowing where they
+// stand). False when one of them finds no place.
+bool PlaceMechanics(const StageRecipe& recipe, StageData& stage, Climb& climb,
+                    const SolveOptions& options) {
+    if (recipe.posts == 0 && recipe.pins == 0) return true;
+    PuzzleBoard board(stage.sockets);
+    glm::vec2 boardSize(0.0f);
+    StageCamera(stage.sockets, boardSize);
+    for (int k = 0; k < recipe.posts; ++k) {
+        if (!StandPost(board, boardSize, climb, options)) return false;
+    }
+    for (int k = 0; k < recipe.pins; ++k) {
+        if (!PinEnd(board, climb, options)) return false;
+    }
+    stage.posts = board.Posts();
+    return true;
+}
+
+// Phase 6: the tangle written as the stage's ropes, and the camera over its board.
 void WriteRopes(const PuzzleState& state, StageData& stage) {
     for (int i = 0; i < state.RopeCount(); ++i) {
         const PuzzleRope& p = state.Ropes()[static_cast<std::size_t>(i)];
@@ -513,6 +610,7 @@ void WriteRopes(const PuzzleState& state, StageData& stage) {
         rope.ends[0] = p.ends[0];
         rope.ends[1] = p.ends[1];
         rope.layer = p.layer;
+        rope.pinned = p.pinned;
         stage.ropes.push_back(rope);
     }
     stage.camera = StageCamera(stage.sockets, stage.boardSize);
@@ -587,6 +685,7 @@ std::optional<StageData> GenerateStage(const StageRecipe& recipe, glm::vec3 boar
         ClimbToPar(board, recipe, climb, random, options);
         if (!WantedPar(recipe, climb.par) || climb.par > recipe.maxPar) continue;
         if (!ClimbToAsks(board, recipe, climb, random, options)) continue;
+        if (!PlaceMechanics(recipe, stage, climb, options)) continue;
         WriteRopes(climb.state, stage);
         if (parOut) *parOut = climb.par;
         return stage;

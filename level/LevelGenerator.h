@@ -53,6 +53,10 @@ struct StageRecipe {
     bool detour = false;        // the reach makes par longer than it would be without it
     int minFirstMoves = 0;      // legal first moves on offer, at least
     int climbSteps = 0;         // tries at raising par by tangling further (search-driven)
+    // Mechanics placed on the finished tangle, each where it lengthens the solution most (by at
+    // most two moves): posts on the board, then pinned rope ends.
+    int posts = 0;
+    int pins = 0;
 };
 
 // A stage recipe as the campaign and the endless levels write them: par from `minPar` to
