@@ -258,19 +258,32 @@ void PlayerAids::BeginStage(int index) {
         _handleSockets.push_back(r.ends[1]);
     }
     _planner = std::make_unique<Level::HintPlanner>(data);
-    // The first stage with a pinned plug says what the pin means, once per player.
-    const bool pinned = std::any_of(data.ropes.begin(), data.ropes.end(),
-                                    [](const Level::RopeData& r) { return r.pinned >= 0; });
-    if (pinned && (GuideSteps() & kGuidePinned) == 0) {
-        Talwick::TalwickData::TalPlayerDataManager::SetIntPlayerPref(kGuideKey,
-                                                                     GuideSteps() | kGuidePinned);
-        _teachPinned = true;
+    // The first stage with a mechanic says what it means, once per player.
+    auto any = [&data](auto rule) {
+        return std::any_of(data.ropes.begin(), data.ropes.end(), rule);
+    };
+    const std::pair<bool, int> lessons[] = {
+        {any([](const Level::RopeData& r) { return r.pinned >= 0; }), kGuidePinned},
+        {any([](const Level::RopeData& r) { return r.Reach() != Level::kRopeReach; }),
+         kGuideLengths},
+        {!data.posts.empty(), kGuidePost},
+    };
+    _stageLessons.clear();
+    for (const auto& [present, bit] : lessons) {
+        if (present && (GuideSteps() & bit) == 0) _stageLessons.push_back(bit);
     }
-    // The first stage with a post says what a post does, once per player.
-    if (!data.posts.empty() && (GuideSteps() & kGuidePost) == 0) {
-        Talwick::TalwickData::TalPlayerDataManager::SetIntPlayerPref(kGuideKey,
-                                                                     GuideSteps() | kGuidePost);
-        _teachPost = true;
+}
+
+const char* PlayerAids::LessonText(int bit) {
+    switch (bit) {
+        case kGuidePinned:
+            return kGuidePinnedText;
+        case kGuideLengths:
+            return kGuideLengthsText;
+        case kGuidePost:
+            return kGuidePostText;
+        default:
+            return "";
     }
 }
 
@@ -394,16 +407,6 @@ void PlayerAids::OnUpdate() {
         _teachHeld = false;
         ShowAid(kGuideHeldText);
     }
-    if (_teachPinned && StagePlayable() && _hintState == HintState::Hidden && !contact.down &&
-        _guide == Guide::None) {
-        _teachPinned = false;
-        ShowAid(kGuidePinnedText);
-    }
-    if (_teachPost && StagePlayable() && _hintState == HintState::Hidden && !contact.down &&
-        _guide == Guide::None) {
-        _teachPost = false;
-        ShowAid(kGuidePostText);
-    }
     ResolveTriedHint();
     WatchHintedMove();
     if (_hintState != HintState::Hidden && EndingStarted()) HideHint();
@@ -424,6 +427,14 @@ void PlayerAids::OnUpdate() {
         _plugged = plugged;
     }
     StepGuide();
+    // After the first-level guide, which goes first where both have something to say.
+    if (!_stageLessons.empty() && StagePlayable() && _hintState == HintState::Hidden &&
+        !contact.down && _guide == Guide::None) {
+        const int bit = _stageLessons.front();
+        _stageLessons.erase(_stageLessons.begin());
+        Talwick::TalwickData::TalPlayerDataManager::SetIntPlayerPref(kGuideKey, GuideSteps() | bit);
+        ShowAid(LessonText(bit));
+    }
     StepHint();
     if (_hintState == HintState::Showing) {
         // The hand follows its plug (a hanging end swings; the camera may still be moving).

@@ -63,10 +63,14 @@ public:
     static constexpr const char* kGuideHeldText =
         "This rope is under another: free the top one first";
     static constexpr int kGuideHeld = 8;
-    // Taught once, when the first stage with a pinned plug starts (bit 16).
+    // Taught once each, when the first stage with the mechanic starts, one after another where a
+    // stage brings several: a pinned plug (bit 16), ropes of other lengths than the usual (32),
+    // a post (256).
     static constexpr const char* kGuidePinnedText = "A pinned plug stays put: move the others";
     static constexpr int kGuidePinned = 16;
-    // Taught once, when the first stage with a post starts (bit 256).
+    static constexpr const char* kGuideLengthsText =
+        "Ropes differ in length: the lit sockets are in reach";
+    static constexpr int kGuideLengths = 32;
     static constexpr const char* kGuidePostText = "A post catches ropes: carry them clear";
     static constexpr int kGuidePost = 256;
 
@@ -204,8 +208,10 @@ private:
     std::unique_ptr<Level::HintPlanner> _planner;
     enum class Guide { None, Board, Picture };
     Guide _guide = Guide::None;
-    bool _teachPinned = false;
-    bool _teachPost = false;
+    // The stage's mechanics not yet taught (their guide bits), in turn: a bit is kept as done
+    // once its text is shown, so a lesson the first level's guide crowded out comes next time.
+    std::vector<int> _stageLessons;
+    static const char* LessonText(int bit);
     bool _teachHeld = false;
     int _plugged = 0;
     std::string _hintText;

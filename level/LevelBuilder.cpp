@@ -121,10 +121,11 @@ Scripts::LevelStage* BuildStage(engine::SceneObject& parent, const StageData& st
         engine::SceneObject* ring =
             Child(*socket, "Ring", socket->GetTransform().Position() + glm::vec3(0, 0.02f, 0));
         ring->GetTransform().SetLocalScale(glm::vec3(0.55f));
-        Mesh(*ring, Shape::Ring, {0.55f, 0.58f, 0.66f, 1.0f});
+        MeshRenderer* ringMesh = Mesh(*ring, Shape::Ring, RopeHandleTarget::kRingColor);
         auto* spark = socket->AddComponent<engine::render::ParticleEffect>();
         auto* target = socket->AddComponent<RopeHandleTarget>();
         target->SetSparkParticle(spark);
+        target->SetRing(ringMesh);
     }
 
     for (std::size_t p = 0; p < stage.posts.size(); ++p) {
@@ -158,6 +159,7 @@ Scripts::LevelStage* BuildStage(engine::SceneObject& parent, const StageData& st
         tube->materials = {engine::render::Material::Create(r.id, {0, 0, 0, 1})};
         auto* rope = ropeObject->AddComponent<RopeController>();
         rope->Configure(handles[0], handles[1], r.id, r.settings, r.layer, tube);
+        rope->SetReach(r.Reach());
         rope->SetStartOffsets(layout[ropes.size()]);
         // A short burst of sparks along the rope as it is gathered up: slow and small, so that
         // they trace the rope rather than fly off it.

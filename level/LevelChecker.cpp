@@ -3,6 +3,7 @@
 // the field at fault, as the loader's do, so a designer can go straight to the place.
 #include "level/LevelChecker.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -144,24 +145,30 @@ void PostsOnBoardClearOfSockets(const StageView& v, const Findings& f) {
     }
 }
 
-// A socket no handle can ever be carried to is a socket the player wonders about for nothing.
+// A socket no handle can ever be carried to is a socket the player wonders about for nothing:
+// each lies within the longest reach of the stage's ropes of another.
 void SocketsWithinReach(const StageView& v, const Findings& f) {
+    PuzzleRope longest;
+    longest.reach = 0.0f;
+    for (const PuzzleRope& r : v.state.Ropes())
+        longest.reach = std::max(longest.reach, v.board.ReachOf(r));
     for (int s = 0; s < v.board.SocketCount(); ++s) {
         bool reachable = false;
         for (int o = 0; o < v.board.SocketCount() && !reachable; ++o)
-            reachable = o != s && v.board.InReach(s, o);
+            reachable = o != s && v.board.InReach(s, o, longest);
         if (!reachable) {
             f.Add(
                 v.at + "/sockets/" + std::to_string(s),
-                "a socket within reach (" + Figure(v.rules.reach, "%.1f") + ") of another socket");
+                "a socket within reach (" + Figure(longest.reach, "%.1f") + ") of another socket");
         }
     }
 }
 
+// Each rope's own reach: a rope of its own length reaches that length less 0.6.
 void RopeEndsWithinReach(const StageView& v, const Findings& f) {
     for (std::size_t ri = 0; ri < v.stage.ropes.size(); ++ri) {
         const RopeData& r = v.stage.ropes[ri];
-        if (!v.board.InReach(r.ends[0], r.ends[1])) {
+        if (!v.board.InReach(r.ends[0], r.ends[1], v.state.Ropes()[ri])) {
             f.Add(v.at + "/ropes/" + std::to_string(ri) + "/ends",
                   "start sockets within reach of each other, found " +
                       Figure(v.board.ReachDistance(r.ends[0], r.ends[1])));
@@ -180,7 +187,9 @@ void RopesTear(const StageView& v, const Findings& f) {
 
 void RopesAtLeastReachLong(const StageView& v, const Findings& f) {
     for (std::size_t ri = 0; ri < v.stage.ropes.size(); ++ri) {
-        if (v.stage.ropes[ri].settings.length < v.rules.reach) {
+        // (A rope of its own length reaches less than it is long by construction.)
+        const RopeData& r = v.stage.ropes[ri];
+        if (r.length <= 0.0f && r.settings.length < v.rules.reach) {
             f.Add(v.at + "/ropes/" + std::to_string(ri) + "/settings/length",
                   "a length of at least the reach, " + Figure(v.rules.reach, "%.1f"));
         }

@@ -10,8 +10,10 @@
 //   records           tag (1 byte), length (1 byte), that many bytes; tags ascending, each at
 //                     most once. Version 1 knows tag 1, the title; version 2 adds tag 2, the
 //                     pinned ends (a byte a pin: the rope's number in the level times 2, plus
-//                     the end); version 3 adds tag 6, the posts (5 bytes a post: its stage, and
-//                     x and z in thousandths, signed 16 bits each, big-endian).
+//                     the end); version 3 adds tag 3, the ropes of their own lengths (two
+//                     bytes a rope: its number in the level, its length in tenths), and tag 6,
+//                     the posts (5 bytes a post: its stage, and x and z in thousandths, signed
+//                     16 bits each, big-endian).
 //   2 bytes           CRC-16 (CCITT, 0x1021 from 0xFFFF) of everything before it
 // A mechanic added to the level format later becomes a record of its own: the core stays as it
 // is, a level that does not use the mechanic keeps its version-1 code, and an older game meets
@@ -48,9 +50,10 @@ constexpr const char* kCodeFigures[] = {
 constexpr std::uint32_t kCodeFigureCount = static_cast<std::uint32_t>(std::size(kCodeFigures));
 
 constexpr std::uint8_t kTitleRecord = 1;
-constexpr std::uint8_t kPinRecord = 2;   // version 2
-constexpr std::uint8_t kPostRecord = 6;  // version 3
-constexpr float kPostStep = 0.001f;      // posts are written in thousandths of a unit
+constexpr std::uint8_t kPinRecord = 2;     // version 2
+constexpr std::uint8_t kLengthRecord = 3;  // version 3
+constexpr std::uint8_t kPostRecord = 6;    // version 3
+constexpr float kPostStep = 0.001f;        // posts are written in thousandths of a unit
 constexpr std::size_t kMaxTitleLength = 40;
 constexpr const char* kAlphabet =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
@@ -175,9 +178,12 @@ engine::Result<Bytes> FromText(std::string_view text) {
     return R::Ok(out);
 }
 
-bool DefaultSettings(const RopeSettings& s) {
+// The default settings, but for a length of the rope's own, which its record carries.
+bool DefaultSettings(const RopeData& rope) {
+    const RopeSettings& s = rope.settings;
     const RopeSettings d;
-    return s.length == d.length && s.particles == d.particles && s.tensionLimit == d.tensionLimit &&
+    return (rope.length > 0.0f ? s.length == rope.length : s.length == d.length) &&
+           s.particles == d.particles && s.tensionLimit == d.tensionLimit &&
            s.tearing == d.tearing && s.radius == d.radius;
 }
 
@@ -201,6 +207,15 @@ std::size_t RopesBefore(const LevelData& level, std::ptrdiff_t stage) {
     for (std::ptrdiff_t s = 0; s < stage; ++s)
         n += level.stages[static_cast<std::size_t>(s)].ropes.size();
     return n;
+}
+
+// The rope of the given number in the level (from 0, across the stages), or null.
+RopeData* RopeNumbered(LevelData& level, std::size_t number) {
+    for (StageData& stage : level.stages) {
+        if (number < stage.ropes.size()) return &stage.ropes[number];
+        number -= stage.ropes.size();
+    }
+    return nullptr;
 }
 
 std::string StageField(std::size_t s, const std::string& what) {
@@ -235,6 +250,23 @@ engine::Result<std::string> EncodeLevelCode(const LevelData& level) {
             }
         }
     }
+    Bytes lengths;
+    for (const StageData& stage : level.stages) {
+        for (const RopeData& rope : stage.ropes) {
+            if (rope.length <= 0.0f) continue;
+            const long tenths = std::lround(rope.length * 10.0f);
+            if (std::abs(static_cast<float>(tenths) / 10.0f - rope.length) > 0.0005f ||
+                tenths < 1 || tenths > 255) {
+                return R::Fail("rope " + rope.id +
+                               " has a length a code does not carry (tenths of a unit up to "
+                               "25.5 only)");
+            }
+            const std::size_t number = static_cast<std::size_t>(&rope - stage.ropes.data()) +
+                                       RopesBefore(level, &stage - level.stages.data());
+            lengths.push_back(static_cast<std::uint8_t>(number));
+            lengths.push_back(static_cast<std::uint8_t>(tenths));
+        }
+    }
     Bytes posts;
     for (std::size_t s = 0; s < level.stages.size(); ++s) {
         for (glm::vec2 p : level.stages[s].posts) {
@@ -253,7 +285,10 @@ engine::Result<std::string> EncodeLevelCode(const LevelData& level) {
         }
     }
     if (posts.size() > 255) return R::Fail("a code carries at most 51 posts");
-    Bytes bytes{static_cast<std::uint8_t>(!posts.empty() ? 3 : !pins.empty() ? 2 : 1)};
+    int version = 1;
+    if (!pins.empty()) version = 2;
+    if (!lengths.empty() || !posts.empty()) version = 3;
+    Bytes bytes{static_cast<std::uint8_t>(version)};
     BitWriter bits(bytes);
     bits.Put(static_cast<std::uint32_t>(figure), 6);
     bits.Put(static_cast<std::uint32_t>(level.stages.size() - 1), 4);
@@ -296,7 +331,7 @@ engine::Result<std::string> EncodeLevelCode(const LevelData& level) {
         const int socketBits = BitsFor(static_cast<std::uint32_t>(stage.sockets.size() - 1));
         bits.Put(static_cast<std::uint32_t>(stage.ropes.size()), 4);
         for (const RopeData& rope : stage.ropes) {
-            if (!DefaultSettings(rope.settings)) {
+            if (!DefaultSettings(rope)) {
                 return R::Fail("rope " + rope.id + " of stage " + std::to_string(s) +
                                " has rope settings of its own, which a code does not carry");
             }
@@ -329,6 +364,11 @@ engine::Result<std::string> EncodeLevelCode(const LevelData& level) {
         bytes.push_back(kPinRecord);
         bytes.push_back(static_cast<std::uint8_t>(pins.size()));
         bytes.insert(bytes.end(), pins.begin(), pins.end());
+    }
+    if (!lengths.empty()) {
+        bytes.push_back(kLengthRecord);
+        bytes.push_back(static_cast<std::uint8_t>(lengths.size()));
+        bytes.insert(bytes.end(), lengths.begin(), lengths.end());
     }
     if (!posts.empty()) {
         bytes.push_back(kPostRecord);
@@ -460,19 +500,26 @@ engine::Result<LevelData> DecodeLevelCode(std::string_view code) {
         } else if (tag == kPinRecord && bytes[0] >= 2) {
             for (std::size_t k = 0; k < length; ++k) {
                 const std::size_t number = data[k] / 2u;
-                RopeData* rope = nullptr;
-                for (StageData& stage : level.stages) {
-                    if (number >= RopesBefore(level, &stage - level.stages.data()) &&
-                        number <
-                            RopesBefore(level, &stage - level.stages.data()) + stage.ropes.size())
-                        rope =
-                            &stage.ropes[number - RopesBefore(level, &stage - level.stages.data())];
-                }
+                RopeData* rope = RopeNumbered(level, number);
                 if (!rope)
                     return malformed("a pin names rope " + std::to_string(number + 1) +
                                      ", which the level lacks");
                 if (rope->pinned >= 0) return malformed("rope " + rope->id + " is pinned twice");
                 rope->pinned = data[k] % 2;
+            }
+        } else if (tag == kLengthRecord && bytes[0] >= 3) {
+            if (length % 2 != 0) return malformed("its rope lengths come in pairs of bytes");
+            for (std::size_t k = 0; k < length; k += 2) {
+                RopeData* rope = RopeNumbered(level, data[k]);
+                if (!rope)
+                    return malformed("a length names rope " + std::to_string(data[k] + 1) +
+                                     ", which the level lacks");
+                if (rope->length > 0.0f)
+                    return malformed("rope " + rope->id + " is given a length twice");
+                // Read back as the file reader would check it (a length out of range is named
+                // there, with its field).
+                rope->length = static_cast<float>(data[k + 1]) / 10.0f;
+                rope->settings.length = rope->length;
             }
         } else if (tag == kPostRecord && bytes[0] >= 3) {
             if (length % 5 != 0) return malformed("its posts are expected to take 5 bytes each");

@@ -18,8 +18,8 @@
 
 namespace Game::Level {
 
-// Version 2 carries pinned rope ends, version 3 posts; a code of a level without them keeps the
-// version it had before.
+// Version 2 carries pinned rope ends, version 3 posts and ropes of their own lengths; a code of a
+// level without them keeps the version it had before.
 inline constexpr int kLevelCodeVersion = 3;
 inline constexpr std::size_t kMaxLevelCodeLength = 200;
 

@@ -15,10 +15,21 @@
 
 namespace Game::Level {
 
-// Version 2 adds pinned rope ends, version 3 posts on the board; older files load as they always
-// did.
+// Version 2 adds pinned rope ends, version 3 posts on the board and ropes of their own lengths;
+// older files load as they always did.
 inline constexpr int kLevelFileVersion = 3;
 inline constexpr int kOldestLevelFileVersion = 1;
+
+// How far a carried rope end goes from its rope's other end, in world units, for a rope without
+// a length of its own: the one figure the puzzle's rules, the level checker and the game's finger
+// (RopeManager) read.
+inline constexpr float kRopeReach = 3.0f;
+// A rope of its own length reaches this much less than its length, as the ropes of 3.6 reach
+// 3.0: the slack that lets a rope at its reach lie taut without reaching its tension limit.
+inline constexpr float kReachBelowLength = 0.6f;
+// The lengths a rope of its own length may have (its reach 0.9 to 5.4).
+inline constexpr float kShortestRope = 1.5f;
+inline constexpr float kLongestRope = 6.0f;
 
 struct CameraData {
     glm::vec3 position{0.0f, 10.0f, 0.0f};
@@ -40,7 +51,13 @@ struct RopeData {
     int ends[2] = {0, 0};  // start sockets of Handle1 and Handle2
     int layer = 0;         // higher layers lie on top where ropes cross
     int pinned = -1;       // the end (0: Handle1, 1: Handle2) pinned to its socket; -1: none
+    // Version 3: the rope's own length in world units (also its settings' length); 0: none, the
+    // rope reaches kRopeReach whatever its settings say, as before version 3.
+    float length = 0.0f;
     RopeSettings settings;
+
+    // How far a carried end of this rope goes from its other end.
+    float Reach() const { return length > 0.0f ? length - kReachBelowLength : kRopeReach; }
 };
 
 struct StageData {

@@ -61,9 +61,12 @@ int ParWithoutReach(const PuzzleBoard& board, const PuzzleState& start,
                     const SolveOptions& options) {
     PuzzleRules unlimited = board.Rules();
     unlimited.reach = 1e4f;
+    // Ropes of their own lengths lose theirs too: no rope is held to a reach.
+    PuzzleState unbound = start;
+    for (PuzzleRope& r : unbound.MutableRopes()) r.reach = 0.0f;
     PuzzleBoard free(board.Sockets(), unlimited);
     free.SetPosts(board.Posts());
-    SolveResult solved = Solve(free, start, options);
+    SolveResult solved = Solve(free, unbound, options);
     return solved.solved ? static_cast<int>(solved.moves.size()) : -1;
 }
 

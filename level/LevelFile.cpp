@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <set>
 #include <stdexcept>
@@ -281,6 +282,20 @@ StageData ReadStage(const Reader& r) {
                 rr.Fail("pinned", "the pinned end, 0 (Handle1) or 1 (Handle2)");
         }
         rope.settings = ReadSettings(rr.Child("settings", false), defaults);
+        if (rr.Has("length")) {
+            // One length per rope: a rope's own length is also what its physics is made with.
+            if (rr.Child("settings", false).Has("length"))
+                rr.Fail("length", "the length given once (the rope's settings give one too)");
+            rope.length = rr.Number("length", 0.0f);
+            if (!(rope.length >= kShortestRope && rope.length <= kLongestRope)) {
+                char buf[96];
+                std::snprintf(buf, sizeof buf, "a rope length from %.1f to %.1f",
+                              static_cast<double>(kShortestRope),
+                              static_cast<double>(kLongestRope));
+                rr.Fail("length", buf);
+            }
+            rope.settings.length = rope.length;
+        }
         s.ropes.push_back(rope);
     }
     if (r.Has("posts")) {
@@ -349,6 +364,10 @@ LevelData Read(const json& j, const std::string& file) {
             if (rope.pinned >= 0 && level.version < 2)
                 r.Fail("version",
                        "version 2 for pinned rope ends, found " + std::to_string(level.version));
+            // A reader of version 2 would give the rope the reach of every other.
+            if (rope.length > 0.0f && level.version < 3)
+                r.Fail("version", "version 3 for ropes of their own lengths, found " +
+                                      std::to_string(level.version));
         }
     }
     // An older reader would drop the posts and play another puzzle: version 3 says it has them.
@@ -513,7 +532,17 @@ ojson WriteLevel(const LevelData& level) {
     ojson stages = ojson::array();
     for (const StageData& s : level.stages) {
         // Settings shared by every rope go to the stage; a rope lists only what differs.
+        // (A rope's own length is written as the rope's, never as the stage's.)
         RopeSettings common = s.ropes.empty() ? RopeSettings{} : s.ropes.front().settings;
+        if (!s.ropes.empty() && s.ropes.front().length > 0.0f) {
+            common.length = RopeSettings{}.length;
+            for (const RopeData& r : s.ropes) {
+                if (r.length <= 0.0f) {
+                    common.length = r.settings.length;
+                    break;
+                }
+            }
+        }
         ojson sockets = ojson::array();
         for (glm::vec2 p : s.sockets) sockets.push_back(Vec(p));
         ojson ropes = ojson::array();
@@ -524,7 +553,9 @@ ojson WriteLevel(const LevelData& level) {
             rope["ends"] = ojson::array({r.ends[0], r.ends[1]});
             rope["layer"] = r.layer;
             if (r.pinned >= 0) rope["pinned"] = r.pinned;
+            if (r.length > 0.0f) rope["length"] = R(r.length);
             ojson own = WriteSettings(r.settings);
+            if (r.length > 0.0f) own.erase("length");
             ojson diff = ojson::object();
             for (auto it = own.begin(); it != own.end(); ++it) {
                 if (base[it.key()] != it.value()) diff[it.key()] = it.value();

@@ -208,7 +208,7 @@ std::vector<PuzzleMove> TriableMoves(const PuzzleBoard& board, const PuzzleState
         if (rope.collected) continue;
         for (int e = 0; e < 2; ++e) {
             for (int t = 0; t < board.SocketCount(); ++t) {
-                if (state.RopeAt(t) >= 0 || !board.InReach(t, rope.ends[1 - e])) continue;
+                if (state.RopeAt(t) >= 0 || !board.InReach(t, rope.ends[1 - e], rope)) continue;
                 out.push_back({r, e, t, rope.ends[e]});
             }
         }

@@ -95,6 +95,14 @@ bool PuzzleBoard::InReach(int socket, int otherEnd) const {
     return ReachDistance(socket, otherEnd) < rules_.reach;
 }
 
+float PuzzleBoard::ReachOf(const PuzzleRope& rope) const {
+    return rope.reach > 0.0f ? rope.reach : rules_.reach;
+}
+
+bool PuzzleBoard::InReach(int socket, int otherEnd, const PuzzleRope& rope) const {
+    return ReachDistance(socket, otherEnd) < ReachOf(rope);
+}
+
 void PuzzleBoard::AddTouchOverride(const PuzzleRope& a, const PuzzleRope& b) {
     overrides_.push_back({std::min(a.ends[0], a.ends[1]), std::max(a.ends[0], a.ends[1]),
                           std::min(b.ends[0], b.ends[1]), std::max(b.ends[0], b.ends[1])});
@@ -160,6 +168,7 @@ PuzzleState PuzzleState::FromStage(const StageData& stage) {
         p.ends[1] = r.ends[1];
         p.layer = r.layer;
         p.pinned = r.pinned;
+        if (r.length > 0.0f) p.reach = r.Reach();
         ropes.push_back(p);
     }
     return PuzzleState(std::move(ropes));
@@ -207,7 +216,7 @@ bool PuzzleState::IsLegal(const PuzzleBoard& board, const PuzzleMove& m) const {
     const PuzzleRope& r = ropes_[static_cast<std::size_t>(m.rope)];
     if (m.end == r.pinned) return false;
     if (RopeAt(m.target) >= 0) return false;
-    return board.InReach(m.target, r.ends[1 - m.end]);
+    return board.InReach(m.target, r.ends[1 - m.end], r);
 }
 
 std::vector<PuzzleMove> PuzzleState::LegalMoves(const PuzzleBoard& board) const {
@@ -219,7 +228,7 @@ std::vector<PuzzleMove> PuzzleState::LegalMoves(const PuzzleBoard& board) const 
             if (e == r.pinned) continue;
             for (int t = 0; t < board.SocketCount(); ++t) {
                 if (RopeAt(t) >= 0) continue;
-                if (board.InReach(t, r.ends[1 - e])) out.push_back({i, e, t, r.ends[e]});
+                if (board.InReach(t, r.ends[1 - e], r)) out.push_back({i, e, t, r.ends[e]});
             }
         }
     }

@@ -3,9 +3,10 @@
 // touch, and where two ropes cross, the one laid down later lies on top. The game's rules then
 // read:
 //  - a rope that touches no other rope is collected (once every handle rests);
-//  - a handle can be carried to a free socket within reach (kRopeReach) of the rope's other
-//    end; a rope that lies under another rope is held down by it, and dragging it over-stretches
-//    one of them, which sends the handle back, so only a rope on top of all its crossings moves;
+//  - a handle can be carried to a free socket within its rope's reach (kRopeReach, or what a
+//    rope of its own length reaches) of the rope's other end; a rope that lies under another rope
+//    is held down by it, and dragging it over-stretches one of them, which sends the handle back,
+//    so only a rope on top of all its crossings moves;
 //  - a moved rope is laid down on top of everything it crosses;
 //  - a post (a fixed low peg on the board) is touched by every rope whose line comes within the
 //    same clearance of it, so a rope lying over or beside one is never collected: a post is a
@@ -28,10 +29,6 @@
 
 namespace Game::Level {
 
-// How far a carried rope end goes from its rope's other end: the one figure the puzzle's rules,
-// the level checker and the game's finger (RopeManager's _maxRopeLength) all read.
-inline constexpr float kRopeReach = 3.0f;
-
 // Two ropes whose centre lines come nearer than this across the board touch: the one figure the
 // puzzle's rules and the stage's check on the real ropes (level/LevelStage, which measures the
 // segments of each solver contact seen from above) both read.
@@ -51,8 +48,10 @@ inline constexpr float kPostSocketClearance = 0.5f;
 float GapAcross(glm::vec2 a0, glm::vec2 a1, glm::vec2 b0, glm::vec2 b1);
 
 struct PuzzleRules {
-    float reach = kRopeReach;    // greatest distance from a socket to the other end's handle
-    float handleHeight = 0.25f;  // a settled handle rests this far above its socket
+    // Greatest distance from a socket to the other end's handle, for a rope without a reach of
+    // its own (PuzzleRope::reach 0).
+    float reach = kRopeReach;
+    float handleHeight = 0.25f;              // a settled handle rests this far above its socket
     float touchClearance = kTouchClearance;  // lines nearer than this count as touching
     // A plug resting nearer than this to another rope's line lies over it or under it, as if the
     // two crossed there (the higher layer on top): the ropes' contact distance, two radii of
@@ -66,7 +65,8 @@ struct PuzzleRope {
     int ends[2] = {0, 0};  // sockets of Handle1 and Handle2
     int layer = 0;
     bool collected = false;
-    int pinned = -1;  // the end that never leaves its socket (0 or 1); -1: both move
+    int pinned = -1;     // the end that never leaves its socket (0 or 1); -1: both move
+    float reach = 0.0f;  // the rope's own reach (RopeData::Reach); 0: the board's rules.reach
 };
 
 // One drop on the board. `from` is where the handle rested before (-1 when unknown); the game
@@ -96,6 +96,9 @@ public:
     // resting on `otherEnd` (measured in 3D, from the socket to the raised handle).
     bool InReach(int socket, int otherEnd) const;
     float ReachDistance(int socket, int otherEnd) const;
+    // The same for a handle of `rope`, which may reach further or less than the board's rule.
+    float ReachOf(const PuzzleRope& rope) const;
+    bool InReach(int socket, int otherEnd, const PuzzleRope& rope) const;
 
     bool Touching(const PuzzleRope& a, const PuzzleRope& b) const;
     // The rope's line comes within the touch clearance of a post.

@@ -80,7 +80,7 @@ void RopeController::BuildRope() {
     _rope = &_solver->AddRope(desc);
     _rope->AddAttachment(0, h1->Body(), engine::AttachmentMode::Static);
     _rope->AddAttachment(n - 1, h2->Body(), engine::AttachmentMode::Static);
-    _rope->UpdateStretchingScale(_rope->CurrentLength());
+    FollowLength();
     EndRideOnceSettled();
 }
 
@@ -136,7 +136,23 @@ void RopeController::OnRopeColorUpdated(const glm::vec4& newColor) {
 void RopeController::Update() {
     BuildRope();
     if (_isHanged || !_rope) return;
-    _rope->UpdateStretchingScale(_rope->CurrentLength());
+    FollowLength();
+}
+
+void RopeController::FollowLength() {
+    // The solver's stretching rule is made for the ropes of 3.6 that reach 3.0. A rope of
+    // another length is given the rest length a rope of 3.6 would have at the same distance
+    // between its plugs, up to its own reach: it lies as taut and pulls as hard at every
+    // distance, and past its reach its tension rises as that rope's does past 3.0.
+    const float standard = Game::Level::RopeSettings{}.length;
+    const float blueprint = _rope->BlueprintRestLength();
+    if (_reach == Game::Level::kRopeReach && blueprint == standard) {
+        _rope->UpdateStretchingScale(_rope->CurrentLength());
+        return;
+    }
+    const float d = std::min(_rope->CurrentLength(), _reach);
+    const float asStandard = std::abs(((d - 0.2f) / 2.8f) * 0.7995f + 0.0005f);
+    _rope->UpdateStretchingScaleExactValue(asStandard * standard / std::max(blueprint, 1e-3f));
 }
 
 float RopeController::WarningGrade() const {
@@ -149,8 +165,8 @@ float RopeController::WarningGrade() const {
     if (h1 && h2 && (!h1->IsSettled() || !h2->IsSettled())) {
         const float apart =
             glm::length(h1->GetTransform().Position() - h2->GetTransform().Position());
-        const float from = kWarnFromReach * Game::Level::kRopeReach;
-        const float to = Game::Level::kRopeReach + kRedPastReach;
+        const float from = kWarnFromReach * _reach;
+        const float to = _reach + kRedPastReach;
         grade = glm::clamp((apart - from) / (to - from), 0.0f, 1.0f);
     }
     const float limit = _rope->TensionLimit();

@@ -96,6 +96,11 @@ public:
     // The sparks that run along the rope as it is gathered up (none: no burst).
     void SetCollectBurst(engine::render::ParticleEffect* burst) { _collectBurst = burst; }
     const Game::Level::RopeSettings& Settings() const { return _settings; }
+    // How far a carried end goes from the other end (world units): kRopeReach, or for a rope of
+    // its own length that length less kReachBelowLength (RopeData::Reach). The finger's limit,
+    // the warning red and the stretching rule all follow it.
+    float Reach() const { return _reach; }
+    void SetReach(float reach) { _reach = reach; }
     // Where it crosses another rope, the one of the higher layer lies on top (the puzzle's rule);
     // a rope laid down by a drop goes above every rope of its stage.
     int Layer() const { return _layer; }
@@ -128,6 +133,7 @@ private:
     void EndRideOnceSettled();
     void DoOnHandle2ConnectorToPictureView();
     void BuildRope();
+    void FollowLength();
     void LayOutHanging(RopeHandle& h1, RopeHandle& h2);
 
     engine::SolverRope* _rope = nullptr;
@@ -145,6 +151,7 @@ private:
     bool _isCollectionStarted = false;
     bool _isCollectingCompleted = false;
     Game::Level::RopeSettings _settings;
+    float _reach = Game::Level::kRopeReach;
     int _layer = 0;
     engine::EventToken _colorToken = 0;
     std::vector<glm::vec3> _points;

@@ -43,6 +43,19 @@ glm::vec3 RopeHandleTarget::SnapPosition() const {
     return GetTransform().Position() + 0.25f * GetTransform().Up();
 }
 
+void RopeHandleTarget::SetRing(engine::render::MeshRenderer* ring) {
+    _ring = ring;
+}
+
+void RopeHandleTarget::ShowInReach(bool inReach) {
+    if (inReach == _shownInReach) return;
+    _shownInReach = inReach;
+    auto* ring = _ring.Get();
+    if (!ring || !ring->GetMaterial(0)) return;
+    ring->GetMaterial(0)->SetColor(inReach ? kInReachColor : kRingColor);
+    ring->lift = inReach ? 1.0f : 0.0f;
+}
+
 void RopeHandleTarget::OnSnapped(RopeController& snappedRopeController) {
     (void)snappedRopeController;
     if (auto* spark = _sparkParticle.Get()) spark->Play();

@@ -7,6 +7,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEffect.h"
 
 namespace Game::RopeSystem::Scripts {
@@ -29,10 +30,21 @@ public:
     engine::render::ParticleEffect* SparkParticle() const { return _sparkParticle.Get(); }
     void SetSparkParticle(engine::render::ParticleEffect* p) { _sparkParticle = p; }
 
+    // The ring a player sees round a board socket (none: a picture node, or a socket made in
+    // code). While a plug is in the hand, the free sockets its rope reaches are drawn lit: with
+    // ropes of several lengths, that is how a player sees how far this one goes.
+    void SetRing(engine::render::MeshRenderer* ring);
+    void ShowInReach(bool inReach);
+    bool IsShownInReach() const { return _shownInReach; }
+    static constexpr glm::vec4 kRingColor{0.55f, 0.58f, 0.66f, 1.0f};
+    static constexpr glm::vec4 kInReachColor{0.62f, 1.0f, 0.74f, 1.0f};
+
 protected:
     virtual int ColliderLayer() const;
     engine::Ref<engine::render::ParticleEffect> _sparkParticle;
     engine::ColliderId _collider = engine::kNoId;
+    engine::Ref<engine::render::MeshRenderer> _ring;
+    bool _shownInReach = false;
 };
 
 }  // namespace Game::RopeSystem::Scripts

@@ -264,20 +264,26 @@ glm::vec3 RopeManager::InputPosToHandlePos() const {
     return WithinReach(*handle, p, true);
 }
 
+float RopeManager::ReachOf(const RopeHandle& handle) {
+    const RopeController* rope = handle.OwnerRope();
+    return rope ? rope->Reach() : _maxRopeLength;
+}
+
 glm::vec3 RopeManager::WithinReach(const RopeHandle& handle, const glm::vec3& p,
                                    bool giveToFinger) const {
     RopeHandle* other = handle.CounterPart();
     if (!other) return p;
     const glm::vec3 k = other->GetTransform().Position();
     const float reach = glm::length(p - k);
-    if (reach < _maxRopeLength) return p;
+    const float limit = ReachOf(handle);
+    if (reach < limit) return p;
     // The point of the reach's sphere nearest to `p`: it depends on `p` and the other end only.
     // (Aimed from the plug instead, the answer moved with the plug, and a plug held past the
     // reach hopped between two spots from step to step, never settling.)
     const glm::vec3 u = (p - k) / reach;
     const float overdraw =
-        giveToFinger ? std::min(kMaxOverdraw, (reach - _maxRopeLength) * kOverdrawGain) : 0.0f;
-    return k + (_maxRopeLength + overdraw) * u;
+        giveToFinger ? std::min(kMaxOverdraw, (reach - limit) * kOverdrawGain) : 0.0f;
+    return k + (limit + overdraw) * u;
 }
 
 bool RopeManager::CarryTo(RopeHandle* handle, RopeHandleTarget* target) {
@@ -293,6 +299,41 @@ bool RopeManager::CarryTo(RopeHandle* handle, RopeHandleTarget* target) {
 void RopeManager::OnUpdate() {
     if (IsCarrying()) StepCarry();
     LiftHeldRope();
+    LightSocketsInReach();
+}
+
+void RopeManager::LightSocketsInReach() {
+    RopeHandle* held = IsInPictureState() ? nullptr : _selectedHandle.Get();
+    RopeHandle* other = held ? held->CounterPart() : nullptr;
+    std::vector<engine::Ref<RopeHandleTarget>> lit;
+    if (held && other) {
+        auto* level = CurrentLevel ? CurrentLevel() : nullptr;
+        auto* stage = level ? level->CurrentStage() : nullptr;
+        const std::vector<RopeController*> ropes = RopeControllers();
+        const glm::vec3 anchor = other->GetTransform().Position();
+        const float reach = ReachOf(*held);
+        for (engine::SceneObject* child :
+             stage ? stage->Owner().Children() : std::vector<engine::SceneObject*>{}) {
+            auto* target = child->GetComponent<RopeHandleTarget>();
+            if (!target) continue;
+            // The drop's own test (DropAlong): from the socket to the other end's plug.
+            const glm::vec3 at = target->GetTransform().Position();
+            bool free = glm::length(at - anchor) < reach;
+            for (RopeController* rope : ropes) {
+                for (RopeHandle* h : {rope->Handle1(), rope->Handle2()}) {
+                    if (free && h && h != held && h->IsSettled() &&
+                        glm::length(h->GetTransform().Position() - target->SnapPosition()) < 0.2f)
+                        free = false;
+                }
+            }
+            if (free) lit.emplace_back(target);
+        }
+    }
+    for (engine::Ref<RopeHandleTarget>& was : _litSockets) {
+        if (RopeHandleTarget* t = was.Get()) t->ShowInReach(false);
+    }
+    for (engine::Ref<RopeHandleTarget>& now : lit) now.Get()->ShowInReach(true);
+    _litSockets = std::move(lit);
 }
 
 void RopeManager::LiftHeldRope() {
@@ -414,7 +455,7 @@ void RopeManager::DropAlong(const engine::Ray& ray) {
         RopeHandleTarget* target = TargetOf(world, _raycastHitBuffer[static_cast<std::size_t>(i)]);
         if (target && other &&
             glm::length(target->GetTransform().Position() - other->GetTransform().Position()) <
-                _maxRopeLength) {
+                ReachOf(*handle)) {
             handle->SnapTo(target->SnapPosition(), target);
             if (RopeController* rope = handle->OwnerRope()) LayOnTop(*rope);
             _selectedHandle = nullptr;

@@ -1,5 +1,5 @@
 // Carrying a rope end under the finger. In the puzzle the selected handle moves over the drag
-// plane at height 1.0, never further than the reach (Game::Level::kRopeReach) from its rope's
+// plane at height 1.0, never further than its rope's reach (RopeController::Reach) from its rope's
 // other end, and is sent back as soon as a rope of the stage is over-stretched; at release it
 // lands on a socket within the reach of the other end or goes back where it was picked up. In
 // picture mode a hanging cable end is carried over the hang surface and plugged into a node of
@@ -34,6 +34,7 @@ class RopeHandleTarget;
 class RopeManager : public Talwick::GameSystemBase<RopeManager> {
 public:
     static constexpr float _handleYPositionWhenSelected = 1.0f;
+    // The reach of a rope without a length of its own; each rope's is RopeController::Reach.
     static constexpr float _maxRopeLength = Game::Level::kRopeReach;
     // Past the reach the plug still gives a little to the finger, stretching the rope: a third
     // of the finger's overshoot, at most 0.75. The stretching rule stops at the reach, so this is
@@ -89,6 +90,7 @@ private:
     glm::vec3 InputPosToHandlePosForHang() const;
     glm::vec2 PointerScreenPosition() const;
     glm::vec3 StepTowards(const glm::vec3& from, const glm::vec3& to) const;
+    static float ReachOf(const RopeHandle& handle);
     // `p` or, past the reach, the point at the reach towards it; with `giveToFinger`, a little
     // past the reach (the overdraw) as a finger pulls on.
     glm::vec3 WithinReach(const RopeHandle& handle, const glm::vec3& p, bool giveToFinger) const;
@@ -106,6 +108,9 @@ private:
     engine::Ref<RopeHandle> _selectedHandle;
     engine::Ref<RopeHandle> _liftedHandle;  // whose rope is drawn brighter
     void LiftHeldRope();
+    // The free sockets of the stage within the held plug's reach are drawn lit, the others not.
+    void LightSocketsInReach();
+    std::vector<engine::Ref<RopeHandleTarget>> _litSockets;
     std::array<engine::RaycastHit, 8> _raycastHitBuffer{};
     engine::EventToken _selected = 0, _moved = 0, _ended = 0;
     engine::Ref<RopeHandle> _carried;

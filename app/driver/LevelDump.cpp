@@ -85,6 +85,20 @@ nlohmann::json LevelDump() {
         }
     }
     out["sockets"] = sockets;
+    // Posts only where the stage has them: a dump of a board without posts reads as it did.
+    nlohmann::json posts = nlohmann::json::array();
+    if (level->CurrentStage()) {
+        engine::SceneObject& stage = level->CurrentStage()->Owner();
+        for (int n = 0;; ++n) {
+            char name[32];
+            std::snprintf(name, sizeof name, "Post%02d", n);
+            engine::SceneObject* post = stage.Find(name);
+            if (!post) break;
+            const glm::vec3 p = post->GetTransform().Position();
+            posts.push_back({{"index", n}, {"position", Vec(p)}, {"viewport", ViewportOf(p)}});
+        }
+    }
+    if (!posts.empty()) out["posts"] = posts;
     nlohmann::json nodes = nlohmann::json::array();
     if (level->Picture()) {
         const auto targets = level->Picture()->Handle2Targets();

@@ -208,6 +208,25 @@ const std::map<std::string, std::function<float(glm::vec2)>>& Shapes() {
          }},
         {"sym_hexagon", [](glm::vec2 p) { return Hexagon(p, 0.78f); }},
         {"star", [](glm::vec2 p) { return Star(p, 0.92f, 0.42f); }},
+        {"list",
+         [](glm::vec2 p) {
+             // Three lines, each after a dot: the player's own levels.
+             float d = 1e9f;
+             for (float y : {0.5f, 0.0f, -0.5f}) {
+                 d = Union(d, Circle(p, {-0.6f, y}, 0.12f));
+                 d = Union(d, Segment(p, {-0.25f, y}, {0.65f, y}, 0.1f));
+             }
+             return d;
+         }},
+        {"copy",
+         [](glm::vec2 p) {
+             // Two sheets, the front one over the back one's corner.
+             const float front = Box(p, {0.15f, -0.15f}, {0.4f, 0.5f}, 0.08f);
+             const float frontOutline = std::abs(front + 0.05f) - 0.07f;
+             const float back =
+                 std::abs(Box(p, {-0.2f, 0.22f}, {0.4f, 0.5f}, 0.08f) + 0.05f) - 0.07f;
+             return Union(frontOutline, Cut(back, front));
+         }},
         {"hint",
          [](glm::vec2 p) {
              // A light bulb: the glass and its screw base.

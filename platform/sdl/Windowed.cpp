@@ -14,6 +14,7 @@
 #include "engine/haptics/Haptics.h"
 #include "engine/input/BackKey.h"
 #include "engine/input/PointerEvents.h"
+#include "engine/input/TextInput.h"
 #include "engine/render/RenderWorld.h"
 #include "platform/gl/UiDrawing.h"
 #include "platform/openal/AudioDevice.h"
@@ -178,6 +179,30 @@ engine::Status RunWindowed(engine::Runtime& rt, const WindowedOptions& options) 
     auto& world = rt.GetService<engine::render::RenderWorld>();
     auto& feed = rt.GetService<engine::input::PointerFeed>();
     auto& back = rt.GetService<engine::input::BackKey>();
+    // The keyboard's text and the system clipboard, for a text field that wants them.
+    auto& text = rt.GetService<engine::input::TextInput>();
+    text.requestClipboard = [&text] {
+        char* held = SDL_GetClipboardText();
+        text.Paste(held ? held : "");
+        SDL_free(held);
+    };
+    text.copyToClipboard = [](const std::string& copied) {
+        if (SDL_SetClipboardText(copied.c_str()) != 0)
+            engine::Log::Warning(std::string("window: the clipboard refused the text: ") +
+                                 SDL_GetError());
+    };
+    text.wantedChanged = [](bool wanted) {
+        if (wanted) SDL_StartTextInput();
+    };
+    // The runtime outlives the window: its text input must not call into SDL once it is gone.
+    struct TextBackendReset {
+        engine::input::TextInput& input;
+        ~TextBackendReset() {
+            input.requestClipboard = nullptr;
+            input.copyToClipboard = nullptr;
+            input.wantedChanged = nullptr;
+        }
+    } textBackendReset{text};
     engine::FramePacer pacer(rt, renderer.get());
     const auto uiDrawing = gl::InstallUiDrawing(rt);
     openal::OpenAlAudioBackend audioBackend(*audio);
@@ -257,7 +282,28 @@ engine::Status RunWindowed(engine::Runtime& rt, const WindowedOptions& options) 
                 break;
             case SDL_WINDOWEVENT:
                 break;
+            case SDL_TEXTINPUT:
+                if (text.Wanted()) text.Type(e.text.text);
+                break;
             case SDL_KEYDOWN:
+                // Keys of a text field, held ones repeating as in any text box.
+                if (text.Wanted()) {
+                    const SDL_Keycode key = e.key.keysym.sym;
+                    const bool ctrl = (e.key.keysym.mod & KMOD_CTRL) != 0;
+                    if (key == SDLK_BACKSPACE) {
+                        text.Erase();
+                        break;
+                    }
+                    if (ctrl && key == SDLK_v) {
+                        text.RequestClipboard();
+                        break;
+                    }
+                    if ((key == SDLK_RETURN || key == SDLK_KP_ENTER) &&
+                        (e.key.keysym.mod & KMOD_ALT) == 0 && !e.key.repeat) {
+                        text.Submit();
+                        break;
+                    }
+                }
                 if (e.key.repeat) break;
                 switch (KeyAction(e.key.keysym.sym, e.key.keysym.mod)) {
                     case WindowKey::ToggleFullscreen:

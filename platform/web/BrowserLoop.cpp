@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "engine/audio/Audio.h"
+#include "engine/core/FileWrite.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/frontend/FramePacer.h"
@@ -110,7 +111,7 @@ engine::Status CreateRenderer(Browser& b) {
 void SaveNow(Browser& b) {
     auto& store = b.rt->GetService<engine::PreferenceStore>();
     store.Flush();
-    b.savedWrites = store.WriteCount();
+    b.savedWrites = engine::AtomicWriteCount();
     tw_web_persist_saves();
 }
 
@@ -121,8 +122,9 @@ void Frame(void* arg) {
     // A frame that would look like the one on the page is not drawn: the browser then keeps
     // showing the last one, and a still game leaves the phone's GPU alone.
     const bool drawn = b.pacer->RunFrame(emscripten_get_now() / 1000.0);
-    // The store writes prefs.json at most once per frame; each write goes on to browser storage.
-    const std::size_t writes = b.rt->GetService<engine::PreferenceStore>().WriteCount();
+    // The store writes prefs.json at most once per frame, My levels mylevels.json when a level
+    // is kept or deleted; each write goes on to browser storage.
+    const std::size_t writes = engine::AtomicWriteCount();
     if (writes != b.savedWrites) {
         b.savedWrites = writes;
         tw_web_persist_saves();
@@ -261,7 +263,7 @@ engine::Status RunInBrowser(engine::Runtime& rt, BrowserOptions options) {
     rt.GetService<engine::Audio>().SetBackend(b->audioBackend.get());
     rt.GetService<engine::Haptics>().SetBackend(&b->haptics);
     rt.screen.refreshRate = 60;
-    b->savedWrites = rt.GetService<engine::PreferenceStore>().WriteCount();
+    b->savedWrites = engine::AtomicWriteCount();
 
     emscripten_set_touchstart_callback(canvas, b, EM_TRUE, OnTouch);
     emscripten_set_touchmove_callback(canvas, b, EM_TRUE, OnTouch);

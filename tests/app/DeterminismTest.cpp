@@ -21,7 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::uint64_t kPinnedDumpHash = 4625898849200751558ull;
+constexpr std::uint64_t kPinnedDumpHash = 15118483577822012111ull;
 constexpr long kPinnedVictoryFrame = 3317;
 
 std::uint64_t Fnv1a(const std::string& text) {

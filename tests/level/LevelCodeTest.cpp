@@ -98,7 +98,7 @@ TEST(LevelCode, EachBrokenCodeIsOneMessage) {
 
     struct Case {
         std::string code;
-        const char* outcome;  // empty: it opens
+        std::string outcome;  // empty: it opens
     } cases[] = {
         {valid, ""},
         {"  https://play.example/#level=" + valid + "\n", ""},
@@ -106,7 +106,9 @@ TEST(LevelCode, EachBrokenCodeIsOneMessage) {
         {valid.substr(0, 5), "damaged or incomplete"},
         {valid.substr(0, valid.size() - 1), "damaged or incomplete"},
         {flipped, "checksum does not match"},
-        {future, "of version 4, made by a newer game; this one reads codes up to version 3"},
+        {future, "of version " + std::to_string(kLevelCodeVersion + 1) +
+                     ", made by a newer game; this one reads codes up to version " +
+                     std::to_string(kLevelCodeVersion)},
         {SealLevelCode(unknownRecord), "record 9 is unknown to version 1"},
         {SealLevelCode(cutRecord), "record 1 is longer than the code"},
         {SealLevelCode({1}), "ends before its figure"},
@@ -119,7 +121,7 @@ TEST(LevelCode, EachBrokenCodeIsOneMessage) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         auto level = OpenLevelCode(c.code);
-        if (c.outcome[0] == '\0') {
+        if (c.outcome.empty()) {
             EXPECT_TRUE(level.ok()) << level.error();
             continue;
         }
@@ -164,6 +166,65 @@ TEST(LevelCode, APinTravelsInAVersion2Code) {
         ASSERT_FALSE(opened.ok());
         EXPECT_NE(opened.error().find(outcome), std::string::npos) << opened.error();
     }
+}
+
+LevelData TestLevel(const char* name) {
+    auto level =
+        ReadLevelFile((std::filesystem::path(TW_TEST_DATA_DIR) / "levels" / name).string());
+    EXPECT_TRUE(level.ok()) << level.error();
+    return level.value();
+}
+
+// Ropes of their own lengths travel as a record of version 3 (rope, tenths), and come back with
+// their lengths, so their reaches, and the same par.
+TEST(LevelCode, RopeLengthsTravelInAVersion3Code) {
+    const LevelData level = TestLevel("RopeLengths.json");
+    const std::string code = EncodeLevelCode(level).value();
+    auto bytes = LevelCodeBytes(code).value();
+    EXPECT_EQ(bytes[0], 3);
+    auto back = OpenLevelCode(code);
+    ASSERT_TRUE(back.ok()) << back.error();
+    for (std::size_t r = 0; r < level.stages[0].ropes.size(); ++r) {
+        EXPECT_EQ(back.value().stages[0].ropes[r].length, level.stages[0].ropes[r].length) << r;
+        EXPECT_EQ(back.value().stages[0].ropes[r].Reach(), level.stages[0].ropes[r].Reach()) << r;
+    }
+    CheckOptions quick;
+    quick.measureDifficulty = false;
+    EXPECT_EQ(CheckLevel(back.value(), "", quick).Par(), CheckLevel(level, "", quick).Par());
+    EXPECT_EQ(EncodeLevelCode(back.value()).value(), code);
+
+    // The record is the last before the checksum: [3, length, rope, tenths, rope, tenths].
+    const std::size_t record = bytes.size() - 6;
+    ASSERT_EQ(bytes[record], 3);
+    auto asVersion2 = bytes;
+    asVersion2[0] = 2;
+    auto unknownRope = bytes;
+    unknownRope[record + 2] = 40;
+    auto tooShort = bytes;
+    tooShort[record + 3] = 5;
+    auto twice = bytes;
+    twice[record + 4] = twice[record + 2];
+    auto odd = bytes;
+    odd[record + 1] = 3;
+    odd.pop_back();
+    const std::pair<std::vector<std::uint8_t>, const char*> cases[] = {
+        {asVersion2, "record 3 is unknown to version 2"},
+        {unknownRope, "a length names rope 41, which the level lacks"},
+        {tooShort, "/stages/0/ropes/0/length: expected a rope length from 1.5 to 6.0"},
+        {twice, "is given a length twice"},
+        {odd, "its rope lengths come in pairs of bytes"},
+    };
+    for (const auto& [b, outcome] : cases) {
+        auto opened = OpenLevelCode(SealLevelCode(b));
+        ASSERT_FALSE(opened.ok()) << outcome;
+        EXPECT_NE(opened.error().find(outcome), std::string::npos) << opened.error();
+    }
+    LevelData between = level;
+    between.stages[0].ropes[0].length = between.stages[0].ropes[0].settings.length = 2.45f;
+    auto refused = EncodeLevelCode(between);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_NE(refused.error().find("Rope01 has a length a code does not carry"), std::string::npos)
+        << refused.error();
 }
 
 // Posts travel as a record of version 3 (tag 6), to the thousandth; a level without them keeps

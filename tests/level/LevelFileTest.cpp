@@ -77,6 +77,22 @@ TEST(LevelFile, MistakesNameTheFileAndTheField) {
          "Bad.json: /version: expected the format version"},
         {"newer version", [](json& j) { j["version"] = 4; },
          "Bad.json: /version: expected version 1 to 3, found 4"},
+        {"rope length in a version 2 file",
+         [](json& j) {
+             j["version"] = 2;
+             j["stages"][0]["ropes"][0]["length"] = 2.4;
+         },
+         "Bad.json: /version: expected version 3 for ropes of their own lengths, found 2"},
+        {"rope length too short", [](json& j) { j["stages"][0]["ropes"][1]["length"] = 1.0; },
+         "Bad.json: /stages/0/ropes/1/length: expected a rope length from 1.5 to 6.0"},
+        {"rope length as text", [](json& j) { j["stages"][0]["ropes"][1]["length"] = "long"; },
+         "Bad.json: /stages/0/ropes/1/length: expected a number"},
+        {"rope length given twice",
+         [](json& j) {
+             j["stages"][0]["ropes"][0]["length"] = 2.4;
+             j["stages"][0]["ropes"][0]["settings"] = {{"length", 2.4}};
+         },
+         "Bad.json: /stages/0/ropes/0/length: expected the length given once"},
         {"posts in a version 2 file",
          [](json& j) {
              j["version"] = 2;
@@ -176,6 +192,25 @@ TEST(LevelFile, OldFilesLoadAndPinnedEndsReadBack) {
     ASSERT_TRUE(posts.ok()) << posts.error();
     EXPECT_TRUE(posts.value().stages[0].posts.empty());
     EXPECT_EQ(posts.value().stages[1].posts, level.stages[1].posts);
+}
+
+// A rope of its own length is written as the rope's length (never as the stage's), reads back
+// with it and reaches 0.6 less; a rope without one reaches 3.0, whatever its settings' length.
+TEST(LevelFile, ARopesOwnLengthReadsBackWithItsReach) {
+    LevelData level = Sample();
+    level.stages[0].ropes[0].length = level.stages[0].ropes[0].settings.length = 4.8f;
+    const json j = json::parse(FormatLevelText(WriteLevel(level)));
+    EXPECT_EQ(j["stages"][0]["ropes"][0]["length"], 4.8);
+    EXPECT_EQ(j["stages"][0]["ropeSettings"]["length"], 3.6);
+    EXPECT_FALSE(j["stages"][0]["ropes"][0].contains("settings"));
+    auto back = ParseLevel(j, "Lengths.json");
+    ASSERT_TRUE(back.ok()) << back.error();
+    const RopeData& own = back.value().stages[0].ropes[0];
+    EXPECT_FLOAT_EQ(own.settings.length, 4.8f);
+    EXPECT_FLOAT_EQ(own.Reach(), 4.2f);
+    RopeData plain = back.value().stages[0].ropes[1];
+    plain.settings.length = 4.0f;
+    EXPECT_FLOAT_EQ(plain.Reach(), kRopeReach);
 }
 
 TEST(LevelFile, SyntaxErrorsGiveLineAndColumn) {

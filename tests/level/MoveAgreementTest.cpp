@@ -131,6 +131,54 @@ TEST(MoveAgreement, RandomPlayKeepsTheRopesOnTheRulesBoard) {
     engine::Log::SetEcho(true);
 }
 
+// Ropes of three lengths (2.4, 3.6 and 4.8: reaches 1.8, 3.0 and 4.2) on one board: each plug of
+// the two ropes on top dragged straight to every free socket up to 4.8 from its rope's other end,
+// so past each rope's reach as well as within it. The short rope is sent back from sockets the
+// others reach, the long one lands where a rope of 3.6 could not: as the rules say.
+TEST(MoveAgreement, RopesOfTheirOwnLengthsReachWhatTheRulesSay) {
+    engine::Log::SetEcho(false);
+    const auto path = std::filesystem::path(TW_TEST_DATA_DIR) / "levels" / "RopeLengths.json";
+    auto read = ReadLevelFile(path.string());
+    ASSERT_TRUE(read.ok()) << read.error();
+    const LevelData& level = read.value();
+    const StageData& stage = level.stages.front();
+    const PuzzleBoard board = PuzzleBoard::FromStage(stage);
+    const PuzzleState start = PuzzleState::FromStage(stage);
+    int moves = 0, pastStandardReach = 0, shortOfStandardReach = 0;
+    std::string disagreements;
+    for (int r = 0; r < start.RopeCount(); ++r) {
+        if (!start.IsMovable(board, r)) continue;
+        const PuzzleRope& rope = start.Ropes()[static_cast<std::size_t>(r)];
+        for (int e = 0; e < 2; ++e) {
+            for (int t = 0; t < board.SocketCount(); ++t) {
+                const float apart = board.ReachDistance(t, rope.ends[1 - e]);
+                if (start.RopeAt(t) >= 0 || apart > 4.8f) continue;
+                if (kSanitized && (t + e) % 3 != 0) continue;
+                const PuzzleMove move{r, e, t, rope.ends[e]};
+                PuzzleState rules = start;
+                const MoveOutcome verdict = RulesVerdict(board, rules, move);
+                // The moves only a rope's own length decides.
+                if (apart >= kRopeReach && !verdict.refused) ++pastStandardReach;
+                if (apart < kRopeReach && board.ReachOf(rope) < apart) ++shortOfStandardReach;
+                PhysicalLevel physical(level);
+                physical.StartFirstStage();
+                const auto before = physical.Observe();
+                physical.Drag(move);
+                physical.RunFor(5.0);
+                const MoveOutcome ropes = RopesOutcome(before, physical.Observe(), move);
+                ++moves;
+                if (ropes != verdict)
+                    disagreements += "\n  " + Describe(move) + ": rules " + Describe(verdict) +
+                                     ", ropes " + Describe(ropes);
+            }
+        }
+    }
+    EXPECT_GT(pastStandardReach, 0) << "the fixture has no move only the long rope reaches";
+    EXPECT_GT(shortOfStandardReach, 0) << "the fixture has no move the short rope falls short of";
+    EXPECT_EQ(disagreements, "") << moves << " moves";
+    engine::Log::SetEcho(true);
+}
+
 // Posts: Level002's board with two posts, one that a rope lies beside at the start and one that
 // two of the first moves would lay their rope over. Every plug to every free socket, as above:
 // the ropes kept by a post are kept, and those carried clear are collected.
@@ -143,6 +191,9 @@ TEST(MoveAgreement, EveryFirstMoveOnABoardWithPostsDoesWhatTheRulesSay) {
     const Tally t = PlayFirstStage(level.value());
     EXPECT_GT(t.moves, 4);
     EXPECT_EQ(t.agreeing, t.moves) << t.disagreements;
+    // And on from there: random drags, the board checked against the rules after every drop.
+    for (unsigned seed = 1; seed <= (kSanitized ? 1u : 6u); ++seed)
+        EXPECT_EQ(PlayRandomDrags(level.value(), seed, 3), "") << "seed " << seed;
     engine::Log::SetEcho(true);
 }
 

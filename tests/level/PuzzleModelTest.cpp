@@ -54,6 +54,31 @@ TEST(PuzzleModel, ReachIsMeasuredFromTheRaisedHandleOfTheOtherEnd) {
     EXPECT_NEAR(b.ReachDistance(3, 0), std::sqrt(2.95f * 2.95f + 0.0625f), 1e-5f);
 }
 
+// A rope of its own reach moves its handles by that reach, measured the same way; the board's
+// reach is for the others, and a search without reach lifts both.
+TEST(PuzzleModel, EachRopeReachesAsFarAsItsOwnReach) {
+    // Sockets along a line from socket 0: 1.7, 2.9, 3.5 and 4.3 away (with the handle's 0.25).
+    PuzzleBoard b({{0, 0}, {1.7f, 0}, {2.9f, 0}, {3.5f, 0}, {4.3f, 0}, {0, -2}});
+    PuzzleRope shortRope = Rope(0, 5), standard = Rope(0, 5), longRope = Rope(0, 5);
+    shortRope.reach = 1.8f;
+    longRope.reach = 4.2f;
+    struct Case {
+        const PuzzleRope* rope;
+        bool reaches[4];  // sockets 1 to 4 from socket 0
+    } cases[] = {
+        {&shortRope, {true, false, false, false}},
+        {&standard, {true, true, false, false}},
+        {&longRope, {true, true, true, false}},
+    };
+    for (const Case& c : cases) {
+        PuzzleState s({*c.rope});
+        for (int t = 1; t <= 4; ++t) {
+            EXPECT_EQ(b.InReach(t, 0, *c.rope), c.reaches[t - 1]) << c.rope->reach << " " << t;
+            EXPECT_EQ(s.IsLegal(b, {0, 1, t, 5}), c.reaches[t - 1]) << c.rope->reach << " " << t;
+        }
+    }
+}
+
 TEST(PuzzleModel, OnlyARopeOnTopOfAllItsCrossingsMoves) {
     PuzzleBoard b = Square();
     PuzzleState s({Rope(0, 2, 0), Rope(1, 3, 1)});  // the two diagonals, rope 1 on top

@@ -21,6 +21,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/debug/DebugOptions.h"
+#include "engine/input/TextInput.h"
 #include "platform/openal/AudioDevice.h"
 #include "platform/sdl/DebugConsole.h"
 #include "platform/sdl/DemoScene.h"
@@ -135,6 +136,56 @@ TEST(DebugConsole, TheGamesDestructiveOptionsAsk) {
         ASSERT_NE(found, nullptr) << name;
         EXPECT_FALSE(found->confirm.empty()) << name << " runs without asking";
     }
+}
+
+// A text field that wants the keyboard gets its characters, Backspace, Enter and Ctrl+V (the
+// clipboard's text as a paste); one that does not want it gets nothing, and Copy fills the
+// clipboard.
+TEST(Window, TextFieldKeysAndTheClipboard) {
+    engine::Runtime rt;
+    engine::Log::SetEcho(false);
+    platform::BuildDemoScene(rt, 2, 8);
+    auto& text = rt.GetService<engine::input::TextInput>();
+    std::string typed, pasted;
+    int erased = 0, submitted = 0;
+    // Taken inside the frame, as a field does: what nobody takes is dropped at its end.
+    rt.AddHook(engine::Phase::Tweens, [&] {
+        typed += text.TakeTyped();
+        erased += text.TakeErases();
+        submitted += text.TakeSubmit() ? 1 : 0;
+        if (text.HasPaste()) pasted = text.TakePaste();
+    });
+    platform::WindowedOptions o;
+    o.window.offscreen = true;
+    o.window.width = 90;
+    o.window.height = 160;
+    o.renderer.shadowMapSize = 256;
+    o.maxFrames = 8;
+    int frames = 0;
+    o.onFrame = [&](platform::WindowedContext&) {
+        ++frames;
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        if (frames == 2) {
+            std::snprintf(e.text.text, sizeof e.text.text, "ignored");
+            Push(e);
+        } else if (frames == 3) {
+            text.SetWanted(true);
+            text.CopyToClipboard("AQQ-code");
+            std::snprintf(e.text.text, sizeof e.text.text, "AQ");
+            Push(e);
+            Push(KeyDown(SDLK_BACKSPACE));
+            Push(KeyDown(SDLK_RETURN));
+            Push(KeyDown(SDLK_v, KMOD_LCTRL));
+        }
+    };
+    const engine::Status run = platform::RunWindowed(rt, o);
+    if (!run) GTEST_SKIP() << "no OpenGL context: " << run.error();
+    EXPECT_EQ(typed, "AQ");
+    EXPECT_EQ(erased, 1);
+    EXPECT_EQ(submitted, 1);
+    EXPECT_EQ(pasted, "AQQ-code");
+    EXPECT_FALSE(text.requestClipboard) << "the window's clipboard outlived the window";
 }
 
 // A player's window offers no console: F1 opens nothing.

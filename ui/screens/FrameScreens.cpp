@@ -36,6 +36,8 @@ void MainMenuPanel::SubscribeElements() {
         _settingsButton->onClick.Subscribe(this, &MainMenuPanel::OnSettingsButtonClicked);
     }
     if (_shopButton) _shopButton->onClick.Subscribe(this, &MainMenuPanel::OnShopButtonClicked);
+    if (_myLevelsButton)
+        _myLevelsButton->onClick.Subscribe(this, &MainMenuPanel::OnMyLevelsButtonClicked);
     if (_playButtonAddOn) _playButtonAddOn->AddListenerOnClick([this] { OnPlayButtonClicked(); });
     if (_endlessButtonAddOn) {
         _endlessButtonAddOn->AddListenerOnClick([this] { OnEndlessButtonClicked(); });
@@ -87,6 +89,13 @@ void MainMenuPanel::OnSettingsButtonClicked() {
 
 void MainMenuPanel::OnShopButtonClicked() {
     if (TalUIManager* m = TalUIManager::Instance()) m->OpenPopupWithName("ShopPopup");
+}
+
+void MainMenuPanel::OnMyLevelsButtonClicked() {
+    if (TalUIManager* m = TalUIManager::Instance()) {
+        m->CloseCurrentPanel();
+        m->OpenPanelWithName("MyLevelsPanel");
+    }
 }
 
 void MainMenuPanel::OnALevelSelected(int selectedLevelId) {

@@ -26,6 +26,7 @@
 #include "ui/screens/LevelBar.h"
 #include "ui/screens/LevelsMenuElement.h"
 #include "ui/screens/MainMenuPanel.h"
+#include "ui/screens/MyLevelsPanel.h"
 #include "ui/screens/ParStarBadge.h"
 #include "ui/screens/SaveNotice.h"
 #include "ui/screens/ShopPopup.h"
@@ -219,6 +220,12 @@ void BuildMainMenu(SceneObject& panels) {
     SceneObject& shopLabel =
         Placed(root, "ShopLabel", {0.0f, 0.0f}, {35.0f, 120.0f}, {200.0f, 70.0f});
     AddText(shopLabel, "Shop", 48.0f, kWhite, true);
+    // My levels on the other side of the play button, as the shop is on this one.
+    panel->_myLevelsButton =
+        &IconButton(root, "MyLevelsButton", {1.0f, 0.0f}, {-60.0f, 200.0f}, 150.0f, kGreen, "list");
+    SceneObject& myLevelsLabel =
+        Placed(root, "MyLevelsLabel", {1.0f, 0.0f}, {-10.0f, 120.0f}, {260.0f, 70.0f});
+    AddText(myLevelsLabel, "My levels", 48.0f, kWhite, true);
     panel->_playButtonAddOn = &AddOnButton(root, "PlayButton", {0.5f, 0.0f}, {0.0f, 150.0f},
                                            {560.0f, 180.0f}, kGreen, "PLAY");
     // The day's puzzle on the left, always there; endless on the right once the campaign is done.
@@ -599,6 +606,7 @@ void GameUiLayout::Build(Talwick::TalwickUi::TalUIManager& manager) {
     SceneObject& levelPanel = Stretched(panels, "LevelPanel");
     levelPanel.AddComponent<LevelPanel>();
     LevelBar::Build(levelPanel);
+    MyLevelsPanel::Build(panels);
 
     SceneObject& popups = Stretched(canvas, "PopupManager");
     SceneObject& blocker = Stretched(popups, "PopupBackgroundBlocker");

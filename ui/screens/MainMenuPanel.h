@@ -1,6 +1,7 @@
 // The main menu: the level map, the play button that starts the selected level, the day's puzzle,
-// endless levels once the campaign is done, the settings button, the shop's button and the coin
-// counter. Every opening refreshes the map and selects the furthest level the player may play.
+// endless levels once the campaign is done, the settings button, the shop's and My levels'
+// buttons and the coin counter. Every opening refreshes the map and selects the furthest level the
+// player may play.
 #pragma once
 
 #include <optional>
@@ -18,6 +19,8 @@ public:
     LevelsMenuElement* _levelsMenuElement = nullptr;
     engine::ui::Button* _settingsButton = nullptr;
     engine::ui::Button* _shopButton = nullptr;
+    // The player's own levels and the paste field for a level's code.
+    engine::ui::Button* _myLevelsButton = nullptr;
     Talwick::TalwickUi::ButtonAddOn* _playButtonAddOn = nullptr;
     // Shown once the campaign is done: plays the next endless level.
     Talwick::TalwickUi::ButtonAddOn* _endlessButtonAddOn = nullptr;
@@ -42,6 +45,7 @@ private:
     void OnDailyButtonClicked();
     void OnSettingsButtonClicked();
     void OnShopButtonClicked();
+    void OnMyLevelsButtonClicked();
     void OnALevelSelected(int selectedLevelId);
 };
 
