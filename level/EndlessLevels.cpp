@@ -91,7 +91,9 @@ int CablesFor(const std::string& figure, int wanted, int fewest, int most) {
 
 // Steps along the ramp: the cables a level wants over how many stages, how many of its stages
 // make a rope walk (par one above its ropes), and the mechanics in the mix. Early on a stage has
-// a post or a pinned end or both, in turn; from the third step on, every stage has one of each.
+// a post or a pinned end or both, in turn, and every third stage a rope of its own length; from
+// the third step on, every stage has a post and a pin, and two stages in three a rope of its own
+// length.
 // Stages of three to five ropes: bigger tangles take the generator seconds, not milliseconds, to
 // prove, so the ramp grows by a fourth stage instead.
 struct Step {
@@ -178,6 +180,7 @@ LevelRecipe RecipeFromRamp(int step, int variety, const std::string& name) {
         const int turn = (variety + static_cast<int>(i)) % 3;
         stage.posts = s.everyMechanic || turn != 1 ? 1 : 0;
         stage.pins = s.everyMechanic || turn != 0 ? 1 : 0;
+        stage.lengths = turn == 1 || (s.everyMechanic && turn == 0) ? 1 : 0;
         if (extraPosts > 0) {
             ++stage.posts;
             --extraPosts;

@@ -431,6 +431,7 @@ PuzzleState Scramble(const PuzzleBoard& board, PuzzleState state, int moves,
 struct Climb {
     PuzzleState state;
     int par = -1;
+    std::vector<float> lengths = {};  // ropes' own lengths, once placed (0: none)
 };
 
 // The par the recipe asks for: at least its least, and above its ropes when some rope must walk.
@@ -583,11 +584,51 @@ bool PinEnd(const PuzzleBoard& board, Climb& climb, const SolveOptions& options)
     return true;
 }
 
-// Phase 5: the mechanics the recipe asks for, posts first (a pin is placed knowing where they
-// stand). False when one of them finds no place.
+// The lengths a rope of its own length is tried with: just long enough for where it starts
+// (so that it reaches little further) and long (so that it reaches past the others), in tenths
+// as the share codes keep them.
+std::vector<float> LengthsToTry(const PuzzleBoard& board, const PuzzleRope& rope) {
+    const float span = board.ReachDistance(rope.ends[0], rope.ends[1]);
+    const float shortest =
+        std::max(kShortestRope, std::ceil((span + kReachBelowLength + 0.05f) * 10.0f) / 10.0f);
+    std::vector<float> out;
+    if (shortest < 3.4f) out.push_back(shortest);
+    out.push_back(4.8f);
+    return out;
+}
+
+// Phase 5c: a rope given a length of its own where that lengthens the solution most, the first
+// such rope and length on a tie. False when no rope keeps the stage solvable within the added
+// moves, or none keeps par.
+bool GiveLength(const PuzzleBoard& board, Climb& climb, const SolveOptions& options) {
+    climb.lengths.resize(static_cast<std::size_t>(climb.state.RopeCount()), 0.0f);
+    int best = -1, bestRope = -1;
+    float bestLength = 0.0f;
+    for (int r = 0; r < climb.state.RopeCount(); ++r) {
+        if (climb.lengths[static_cast<std::size_t>(r)] > 0.0f) continue;
+        for (float length : LengthsToTry(board, climb.state.Ropes()[static_cast<std::size_t>(r)])) {
+            PuzzleState changed = climb.state;
+            changed.MutableRopes()[static_cast<std::size_t>(r)].reach = length - kReachBelowLength;
+            const int p = ProvenPar(board, changed, options);
+            if (p < climb.par || p > climb.par + kMostAddedMoves || p <= best) continue;
+            best = p;
+            bestRope = r;
+            bestLength = length;
+        }
+    }
+    if (bestRope < 0) return false;
+    climb.state.MutableRopes()[static_cast<std::size_t>(bestRope)].reach =
+        bestLength - kReachBelowLength;
+    climb.lengths[static_cast<std::size_t>(bestRope)] = bestLength;
+    climb.par = best;
+    return true;
+}
+
+// Phase 5: the mechanics the recipe asks for, posts first, then pins, then ropes' own lengths
+// (each placed knowing where the ones before it are). False when one of them finds no place.
 bool PlaceMechanics(const StageRecipe& recipe, StageData& stage, Climb& climb,
                     const SolveOptions& options) {
-    if (recipe.posts == 0 && recipe.pins == 0) return true;
+    if (recipe.posts == 0 && recipe.pins == 0 && recipe.lengths == 0) return true;
     PuzzleBoard board(stage.sockets);
     glm::vec2 boardSize(0.0f);
     StageCamera(stage.sockets, boardSize);
@@ -597,12 +638,16 @@ bool PlaceMechanics(const StageRecipe& recipe, StageData& stage, Climb& climb,
     for (int k = 0; k < recipe.pins; ++k) {
         if (!PinEnd(board, climb, options)) return false;
     }
+    for (int k = 0; k < recipe.lengths; ++k) {
+        if (!GiveLength(board, climb, options)) return false;
+    }
     stage.posts = board.Posts();
     return true;
 }
 
 // Phase 6: the tangle written as the stage's ropes, and the camera over its board.
-void WriteRopes(const PuzzleState& state, StageData& stage) {
+void WriteRopes(const Climb& climb, StageData& stage) {
+    const PuzzleState& state = climb.state;
     for (int i = 0; i < state.RopeCount(); ++i) {
         const PuzzleRope& p = state.Ropes()[static_cast<std::size_t>(i)];
         RopeData rope;
@@ -611,6 +656,8 @@ void WriteRopes(const PuzzleState& state, StageData& stage) {
         rope.ends[1] = p.ends[1];
         rope.layer = p.layer;
         rope.pinned = p.pinned;
+        if (static_cast<std::size_t>(i) < climb.lengths.size())
+            rope.length = climb.lengths[static_cast<std::size_t>(i)];
         stage.ropes.push_back(rope);
     }
     stage.camera = StageCamera(stage.sockets, stage.boardSize);
@@ -686,7 +733,7 @@ std::optional<StageData> GenerateStage(const StageRecipe& recipe, glm::vec3 boar
         if (!WantedPar(recipe, climb.par) || climb.par > recipe.maxPar) continue;
         if (!ClimbToAsks(board, recipe, climb, random, options)) continue;
         if (!PlaceMechanics(recipe, stage, climb, options)) continue;
-        WriteRopes(climb.state, stage);
+        WriteRopes(climb, stage);
         if (parOut) *parOut = climb.par;
         return stage;
     }

@@ -54,9 +54,11 @@ struct StageRecipe {
     int minFirstMoves = 0;      // legal first moves on offer, at least
     int climbSteps = 0;         // tries at raising par by tangling further (search-driven)
     // Mechanics placed on the finished tangle, each where it lengthens the solution most (by at
-    // most two moves): posts on the board, then pinned rope ends.
+    // most two moves): posts on the board, then pinned rope ends, then ropes of their own
+    // lengths (one just long enough for where it starts, or a long one).
     int posts = 0;
     int pins = 0;
+    int lengths = 0;
 };
 
 // A stage recipe as the campaign and the endless levels write them: par from `minPar` to
