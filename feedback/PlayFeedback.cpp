@@ -43,6 +43,8 @@ Entry EntryOf(Moment moment) {
             return {"PictureLit", 0.5f, false, HapticPreset::MediumImpact};
         case Moment::LevelWon:
             return {"Victory", 0.5f, false, HapticPreset::Success};
+        case Moment::LockOpened:
+            return {"LockOpened", 0.5f, false, HapticPreset::LightImpact};
     }
     return {"PlugIn", 0.6f, true, std::nullopt};
 }

@@ -13,7 +13,8 @@ enum class Moment {
     RopeCollected,
     CablePlugged,
     PictureLit,
-    LevelWon
+    LevelWon,
+    LockOpened  // a padlocked socket opening as its key rope is collected
 };
 
 // Plays the moment's clip (pitch varied a little, so repeats do not tire) and its haptic preset.

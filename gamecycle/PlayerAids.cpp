@@ -266,6 +266,7 @@ void PlayerAids::BeginStage(int index) {
         {any([](const Level::RopeData& r) { return r.pinned >= 0; }), kGuidePinned},
         {any([](const Level::RopeData& r) { return r.Reach() != Level::kRopeReach; }),
          kGuideLengths},
+        {!data.locks.empty(), kGuideLock},
         {!data.posts.empty(), kGuidePost},
     };
     _stageLessons.clear();
@@ -280,6 +281,8 @@ const char* PlayerAids::LessonText(int bit) {
             return kGuidePinnedText;
         case kGuideLengths:
             return kGuideLengthsText;
+        case kGuideLock:
+            return kGuideLockText;
         case kGuidePost:
             return kGuidePostText;
         default:

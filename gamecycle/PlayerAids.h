@@ -65,12 +65,15 @@ public:
     static constexpr int kGuideHeld = 8;
     // Taught once each, when the first stage with the mechanic starts, one after another where a
     // stage brings several: a pinned plug (bit 16), ropes of other lengths than the usual (32),
-    // a post (256).
+    // a padlocked socket (64), a post (256).
     static constexpr const char* kGuidePinnedText = "A pinned plug stays put: move the others";
     static constexpr int kGuidePinned = 16;
     static constexpr const char* kGuideLengthsText =
         "Ropes differ in length: the lit sockets are in reach";
     static constexpr int kGuideLengths = 32;
+    static constexpr const char* kGuideLockText =
+        "A padlocked socket opens once the rope of its colour is freed";
+    static constexpr int kGuideLock = 64;
     static constexpr const char* kGuidePostText = "A post catches ropes: carry them clear";
     static constexpr int kGuidePost = 256;
 

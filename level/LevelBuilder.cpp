@@ -21,6 +21,7 @@
 #include "level/StageCameraFraming.h"
 #include "level/StartLayout.h"
 #include "level/TanglewireLevelBehaviour.h"
+#include "ropes/Padlock.h"
 #include "ropes/RopeController.h"
 #include "ropes/RopeHandle.h"
 #include "ropes/RopeHandleTarget.h"
@@ -172,6 +173,15 @@ Scripts::LevelStage* BuildStage(engine::SceneObject& parent, const StageData& st
         ropes.push_back(rope);
     }
     levelStage->SetRopes(ropes);
+    // Padlocks, once the key ropes exist: each closes its socket until its key rope goes.
+    for (std::size_t l = 0; l < stage.locks.size(); ++l) {
+        const Game::Level::SocketLock& lock = stage.locks[l];
+        engine::SceneObject* socket = root->Find(Numbered("Socket", lock.socket));
+        auto* target = socket ? socket->GetComponent<RopeHandleTarget>() : nullptr;
+        if (!target || lock.rope < 0 || lock.rope >= static_cast<int>(ropes.size())) continue;
+        socket->AddComponent<Padlock>()->Lock(*target, *ropes[static_cast<std::size_t>(lock.rope)],
+                                              static_cast<int>(l));
+    }
 
     engine::SceneObject* camera =
         Child(*root, "StageCamera", stage.boardPosition + stage.camera.position);

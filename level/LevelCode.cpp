@@ -11,7 +11,9 @@
 //                     most once. Version 1 knows tag 1, the title; version 2 adds tag 2, the
 //                     pinned ends (a byte a pin: the rope's number in the level times 2, plus
 //                     the end); version 3 adds tag 3, the ropes of their own lengths (two
-//                     bytes a rope: its number in the level, its length in tenths), and tag 6,
+//                     bytes a rope: its number in the level, its length in tenths), tag 4, the
+//                     padlocked sockets (3 bytes a lock: its stage, its socket, its key rope's
+//                     index in the stage), and tag 6,
 //                     the posts (5 bytes a post: its stage, and x and z in thousandths, signed
 //                     16 bits each, big-endian).
 //   2 bytes           CRC-16 (CCITT, 0x1021 from 0xFFFF) of everything before it
@@ -52,6 +54,7 @@ constexpr std::uint32_t kCodeFigureCount = static_cast<std::uint32_t>(std::size(
 constexpr std::uint8_t kTitleRecord = 1;
 constexpr std::uint8_t kPinRecord = 2;     // version 2
 constexpr std::uint8_t kLengthRecord = 3;  // version 3
+constexpr std::uint8_t kLockRecord = 4;    // version 3
 constexpr std::uint8_t kPostRecord = 6;    // version 3
 constexpr float kPostStep = 0.001f;        // posts are written in thousandths of a unit
 constexpr std::size_t kMaxTitleLength = 40;
@@ -285,9 +288,18 @@ engine::Result<std::string> EncodeLevelCode(const LevelData& level) {
         }
     }
     if (posts.size() > 255) return R::Fail("a code carries at most 51 posts");
+    Bytes locks;
+    for (std::size_t s = 0; s < level.stages.size(); ++s) {
+        for (const SocketLock& lock : level.stages[s].locks) {
+            locks.push_back(static_cast<std::uint8_t>(s));
+            locks.push_back(static_cast<std::uint8_t>(lock.socket));
+            locks.push_back(static_cast<std::uint8_t>(lock.rope));
+        }
+    }
+    if (locks.size() > 255) return R::Fail("a code carries at most 85 locks");
     int version = 1;
     if (!pins.empty()) version = 2;
-    if (!lengths.empty() || !posts.empty()) version = 3;
+    if (!lengths.empty() || !locks.empty() || !posts.empty()) version = 3;
     Bytes bytes{static_cast<std::uint8_t>(version)};
     BitWriter bits(bytes);
     bits.Put(static_cast<std::uint32_t>(figure), 6);
@@ -369,6 +381,11 @@ engine::Result<std::string> EncodeLevelCode(const LevelData& level) {
         bytes.push_back(kLengthRecord);
         bytes.push_back(static_cast<std::uint8_t>(lengths.size()));
         bytes.insert(bytes.end(), lengths.begin(), lengths.end());
+    }
+    if (!locks.empty()) {
+        bytes.push_back(kLockRecord);
+        bytes.push_back(static_cast<std::uint8_t>(locks.size()));
+        bytes.insert(bytes.end(), locks.begin(), locks.end());
     }
     if (!posts.empty()) {
         bytes.push_back(kPostRecord);
@@ -520,6 +537,20 @@ engine::Result<LevelData> DecodeLevelCode(std::string_view code) {
                 // there, with its field).
                 rope->length = static_cast<float>(data[k + 1]) / 10.0f;
                 rope->settings.length = rope->length;
+            }
+        } else if (tag == kLockRecord && bytes[0] >= 3) {
+            if (length % 3 != 0) return malformed("its locks are expected to take 3 bytes each");
+            for (std::size_t k = 0; k < length; k += 3) {
+                if (data[k] >= level.stages.size())
+                    return malformed("a lock names stage " + std::to_string(data[k]) +
+                                     ", which the level lacks");
+                StageData& stage = level.stages[data[k]];
+                if (data[k + 2] >= stage.ropes.size())
+                    return malformed("a lock of stage " + std::to_string(data[k]) +
+                                     " opens with rope " + std::to_string(data[k + 2] + 1) +
+                                     " of the stage, which it lacks");
+                // The socket is checked where the file reader checks it.
+                stage.locks.push_back({data[k + 1], data[k + 2]});
             }
         } else if (tag == kPostRecord && bytes[0] >= 3) {
             if (length % 5 != 0) return malformed("its posts are expected to take 5 bytes each");

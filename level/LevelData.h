@@ -15,8 +15,8 @@
 
 namespace Game::Level {
 
-// Version 2 adds pinned rope ends, version 3 posts on the board and ropes of their own lengths;
-// older files load as they always did.
+// Version 2 adds pinned rope ends, version 3 posts on the board, ropes of their own lengths and
+// locked sockets; older files load as they always did.
 inline constexpr int kLevelFileVersion = 3;
 inline constexpr int kOldestLevelFileVersion = 1;
 
@@ -60,6 +60,14 @@ struct RopeData {
     float Reach() const { return length > 0.0f ? length - kReachBelowLength : kRopeReach; }
 };
 
+// A padlocked socket: it takes no handle until its key rope (a rope of the same stage) is
+// collected, then opens for good.
+struct SocketLock {
+    int socket = 0;
+    int rope = 0;  // index in the stage's ropes
+    bool operator==(const SocketLock&) const = default;
+};
+
 struct StageData {
     glm::vec3 boardPosition{0.0f};
     glm::vec2 boardSize{6.0f, 9.0f};
@@ -69,6 +77,7 @@ struct StageData {
     // Posts (fixed low pegs) at (x, z) on the board: a rope whose line passes within the touch
     // clearance of one touches it and is not collected.
     std::vector<glm::vec2> posts;
+    std::vector<SocketLock> locks;  // version 3: at most one a socket, each starting free
     CameraData camera;
 
     // World position of a socket.

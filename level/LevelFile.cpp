@@ -306,6 +306,38 @@ StageData ReadStage(const Reader& r) {
         }
         for (const Reader& p : posts) s.posts.push_back(p.VectorOf<2>(p.Self(), ""));
     }
+    if (r.Has("locks")) {
+        const std::vector<Reader> locks = r.Items("locks");
+        if (locks.size() > kMaxLocksPerStage) {
+            r.Fail("locks", "at most " + std::to_string(kMaxLocksPerStage) + " locks, found " +
+                                std::to_string(locks.size()));
+        }
+        for (const Reader& l : locks) {
+            if (!l.Self().is_object())
+                l.FailSelf("a lock {\"socket\": N, \"opensWith\": \"RopeNN\"}");
+            SocketLock lock;
+            lock.socket = l.Integer("socket", 0, true);
+            if (lock.socket < 0 || lock.socket >= static_cast<int>(s.sockets.size())) {
+                l.Fail("socket", "a socket index from 0 to " +
+                                     std::to_string(s.sockets.size() - 1) + ", found " +
+                                     std::to_string(lock.socket));
+            }
+            if (used.count(lock.socket))
+                l.Fail("socket",
+                       "a socket free of handles at the start (a locked socket takes none)");
+            for (const SocketLock& other : s.locks) {
+                if (other.socket == lock.socket) l.Fail("socket", "a socket with no other lock");
+            }
+            const std::string key = l.String("opensWith", "", true);
+            lock.rope = -1;
+            for (std::size_t k = 0; k < s.ropes.size(); ++k) {
+                if (s.ropes[k].id == key) lock.rope = static_cast<int>(k);
+            }
+            if (lock.rope < 0)
+                l.Fail("opensWith", "the id of a rope of this stage, found \"" + key + "\"");
+            s.locks.push_back(lock);
+        }
+    }
     return s;
 }
 
@@ -374,6 +406,9 @@ LevelData Read(const json& j, const std::string& file) {
     for (const StageData& stage : level.stages) {
         if (!stage.posts.empty() && level.version < 3)
             r.Fail("version", "version 3 for posts, found " + std::to_string(level.version));
+        if (!stage.locks.empty() && level.version < 3)
+            r.Fail("version",
+                   "version 3 for locked sockets, found " + std::to_string(level.version));
     }
 
     Reader pic = r.Child("picture");
@@ -576,6 +611,20 @@ ojson WriteLevel(const LevelData& level) {
             for (glm::vec2 p : s.posts) posts.push_back(Vec(p));
             stage["posts"] = posts;
         }
+        if (!s.locks.empty()) {
+            ojson locks = ojson::array();
+            for (const SocketLock& l : s.locks) {
+                ojson lock;
+                lock["socket"] = l.socket;
+                // (A lock naming no rope of the stage is written as such, for the reader to
+                // refuse with its field, never thrown over.)
+                const bool known = l.rope >= 0 && l.rope < static_cast<int>(s.ropes.size());
+                lock["opensWith"] = known ? s.ropes[static_cast<std::size_t>(l.rope)].id
+                                          : "rope " + std::to_string(l.rope + 1);
+                locks.push_back(lock);
+            }
+            stage["locks"] = locks;
+        }
         stages.push_back(stage);
     }
     const PictureData& p = level.picture;
@@ -584,7 +633,10 @@ ojson WriteLevel(const LevelData& level) {
     // holds them, never as a file its own reader would refuse.
     int version = level.version;
     for (const StageData& s : level.stages) {
-        if (!s.posts.empty()) version = std::max(version, 3);
+        if (!s.posts.empty() || !s.locks.empty()) version = std::max(version, 3);
+        for (const RopeData& r : s.ropes) {
+            if (r.length > 0.0f) version = std::max(version, 3);
+        }
     }
     o["version"] = version;
     o["name"] = level.name;

@@ -20,6 +20,8 @@ inline constexpr std::size_t kMaxStages = 16;
 inline constexpr std::size_t kMaxRopesPerStage = 10;  // the rope ids Rope01 ... Rope10
 inline constexpr std::size_t kMaxSocketsPerStage = 64;
 inline constexpr std::size_t kMaxPostsPerStage = 16;
+// Each lock and its key rope share a colour of their own (ropes/Padlock.h has four).
+inline constexpr std::size_t kMaxLocksPerStage = 4;
 // Particles per rope are bounded by the rope settings (4 to 200).
 
 engine::Result<LevelData> ParseLevel(const nlohmann::json& json, const std::string& file);

@@ -82,6 +82,7 @@ PuzzleBoard::PuzzleBoard(std::vector<glm::vec2> sockets, PuzzleRules rules)
 PuzzleBoard PuzzleBoard::FromStage(const StageData& stage, PuzzleRules rules) {
     PuzzleBoard board(stage.sockets, rules);
     board.SetPosts(stage.posts);
+    board.SetLocks(stage.locks);
     return board;
 }
 
@@ -189,6 +190,15 @@ int PuzzleState::RopeAt(int socket) const {
     return -1;
 }
 
+bool PuzzleState::Closed(const PuzzleBoard& board, int socket) const {
+    for (const SocketLock& lock : board.Locks()) {
+        if (lock.socket == socket && lock.rope >= 0 && lock.rope < RopeCount() &&
+            !ropes_[static_cast<std::size_t>(lock.rope)].collected)
+            return true;
+    }
+    return false;
+}
+
 bool PuzzleState::IsFree(const PuzzleBoard& board, int rope) const {
     const PuzzleRope& r = ropes_[static_cast<std::size_t>(rope)];
     for (std::size_t i = 0; i < ropes_.size(); ++i) {
@@ -215,7 +225,7 @@ bool PuzzleState::IsLegal(const PuzzleBoard& board, const PuzzleMove& m) const {
     if (!IsMovable(board, m.rope)) return false;
     const PuzzleRope& r = ropes_[static_cast<std::size_t>(m.rope)];
     if (m.end == r.pinned) return false;
-    if (RopeAt(m.target) >= 0) return false;
+    if (RopeAt(m.target) >= 0 || Closed(board, m.target)) return false;
     return board.InReach(m.target, r.ends[1 - m.end], r);
 }
 
@@ -227,7 +237,7 @@ std::vector<PuzzleMove> PuzzleState::LegalMoves(const PuzzleBoard& board) const 
         for (int e = 0; e < 2; ++e) {
             if (e == r.pinned) continue;
             for (int t = 0; t < board.SocketCount(); ++t) {
-                if (RopeAt(t) >= 0) continue;
+                if (RopeAt(t) >= 0 || Closed(board, t)) continue;
                 if (board.InReach(t, r.ends[1 - e], r)) out.push_back({i, e, t, r.ends[e]});
             }
         }

@@ -6,7 +6,8 @@
 //  - a handle can be carried to a free socket within its rope's reach (kRopeReach, or what a
 //    rope of its own length reaches) of the rope's other end; a rope that lies under another rope
 //    is held down by it, and dragging it over-stretches one of them, which sends the handle back,
-//    so only a rope on top of all its crossings moves;
+//    so only a rope on top of all its crossings moves; a padlocked socket takes no handle until
+//    its key rope is collected;
 //  - a moved rope is laid down on top of everything it crosses;
 //  - a post (a fixed low peg on the board) is touched by every rope whose line comes within the
 //    same clearance of it, so a rope lying over or beside one is never collected: a post is a
@@ -89,6 +90,9 @@ public:
     // Posts on the board, (x, z) like the sockets.
     const std::vector<glm::vec2>& Posts() const { return posts_; }
     void SetPosts(std::vector<glm::vec2> posts) { posts_ = std::move(posts); }
+    // Padlocked sockets, each open once its key rope is collected (PuzzleState::Closed).
+    const std::vector<SocketLock>& Locks() const { return locks_; }
+    void SetLocks(std::vector<SocketLock> locks) { locks_ = std::move(locks); }
     const PuzzleRules& Rules() const { return rules_; }
     int SocketCount() const { return static_cast<int>(sockets_.size()); }
 
@@ -124,6 +128,7 @@ private:
 
     std::vector<glm::vec2> sockets_;
     std::vector<glm::vec2> posts_;
+    std::vector<SocketLock> locks_;
     PuzzleRules rules_;
     std::vector<Override> overrides_;
 };
@@ -142,6 +147,8 @@ public:
 
     // The rope whose handle rests on `socket`, or -1.
     int RopeAt(int socket) const;
+    // The socket takes no handle now: padlocked, its key rope not yet collected.
+    bool Closed(const PuzzleBoard& board, int socket) const;
     bool IsFree(const PuzzleBoard& board, int rope) const;
     bool IsMovable(const PuzzleBoard& board, int rope) const;
     bool IsLegal(const PuzzleBoard& board, const PuzzleMove& move) const;

@@ -36,6 +36,9 @@ public:
     void SetRing(engine::render::MeshRenderer* ring);
     void ShowInReach(bool inReach);
     bool IsShownInReach() const { return _shownInReach; }
+    // A closed socket takes no handle: a drop on it is sent back (a padlock, ropes/SocketLock).
+    void SetClosed(bool closed) { _closed = closed; }
+    bool IsClosed() const { return _closed; }
     static constexpr glm::vec4 kRingColor{0.55f, 0.58f, 0.66f, 1.0f};
     static constexpr glm::vec4 kInReachColor{0.62f, 1.0f, 0.74f, 1.0f};
 
@@ -45,6 +48,7 @@ protected:
     engine::ColliderId _collider = engine::kNoId;
     engine::Ref<engine::render::MeshRenderer> _ring;
     bool _shownInReach = false;
+    bool _closed = false;
 };
 
 }  // namespace Game::RopeSystem::Scripts

@@ -315,7 +315,7 @@ void RopeManager::LightSocketsInReach() {
         for (engine::SceneObject* child :
              stage ? stage->Owner().Children() : std::vector<engine::SceneObject*>{}) {
             auto* target = child->GetComponent<RopeHandleTarget>();
-            if (!target) continue;
+            if (!target || target->IsClosed()) continue;
             // The drop's own test (DropAlong): from the socket to the other end's plug.
             const glm::vec3 at = target->GetTransform().Position();
             bool free = glm::length(at - anchor) < reach;
@@ -369,7 +369,7 @@ void RopeManager::StepCarry() {
         _carryTarget = nullptr;
         CarryEnded.Raise(handle, reached);
     };
-    if (!target || !DoCanMoveCheck()) {
+    if (!target || target->IsClosed() || !DoCanMoveCheck()) {
         handle->SnapTo(_carryStart, nullptr);
         finish(false);
         return;
@@ -453,7 +453,7 @@ void RopeManager::DropAlong(const engine::Ray& ray) {
     }
     for (int i = 0; i < n; ++i) {
         RopeHandleTarget* target = TargetOf(world, _raycastHitBuffer[static_cast<std::size_t>(i)]);
-        if (target && other &&
+        if (target && other && !target->IsClosed() &&
             glm::length(target->GetTransform().Position() - other->GetTransform().Position()) <
                 ReachOf(*handle)) {
             handle->SnapTo(target->SnapPosition(), target);

@@ -111,8 +111,8 @@ AudioMixerGroup* Audio::FindGroup(std::string_view path) {
 
 const std::vector<std::string>& Audio::BuiltInClipNames() {
     static const std::vector<std::string> names{
-        "ButtonDown", "ButtonUp",      "CoinTaken",    "PlugIn",     "PlugBack",
-        "RopeHeld",   "RopeCollected", "CablePlugged", "PictureLit", "Victory"};
+        "ButtonDown",    "ButtonUp",     "CoinTaken",  "PlugIn",  "PlugBack",  "RopeHeld",
+        "RopeCollected", "CablePlugged", "PictureLit", "Victory", "LockOpened"};
     return names;
 }
 
@@ -139,6 +139,8 @@ std::shared_ptr<const AudioClip> Audio::Clip(std::string_view name) {
         clip = synth::PictureLitSwell();
     } else if (name == "Victory") {
         clip = synth::VictoryFanfare();
+    } else if (name == "LockOpened") {
+        clip = synth::LockOpenedClack();
     } else {
         return nullptr;
     }

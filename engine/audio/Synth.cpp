@@ -198,6 +198,38 @@ AudioClip PlugInSnap() {
     return Finish(std::move(clip));
 }
 
+AudioClip LockOpenedClack() {
+    AudioClip clip = Blank(0.22f);
+    // The key turning: a dry tick; the shackle released: a brighter, ringing clack after it.
+    AddNoise(clip, {.amplitude = 0.4f, .lowpassHz = 2500.0f, .highpass = true, .decay = 0.003f});
+    AddTone(clip, {.from = 1800.0f,
+                   .to = 1700.0f,
+                   .glide = 0.01f,
+                   .amplitude = 0.1f,
+                   .attack = 0.0005f,
+                   .decay = 0.01f});
+    AddTone(clip, {.start = 0.07f,
+                   .from = 900.0f,
+                   .to = 600.0f,
+                   .glide = 0.02f,
+                   .amplitude = 0.3f,
+                   .attack = 0.0005f,
+                   .decay = 0.012f});
+    AddTone(clip, {.start = 0.07f,
+                   .from = 3400.0f,
+                   .to = 3400.0f,
+                   .amplitude = 0.14f,
+                   .attack = 0.0005f,
+                   .decay = 0.05f});
+    AddTone(clip, {.start = 0.07f,
+                   .from = 5100.0f,
+                   .to = 5100.0f,
+                   .amplitude = 0.07f,
+                   .attack = 0.0005f,
+                   .decay = 0.03f});
+    return Finish(std::move(clip));
+}
+
 AudioClip PlugBackKnock() {
     AudioClip clip = Blank(0.14f);
     // Duller and lower than the snap, falling: the plug going home without seating.

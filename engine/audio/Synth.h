@@ -21,6 +21,8 @@ AudioClip PlugInSnap();
 // A soft falling knock: a plug refused and sent back (about 0.14 s).
 AudioClip PlugBackKnock();
 AudioClip RopeHeldRattle();
+// A padlock springing open: a small metal click, then the shackle's brighter clack.
+AudioClip LockOpenedClack();
 // A rising swish with a small bell on top: a freed rope gathered up (about 0.4 s).
 AudioClip RopeCollectedSwish();
 // A snap and a short high chime: a cable plugged into its picture node (about 0.3 s).

@@ -448,6 +448,15 @@ const Case kCases[] = {
      "expected a level of the catalogue (Level000 ... Level025), found Level999",
      "Coin",
      "Level001\\\"}},{"},
+    // A malformed figure file is said once and the game plays on: a made level then has no
+    // figure to draw.
+    {"FiguresMalformed",
+     {{"Figures.json", "\"name\": \"Chevron\"", "\"name\": 7"}},
+     kSaved,
+     "until panel == MainMenuPanel\nclick MainMenuPanel/DailyButton\nseconds 1\n",
+     "",
+     0,
+     "Figures.json: /figures/0/name: expected a name, a string of at least one letter"},
     // The UI configuration the game configuration names is the one the buttons play.
     {"ConfiguredUiConfiguration",
      {{kConfig, "{ \"class\": \"GameConfiguration\" }",

@@ -274,6 +274,46 @@ TEST(LevelCode, PostsTravelInAVersion3Code) {
     EXPECT_FALSE(EncodeLevelCode(far).ok());
 }
 
+// Locks travel as a record of version 3 (tag 4: stage, socket, key rope), and come back on
+// their sockets with their keys.
+TEST(LevelCode, LocksTravelInAVersion3Code) {
+    const LevelData level = TestLevel("LockedSocket.json");
+    const std::string code = EncodeLevelCode(level).value();
+    auto bytes = LevelCodeBytes(code).value();
+    EXPECT_EQ(bytes[0], 3);
+    auto back = OpenLevelCode(code);
+    ASSERT_TRUE(back.ok()) << back.error();
+    EXPECT_EQ(back.value().stages[0].locks, level.stages[0].locks);
+    EXPECT_EQ(EncodeLevelCode(back.value()).value(), code);
+
+    // The record is the last before the checksum: [4, 3, stage, socket, rope].
+    const std::size_t record = bytes.size() - 5;
+    ASSERT_EQ(bytes[record], 4);
+    auto asVersion2 = bytes;
+    asVersion2[0] = 2;
+    auto noStage = bytes;
+    noStage[record + 2] = 3;
+    auto noRope = bytes;
+    noRope[record + 4] = 7;
+    auto taken = bytes;
+    taken[record + 3] = static_cast<std::uint8_t>(level.stages[0].ropes[0].ends[0]);
+    auto ragged = bytes;
+    ragged[record + 1] = 2;
+    ragged.pop_back();
+    const std::pair<std::vector<std::uint8_t>, const char*> cases[] = {
+        {asVersion2, "record 4 is unknown to version 2"},
+        {noStage, "a lock names stage 3, which the level lacks"},
+        {noRope, "opens with rope 8 of the stage, which it lacks"},
+        {taken, "/stages/0/locks/0/socket: expected a socket free of handles at the start"},
+        {ragged, "its locks are expected to take 3 bytes each"},
+    };
+    for (const auto& [b, outcome] : cases) {
+        auto opened = OpenLevelCode(SealLevelCode(b));
+        ASSERT_FALSE(opened.ok()) << outcome;
+        EXPECT_NE(opened.error().find(outcome), std::string::npos) << opened.error();
+    }
+}
+
 TEST(LevelCode, AnEditorGridTakesFewCharactersAndATitleTravels) {
     LevelData level = Stuck();
     level.stages[0].sockets.push_back({0.0f, 2.5f});

@@ -19,6 +19,17 @@ LevelData Sample() {
     return level.value();
 }
 
+// A socket of the stage no rope starts on.
+int FreeSocket(const json& j, int stage) {
+    const json& st = j["stages"][stage];
+    for (int s = 0; s < static_cast<int>(st["sockets"].size()); ++s) {
+        bool taken = false;
+        for (const json& r : st["ropes"]) taken = taken || r["ends"][0] == s || r["ends"][1] == s;
+        if (!taken) return s;
+    }
+    return -1;
+}
+
 TEST(LevelFile, WrittenLevelReadsBackTheSame) {
     LevelData level = Sample();
     std::string text = FormatLevelText(WriteLevel(level));
@@ -112,6 +123,38 @@ TEST(LevelFile, MistakesNameTheFileAndTheField) {
              for (int i = 0; i < 17; ++i) j["stages"][0]["posts"].push_back({0.1 * i, 0.0});
          },
          "Bad.json: /stages/0/posts: expected at most 16 posts, found 17"},
+        {"lock in a version 2 file",
+         [](json& j) {
+             j["version"] = 2;
+             j["stages"][0]["locks"] = {{{"socket", FreeSocket(j, 0)}, {"opensWith", "Rope01"}}};
+         },
+         "Bad.json: /version: expected version 3 for locked sockets, found 2"},
+        {"lock on a taken socket",
+         [](json& j) {
+             j["stages"][0]["locks"] = {{{"socket", 0}, {"opensWith", "Rope01"}}};
+             j["stages"][0]["ropes"][0]["ends"] = {0, 1};
+         },
+         "Bad.json: /stages/0/locks/0/socket: expected a socket free of handles at the start"},
+        {"lock on no socket",
+         [](json& j) {
+             j["stages"][0]["locks"] = {{{"socket", 99}, {"opensWith", "Rope01"}}};
+         },
+         "Bad.json: /stages/0/locks/0/socket: expected a socket index from 0 to"},
+        {"lock with an unknown key",
+         [](json& j) {
+             j["stages"][0]["locks"] = {{{"socket", FreeSocket(j, 0)}, {"opensWith", "Rope09"}}};
+         },
+         "Bad.json: /stages/0/locks/0/opensWith: expected the id of a rope of this stage, found "
+         "\"Rope09\""},
+        {"two locks on a socket",
+         [](json& j) {
+             const int s = FreeSocket(j, 0);
+             j["stages"][0]["locks"] = {{{"socket", s}, {"opensWith", "Rope01"}},
+                                        {{"socket", s}, {"opensWith", "Rope02"}}};
+         },
+         "Bad.json: /stages/0/locks/1/socket: expected a socket with no other lock"},
+        {"lock not an object", [](json& j) { j["stages"][0]["locks"] = {3}; },
+         "Bad.json: /stages/0/locks/0: expected a lock"},
         {"pinned end out of range", [](json& j) { j["stages"][0]["ropes"][0]["pinned"] = 2; },
          "Bad.json: /stages/0/ropes/0/pinned: expected the pinned end, 0 (Handle1) or 1"},
         {"pinned end in a version 1 file",
@@ -211,6 +254,21 @@ TEST(LevelFile, ARopesOwnLengthReadsBackWithItsReach) {
     RopeData plain = back.value().stages[0].ropes[1];
     plain.settings.length = 4.0f;
     EXPECT_FLOAT_EQ(plain.Reach(), kRopeReach);
+}
+
+// A lock reads back on its socket with its key rope, and makes the file version 3.
+TEST(LevelFile, ALockReadsBackWithItsKeyRope) {
+    LevelData level = Sample();
+    level.version = 1;
+    const json plain = json::parse(FormatLevelText(WriteLevel(level)));
+    level.stages[0].locks = {{FreeSocket(plain, 0), 1}};
+    const json j = json::parse(FormatLevelText(WriteLevel(level)));
+    EXPECT_EQ(j["version"], 3);
+    EXPECT_EQ(j["stages"][0]["locks"][0]["opensWith"], level.stages[0].ropes[1].id);
+    auto back = ParseLevel(j, "Locks.json");
+    ASSERT_TRUE(back.ok()) << back.error();
+    EXPECT_EQ(back.value().stages[0].locks, level.stages[0].locks);
+    EXPECT_TRUE(back.value().stages[1].locks.empty());
 }
 
 TEST(LevelFile, SyntaxErrorsGiveLineAndColumn) {

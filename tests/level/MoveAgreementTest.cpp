@@ -197,6 +197,43 @@ TEST(MoveAgreement, EveryFirstMoveOnABoardWithPostsDoesWhatTheRulesSay) {
     engine::Log::SetEcho(true);
 }
 
+// A padlocked socket: every first move (those onto the padlock included, which the ropes send
+// back), then random play past the key rope's collection, after which the socket takes a plug.
+TEST(MoveAgreement, ALockedSocketRefusesPlugsUntilItsKeyRopeIsCollected) {
+    engine::Log::SetEcho(false);
+    const auto path = std::filesystem::path(TW_TEST_DATA_DIR) / "levels" / "LockedSocket.json";
+    auto read = ReadLevelFile(path.string());
+    ASSERT_TRUE(read.ok()) << read.error();
+    const LevelData& level = read.value();
+    const int lock = level.stages[0].locks.at(0).socket;
+    int ontoLock = 0;
+    for (const PuzzleMove& m : FirstStageMoves(level)) ontoLock += m.target == lock ? 1 : 0;
+    EXPECT_GT(ontoLock, 0) << "no first move tries the padlock";
+    const Tally t = PlayFirstStage(level);
+    EXPECT_EQ(t.agreeing, t.moves) << t.disagreements;
+    // The stage's solution, and after it every plug onto the opened socket, with the ropes.
+    const StageData& stage = level.stages[0];
+    const PuzzleBoard board = PuzzleBoard::FromStage(stage);
+    PuzzleState rules = PuzzleState::FromStage(stage);
+    const SolveResult plan = Solve(board, rules);
+    ASSERT_TRUE(plan.solved);
+    PhysicalLevel physical(level);
+    physical.StartFirstStage();
+    bool landedOnOpened = false;
+    for (const PuzzleMove& move : plan.moves) {
+        const bool wasClosed = rules.Closed(board, lock);
+        const MoveOutcome verdict = RulesVerdict(board, rules, move);
+        const auto before = physical.Observe();
+        physical.Drag(move);
+        physical.RunFor(5.0);
+        EXPECT_EQ(RopesOutcome(before, physical.Observe(), move), verdict) << Describe(move);
+        landedOnOpened = landedOnOpened || (move.target == lock && !wasClosed);
+    }
+    EXPECT_TRUE(rules.Solved());
+    EXPECT_TRUE(landedOnOpened || !rules.Closed(board, lock));
+    engine::Log::SetEcho(true);
+}
+
 // A carried rope rides over the rope it sweeps across: the rope lying there is not pushed,
 // dragged or hooked, and after the drop the carried rope lies on top where the two cross.
 TEST(MoveAgreement, ACarriedRopeRidesOverTheRopeItSweepsAcross) {

@@ -2,6 +2,8 @@
 // and the search's par.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "level/PuzzleModel.h"
 
 namespace {
@@ -77,6 +79,38 @@ TEST(PuzzleModel, EachRopeReachesAsFarAsItsOwnReach) {
             EXPECT_EQ(s.IsLegal(b, {0, 1, t, 5}), c.reaches[t - 1]) << c.rope->reach << " " << t;
         }
     }
+}
+
+// A padlocked socket takes no handle while its key rope is on the board, and every handle once
+// the key rope is collected; it never holds a rope down or touches one.
+TEST(PuzzleModel, ALockedSocketOpensWhenItsKeyRopeIsCollected) {
+    PuzzleBoard b = Square();
+    b.SetLocks({{4, 1}});  // socket 4 opens with rope 1
+    PuzzleState s({Rope(0, 1), Rope(2, 3)});
+    const PuzzleMove toLock{0, 0, 4, 0};
+    const PuzzleMove toOpen{0, 0, 5, 0};
+    struct Case {
+        bool keyCollected;
+        bool lockLegal;
+    } cases[] = {{false, false}, {true, true}};
+    for (const Case& c : cases) {
+        PuzzleState t = s;
+        t.MutableRopes()[1].collected = c.keyCollected;
+        EXPECT_EQ(t.Closed(b, 4), !c.keyCollected);
+        EXPECT_FALSE(t.Closed(b, 5));
+        EXPECT_EQ(t.IsLegal(b, toLock), c.lockLegal);
+        EXPECT_TRUE(t.IsLegal(b, toOpen));
+        const auto moves = t.LegalMoves(b);
+        EXPECT_EQ(std::count(moves.begin(), moves.end(), toLock), c.lockLegal ? 1 : 0);
+    }
+    // A lock whose only way out is through it: the search waits for the key rope.
+    PuzzleBoard line({{0, 0}, {1.2f, 0}, {2.4f, 0}, {0, 1.2f}, {1.2f, 1.2f}, {2.4f, 1.2f}});
+    PuzzleState tangle({Rope(0, 4, 1), Rope(3, 1, 0)});  // an X over sockets 0, 1, 3, 4
+    const SolveResult open = Solve(line, tangle);
+    line.SetLocks({{2, 0}});
+    const SolveResult locked = Solve(line, tangle);
+    ASSERT_TRUE(open.solved && locked.solved);
+    for (const PuzzleMove& m : locked.moves) EXPECT_NE(m.target, 2) << Describe(m);
 }
 
 TEST(PuzzleModel, OnlyARopeOnTopOfAllItsCrossingsMoves) {
