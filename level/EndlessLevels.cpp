@@ -1,7 +1,7 @@
 // The endless and daily recipes, the seeds tried for them, and the made level being played. The
-// endless tangle starts as big as the late campaign's and grows, a rope at a time, past the
-// finale's to a cap; boards cycle through the shapes and pictures through the figures, so that
-// neighbouring numbers look different.
+// endless tangle starts as big as the late campaign's and grows, in cables and stages and with
+// every mechanic in the mix, past the finale's to a cap; boards cycle through the shapes and
+// pictures through all the figures, so that neighbouring numbers look different.
 #include "level/EndlessLevels.h"
 
 #include <algorithm>
@@ -91,9 +91,9 @@ int CablesFor(const std::string& figure, int wanted, int fewest, int most) {
 
 // Steps along the ramp: the cables a level wants over how many stages, how many of its stages
 // make a rope walk (par one above its ropes), and the mechanics in the mix. Early on a stage has
-// a post or a pinned end or both, in turn, and every third stage a rope of its own length; from
-// the third step on, every stage has a post and a pin, and two stages in three a rope of its own
-// length.
+// a post or a pinned end or both, in turn; from the third step on, every stage has a post and a
+// pin. Ropes of their own lengths stay out of the mix: the real ropes disagree with the rules in
+// random drags on such a stage (MoveAgreement's soak), which must be settled first.
 // Stages of three to five ropes: bigger tangles take the generator seconds, not milliseconds, to
 // prove, so the ramp grows by a fourth stage instead.
 struct Step {
@@ -180,7 +180,6 @@ LevelRecipe RecipeFromRamp(int step, int variety, const std::string& name) {
         const int turn = (variety + static_cast<int>(i)) % 3;
         stage.posts = s.everyMechanic || turn != 1 ? 1 : 0;
         stage.pins = s.everyMechanic || turn != 0 ? 1 : 0;
-        stage.lengths = turn == 1 || (s.everyMechanic && turn == 0) ? 1 : 0;
         if (extraPosts > 0) {
             ++stage.posts;
             --extraPosts;
@@ -229,8 +228,9 @@ engine::Result<LevelData> MakeFromSeeds(const LevelRecipe& recipe, std::uint64_t
             engine::Log::SetEcho(false);
             const AutoplayResult played = PlayWithPhysics(level.value(), 600.0);
             engine::Log::SetEcho(echo);
-            if (!played.finished || played.moves > report.Par()) {
-                last = "the real ropes did not let it be won within par";
+            // Fewer moves than par is the ropes and the rules disagreeing as surely as more.
+            if (!played.finished || played.moves != report.Par()) {
+                last = "the real ropes did not win it in exactly par";
                 continue;
             }
         }

@@ -584,13 +584,15 @@ bool PinEnd(const PuzzleBoard& board, Climb& climb, const SolveOptions& options)
     return true;
 }
 
-// The lengths a rope of its own length is tried with: just long enough for where it starts
-// (so that it reaches little further) and long (so that it reaches past the others), in tenths
-// as the share codes keep them.
+// The lengths a rope of its own length is tried with: short, reaching half a unit beyond where
+// it starts (so that it reaches little further; a rope reaching barely past a socket's distance
+// lies too near its tension limit for the real rope to agree with the rules there), and long
+// (so that it reaches past the others), in tenths as the share codes keep them.
+constexpr float kShortRopeSlack = 0.5f;
 std::vector<float> LengthsToTry(const PuzzleBoard& board, const PuzzleRope& rope) {
     const float span = board.ReachDistance(rope.ends[0], rope.ends[1]);
-    const float shortest =
-        std::max(kShortestRope, std::ceil((span + kReachBelowLength + 0.05f) * 10.0f) / 10.0f);
+    const float shortest = std::max(
+        kShortestRope, std::ceil((span + kReachBelowLength + kShortRopeSlack) * 10.0f) / 10.0f);
     std::vector<float> out;
     if (shortest < 3.4f) out.push_back(shortest);
     out.push_back(4.8f);

@@ -24,10 +24,6 @@ int Pins(const StageData& stage) {
     return static_cast<int>(std::count_if(stage.ropes.begin(), stage.ropes.end(),
                                           [](const RopeData& r) { return r.pinned >= 0; }));
 }
-int Lengths(const StageData& stage) {
-    return static_cast<int>(std::count_if(stage.ropes.begin(), stage.ropes.end(),
-                                          [](const RopeData& r) { return r.length > 0.0f; }));
-}
 // Some stage of the level has the mechanic.
 bool Has(const LevelData& level, int (*count)(const StageData&)) {
     return std::any_of(level.stages.begin(), level.stages.end(),
@@ -76,7 +72,7 @@ double FinaleDifficulty() {
 }
 
 // Along the ramp the floor never falls and ends well above the finale; at the cap every stage
-// stands a post and pins an end, ropes of their own lengths join them, the figures take turns
+// stands a post and pins an end, the figures take turns
 // through the whole library, and the levels made there are on average at least a fifth harder
 // than the finale.
 TEST(EndlessLevels, TheRampClimbsWellPastTheFinaleWithEveryFigureAndMechanic) {
@@ -92,14 +88,11 @@ TEST(EndlessLevels, TheRampClimbsWellPastTheFinaleWithEveryFigureAndMechanic) {
         const LevelRecipe r = EndlessRecipe(n);
         figures.insert(r.figure);
         int cables = 0;
-        bool lengths = false;
         for (const StageRecipe& s : r.stages) {
             cables += s.ropes;
             EXPECT_GE(s.posts, 1) << n;
             EXPECT_GE(s.pins, 1) << n;
-            lengths = lengths || s.lengths > 0;
         }
-        EXPECT_TRUE(lengths) << n;
         EXPECT_TRUE(DrawsWithCables(r.figure, cables)) << n << " " << r.figure;
     }
     EXPECT_EQ(figures.size(), Figures().size());
@@ -114,7 +107,6 @@ TEST(EndlessLevels, TheRampClimbsWellPastTheFinaleWithEveryFigureAndMechanic) {
         total += CheckLevel(level.value()).Difficulty();
         EXPECT_TRUE(Has(level.value(), &Posts)) << n;
         EXPECT_TRUE(Has(level.value(), &Pins)) << n;
-        EXPECT_TRUE(Has(level.value(), &Lengths)) << n;
     }
     EXPECT_GE(total / static_cast<double>(numbers.size()), 1.2 * finale);
     engine::Log::SetEcho(true);
