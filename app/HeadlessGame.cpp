@@ -36,8 +36,21 @@ HeadlessGame::HeadlessGame(RunOptions options)
 HeadlessGame::~HeadlessGame() = default;
 
 bool HeadlessGame::Boot(std::string& error) {
+    for (BootStep& step : BootSteps()) {
+        if (!step.run(error)) return false;
+    }
+    return true;
+}
+
+std::vector<BootStep> HeadlessGame::BootSteps() {
     // The system list is checked before the player's store is opened: a broken build must not
     // touch saved data.
+    return {{"system list", [this](std::string& error) { return CheckSystemList(error); }},
+            {"saves", [this](std::string&) { return OpenSaves(); }},
+            {"game", [this](std::string& error) { return BootGame(error); }}};
+}
+
+bool HeadlessGame::CheckSystemList(std::string& error) {
     auto config =
         engine::Resources::Get().TryLoad<Talwick::GameSystemConfiguration>("GameSystemsConfig");
     if (!config) {
@@ -45,15 +58,21 @@ bool HeadlessGame::Boot(std::string& error) {
         return false;
     }
     if (config.value()) {
-        if (std::string fields = config.value()->CheckSystemFields(); !fields.empty()) {
-            error = fields;
-            return false;
-        }
+        error = config.value()->CheckSystemFields();
+        if (!error.empty()) return false;
     }
+    return true;
+}
+
+bool HeadlessGame::OpenSaves() {
     if (!options_.dataDir.empty()) {
         engine::PreferenceStore& store = runtime_->GetService<engine::PreferenceStore>();
         store.SetFolder(options_.dataDir, options_.lockWaitSeconds);
     }
+    return true;
+}
+
+bool HeadlessGame::BootGame(std::string& error) {
     try {
         Talwick::GameBoot::Boot(*runtime_);
         return true;

@@ -3,9 +3,11 @@
 // end-to-end tests play.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -38,6 +40,12 @@ inline constexpr double kHeadlessLockWaitSeconds = 120.0;
 // The exit status of a run whose last changes did not reach prefs.json.
 inline constexpr int kNotSavedStatus = 3;
 
+// One named piece of the game's start; false, with the error set, when start-up cannot go on.
+struct BootStep {
+    std::string name;
+    std::function<bool(std::string& error)> run;
+};
+
 class HeadlessGame {
 public:
     explicit HeadlessGame(RunOptions options);
@@ -45,6 +53,9 @@ public:
 
     // Boots the game; false (with `error` set) when start-up cannot go on.
     bool Boot(std::string& error);
+    // The same start as named steps, for a caller that runs them one at a time (a browser page
+    // keeps itself free between them); Boot runs them in turn.
+    std::vector<BootStep> BootSteps();
     void Frame();
     float FrameTime() const { return 1.0f / static_cast<float>(options_.fps); }
 
@@ -60,6 +71,10 @@ public:
 
 private:
     glm::vec2 ToScreen(glm::vec2 viewport) const;
+    // The steps of the boot.
+    bool CheckSystemList(std::string& error);
+    bool OpenSaves();
+    bool BootGame(std::string& error);
 
     RunOptions options_;
     std::unique_ptr<engine::Runtime> runtime_;

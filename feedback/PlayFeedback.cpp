@@ -45,6 +45,8 @@ Entry EntryOf(Moment moment) {
             return {"Victory", 0.5f, false, HapticPreset::Success};
         case Moment::LockOpened:
             return {"LockOpened", 0.5f, false, HapticPreset::LightImpact};
+        case Moment::SocketCrumbled:
+            return {"SocketCrumbled", 0.45f, true, HapticPreset::LightImpact};
     }
     return {"PlugIn", 0.6f, true, std::nullopt};
 }

@@ -14,7 +14,8 @@ enum class Moment {
     CablePlugged,
     PictureLit,
     LevelWon,
-    LockOpened  // a padlocked socket opening as its key rope is collected
+    LockOpened,     // a padlocked socket opening as its key rope is collected
+    SocketCrumbled  // a crumbling socket falling apart once a handle has left it
 };
 
 // Plays the moment's clip (pitch varied a little, so repeats do not tire) and its haptic preset.

@@ -267,6 +267,7 @@ void PlayerAids::BeginStage(int index) {
         {any([](const Level::RopeData& r) { return r.Reach() != Level::kRopeReach; }),
          kGuideLengths},
         {!data.locks.empty(), kGuideLock},
+        {!data.crumbling.empty(), kGuideCrumbling},
         {!data.posts.empty(), kGuidePost},
     };
     _stageLessons.clear();
@@ -283,11 +284,19 @@ const char* PlayerAids::LessonText(int bit) {
             return kGuideLengthsText;
         case kGuideLock:
             return kGuideLockText;
+        case kGuideCrumbling:
+            return kGuideCrumblingText;
         case kGuidePost:
             return kGuidePostText;
         default:
             return "";
     }
+}
+
+bool PlayerAids::LeftCrumbling(int socket) const {
+    if (!_data || _stage < 0 || _stage >= static_cast<int>(_data->stages.size())) return false;
+    const auto& crumbling = _data->stages[static_cast<std::size_t>(_stage)].crumbling;
+    return std::find(crumbling.begin(), crumbling.end(), socket) != crumbling.end();
 }
 
 int PlayerAids::SocketOf(const RopeHandleTarget* target) const {
@@ -556,6 +565,11 @@ void PlayerAids::OnHandleDropped(RopeHandle* handle, RopeHandleTarget* target) {
             const Level::PuzzleMove move{static_cast<int>(i), e, to, from};
             _undo.push_back(move);
             _undoHinted.push_back(hinted);
+            // A socket crumbled under it: the way back is gone, as it is past a collection.
+            if (LeftCrumbling(from)) {
+                _undo.clear();
+                _undoHinted.clear();
+            }
             ++_moves;
             if (_planner) _planner->Moved(move);
             // The player moved on instead of taking moves back: the hint plans from here.

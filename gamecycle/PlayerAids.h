@@ -65,7 +65,7 @@ public:
     static constexpr int kGuideHeld = 8;
     // Taught once each, when the first stage with the mechanic starts, one after another where a
     // stage brings several: a pinned plug (bit 16), ropes of other lengths than the usual (32),
-    // a padlocked socket (64), a post (256).
+    // a padlocked socket (64), a crumbling socket (128), a post (256).
     static constexpr const char* kGuidePinnedText = "A pinned plug stays put: move the others";
     static constexpr int kGuidePinned = 16;
     static constexpr const char* kGuideLengthsText =
@@ -74,6 +74,9 @@ public:
     static constexpr const char* kGuideLockText =
         "A padlocked socket opens once the rope of its colour is freed";
     static constexpr int kGuideLock = 64;
+    static constexpr const char* kGuideCrumblingText =
+        "A cracked socket crumbles once a plug leaves it";
+    static constexpr int kGuideCrumbling = 128;
     static constexpr const char* kGuidePostText = "A post catches ropes: carry them clear";
     static constexpr int kGuidePost = 256;
 
@@ -160,6 +163,8 @@ private:
     bool BoardResting(double forSeconds) const;
     bool EndingStarted() const;
     void BeginStage(int index);
+    // The running stage's socket crumbles once a handle has left it.
+    bool LeftCrumbling(int socket) const;
     void StepPar();
     void RewardWin(const std::string& levelName);
     int SocketOf(const RopeHandleTarget* target) const;

@@ -14,16 +14,20 @@ AutoplayPlanner::AutoplayPlanner(const StageData& stage, PuzzleRules rules)
 
 bool AutoplayPlanner::Observe(const std::vector<ObservedRope>& ropes) {
     bool same = true;
-    auto& mine = puzzle_.MutableState().MutableRopes();
+    PuzzleState& state = puzzle_.MutableState();
+    auto& mine = state.MutableRopes();
     for (std::size_t i = 0; i < ropes.size() && i < mine.size(); ++i) {
         if (mine[i].collected != ropes[i].collected) {
             same = false;
             mine[i].collected = ropes[i].collected;
+            // Its plugs left their sockets (a crumbling one is gone).
+            if (ropes[i].collected) state.Leave(mine[i].ends[0]), state.Leave(mine[i].ends[1]);
         }
         if (ropes[i].collected) continue;
         for (int e = 0; e < 2; ++e) {
             if (ropes[i].ends[e] >= 0 && ropes[i].ends[e] != mine[i].ends[e]) {
                 same = false;
+                state.Leave(mine[i].ends[e]);
                 mine[i].ends[e] = ropes[i].ends[e];
             }
         }

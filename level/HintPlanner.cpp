@@ -8,7 +8,10 @@ HintPlanner::HintPlanner(const StageData& stage, PuzzleRules rules) : puzzle_(st
 void HintPlanner::Observe(const std::vector<ObservedRope>& ropes) {
     PuzzleState& state = puzzle_.MutableState();
     for (std::size_t i = 0; i < ropes.size() && i < state.Ropes().size(); ++i) {
-        state.MutableRopes()[i].collected = ropes[i].collected;
+        PuzzleRope& mine = state.MutableRopes()[i];
+        if (ropes[i].collected && !mine.collected)
+            state.Leave(mine.ends[0]), state.Leave(mine.ends[1]);
+        mine.collected = ropes[i].collected;
         if (ropes[i].collected) continue;
         for (int e = 0; e < 2; ++e) {
             const int now = ropes[i].ends[e];

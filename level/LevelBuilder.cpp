@@ -21,6 +21,7 @@
 #include "level/StageCameraFraming.h"
 #include "level/StartLayout.h"
 #include "level/TanglewireLevelBehaviour.h"
+#include "ropes/CrumblingSocket.h"
 #include "ropes/Padlock.h"
 #include "ropes/RopeController.h"
 #include "ropes/RopeHandle.h"
@@ -173,6 +174,11 @@ Scripts::LevelStage* BuildStage(engine::SceneObject& parent, const StageData& st
         ropes.push_back(rope);
     }
     levelStage->SetRopes(ropes);
+    for (int c : stage.crumbling) {
+        engine::SceneObject* socket = root->Find(Numbered("Socket", c));
+        auto* target = socket ? socket->GetComponent<RopeHandleTarget>() : nullptr;
+        if (target) socket->AddComponent<CrumblingSocket>()->Make(*target, ropes);
+    }
     // Padlocks, once the key ropes exist: each closes its socket until its key rope goes.
     for (std::size_t l = 0; l < stage.locks.size(); ++l) {
         const Game::Level::SocketLock& lock = stage.locks[l];

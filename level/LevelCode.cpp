@@ -13,7 +13,8 @@
 //                     the end); version 3 adds tag 3, the ropes of their own lengths (two
 //                     bytes a rope: its number in the level, its length in tenths), tag 4, the
 //                     padlocked sockets (3 bytes a lock: its stage, its socket, its key rope's
-//                     index in the stage), and tag 6,
+//                     index in the stage), tag 5, the crumbling sockets (2 bytes each: its
+//                     stage, its socket), and tag 6,
 //                     the posts (5 bytes a post: its stage, and x and z in thousandths, signed
 //                     16 bits each, big-endian).
 //   2 bytes           CRC-16 (CCITT, 0x1021 from 0xFFFF) of everything before it
@@ -52,11 +53,12 @@ constexpr const char* kCodeFigures[] = {
 constexpr std::uint32_t kCodeFigureCount = static_cast<std::uint32_t>(std::size(kCodeFigures));
 
 constexpr std::uint8_t kTitleRecord = 1;
-constexpr std::uint8_t kPinRecord = 2;     // version 2
-constexpr std::uint8_t kLengthRecord = 3;  // version 3
-constexpr std::uint8_t kLockRecord = 4;    // version 3
-constexpr std::uint8_t kPostRecord = 6;    // version 3
-constexpr float kPostStep = 0.001f;        // posts are written in thousandths of a unit
+constexpr std::uint8_t kPinRecord = 2;      // version 2
+constexpr std::uint8_t kLengthRecord = 3;   // version 3
+constexpr std::uint8_t kLockRecord = 4;     // version 3
+constexpr std::uint8_t kCrumbleRecord = 5;  // version 3
+constexpr std::uint8_t kPostRecord = 6;     // version 3
+constexpr float kPostStep = 0.001f;         // posts are written in thousandths of a unit
 constexpr std::size_t kMaxTitleLength = 40;
 constexpr const char* kAlphabet =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
@@ -297,9 +299,17 @@ engine::Result<std::string> EncodeLevelCode(const LevelData& level) {
         }
     }
     if (locks.size() > 255) return R::Fail("a code carries at most 85 locks");
+    Bytes crumbling;
+    for (std::size_t s = 0; s < level.stages.size(); ++s) {
+        for (int socket : level.stages[s].crumbling) {
+            crumbling.push_back(static_cast<std::uint8_t>(s));
+            crumbling.push_back(static_cast<std::uint8_t>(socket));
+        }
+    }
+    if (crumbling.size() > 255) return R::Fail("a code carries at most 127 crumbling sockets");
     int version = 1;
     if (!pins.empty()) version = 2;
-    if (!lengths.empty() || !locks.empty() || !posts.empty()) version = 3;
+    if (!lengths.empty() || !locks.empty() || !crumbling.empty() || !posts.empty()) version = 3;
     Bytes bytes{static_cast<std::uint8_t>(version)};
     BitWriter bits(bytes);
     bits.Put(static_cast<std::uint32_t>(figure), 6);
@@ -386,6 +396,11 @@ engine::Result<std::string> EncodeLevelCode(const LevelData& level) {
         bytes.push_back(kLockRecord);
         bytes.push_back(static_cast<std::uint8_t>(locks.size()));
         bytes.insert(bytes.end(), locks.begin(), locks.end());
+    }
+    if (!crumbling.empty()) {
+        bytes.push_back(kCrumbleRecord);
+        bytes.push_back(static_cast<std::uint8_t>(crumbling.size()));
+        bytes.insert(bytes.end(), crumbling.begin(), crumbling.end());
     }
     if (!posts.empty()) {
         bytes.push_back(kPostRecord);
@@ -551,6 +566,16 @@ engine::Result<LevelData> DecodeLevelCode(std::string_view code) {
                                      " of the stage, which it lacks");
                 // The socket is checked where the file reader checks it.
                 stage.locks.push_back({data[k + 1], data[k + 2]});
+            }
+        } else if (tag == kCrumbleRecord && bytes[0] >= 3) {
+            if (length % 2 != 0)
+                return malformed("its crumbling sockets are expected to take 2 bytes each");
+            for (std::size_t k = 0; k < length; k += 2) {
+                if (data[k] >= level.stages.size())
+                    return malformed("a crumbling socket names stage " + std::to_string(data[k]) +
+                                     ", which the level lacks");
+                // The socket is checked where the file reader checks it.
+                level.stages[data[k]].crumbling.push_back(data[k + 1]);
             }
         } else if (tag == kPostRecord && bytes[0] >= 3) {
             if (length % 5 != 0) return malformed("its posts are expected to take 5 bytes each");

@@ -15,8 +15,8 @@
 
 namespace Game::Level {
 
-// Version 2 adds pinned rope ends, version 3 posts on the board, ropes of their own lengths and
-// locked sockets; older files load as they always did.
+// Version 2 adds pinned rope ends, version 3 posts on the board, ropes of their own lengths,
+// locked and crumbling sockets; older files load as they always did.
 inline constexpr int kLevelFileVersion = 3;
 inline constexpr int kOldestLevelFileVersion = 1;
 
@@ -78,6 +78,9 @@ struct StageData {
     // clearance of one touches it and is not collected.
     std::vector<glm::vec2> posts;
     std::vector<SocketLock> locks;  // version 3: at most one a socket, each starting free
+    // Version 3: sockets that crumble away once a handle has left them (carried off, or its rope
+    // collected); a crumbled socket takes no handle again.
+    std::vector<int> crumbling;
     CameraData camera;
 
     // World position of a socket.

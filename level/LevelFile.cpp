@@ -338,6 +338,24 @@ StageData ReadStage(const Reader& r) {
             s.locks.push_back(lock);
         }
     }
+    if (r.Has("crumbling")) {
+        const std::vector<Reader> crumbling = r.Items("crumbling");
+        for (std::size_t i = 0; i < crumbling.size(); ++i) {
+            const Reader& c = crumbling[i];
+            const int socket = c.IntegerOf(c.Self(), "");
+            if (socket < 0 || socket >= static_cast<int>(s.sockets.size())) {
+                c.FailSelf("a socket index from 0 to " + std::to_string(s.sockets.size() - 1) +
+                           ", found " + std::to_string(socket));
+            }
+            for (int other : s.crumbling) {
+                if (other == socket) c.FailSelf("a socket not listed twice");
+            }
+            for (const SocketLock& lock : s.locks) {
+                if (lock.socket == socket) c.FailSelf("a socket without a lock");
+            }
+            s.crumbling.push_back(socket);
+        }
+    }
     return s;
 }
 
@@ -409,6 +427,9 @@ LevelData Read(const json& j, const std::string& file) {
         if (!stage.locks.empty() && level.version < 3)
             r.Fail("version",
                    "version 3 for locked sockets, found " + std::to_string(level.version));
+        if (!stage.crumbling.empty() && level.version < 3)
+            r.Fail("version",
+                   "version 3 for crumbling sockets, found " + std::to_string(level.version));
     }
 
     Reader pic = r.Child("picture");
@@ -625,6 +646,7 @@ ojson WriteLevel(const LevelData& level) {
             }
             stage["locks"] = locks;
         }
+        if (!s.crumbling.empty()) stage["crumbling"] = s.crumbling;
         stages.push_back(stage);
     }
     const PictureData& p = level.picture;
@@ -633,7 +655,8 @@ ojson WriteLevel(const LevelData& level) {
     // holds them, never as a file its own reader would refuse.
     int version = level.version;
     for (const StageData& s : level.stages) {
-        if (!s.posts.empty() || !s.locks.empty()) version = std::max(version, 3);
+        if (!s.posts.empty() || !s.locks.empty() || !s.crumbling.empty())
+            version = std::max(version, 3);
         for (const RopeData& r : s.ropes) {
             if (r.length > 0.0f) version = std::max(version, 3);
         }

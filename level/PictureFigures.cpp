@@ -44,7 +44,9 @@ struct FigureError : std::runtime_error {
 // line without a word.
 void OnlyKeys(const nlohmann::json& j, const std::string& file, const std::string& where,
               std::initializer_list<const char*> keys, const char* what) {
-    for (const auto& [key, value] : j.items()) {
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        // A named string, not a structured binding: clang 14 (the web build's) cannot capture one.
+        const std::string& key = it.key();
         if (std::find_if(keys.begin(), keys.end(), [&](const char* k) { return key == k; }) ==
             keys.end())
             Fail(file, where + "/" + key, std::string("no member \"") + key + "\" (" + what + ")");

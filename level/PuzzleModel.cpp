@@ -172,7 +172,18 @@ PuzzleState PuzzleState::FromStage(const StageData& stage) {
         if (r.length > 0.0f) p.reach = r.Reach();
         ropes.push_back(p);
     }
-    return PuzzleState(std::move(ropes));
+    PuzzleState state(std::move(ropes));
+    std::uint64_t crumbling = 0;
+    for (int socket : stage.crumbling) {
+        if (socket >= 0 && socket < 64) crumbling |= std::uint64_t{1} << socket;
+    }
+    state.SetCrumbling(crumbling);
+    return state;
+}
+
+void PuzzleState::Leave(int socket) {
+    if (socket < 0 || socket >= 64) return;
+    crumbled_ |= crumbling_ & (std::uint64_t{1} << socket);
 }
 
 int PuzzleState::RemainingCount() const {
@@ -196,7 +207,7 @@ bool PuzzleState::Closed(const PuzzleBoard& board, int socket) const {
             !ropes_[static_cast<std::size_t>(lock.rope)].collected)
             return true;
     }
-    return false;
+    return socket >= 0 && socket < 64 && (crumbled_ >> socket & 1u) != 0;
 }
 
 bool PuzzleState::IsFree(const PuzzleBoard& board, int rope) const {
@@ -251,6 +262,7 @@ void PuzzleState::ApplyMove(const PuzzleMove& m) {
         if (!r.collected) top = std::max(top, r.layer);
     }
     PuzzleRope& r = ropes_[static_cast<std::size_t>(m.rope)];
+    if (r.ends[m.end] != m.target) Leave(r.ends[m.end]);
     r.ends[m.end] = m.target;
     r.layer = top + 1;
     // Keep layers small and canonical: only their order matters.
@@ -272,7 +284,13 @@ std::vector<int> PuzzleState::CollectFree(const PuzzleBoard& board) {
     for (int i = 0; i < RopeCount(); ++i) {
         if (!ropes_[static_cast<std::size_t>(i)].collected && IsFree(board, i)) freed.push_back(i);
     }
-    for (int i : freed) ropes_[static_cast<std::size_t>(i)].collected = true;
+    for (int i : freed) {
+        PuzzleRope& r = ropes_[static_cast<std::size_t>(i)];
+        r.collected = true;
+        // A collected rope's plugs leave the board.
+        Leave(r.ends[0]);
+        Leave(r.ends[1]);
+    }
     return freed;
 }
 
@@ -307,6 +325,9 @@ std::string PuzzleState::Key() const {
         key.push_back(static_cast<char>(std::min(r.ends[0], r.ends[1])));
         key.push_back(static_cast<char>(std::max(r.ends[0], r.ends[1])));
         key.push_back(static_cast<char>(r.layer));
+    }
+    if (crumbled_ != 0) {
+        for (int b = 0; b < 8; ++b) key.push_back(static_cast<char>(crumbled_ >> (8 * b) & 0xFFu));
     }
     return key;
 }

@@ -7,7 +7,7 @@
 //    rope of its own length reaches) of the rope's other end; a rope that lies under another rope
 //    is held down by it, and dragging it over-stretches one of them, which sends the handle back,
 //    so only a rope on top of all its crossings moves; a padlocked socket takes no handle until
-//    its key rope is collected;
+//    its key rope is collected, and a crumbling socket none once a handle has left it;
 //  - a moved rope is laid down on top of everything it crosses;
 //  - a post (a fixed low peg on the board) is touched by every rope whose line comes within the
 //    same clearance of it, so a rope lying over or beside one is never collected: a post is a
@@ -147,8 +147,14 @@ public:
 
     // The rope whose handle rests on `socket`, or -1.
     int RopeAt(int socket) const;
-    // The socket takes no handle now: padlocked, its key rope not yet collected.
+    // The socket takes no handle now: padlocked, its key rope not yet collected, or crumbled.
     bool Closed(const PuzzleBoard& board, int socket) const;
+    // Crumbling sockets (bit i: socket i; sockets past 63 never crumble), and those of them a
+    // handle has left, which are gone. Moves and collections keep the second; a planner that
+    // takes in a board of its own says where handles left with Leave.
+    void SetCrumbling(std::uint64_t sockets) { crumbling_ = sockets; }
+    std::uint64_t Crumbled() const { return crumbled_; }
+    void Leave(int socket);
     bool IsFree(const PuzzleBoard& board, int rope) const;
     bool IsMovable(const PuzzleBoard& board, int rope) const;
     bool IsLegal(const PuzzleBoard& board, const PuzzleMove& move) const;
@@ -164,11 +170,14 @@ public:
     // Pairs of remaining ropes that touch.
     std::vector<std::pair<int, int>> TouchingPairs(const PuzzleBoard& board) const;
 
-    // Identifies the situation for the search: sockets of each rope and the order of layers.
+    // Identifies the situation for the search: sockets of each rope, the order of layers, and
+    // the crumbled sockets where there are any.
     std::string Key() const;
 
 private:
     std::vector<PuzzleRope> ropes_;
+    std::uint64_t crumbling_ = 0;
+    std::uint64_t crumbled_ = 0;
 };
 
 struct SolveOptions {

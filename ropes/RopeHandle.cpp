@@ -54,6 +54,11 @@ void RopeHandle::OnDestroy() {
 }
 
 void RopeHandle::FixedUpdate() {
+    if (_fingerFeed) {
+        // A copy: the feed may clear itself (a drag sent back ends the hold).
+        const std::function<void()> feed = _fingerFeed;
+        feed();
+    }
     _stepFrom = GetTransform().Position();
     _stepRan = true;
     const float scale = GetTransform().LossyScale().x;

@@ -3,6 +3,8 @@
 // swing and plugged into a node. Tells when it has come to rest.
 #pragma once
 
+#include <functional>
+
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
@@ -28,8 +30,12 @@ public:
     void LoadFields(const engine::Fields& fields) override;
     void Awake() override;
     void OnDestroy() override;
-    // The collider shrinks with the handle: a collapsed handle can no longer be touched.
+    // The collider shrinks with the handle: a collapsed handle can no longer be touched. A handle
+    // in the finger's hand is fed the finger first (SetFingerFeed), once a physics step.
     void FixedUpdate() override;
+    // Called at the start of every physics step until cleared: the rope manager moves the plug
+    // it holds step by step, where the finger was at the step's time.
+    void SetFingerFeed(std::function<void()> feed) { _fingerFeed = std::move(feed); }
     // The plug is drawn between where the last two physics steps left it (Time::fixedAlpha):
     // 50 steps a second, shown at the display's rate, move it in every frame.
     void LateUpdate() override;
@@ -90,6 +96,7 @@ public:
 
 private:
     bool _pinned = false;
+    std::function<void()> _fingerFeed;
     engine::PhysicsWorld* World() const;
     void Snap(const glm::vec3& snapPosition, RopeHandleTarget* target, float duration,
               engine::Ease ease);

@@ -47,12 +47,23 @@ void RopeHandleTarget::SetRing(engine::render::MeshRenderer* ring) {
     _ring = ring;
 }
 
+engine::SceneObject* RopeHandleTarget::RingObject() const {
+    auto* ring = _ring.Get();
+    return ring ? &ring->Owner() : nullptr;
+}
+
+void RopeHandleTarget::SetRingColor(const glm::vec4& color) {
+    _ringColor = color;
+    auto* ring = _ring.Get();
+    if (ring && ring->GetMaterial(0) && !_shownInReach) ring->GetMaterial(0)->SetColor(color);
+}
+
 void RopeHandleTarget::ShowInReach(bool inReach) {
     if (inReach == _shownInReach) return;
     _shownInReach = inReach;
     auto* ring = _ring.Get();
     if (!ring || !ring->GetMaterial(0)) return;
-    ring->GetMaterial(0)->SetColor(inReach ? kInReachColor : kRingColor);
+    ring->GetMaterial(0)->SetColor(inReach ? kInReachColor : _ringColor);
     ring->lift = inReach ? 1.0f : 0.0f;
 }
 

@@ -34,6 +34,9 @@ public:
     // code). While a plug is in the hand, the free sockets its rope reaches are drawn lit: with
     // ropes of several lengths, that is how a player sees how far this one goes.
     void SetRing(engine::render::MeshRenderer* ring);
+    engine::SceneObject* RingObject() const;
+    // The ring's own colour, drawn whenever the socket is not lit as in reach.
+    void SetRingColor(const glm::vec4& color);
     void ShowInReach(bool inReach);
     bool IsShownInReach() const { return _shownInReach; }
     // A closed socket takes no handle: a drop on it is sent back (a padlock, ropes/SocketLock).
@@ -47,6 +50,7 @@ protected:
     engine::Ref<engine::render::ParticleEffect> _sparkParticle;
     engine::ColliderId _collider = engine::kNoId;
     engine::Ref<engine::render::MeshRenderer> _ring;
+    glm::vec4 _ringColor = kRingColor;
     bool _shownInReach = false;
     bool _closed = false;
 };

@@ -175,6 +175,14 @@ void RopeManager::OnRopeHandleSelected(RopeHandle* handle) {
     if (!IsInPictureState() && RefuseIfHeld(*handle)) return;
     _selectedHandleInitialPosition = handle->GetTransform().Position();
     _selectedHandle = handle;
+    _finger.clear();
+    handle->SetFingerFeed([self = engine::Ref<RopeManager>(this), handle] {
+        if (RopeManager* manager = self.Get()) {
+            manager->FeedFinger(handle);
+        } else {
+            handle->SetFingerFeed(nullptr);
+        }
+    });
     if (IsInPictureState()) {
         handle->GrabSwingingHandle();
     } else {
@@ -227,17 +235,50 @@ void RopeManager::OnRopeHandleMoved(glm::vec2 viewport) {
     (void)viewport;  // the pointer's current position counts, as the frame sees it
     RopeHandle* handle = _selectedHandle.Get();
     if (!handle) return;
+    RecordFinger();
+    // An over-stretched rope sends the plug back at once, as the touch goes on; the steps move
+    // it meanwhile (FeedFinger).
+    if (!IsInPictureState() && !handle->IsSettled() && !DoCanMoveCheck()) SendBack();
+}
+
+void RopeManager::RecordFinger() {
+    const double now = engine::GameTime().time;
+    if (!_finger.empty() && _finger.back().time >= now) _finger.pop_back();  // one a frame
+    if (_finger.size() == kFingerSamples) _finger.erase(_finger.begin());
+    _finger.push_back({now, PointerScreenPosition()});
+}
+
+glm::vec2 RopeManager::FingerAt(double time) const {
+    if (time <= _finger.front().time) return _finger.front().screen;
+    for (std::size_t i = 1; i < _finger.size(); ++i) {
+        const FingerSample& a = _finger[i - 1];
+        const FingerSample& b = _finger[i];
+        if (time <= b.time) {
+            const float t = static_cast<float>((time - a.time) / (b.time - a.time));
+            return glm::mix(a.screen, b.screen, t);
+        }
+    }
+    return _finger.back().screen;
+}
+
+void RopeManager::FeedFinger(RopeHandle* handle) {
+    if (_selectedHandle.Get() != handle) {
+        handle->SetFingerFeed(nullptr);  // let go, sent back or dropped
+        return;
+    }
+    if (_finger.empty()) return;  // pressed, not moved yet
+    _fedFinger = FingerAt(engine::GameTime().fixedTime);
     if (IsInPictureState()) {
         handle->MoveToForHang(
             StepTowards(handle->GetTransform().Position(), InputPosToHandlePosForHang()));
-        return;
-    }
-    if (handle->IsSettled()) return;  // a snap from before the pick-up completed meanwhile
-    if (DoCanMoveCheck()) {
+    } else if (handle->IsSettled()) {
+        // A snap from before the pick-up completed meanwhile.
+    } else if (DoCanMoveCheck()) {
         handle->MoveTo(StepTowards(handle->GetTransform().Position(), InputPosToHandlePos()));
     } else {
         SendBack();
     }
+    _fedFinger.reset();
 }
 
 bool RopeManager::DoCanMoveCheck() const {
@@ -248,7 +289,7 @@ bool RopeManager::DoCanMoveCheck() const {
 }
 
 glm::vec2 RopeManager::PointerScreenPosition() const {
-    return engine::PointerDevice::Get().Current(0).position;
+    return _fedFinger ? *_fedFinger : engine::PointerDevice::Get().Current(0).position;
 }
 
 glm::vec3 RopeManager::InputPosToHandlePos() const {

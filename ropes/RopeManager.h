@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -88,7 +89,17 @@ private:
     bool DoCanMoveCheck() const;
     glm::vec3 InputPosToHandlePos() const;
     glm::vec3 InputPosToHandlePosForHang() const;
+    // The finger's screen position: where it is now, or inside FeedFinger where it was at the
+    // step's time.
     glm::vec2 PointerScreenPosition() const;
+    // The finger is sampled once a frame (60 a second on most displays) and the plug moves once a
+    // physics step (50 a second): taken up as it came, a step took one frame's slide or two, and
+    // the plug went on at an uneven pace. So each frame's finger is kept with its time, and each
+    // step moves the plug towards where the finger was at the step's start, between the samples
+    // around it: a steady finger makes a steady plug. Which costs up to a step of lag.
+    void RecordFinger();
+    glm::vec2 FingerAt(double time) const;
+    void FeedFinger(RopeHandle* handle);
     glm::vec3 StepTowards(const glm::vec3& from, const glm::vec3& to) const;
     static float ReachOf(const RopeHandle& handle);
     // `p` or, past the reach, the point at the reach towards it; with `giveToFinger`, a little
@@ -117,6 +128,13 @@ private:
     engine::Ref<RopeHandleTarget> _carryTarget;
     glm::vec3 _carryStart{0.0f};
     std::uint32_t _rideRank = 0;  // the last rank given to a carried rope
+    struct FingerSample {
+        double time;
+        glm::vec2 screen;
+    };
+    static constexpr std::size_t kFingerSamples = 8;  // a few frames, at any display rate
+    std::vector<FingerSample> _finger;
+    std::optional<glm::vec2> _fedFinger;
 };
 
 }  // namespace Game::RopeSystem::Scripts

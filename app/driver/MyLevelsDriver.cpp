@@ -118,7 +118,7 @@ const bool kDump = RegisterDumpSection("myLevels", [] {
         {"file", mine.FilePath().string()}, {"levels", levels},
         {"problem", mine.Problem()},        {"field", page.field},
         {"message", page.message},          {"messageIsError", page.messageIsError},
-        {"opened", page.openedCode}};
+        {"opened", page.openedCode},        {"waiting", page.pendingLink}};
 });
 
 }  // namespace

@@ -111,8 +111,8 @@ AudioMixerGroup* Audio::FindGroup(std::string_view path) {
 
 const std::vector<std::string>& Audio::BuiltInClipNames() {
     static const std::vector<std::string> names{
-        "ButtonDown",    "ButtonUp",     "CoinTaken",  "PlugIn",  "PlugBack",  "RopeHeld",
-        "RopeCollected", "CablePlugged", "PictureLit", "Victory", "LockOpened"};
+        "ButtonDown",    "ButtonUp",     "CoinTaken",  "PlugIn",  "PlugBack",   "RopeHeld",
+        "RopeCollected", "CablePlugged", "PictureLit", "Victory", "LockOpened", "SocketCrumbled"};
     return names;
 }
 
@@ -141,6 +141,8 @@ std::shared_ptr<const AudioClip> Audio::Clip(std::string_view name) {
         clip = synth::VictoryFanfare();
     } else if (name == "LockOpened") {
         clip = synth::LockOpenedClack();
+    } else if (name == "SocketCrumbled") {
+        clip = synth::SocketCrumbledRubble();
     } else {
         return nullptr;
     }

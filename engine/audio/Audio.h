@@ -63,7 +63,7 @@ public:
 
     // The game's own synthesised clips by name: "ButtonDown", "ButtonUp", "CoinTaken", "PlugIn",
     // and those of play: "PlugBack", "RopeHeld", "RopeCollected", "CablePlugged", "PictureLit",
-    // "Victory", "LockOpened".
+    // "Victory", "LockOpened", "SocketCrumbled".
     std::shared_ptr<const AudioClip> Clip(std::string_view name);
     static const std::vector<std::string>& BuiltInClipNames();
 

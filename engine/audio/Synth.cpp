@@ -230,6 +230,19 @@ AudioClip LockOpenedClack() {
     return Finish(std::move(clip));
 }
 
+AudioClip SocketCrumbledRubble() {
+    AudioClip clip = Blank(0.3f);
+    // The crack: a low, quickly damped knock; the grit: dark noise dying away more slowly.
+    AddTone(clip, {.from = 210.0f,
+                   .to = 120.0f,
+                   .glide = 0.05f,
+                   .amplitude = 0.5f,
+                   .attack = 0.001f,
+                   .decay = 0.03f});
+    AddNoise(clip, {.amplitude = 0.45f, .lowpassHz = 1400.0f, .highpass = false, .decay = 0.08f});
+    return Finish(std::move(clip));
+}
+
 AudioClip PlugBackKnock() {
     AudioClip clip = Blank(0.14f);
     // Duller and lower than the snap, falling: the plug going home without seating.

@@ -23,6 +23,8 @@ AudioClip PlugBackKnock();
 AudioClip RopeHeldRattle();
 // A padlock springing open: a small metal click, then the shackle's brighter clack.
 AudioClip LockOpenedClack();
+// A clay socket falling apart: a dull crack and a short trickle of grit.
+AudioClip SocketCrumbledRubble();
 // A rising swish with a small bell on top: a freed rope gathered up (about 0.4 s).
 AudioClip RopeCollectedSwish();
 // A snap and a short high chime: a cable plugged into its picture node (about 0.3 s).

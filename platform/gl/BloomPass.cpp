@@ -50,7 +50,7 @@ void BloomChain::Reset() {
 }
 
 bool BloomChain::Ready(Gpu& gpu, const Target& scene) {
-    MakeChain(scene);
+    MakeChain(scene, !gpu.options.compileInBackground);
     using shaders::ProgramId;
     return levels > 0 &&
            gpu.programs.Ready(
@@ -58,14 +58,14 @@ bool BloomChain::Ready(Gpu& gpu, const Target& scene) {
                 gpu.options.antiAliasing ? ProgramId::FinalBloom : ProgramId::FinalBloomNoFxaa});
 }
 
-void BloomChain::MakeChain(const Target& scene) {
+void BloomChain::MakeChain(const Target& scene, bool ask) {
     if (!made) {
         made = true;
         // Bloom follows the scene's pixels, not the output's: glow is as soft either way.
         int w = std::max(1, scene.width / kBloomDivisor),
             h = std::max(1, scene.height / kBloomDivisor);
         if (std::min(w, h) >= 4) {
-            MakeTarget(first, w, h, false, true);
+            MakeTarget(first, w, h, false, true, ask);
             levels = 1;
             // Each smaller level half the one before, as far as four pixels on the short side.
             // Every level costs about as much to make (a quarter of the pixels, four times the
@@ -88,7 +88,7 @@ void BloomChain::MakeChain(const Target& scene) {
             }
             if (levels > 1) {
                 const Level& last = level[static_cast<std::size_t>(levels - 2)];
-                MakeTarget(atlas, last.x + last.width, atlasHeight, false, true);
+                MakeTarget(atlas, last.x + last.width, atlasHeight, false, true, ask);
             }
         }
     }
@@ -110,13 +110,17 @@ void BloomChain::Warm(Gpu& gpu, const Target& scene, int framesDrawn, AntiAliasi
         gpu.options.antiAliasing ? ProgramId::FinalBloom : ProgramId::FinalBloomNoFxaa};
     const int step = warm++;
     if (step == 0) {
-        MakeChain(scene);
+        MakeChain(scene, !gpu.options.compileInBackground);
         if (levels == 0) warm = kBloomWarmed;
         return;
     }
     if (step <= 4) {
         if (!gpu.programs.Make(programs[step - 1])) {
-            warm = kBloomWarmed;  // the frames that bloom skip it, as they would have
+            if (gpu.programs.failed[static_cast<std::size_t>(programs[step - 1])]) {
+                warm = kBloomWarmed;  // the frames that bloom skip it, as they would have
+            } else {
+                warm = step;  // compiling in the background: asked again next frame
+            }
         } else if (step == 4) {
             gpu.programs.ReleaseCompiler();
         }

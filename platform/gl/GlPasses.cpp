@@ -18,7 +18,7 @@ void DestroyTarget(Target& t) {
     t = Target{};
 }
 
-void MakeTarget(Target& t, int w, int h, bool withDepth, bool floating) {
+void MakeTarget(Target& t, int w, int h, bool withDepth, bool floating, bool askComplete) {
     DestroyTarget(t);
     t.width = w;
     t.height = h;
@@ -42,7 +42,7 @@ void MakeTarget(Target& t, int w, int h, bool withDepth, bool floating) {
         glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
     }
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    if (askComplete && glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
         engine::Log::Error("renderer: a floating-point render target is not supported here");
     }
 }

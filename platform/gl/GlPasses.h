@@ -40,6 +40,8 @@ constexpr GLuint kInstanceAttribCount = 7;
 
 struct Program {
     GLuint id = 0;
+    StartedProgram started;  // compiling in the background (see RendererOptions)
+    GLsync fence = nullptr;  // passed once the driver has done the compile
     std::unordered_map<std::string, GLint> locations;
     GLint operator[](const char* name) {
         auto it = locations.find(name);
@@ -55,6 +57,8 @@ struct Program {
 struct Programs {
     std::string header;  // the GLSL version line of this context
     bool antiAliasing = true;
+    bool inBackground = false;  // RendererOptions::compileInBackground
+    bool firstReady = false;    // every program a frame needs now is linked
     std::array<Program, shaders::kProgramCount> all;
     Program& For(shaders::ProgramId id) { return all[static_cast<std::size_t>(id)]; }
     Program& surface = For(shaders::ProgramId::Surface);
@@ -76,11 +80,16 @@ struct Programs {
     Programs(const Programs&) = delete;
     Programs& operator=(const Programs&) = delete;
     ~Programs();
+    // Compiles and links one program; in the background it only starts it the first time, and
+    // takes it once the driver is past it, leaving the id 0 until then.
     engine::Status Build(const shaders::ProgramSource& source);
+    // The programs of every frame (not Deferred); a failure marks the program failed.
+    engine::Status BuildFirst();
     bool Wanted(shaders::ProgramId id) const;
-    static bool Deferred(shaders::ProgramId id);
+    bool Deferred(shaders::ProgramId id) const;
     void ReleaseCompiler();
-    // Builds `id` unless it is built; false when it cannot be (said once).
+    // Builds `id` unless it is built; false when it cannot be (said once: `failed`) or is still
+    // compiling in the background.
     bool Make(shaders::ProgramId id);
     // Builds those of `ids` not built yet (see Deferred); false when one cannot be built.
     bool Ready(std::initializer_list<shaders::ProgramId> ids);
@@ -91,7 +100,8 @@ struct Target {
     int width = 0, height = 0;
 };
 void DestroyTarget(Target& t);
-void MakeTarget(Target& t, int w, int h, bool withDepth, bool floating);
+// `askComplete`: whether to ask the driver if it can draw into it (which waits for the GPU).
+void MakeTarget(Target& t, int w, int h, bool withDepth, bool floating, bool askComplete);
 
 // A run of rows [lo, hi) of a target, counted from the bottom as GL counts them.
 struct Rows {
@@ -308,7 +318,8 @@ struct BloomChain {
     // The chain's targets and programs, made the first time a frame blooms unless Warm made them
     // before; false when this screen or context cannot bloom.
     bool Ready(Gpu& gpu, const Target& scene);
-    void MakeChain(const Target& scene);
+    // `ask`: see MakeTarget.
+    void MakeChain(const Target& scene, bool ask);
     // One piece of bloom made ahead of the frame that first blooms (see GlRenderer::Draw).
     void Warm(Gpu& gpu, const Target& scene, int framesDrawn, AntiAliasing& aa);
     void Draw(Gpu& gpu, const Target& scene);

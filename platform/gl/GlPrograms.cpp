@@ -1,6 +1,7 @@
 // The renderer's GLSL programs: each compiled and linked from its pieces (shaders::kPrograms) with
-// this context's version line, those a frame may never need only when a frame first does, and the
-// compiler's memory handed back once nothing is left to build.
+// this context's version line, those a frame may never need only when a frame first does (or,
+// compiled in the background, every one before the first frame, each asked about only once the
+// driver is past it), and the compiler's memory handed back once nothing is left to build.
 #include <algorithm>
 #include <iterator>
 
@@ -11,72 +12,117 @@ namespace platform::gl {
 
 namespace {
 
-engine::Result<GLuint> CompileStage(GLenum stage, const std::string& header, const char* defines,
-                                    const char* library, const char* body) {
+GLuint StartStage(GLenum stage, const std::string& header, const char* defines, const char* library,
+                  const char* body) {
     GLuint s = glCreateShader(stage);
     const char* sources[4] = {header.c_str(), defines, library, body};
     glShaderSource(s, 4, sources, nullptr);
     glCompileShader(s);
+    return s;
+}
+
+// The compiler's log of a stage that did not compile, or nothing.
+std::string StageError(GLuint s, const char* stage) {
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        GLint len = 0;
-        glGetShaderiv(s, GL_INFO_LOG_LENGTH, &len);
-        std::string text(static_cast<std::size_t>(std::max(len, 1)), '\0');
-        glGetShaderInfoLog(s, len, nullptr, text.data());
-        glDeleteShader(s);
-        return engine::Result<GLuint>::Fail(
-            (stage == GL_VERTEX_SHADER ? "vertex shader: " : "fragment shader: ") + text);
-    }
-    return engine::Result<GLuint>::Ok(s);
+    if (ok) return {};
+    GLint len = 0;
+    glGetShaderiv(s, GL_INFO_LOG_LENGTH, &len);
+    std::string text(static_cast<std::size_t>(std::max(len, 1)), '\0');
+    glGetShaderInfoLog(s, len, nullptr, text.data());
+    return std::string(stage) + " shader: " + text;
 }
 
 }  // namespace
 
-engine::Result<std::uint32_t> CompileProgram(const std::string& header,
-                                             const shaders::ProgramSource& source) {
+StartedProgram StartProgram(const std::string& header, const shaders::ProgramSource& source) {
+    StartedProgram p;
+    p.vertex = StartStage(GL_VERTEX_SHADER, header, "", source.vsLibrary, source.vs);
+    p.fragment =
+        StartStage(GL_FRAGMENT_SHADER, header, source.fsDefines, source.fsLibrary, source.fs);
+    p.program = glCreateProgram();
+    glAttachShader(p.program, p.vertex);
+    glAttachShader(p.program, p.fragment);
+    glLinkProgram(p.program);
+    return p;
+}
+
+engine::Result<std::uint32_t> FinishProgram(const StartedProgram& started) {
     using R = engine::Result<std::uint32_t>;
-    const engine::Result<GLuint> vertex =
-        CompileStage(GL_VERTEX_SHADER, header, "", source.vsLibrary, source.vs);
-    if (!vertex) return R::Fail(vertex.error());
-    const engine::Result<GLuint> fragment =
-        CompileStage(GL_FRAGMENT_SHADER, header, source.fsDefines, source.fsLibrary, source.fs);
-    if (!fragment) {
-        glDeleteShader(vertex.value());
-        return R::Fail(fragment.error());
-    }
-    const GLuint v = vertex.value();
-    const GLuint f = fragment.value();
-    GLuint p = glCreateProgram();
-    glAttachShader(p, v);
-    glAttachShader(p, f);
-    glLinkProgram(p);
-    glDeleteShader(v);
-    glDeleteShader(f);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
+    // The stages' logs say more than the linker's about a stage that did not compile.
+    std::string error = StageError(started.vertex, "vertex");
+    if (error.empty()) error = StageError(started.fragment, "fragment");
+    glDeleteShader(started.vertex);
+    glDeleteShader(started.fragment);
+    const GLuint p = started.program;
+    if (error.empty()) {
+        GLint ok = 0;
+        glGetProgramiv(p, GL_LINK_STATUS, &ok);
+        if (ok) return R::Ok(p);
         GLint len = 0;
         glGetProgramiv(p, GL_INFO_LOG_LENGTH, &len);
         std::string text(static_cast<std::size_t>(std::max(len, 1)), '\0');
         glGetProgramInfoLog(p, len, nullptr, text.data());
-        glDeleteProgram(p);
-        return R::Fail("link: " + text);
+        error = "link: " + text;
     }
-    return R::Ok(p);
+    glDeleteProgram(p);
+    return R::Fail(error);
+}
+
+engine::Result<std::uint32_t> CompileProgram(const std::string& header,
+                                             const shaders::ProgramSource& source) {
+    return FinishProgram(StartProgram(header, source));
 }
 
 Programs::~Programs() {
     for (const shaders::ProgramSource& source : shaders::kPrograms) {
-        if (Program& p = For(source.id); p.id) glDeleteProgram(p.id);
+        Program& p = For(source.id);
+        if (p.id) glDeleteProgram(p.id);
+        if (p.started.program) {
+            glDeleteShader(p.started.vertex);
+            glDeleteShader(p.started.fragment);
+            glDeleteProgram(p.started.program);
+        }
+        if (p.fence) glDeleteSync(p.fence);
     }
 }
 
 engine::Status Programs::Build(const shaders::ProgramSource& source) {
-    const engine::Result<std::uint32_t> id = CompileProgram(header, source);
-    if (!id) return engine::Status::Fail(std::string(source.name) + " program: " + id.error());
     Program& p = For(source.id);
+    engine::Result<std::uint32_t> id = engine::Result<std::uint32_t>::Ok(0);
+    if (!inBackground) {
+        id = CompileProgram(header, source);
+    } else {
+        if (!p.started.program) {
+            p.started = StartProgram(header, source);
+            p.fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+            // Sent now, so that the driver compiles while the caller does the rest of its start.
+            glFlush();
+            return engine::Status::Ok();
+        }
+        // Asked only once the driver is past it: the answer then costs no wait.
+        GLint status = GL_UNSIGNALED;
+        glGetSynciv(p.fence, GL_SYNC_STATUS, 1, nullptr, &status);
+        if (status != GL_SIGNALED) return engine::Status::Ok();
+        glDeleteSync(p.fence);
+        p.fence = nullptr;
+        id = FinishProgram(p.started);
+        p.started = StartedProgram{};
+    }
+    if (!id) return engine::Status::Fail(std::string(source.name) + " program: " + id.error());
     p.id = id.value();
+    return engine::Status::Ok();
+}
+
+engine::Status Programs::BuildFirst() {
+    for (const shaders::ProgramSource& source : shaders::kPrograms) {
+        if (!Wanted(source.id) || Deferred(source.id) || For(source.id).id) continue;
+        if (engine::Status built = Build(source); !built) {
+            failed[static_cast<std::size_t>(source.id)] = true;
+            return built;
+        }
+    }
+    if (!inBackground) firstReady = true;
     return engine::Status::Ok();
 }
 
@@ -88,8 +134,12 @@ bool Programs::Wanted(shaders::ProgramId id) const {
     return !((fxaaOnly && !antiAliasing) || (plainOnly && antiAliasing));
 }
 
-bool Programs::Deferred(shaders::ProgramId id) {
+bool Programs::Deferred(shaders::ProgramId id) const {
     using shaders::ProgramId;
+    // In the background every program is built before the first frame: asked about once frames
+    // are being drawn, a program would wait for the driver to finish them too (50 ms a frame on
+    // a software GPU), and the programs compile while the caller starts anyway.
+    if (inBackground) return false;
     // Most frames have no glow particles: their program waits for the first frame that draws
     // them rather than delay the first frame of all (and hold the driver's state of a program
     // nothing draws). Likewise the lit programs for a scene with lights besides its key light:
@@ -112,7 +162,7 @@ void Programs::ReleaseCompiler() {
 bool Programs::Make(shaders::ProgramId id) {
     if (For(id).id) return true;
     if (failed[static_cast<std::size_t>(id)]) return false;
-    builtThisFrame = true;
+    if (!For(id).started.program) builtThisFrame = true;
     const shaders::ProgramSource* source =
         std::find_if(std::begin(shaders::kPrograms), std::end(shaders::kPrograms),
                      [id](const shaders::ProgramSource& p) { return p.id == id; });
@@ -122,18 +172,22 @@ bool Programs::Make(shaders::ProgramId id) {
         engine::Log::Error("renderer: " + status.error() + "; drawn without it");
         return false;
     }
-    return true;
+    return For(id).id != 0;  // not yet, while it compiles in the background
 }
 
 bool Programs::Ready(std::initializer_list<shaders::ProgramId> ids) {
-    bool built = false;
+    bool built = false, ready = true;
     for (const shaders::ProgramId id : ids) {
         if (For(id).id) continue;
-        if (!Make(id)) return false;
+        if (!Make(id)) {
+            if (failed[static_cast<std::size_t>(id)]) return false;
+            ready = false;  // compiling: the others start meanwhile
+            continue;
+        }
         built = true;
     }
-    if (built) ReleaseCompiler();
-    return true;
+    if (built && ready) ReleaseCompiler();
+    return ready;
 }
 
 }  // namespace platform::gl

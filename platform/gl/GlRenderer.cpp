@@ -118,6 +118,7 @@ engine::Status GlRenderer::Impl::Init() {
     const RendererOptions& options = gpu.options;
     Programs& programs = gpu.programs;
     programs.antiAliasing = options.antiAliasing;
+    programs.inBackground = options.compileInBackground;
     const int version = GlVersion();
     if ((!es && version < 33) || (es && version < 30)) {
         return engine::Status::Fail("OpenGL 3.3 or OpenGL ES 3.0 is needed; this context offers " +
@@ -140,9 +141,8 @@ engine::Status GlRenderer::Impl::Init() {
     programs.header = es ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
                          : "#version 330 core\n";
 
-    for (const shaders::ProgramSource& source : shaders::kPrograms) {
-        if (!programs.Wanted(source.id) || Programs::Deferred(source.id)) continue;
-        if (engine::Status built = programs.Build(source); !built) return built;
+    if (!programs.inBackground) {
+        if (engine::Status built = programs.BuildFirst(); !built) return built;
     }
 
     geometry.Init();
@@ -151,6 +151,10 @@ engine::Status GlRenderer::Impl::Init() {
     scene.Init();
     ui.Init();
     if (engine::Status maps = shadow.InitMaps(options.shadowMapSize); !maps) return maps;
+    // Begun after the maps' checks, which would otherwise wait for the compiles.
+    if (programs.inBackground) {
+        if (engine::Status started = programs.BuildFirst(); !started) return started;
+    }
 
 #ifndef __EMSCRIPTEN__
     lookup.join();
@@ -179,9 +183,12 @@ void GlRenderer::Impl::EnsureTargets() {
         (aa.resolved.fbo != 0) == stretched) {
         return;
     }
-    MakeTarget(scene.target, sw, sh, true, false);
+    // (Not asked of a driver that compiles in the background: the answer waits for the frames
+    // before, and WebGL 2 renders to both formats.)
+    const bool ask = !gpu.options.compileInBackground;
+    MakeTarget(scene.target, sw, sh, true, false, ask);
     if (stretched) {
-        MakeTarget(aa.resolved, sw, sh, false, false);
+        MakeTarget(aa.resolved, sw, sh, false, false, ask);
     } else {
         DestroyTarget(aa.resolved);
     }
@@ -244,10 +251,31 @@ const std::string& GlRenderer::ShaderHeader() const {
     return impl_->gpu.programs.header;
 }
 
+engine::Result<bool> GlRenderer::ProgramsReady() {
+    using R = engine::Result<bool>;
+    Programs& programs = impl_->gpu.programs;
+    if (programs.firstReady) return R::Ok(true);
+    if (engine::Status built = programs.BuildFirst(); !built) return R::Fail(built.error());
+    for (const shaders::ProgramSource& source : shaders::kPrograms) {
+        if (!programs.Wanted(source.id) || programs.Deferred(source.id)) continue;
+        if (programs.failed[static_cast<std::size_t>(source.id)]) {
+            return R::Fail(std::string(source.name) + " program: it did not build");
+        }
+        if (!programs.For(source.id).id) return R::Ok(false);
+    }
+    programs.ReleaseCompiler();
+    programs.firstReady = true;
+    return R::Ok(true);
+}
+
 void GlRenderer::Draw(const DrawList& list) {
     Impl& r = *impl_;
     Gpu& gpu = r.gpu;
     if (gpu.outWidth <= 0 || gpu.outHeight <= 0) return;
+    if (!gpu.programs.firstReady) {
+        const engine::Result<bool> ready = ProgramsReady();
+        if (!ready || !ready.value()) return;
+    }
     gpu.stats = FrameStats{};
     gpu.programs.builtThisFrame = false;
     r.EnsureTargets();

@@ -39,6 +39,15 @@ struct RendererOptions {
     float maxSceneDensity = 2.0f;
     // Time each pass on the GPU (desktop OpenGL only; waits for the GPU at the end of a frame).
     bool measurePasses = false;
+    // Programs compile while the caller goes on: asking a driver whether a shader compiled, or
+    // whether a framebuffer is complete, waits for it to finish everything sent before. A
+    // browser's main thread would wait there for its GPU process, over a hundred milliseconds
+    // of a software GPU's compiles at start. So each program is asked about only once a fence
+    // behind it has passed, every program is built before the first frame (ProgramsReady says
+    // when they are in; asked about later, a program would wait for the frames drawn meanwhile),
+    // and completeness is not asked: the formats the renderer draws into are ones WebGL 2
+    // renders to.
+    bool compileInBackground = false;
 };
 
 struct FrameStats {
@@ -67,6 +76,11 @@ public:
     int TargetWidth() const;
     int TargetHeight() const;
 
+    // Whether the programs are linked (always, unless compiled in the background): false while
+    // they compile, a failure with the compiler's log when one cannot be built. Never waits.
+    // Draw draws nothing until it is true.
+    engine::Result<bool> ProgramsReady();
+
     void Draw(const engine::render::DrawList& list) override;
     const FrameStats& LastFrame() const;
 
@@ -90,5 +104,14 @@ private:
 // the given header; the failure holds the compiler's or linker's log.
 engine::Result<std::uint32_t> CompileProgram(const std::string& header,
                                              const shaders::ProgramSource& source);
+
+// The same in two halves: the stages and the link sent to the driver, not asked about yet...
+struct StartedProgram {
+    std::uint32_t vertex = 0, fragment = 0, program = 0;
+};
+StartedProgram StartProgram(const std::string& header, const shaders::ProgramSource& source);
+// ...and the driver asked how they went (which waits for it to finish them): the program, or the
+// log of the stage that did not compile or of the link. The stages are released either way.
+engine::Result<std::uint32_t> FinishProgram(const StartedProgram& started);
 
 }  // namespace platform::gl

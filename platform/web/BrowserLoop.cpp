@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/audio/Audio.h"
 #include "engine/core/FileWrite.h"
@@ -31,6 +34,11 @@ EM_JS(void, tw_web_vibrate, (int preset), {
 EM_JS(void, tw_web_frame_drawn, (int frame, int drawn), {
     if (Module.twFrameDrawn) Module.twFrameDrawn(frame, drawn);
 });
+// The start's steps, for the page's scripts and a profile's timeline.
+EM_JS(void, tw_web_boot_step, (const char* name, double ms), {
+    const step = UTF8ToString(name);
+    (Module.twBootSteps = Module.twBootSteps || []).push([ step, ms ]);
+});
 
 namespace platform::web {
 namespace {
@@ -40,9 +48,19 @@ public:
     void Play(engine::HapticPreset preset) override { tw_web_vibrate(static_cast<int>(preset)); }
 };
 
+struct Browser;
+struct Step {
+    std::string name;
+    std::function<engine::Status(Browser&)> run;
+};
+
 struct Browser {
     engine::Runtime* rt = nullptr;
     BrowserOptions options;
+    std::vector<Step> steps;
+    std::size_t nextStep = 0;
+    bool rendererReady = false;  // its first programs linked (see Frame)
+    bool running = false;        // the start is done: frames run
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
     std::unique_ptr<gl::GlRenderer> renderer;
     std::unique_ptr<openal::AudioDevice> audio;
@@ -99,13 +117,34 @@ void EnableExtensions(EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context) {
     }
 }
 
+// The renderer's programs compile in the background: the pacer draws with it once they are in
+// (WaitForRenderer), and the game plays on undrawn until then, as with a lost context.
 engine::Status CreateRenderer(Browser& b) {
+    b.options.renderer.compileInBackground = true;
     auto created = gl::GlRenderer::Create(b.options.renderer);
     if (!created) return engine::Status::Fail(created.error());
     b.renderer = created.take();
     b.renderer->SetTarget(0, b.width, b.height, b.density);
-    b.pacer->SetRenderer(b.renderer.get());
+    b.rendererReady = false;
     return engine::Status::Ok();
+}
+
+// True once the renderer's first programs are linked; asks without waiting.
+bool WaitForRenderer(Browser& b) {
+    if (b.rendererReady) return true;
+    if (!b.renderer || b.contextLost) return false;
+    const engine::Result<bool> ready = b.renderer->ProgramsReady();
+    if (!ready) {
+        engine::Log::Error("web: the renderer cannot draw here: " + ready.error());
+        b.renderer.reset();
+        if (!b.running && b.options.failed) b.options.failed(ready.error());
+        return false;
+    }
+    if (!ready.value()) return false;
+    b.rendererReady = true;
+    b.pacer->SetRenderer(b.renderer.get());
+    b.pacer->Invalidate();
+    return true;
 }
 
 void SaveNow(Browser& b) {
@@ -115,9 +154,33 @@ void SaveNow(Browser& b) {
     tw_web_persist_saves();
 }
 
+void RunBootStep(Browser& b) {
+    Step& step = b.steps[b.nextStep++];
+    const double began = emscripten_get_now();
+    const engine::Status done = step.run(b);
+    tw_web_boot_step(step.name.c_str(), emscripten_get_now() - began);
+    if (!done) {
+        emscripten_cancel_main_loop();
+        if (b.options.failed) b.options.failed(done.error());
+        return;
+    }
+    if (b.nextStep == b.steps.size()) {
+        // The rest waits for the GPU: asked once a frame, on the browser's animation frames.
+        emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
+    }
+}
+
 void Frame(void* arg) {
     Browser& b = *static_cast<Browser*>(arg);
+    if (b.nextStep < b.steps.size()) return RunBootStep(b);
     if (b.hidden) return;
+    if (!b.running) {
+        if (!WaitForRenderer(b)) return;
+        // The start's time is not game time.
+        b.running = true;
+        b.pacer->RestartClock();
+    }
+    WaitForRenderer(b);  // after a restored context
     FitCanvas(b);
     // A frame that would look like the one on the page is not drawn: the browser then keeps
     // showing the last one, and a still game leaves the phone's GPU alone.
@@ -222,19 +285,15 @@ EM_BOOL OnContextRestored(int, const void*, void* arg) {
         return EM_TRUE;
     }
     b.contextLost = false;
-    engine::Log::Info("web: the WebGL context was restored");
+    engine::Log::Info(
+        "web: the WebGL context was restored; drawing resumes once its programs are built");
     return EM_TRUE;
 }
 
-}  // namespace
-
-engine::Status RunInBrowser(engine::Runtime& rt, BrowserOptions options) {
-    auto* b = new Browser();  // lives as long as the page
-    b->rt = &rt;
-    b->options = std::move(options);
-    b->pacer = std::make_unique<engine::FramePacer>(rt, nullptr);
-    const char* canvas = b->options.canvas.c_str();
-
+// The page asked the canvas for this context already, with the same attributes (shell/
+// index.html): the browser hands back that one.
+engine::Status CreateContext(Browser& b) {
+    const char* canvas = b.options.canvas.c_str();
     EmscriptenWebGLContextAttributes attrs;
     emscripten_webgl_init_context_attributes(&attrs);
     attrs.majorVersion = 2;
@@ -245,43 +304,75 @@ engine::Status RunInBrowser(engine::Runtime& rt, BrowserOptions options) {
     attrs.stencil = EM_FALSE;
     attrs.premultipliedAlpha = EM_FALSE;
     attrs.powerPreference = EM_WEBGL_POWER_PREFERENCE_HIGH_PERFORMANCE;
-    b->context = emscripten_webgl_create_context(canvas, &attrs);
-    if (b->context <= 0) {
-        delete b;
-        return engine::Status::Fail("this browser offers no WebGL 2");
-    }
-    emscripten_webgl_make_context_current(b->context);
-    EnableExtensions(b->context);
-    FitCanvas(*b);
-    if (engine::Status created = CreateRenderer(*b); !created) {
-        delete b;
-        return created;
-    }
-    gl::InstallUiDrawing(rt);
-    b->audio = openal::AudioDevice::OpenDefault();
-    b->audioBackend = std::make_unique<openal::OpenAlAudioBackend>(*b->audio);
-    rt.GetService<engine::Audio>().SetBackend(b->audioBackend.get());
-    rt.GetService<engine::Haptics>().SetBackend(&b->haptics);
-    rt.screen.refreshRate = 60;
-    b->savedWrites = engine::AtomicWriteCount();
-
-    emscripten_set_touchstart_callback(canvas, b, EM_TRUE, OnTouch);
-    emscripten_set_touchmove_callback(canvas, b, EM_TRUE, OnTouch);
-    emscripten_set_touchend_callback(canvas, b, EM_TRUE, OnTouch);
-    emscripten_set_touchcancel_callback(canvas, b, EM_TRUE, OnTouch);
-    emscripten_set_mousedown_callback(canvas, b, EM_TRUE, OnMouse);
-    emscripten_set_mousemove_callback(canvas, b, EM_TRUE, OnMouse);
-    emscripten_set_mouseup_callback(canvas, b, EM_TRUE, OnMouse);
-    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, b, EM_FALSE, OnWindowMouseUp);
-    emscripten_set_visibilitychange_callback(b, EM_FALSE, OnVisibility);
-    emscripten_set_webglcontextlost_callback(canvas, b, EM_FALSE, OnContextLost);
-    emscripten_set_webglcontextrestored_callback(canvas, b, EM_FALSE, OnContextRestored);
-
-    g_browser = b;
-    // 0: on the browser's animation frames. The call does not return (the page's event loop
-    // takes over), so nothing on this stack may be needed later.
-    emscripten_set_main_loop_arg(Frame, b, 0, 1);
+    // Only the extension the renderer uses (EnableExtensions): turning on all thirty the browser
+    // offers took 20 ms of the start.
+    attrs.enableExtensionsByDefault = EM_FALSE;
+    b.context = emscripten_webgl_create_context(canvas, &attrs);
+    if (b.context <= 0) return engine::Status::Fail("this browser offers no WebGL 2");
+    emscripten_webgl_make_context_current(b.context);
+    EnableExtensions(b.context);
+    FitCanvas(b);
     return engine::Status::Ok();
+}
+
+// The game's side of the page, once the game has started: drawing its UI, vibration, and the
+// page's events (before this, a touch has no game to go to).
+engine::Status ConnectPage(Browser& b) {
+    engine::Runtime& rt = *b.rt;
+    const char* canvas = b.options.canvas.c_str();
+    gl::InstallUiDrawing(rt);
+    rt.GetService<engine::Haptics>().SetBackend(&b.haptics);
+    rt.screen.refreshRate = 60;
+    b.savedWrites = engine::AtomicWriteCount();
+
+    emscripten_set_touchstart_callback(canvas, &b, EM_TRUE, OnTouch);
+    emscripten_set_touchmove_callback(canvas, &b, EM_TRUE, OnTouch);
+    emscripten_set_touchend_callback(canvas, &b, EM_TRUE, OnTouch);
+    emscripten_set_touchcancel_callback(canvas, &b, EM_TRUE, OnTouch);
+    emscripten_set_mousedown_callback(canvas, &b, EM_TRUE, OnMouse);
+    emscripten_set_mousemove_callback(canvas, &b, EM_TRUE, OnMouse);
+    emscripten_set_mouseup_callback(canvas, &b, EM_TRUE, OnMouse);
+    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, &b, EM_FALSE, OnWindowMouseUp);
+    emscripten_set_visibilitychange_callback(&b, EM_FALSE, OnVisibility);
+    emscripten_set_webglcontextlost_callback(canvas, &b, EM_FALSE, OnContextLost);
+    emscripten_set_webglcontextrestored_callback(canvas, &b, EM_FALSE, OnContextRestored);
+    if (b.options.started) b.options.started();
+    return engine::Status::Ok();
+}
+
+// Sound opens with the player's first gesture (shell/pre.js): a page cannot start it before one
+// anyway, and making the browser's audio context took 40 ms of the start.
+void OpenAudio(Browser& b) {
+    if (b.audio) return;
+    b.audio = openal::AudioDevice::OpenDefault();
+    b.audioBackend = std::make_unique<openal::OpenAlAudioBackend>(*b.audio);
+    b.rt->GetService<engine::Audio>().SetBackend(b.audioBackend.get());
+}
+
+}  // namespace
+
+void RunInBrowser(engine::Runtime& rt, BrowserOptions options) {
+    auto* b = new Browser();  // lives as long as the page
+    b->rt = &rt;
+    b->options = std::move(options);
+    b->pacer = std::make_unique<engine::FramePacer>(rt, nullptr);
+    // The renderer first, so that its programs compile while the game starts.
+    b->steps.push_back({"WebGL context", CreateContext});
+    b->steps.push_back({"renderer", CreateRenderer});
+    for (BootStep& step : b->options.boot) {
+        b->steps.push_back({step.name, [run = std::move(step.run)](Browser&) {
+                                std::string error;
+                                if (run(error)) return engine::Status::Ok();
+                                return engine::Status::Fail(error);
+                            }});
+    }
+    b->steps.push_back({"page", ConnectPage});
+    g_browser = b;
+    // Each step a task of its own, the browser free between them (a posted message, not an
+    // animation frame: a step waits for nothing). The loop's first call comes after this
+    // returns; the runtime lives on after main (the page's event loop calls into it).
+    emscripten_set_main_loop_arg(Frame, b, 0, 0);
+    emscripten_set_main_loop_timing(EM_TIMING_SETIMMEDIATE, 0);
 }
 
 }  // namespace platform::web
@@ -292,6 +383,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tw_web_state() {
     if (!g_browser || !g_browser->options.stateJson) return "{}";
     g_browser->stateText = g_browser->options.stateJson();
     return g_browser->stateText.c_str();
+}
+
+// The player's first gesture (shell/pre.js): sound can start now.
+extern "C" EMSCRIPTEN_KEEPALIVE void tw_web_open_audio() {
+    if (platform::web::g_browser && platform::web::g_browser->running) {
+        platform::web::OpenAudio(*platform::web::g_browser);
+    }
 }
 
 // The page is going away (pagehide): whatever changed this frame is written out now.

@@ -9,7 +9,9 @@
 #include "app/HeadlessGame.h"
 #include "engine/core/Log.h"
 #include "platform/web/BrowserLoop.h"
+#include "platform/web/WebText.h"
 #include "ui/ReducedMotion.h"
+#include "ui/screens/MyLevelsPanel.h"
 
 // What the page says about its storage before the game starts: empty when saves persist.
 EM_JS(char*, tw_web_storage_problem, (), {
@@ -49,23 +51,35 @@ int main() {
         }
         std::free(problem);
     }
-    std::string error;
-    if (!game->Boot(error)) {
-        std::fprintf(stderr, "tanglewire: start-up failed: %s\n", error.c_str());
-        tw_web_fail(("The game could not start: " + error).c_str());
-        return 1;
-    }
-    tw_web_started();
     platform::web::BrowserOptions browser;
     browser.renderer.fontFile = "/fonts/DejaVuSans.ttf";
     browser.renderer.boldFontFile = "/fonts/DejaVuSans-Bold.ttf";
-    browser.stateJson = [game] { return game->StateDump().dump(); };
-    if (const engine::Status run = platform::web::RunInBrowser(game->Runtime(), std::move(browser));
-        !run) {
-        std::fprintf(stderr, "tanglewire: %s\n", run.error().c_str());
-        tw_web_fail(run.error().c_str());
-        return 1;
+    // The game's start in the steps the desktop runs in one go.
+    // A `#level=CODE` address, read once the saves and the assets are there and before the game
+    // starts: a first run plays that level instead of the first one.
+    const std::string link = platform::web::LocationHash();
+    for (tanglewire::BootStep& step : game->BootSteps()) {
+        if (step.name == "game" && !link.empty()) {
+            browser.boot.push_back({"level link", [link](std::string&) {
+                                        Game::UISystem::Scripts::MyLevelsPanel::OpenLinkBeforeStart(
+                                            link);
+                                        return true;
+                                    }});
+        }
+        browser.boot.push_back({step.name, std::move(step.run)});
     }
+    // Then the address's level link, and the page's keys and clipboard for the paste field.
+    browser.started = [game] {
+        tw_web_started();
+        platform::web::InstallWebText(game->Runtime());
+        Game::UISystem::Scripts::MyLevelsPanel::OpenLinkAfterStart();
+    };
+    browser.failed = [](const std::string& error) {
+        std::fprintf(stderr, "tanglewire: start-up failed: %s\n", error.c_str());
+        tw_web_fail(("The game could not start: " + error).c_str());
+    };
+    browser.stateJson = [game] { return game->StateDump().dump(); };
+    platform::web::RunInBrowser(game->Runtime(), std::move(browser));
     return 0;
 }
 

@@ -21,8 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::uint64_t kPinnedDumpHash = 15118483577822012111ull;
-constexpr long kPinnedVictoryFrame = 3317;
+constexpr std::uint64_t kPinnedDumpHash = 12749287777983117224ull;
+constexpr long kPinnedVictoryFrame = 3318;
 
 std::uint64_t Fnv1a(const std::string& text) {
     std::uint64_t h = 14695981039346656037ull;

@@ -6,15 +6,11 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/HeadlessGame.h"
-#include "app/driver/Script.h"
-#include "app/driver/ScriptRunner.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
 #include "engine/render/DrawList.h"
@@ -24,29 +20,19 @@
 #include "level/TanglewireLevelBehaviour.h"
 #include "ropes/RopeController.h"
 #include "ropes/RopeHandle.h"
+#include "tests/DrivenGame.h"
 #include "tests/TempDir.h"
 
 namespace {
 
 using Game::RopeSystem::Scripts::RopeController;
 
-class WatchedRunner : public tanglewire::driver::ScriptRunner {
-public:
-    using ScriptRunner::ScriptRunner;
-    std::function<void()> probe;
-    void Frame() override {
-        ScriptRunner::Frame();
-        if (probe) probe();
-    }
-};
-
 TEST(CollectionMoment, SparksRunAlongTheRopeAndRopesFreedTogetherSoundApartRising) {
     engine::Log::SetEcho(false);
     const auto data = tests::TempDir("collection_moment");
     std::filesystem::remove_all(data);
     std::filesystem::create_directories(data);
-    std::ofstream(data / "prefs.json")
-        << R"({"IsFreshSave":{"int":0},"PlayerData":{"string":"{\"backpack\":{\"_currencies\":{\"Coin\":0},\"_items\":[],\"_currentInstanceId\":0},\"levelProgresses\":[],\"selectedLevelToPlay\":{\"value\":\"Level017\"},\"collectedRopes\":[]}"}})";
+    tests::WriteRecordAt(data, "Level017");
     tanglewire::RunOptions o;
     o.dataDir = data.string();
     auto game = std::make_unique<tanglewire::HeadlessGame>(o);
@@ -79,12 +65,9 @@ TEST(CollectionMoment, SparksRunAlongTheRopeAndRopesFreedTogetherSoundApartRisin
             }
         }
     };
-    auto script = tanglewire::driver::ParseScript(
-        "collect", "until level == Level017 within 10\nuntil stage == 0 within 10\nautoplay\n");
-    ASSERT_TRUE(script) << script.error();
-    WatchedRunner runner(*game, script.value());
-    runner.probe = watch;
-    ASSERT_EQ(runner.Run(), 0);
+    tests::PlayScript(
+        *game, "until level == Level017 within 10\nuntil stage == 0 within 10\nautoplay\n", watch);
+    if (HasFatalFailure()) return;
 
     // The sparks trace the rope: spread over most of the line between its ends (the collapse
     // has only begun to draw the first end in when the burst is thrown).

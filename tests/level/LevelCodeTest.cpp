@@ -314,6 +314,42 @@ TEST(LevelCode, LocksTravelInAVersion3Code) {
     }
 }
 
+// Crumbling sockets travel as a record of version 3 (tag 5: stage, socket).
+TEST(LevelCode, CrumblingSocketsTravelInAVersion3Code) {
+    const LevelData level = TestLevel("CrumblingSocket.json");
+    const std::string code = EncodeLevelCode(level).value();
+    auto bytes = LevelCodeBytes(code).value();
+    EXPECT_EQ(bytes[0], 3);
+    auto back = OpenLevelCode(code);
+    ASSERT_TRUE(back.ok()) << back.error();
+    EXPECT_EQ(back.value().stages[0].crumbling, level.stages[0].crumbling);
+    EXPECT_EQ(EncodeLevelCode(back.value()).value(), code);
+
+    // The record is the last before the checksum: [5, 4, stage, socket, stage, socket].
+    const std::size_t record = bytes.size() - 6;
+    ASSERT_EQ(bytes[record], 5);
+    auto asVersion2 = bytes;
+    asVersion2[0] = 2;
+    auto noStage = bytes;
+    noStage[record + 2] = 9;
+    auto noSocket = bytes;
+    noSocket[record + 3] = 60;
+    auto ragged = bytes;
+    ragged[record + 1] = 3;
+    ragged.pop_back();
+    const std::pair<std::vector<std::uint8_t>, const char*> cases[] = {
+        {asVersion2, "record 5 is unknown to version 2"},
+        {noStage, "a crumbling socket names stage 9, which the level lacks"},
+        {noSocket, "/stages/0/crumbling/0: expected a socket index from 0 to 7, found 60"},
+        {ragged, "its crumbling sockets are expected to take 2 bytes each"},
+    };
+    for (const auto& [b, outcome] : cases) {
+        auto opened = OpenLevelCode(SealLevelCode(b));
+        ASSERT_FALSE(opened.ok()) << outcome;
+        EXPECT_NE(opened.error().find(outcome), std::string::npos) << opened.error();
+    }
+}
+
 TEST(LevelCode, AnEditorGridTakesFewCharactersAndATitleTravels) {
     LevelData level = Stuck();
     level.stages[0].sockets.push_back({0.0f, 2.5f});

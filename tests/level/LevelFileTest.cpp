@@ -155,6 +155,31 @@ TEST(LevelFile, MistakesNameTheFileAndTheField) {
          "Bad.json: /stages/0/locks/1/socket: expected a socket with no other lock"},
         {"lock not an object", [](json& j) { j["stages"][0]["locks"] = {3}; },
          "Bad.json: /stages/0/locks/0: expected a lock"},
+        {"crumbling socket in a version 2 file",
+         [](json& j) {
+             j["version"] = 2;
+             j["stages"][0]["crumbling"] = {0};
+         },
+         "Bad.json: /version: expected version 3 for crumbling sockets, found 2"},
+        {"crumbling socket out of range",
+         [](json& j) {
+             j["stages"][0]["crumbling"] = {0, 99};
+         },
+         "Bad.json: /stages/0/crumbling/1: expected a socket index from 0 to"},
+        {"crumbling socket twice",
+         [](json& j) {
+             j["stages"][0]["crumbling"] = {2, 2};
+         },
+         "Bad.json: /stages/0/crumbling/1: expected a socket not listed twice"},
+        {"crumbling socket as text", [](json& j) { j["stages"][0]["crumbling"] = {"two"}; },
+         "Bad.json: /stages/0/crumbling/0: expected an integer"},
+        {"crumbling socket with a lock",
+         [](json& j) {
+             const int s = FreeSocket(j, 0);
+             j["stages"][0]["locks"] = {{{"socket", s}, {"opensWith", "Rope01"}}};
+             j["stages"][0]["crumbling"] = {s};
+         },
+         "Bad.json: /stages/0/crumbling/0: expected a socket without a lock"},
         {"pinned end out of range", [](json& j) { j["stages"][0]["ropes"][0]["pinned"] = 2; },
          "Bad.json: /stages/0/ropes/0/pinned: expected the pinned end, 0 (Handle1) or 1"},
         {"pinned end in a version 1 file",
@@ -254,6 +279,19 @@ TEST(LevelFile, ARopesOwnLengthReadsBackWithItsReach) {
     RopeData plain = back.value().stages[0].ropes[1];
     plain.settings.length = 4.0f;
     EXPECT_FLOAT_EQ(plain.Reach(), kRopeReach);
+}
+
+// Crumbling sockets read back as written, and make the file version 3.
+TEST(LevelFile, CrumblingSocketsReadBack) {
+    LevelData level = Sample();
+    level.version = 1;
+    level.stages[1].crumbling = {2, 0};
+    const json j = json::parse(FormatLevelText(WriteLevel(level)));
+    EXPECT_EQ(j["version"], 3);
+    auto back = ParseLevel(j, "Crumbling.json");
+    ASSERT_TRUE(back.ok()) << back.error();
+    EXPECT_EQ(back.value().stages[1].crumbling, level.stages[1].crumbling);
+    EXPECT_TRUE(back.value().stages[0].crumbling.empty());
 }
 
 // A lock reads back on its socket with its key rope, and makes the file version 3.

@@ -234,6 +234,37 @@ TEST(MoveAgreement, ALockedSocketRefusesPlugsUntilItsKeyRopeIsCollected) {
     engine::Log::SetEcho(true);
 }
 
+// Crumbling sockets: every first move (those off a crumbling socket leave it gone), then random
+// play, which tries plugs on crumbled sockets too: the ropes keep to the rules after every drop.
+TEST(MoveAgreement, ACrumbledSocketTakesNoPlugAgain) {
+    engine::Log::SetEcho(false);
+    const auto path = std::filesystem::path(TW_TEST_DATA_DIR) / "levels" / "CrumblingSocket.json";
+    auto read = ReadLevelFile(path.string());
+    ASSERT_TRUE(read.ok()) << read.error();
+    const LevelData& level = read.value();
+    const Tally t = PlayFirstStage(level);
+    EXPECT_EQ(t.agreeing, t.moves) << t.disagreements;
+    const int sequences = kSanitized ? 1 : 6;
+    for (int seed = 0; seed < sequences; ++seed)
+        EXPECT_EQ(PlayRandomDrags(level, static_cast<unsigned>(seed), 4), "");
+    // Two moves off crumbling sockets, the second freeing its rope: both sockets are gone by the
+    // rules, and the ropes end where the rules have them.
+    const StageData& stage = level.stages[0];
+    const PuzzleBoard board = PuzzleBoard::FromStage(stage);
+    PuzzleState rules = PuzzleState::FromStage(stage);
+    rules.Play(board, {1, 0, 1, 6});  // Rope02 off socket 6 onto the crumbling socket 1
+    rules.Play(board, {1, 1, 2, 4});  // and off the crumbling socket 4: both crumble
+    EXPECT_TRUE(rules.Closed(board, 4));
+    PhysicalLevel physical(level);
+    physical.StartFirstStage();
+    physical.Drag({1, 0, 1, 6});
+    physical.RunFor(5.0);
+    physical.Drag({1, 1, 2, 4});
+    physical.RunFor(5.0);
+    EXPECT_TRUE(SameBoard(rules, physical.Observe()));
+    engine::Log::SetEcho(true);
+}
+
 // A carried rope rides over the rope it sweeps across: the rope lying there is not pushed,
 // dragged or hooked, and after the drop the carried rope lies on top where the two cross.
 TEST(MoveAgreement, ACarriedRopeRidesOverTheRopeItSweepsAcross) {

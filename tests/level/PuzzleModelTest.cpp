@@ -113,6 +113,36 @@ TEST(PuzzleModel, ALockedSocketOpensWhenItsKeyRopeIsCollected) {
     for (const PuzzleMove& m : locked.moves) EXPECT_NE(m.target, 2) << Describe(m);
 }
 
+// A crumbling socket holds until a handle leaves it, by a move or by its rope's collection, and
+// takes no handle from then on; the search tells the two situations apart.
+TEST(PuzzleModel, ACrumblingSocketIsGoneOnceAHandleHasLeftIt) {
+    PuzzleBoard b = Square();
+    PuzzleState s({Rope(0, 1), Rope(2, 3)});
+    s.SetCrumbling(1u << 0 | 1u << 4);
+    EXPECT_FALSE(s.Closed(b, 0));  // a handle rests on it
+    EXPECT_FALSE(s.Closed(b, 4));  // never left
+    const std::string before = s.Key();
+    PuzzleState moved = s;
+    moved.ApplyMove({0, 0, 4, 0});  // off socket 0, onto socket 4
+    EXPECT_TRUE(moved.Closed(b, 0));
+    EXPECT_FALSE(moved.Closed(b, 4));
+    EXPECT_FALSE(moved.IsLegal(b, {0, 0, 0, 4}));  // no way back
+    moved.ApplyMove({0, 0, 5, 4});                 // and off socket 4 too
+    EXPECT_TRUE(moved.Closed(b, 4));
+    // The same ropes on the same sockets with socket 0 whole or gone are two situations.
+    PuzzleState back = s;
+    back.ApplyMove({0, 0, 5, 0});
+    PuzzleState whole({Rope(5, 1), Rope(2, 3)});
+    whole.ApplyMove({1, 0, 2, 2});  // the same layers, socket 0 never left
+    EXPECT_NE(back.Key(), whole.Key());
+    EXPECT_NE(before, back.Key());
+    // A collected rope's plugs leave their sockets.
+    PuzzleState apart({Rope(0, 3), Rope(1, 2)});  // two parallel sides: both free
+    apart.SetCrumbling(1u << 3);
+    apart.CollectFree(b);
+    EXPECT_TRUE(apart.Closed(b, 3));
+}
+
 TEST(PuzzleModel, OnlyARopeOnTopOfAllItsCrossingsMoves) {
     PuzzleBoard b = Square();
     PuzzleState s({Rope(0, 2, 0), Rope(1, 3, 1)});  // the two diagonals, rope 1 on top

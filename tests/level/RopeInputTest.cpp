@@ -4,6 +4,8 @@
 // and a cable dropped on a node of another colour.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <cmath>
 
 #include "engine/camera/Camera.h"
@@ -176,7 +178,7 @@ TEST_F(RopeInputTest, APlugUnderASteadyFingerMovesInEveryFrame) {
     glm::vec3 last = drawn();
     int still = 0;
     float least = 1e9f, most = 0.0f;
-    for (int f = 30; f < 89; ++f) {
+    for (int f = 30; f < 78; ++f) {  // short of the reach, which slows it
         fingerAt(f);
         manager->OnRopeHandleMoved({0.5f, 0.5f});
         rt.Frame(kFrame);
@@ -188,9 +190,12 @@ TEST_F(RopeInputTest, APlugUnderASteadyFingerMovesInEveryFrame) {
     }
     ASSERT_TRUE(manager->HasSelectedHandle());
     EXPECT_EQ(still, 0);
-    // About 0.03 a frame, unevenly: the finger, sampled 60 times a second, is taken up 50 times
-    // a second, so that a step covers one or two frames of its slide.
-    EXPECT_LT(most, 3.5f * least);
+    std::printf("drawn plug per frame: %.4f to %.4f\n", static_cast<double>(least),
+                static_cast<double>(most));
+    // The finger's 0.03 a frame, evenly: each step takes the finger where it was at the step's
+    // time, between the frames' samples (taken up as it came, 0.015 to 0.045).
+    EXPECT_NEAR(least, 0.03f, 0.002f);
+    EXPECT_NEAR(most, 0.03f, 0.002f);
 }
 
 TEST_F(RopeInputTest, APlugHeldPastTheReachStaysPut) {

@@ -8,12 +8,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 
 #include "app/HeadlessGame.h"
-#include "app/driver/Script.h"
-#include "app/driver/ScriptRunner.h"
 #include "camera/TalCameraManager.h"
 #include "engine/camera/Camera.h"
 #include "engine/core/Log.h"
@@ -26,6 +23,7 @@
 #include "ropes/RopeController.h"
 #include "ropes/RopeHandle.h"
 #include "ropes/RopeHandleTargetColored.h"
+#include "tests/DrivenGame.h"
 #include "tests/TempDir.h"
 #include "tests/platform/GlTestSupport.h"
 #include "ui/TalUIManager.h"
@@ -239,17 +237,6 @@ struct EndingWatch {
     }
 };
 
-// The ScriptRunner with a look at every frame it runs.
-class WatchedRunner : public tanglewire::driver::ScriptRunner {
-public:
-    using ScriptRunner::ScriptRunner;
-    std::function<void()> probe;
-    void Frame() override {
-        ScriptRunner::Frame();
-        if (probe) probe();
-    }
-};
-
 class PlayLoopRenderTest : public ::testing::Test {
 protected:
     platform::OffscreenView* view = nullptr;
@@ -275,11 +262,7 @@ protected:
     // Boots the game on a level: Level000 is a first run's level; any other is the saved
     // selection of a player who has been there.
     void Start(const std::string& level, const std::string& assetsDir = "") {
-        if (level != "Level000") {
-            std::ofstream(data / "prefs.json")
-                << R"({"IsFreshSave":{"int":0},"PlayerData":{"string":"{\"backpack\":{\"_currencies\":{\"Coin\":0},\"_items\":[],\"_currentInstanceId\":0,\"currencies\":{\"Coin\":0}},\"levelProgresses\":[],\"selectedLevelToPlay\":{\"value\":\")"
-                << level << R"(\"},\"collectedRopes\":[]}"}})";
-        }
+        if (level != "Level000") tests::WriteRecordAt(data, level);
         tanglewire::RunOptions o;
         o.dataDir = data.string();
         o.screenWidth = kW;
@@ -294,11 +277,7 @@ protected:
 
     // Plays script lines; `probe` sees every frame after it ran.
     void Run(const std::string& text, std::function<void()> probe = {}) {
-        auto script = tanglewire::driver::ParseScript("test", text);
-        ASSERT_TRUE(script) << script.error();
-        WatchedRunner runner(*game, script.value());
-        runner.probe = std::move(probe);
-        ASSERT_EQ(runner.Run(), 0) << text;
+        tests::PlayScript(*game, text, std::move(probe));
     }
 
     std::vector<std::uint8_t> Draw() {

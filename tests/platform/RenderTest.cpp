@@ -5,7 +5,7 @@
 // its cable's hue; a dense screen's scene drawn smaller looks the same under a full-size UI; the
 // rows under opaque UI bars, left unshaded, look as if they were not; lights besides the key light
 // add theirs; anti-aliasing smooths a level rope's steps and leaves flat board alone; every
-// shader also builds as GLSL ES 3.0.
+// shader also builds as GLSL ES 3.0; programs compiled in the background draw once they are in.
 #include <gtest/gtest.h>
 
 #include <epoxy/gl.h>
@@ -417,6 +417,57 @@ TEST(Render, BloomMadeAheadLeavesNoMarkAndBloomsAsIfMadeOnDemand) {
     glDeleteTextures(1, &color);
     EXPECT_NE(warmed, plain) << "no bloom";
     EXPECT_EQ(warmed, onDemand);
+}
+
+// A page's renderer compiles in the background: ProgramsReady asks without waiting until the
+// programs are in, and the renderer then draws, bloom and all, what one that compiled them at once
+// draws. (Whether a driver has them right after they were sent is the driver's business: this
+// one may.)
+TEST(Render, ProgramsCompiledInTheBackgroundDrawTheSameFrameOnceReady) {
+    TW_REQUIRE_GL(view, kW, kH);
+    engine::Runtime rt;
+    Stage stage(rt);
+    TubeRenderer* rope = AddRope(rt, 0.0f, {0, 1, 1, 1});
+    rope->GetMaterial()->SetColor(Material::kEmissionColor, {0, 1, 1, 1});
+    rope->GetMaterial()->EnableKeyword(Material::kEmissionKeyword);
+    stage.camera->renderPostProcessing = true;
+    GLuint color = 0, fbo = 0;
+    glGenTextures(1, &color);
+    glBindTexture(GL_TEXTURE_2D, color);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kW, kH, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
+    auto frame = [&](platform::gl::GlRenderer& r) {
+        DrawList list;
+        rt.GetService<RenderWorld>().Build(list, static_cast<float>(kW) / kH);
+        r.SetTarget(fbo, kW, kH);
+        r.Draw(list);
+        return r.ReadPixels();
+    };
+    std::vector<std::uint8_t> atOnce, after;
+    {
+        auto made = platform::gl::GlRenderer::Create({});
+        ASSERT_TRUE(made) << made.error();
+        atOnce = frame(*made.value());
+    }
+    {
+        platform::gl::RendererOptions options;
+        options.compileInBackground = true;
+        auto made = platform::gl::GlRenderer::Create(options);
+        ASSERT_TRUE(made) << made.error();
+        auto r = made.take();
+        engine::Result<bool> ready = r->ProgramsReady();
+        for (int i = 0; i < 100 && ready && !ready.value(); ++i) {
+            glFinish();  // what a browser's GPU process does meanwhile
+            ready = r->ProgramsReady();
+        }
+        ASSERT_TRUE(ready && ready.value()) << (ready ? "still compiling" : ready.error());
+        after = frame(*r);
+    }
+    glDeleteFramebuffers(1, &fbo);
+    glDeleteTextures(1, &color);
+    EXPECT_EQ(after, atOnce);
 }
 
 // Two black ropes cross, one a rope's width above the other. Black on black, the upper one is only

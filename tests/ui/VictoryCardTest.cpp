@@ -8,13 +8,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "app/HeadlessGame.h"
-#include "app/driver/Script.h"
-#include "app/driver/ScriptRunner.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Graphic.h"
@@ -23,6 +20,7 @@
 #include "gamecycle/PlayerAids.h"
 #include "level/PictureView.h"
 #include "level/TanglewireLevelBehaviour.h"
+#include "tests/DrivenGame.h"
 #include "tests/TempDir.h"
 #include "ui/TalUIManager.h"
 
@@ -78,23 +76,6 @@ Box FigureBox(float pad) {
     return {box->first - glm::vec2(pad), box->second + glm::vec2(pad)};
 }
 
-// A player who has reached `level`: the record names it as the one to play.
-void WriteRecordAt(const std::filesystem::path& data, const std::string& level) {
-    std::ofstream(data / "prefs.json")
-        << R"({"IsFreshSave":{"int":0},"PlayerData":{"string":"{\"backpack\":{\"_currencies\":{\"Coin\":0},\"_items\":[],\"_currentInstanceId\":0,\"currencies\":{\"Coin\":0}},\"levelProgresses\":[],\"selectedLevelToPlay\":{\"value\":\")"
-        << level << R"(\"},\"collectedRopes\":[]}"}})";
-}
-
-class WatchedRunner : public tanglewire::driver::ScriptRunner {
-public:
-    using ScriptRunner::ScriptRunner;
-    std::function<void()> probe;
-    void Frame() override {
-        ScriptRunner::Frame();
-        if (probe) probe();
-    }
-};
-
 struct Screen {
     int w, h;
 };
@@ -118,7 +99,7 @@ protected:
         game.reset();
         std::filesystem::remove_all(data);
         std::filesystem::create_directories(data);
-        WriteRecordAt(data, level);
+        tests::WriteRecordAt(data, level);
         tanglewire::RunOptions o;
         o.dataDir = data.string();
         o.screenWidth = screen.w;
@@ -130,11 +111,7 @@ protected:
     }
 
     void Run(const std::string& text, std::function<void()> probe = {}) {
-        auto script = tanglewire::driver::ParseScript("test", text);
-        ASSERT_TRUE(script) << script.error();
-        WatchedRunner runner(*game, script.value());
-        runner.probe = std::move(probe);
-        ASSERT_EQ(runner.Run(), 0) << text;
+        tests::PlayScript(*game, text, std::move(probe));
     }
 };
 

@@ -27,12 +27,13 @@ const chromium = process.env.TW_CHROMIUM || "/usr/bin/chromium";
 
 // --- The site served by scripts/web's server (platform/web/tools/serve.py) on loopback --------
 // As a compressing static host serves it: the build's .br and .gz files with Content-Encoding,
-// Last-Modified from the files' dates, no Cache-Control. Stopping it takes the game offline;
-// starting another on the same port is a new deploy on the same origin.
+// Last-Modified from the files' dates, no Cache-Control (the case updates must survive; scripts/web
+// itself sends Cache-Control, see checkDownload). Stopping it takes the game offline; starting
+// another on the same port is a new deploy on the same origin.
 const serveScript = fileURLToPath(new URL("../../platform/web/tools/serve.py", import.meta.url));
-function serve(dir = site, port = 0) {
-  const child = spawn("/usr/bin/python3", [serveScript, "--dir", dir, "--port", String(port), "--quiet"],
-    { stdio: ["ignore", "pipe", "inherit"] });
+function serve(dir = site, port = 0, plainHost = true) {
+  const child = spawn("/usr/bin/python3", [serveScript, "--dir", dir, "--port", String(port), "--quiet",
+    ...(plainHost ? ["--plain-host"] : [])], { stdio: ["ignore", "pipe", "inherit"] });
   return new Promise((resolve, reject) => {
     let out = "";
     child.on("exit", (code) => reject(new Error(`serve.py exited (${code}): ${out}`)));
@@ -114,6 +115,19 @@ async function checkDownload(server) {
   const right = Object.entries(sizes).every(([n, size]) => fs.statSync(path.join(site, n)).size === size);
   check(Object.keys(sizes).length === 2 && right, "the loading bar's total is the game files' own size",
     JSON.stringify(sizes));
+  // As scripts/web serves it: the files named by their contents kept for a year, the rest (the
+  // page, the worker, the manifest, the icons) asked about on every use.
+  const cached = await serve(site, 0, false);
+  const caching = [];
+  for (const name of files) {
+    const r = await get(cached.url + (name === "index.html" ? "" : name), "br");
+    const hashed = name.includes(/<meta name="tw-build" content="([0-9a-f]+)">/.exec(page)[1]);
+    const expected = hashed ? "public, max-age=31536000, immutable" : "no-cache";
+    if (r.headers["cache-control"] !== expected) caching.push(`${name}: ${r.headers["cache-control"]}`);
+  }
+  await cached.close();
+  check(caching.length === 0, "scripts/web lets the content-named files be kept and has the rest asked about",
+    caching.join(", "));
 }
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -559,6 +573,7 @@ async function main() {
 
     await twoTabs(browser, errors);
     await malformedRecords(browser, errors);
+    await levelLink(browser, errors);
 
     // Storage that throws (private mode, no quota): the game starts, says so, plays in memory.
     const incognito = await browser.createBrowserContext();
@@ -700,6 +715,33 @@ async function malformedRecords(browser, errors) {
       aside.length === 3 && keys.includes("/elsewhere/x") && !keys.includes("/save/odd-mode"),
       "malformed storage records are skipped and kept aside, the saves still load",
       `${JSON.stringify(skipped)} ${JSON.stringify(keys)}`);
+    await page.close();
+  } finally {
+    await context.close();
+    await server.close();
+  }
+}
+
+// A `#level=CODE` address plays that level, on a first visit instead of the first level; an
+// address that changes during the level waits in My levels' field, and nothing is kept.
+async function levelLink(browser, errors) {
+  const context = await browser.createBrowserContext();
+  const server = await serve();
+  try {
+    const page = await phonePage(context, errors);
+    await page.goto(server.url + "#level=AQQovxofqHlgAAAWPC_cWMQnmZknlg_J6OkIBYiLQQ",
+      { waitUntil: "domcontentloaded" });
+    await waitFirstFrame(page);
+    const s = await waitState(page, (x) => x.activeScene === "GameScene" && x.level &&
+      x.level.name === "Shared8B41" && x.ui.panel === "LevelPanel", "the linked level", 90000)
+      .catch(() => null);
+    check(s !== null, "a #level= link plays its level on a first visit");
+    await peek(page, "(location.hash = '#level=AQQovx!', true)");
+    const w = await waitState(page, (x) => x.myLevels && x.myLevels.waiting === "#level=AQQovx!",
+      "the changed link waiting", 10000).catch(() => null);
+    check(w !== null && w.level && w.level.name === "Shared8B41" && w.myLevels.levels.length === 0,
+      "a link that changes during a level waits for My levels, and nothing is kept",
+      w ? JSON.stringify(w.myLevels) : "");
     await page.close();
   } finally {
     await context.close();

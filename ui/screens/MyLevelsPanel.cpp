@@ -471,20 +471,25 @@ void MyLevelsPanel::OpenLink(std::string_view text) {
 
 void MyLevelsPanel::OpenLinkBeforeStart(std::string_view text) {
     State& s = Current();
-    s.field = std::string(text.substr(0, engine::input::TextInput::kMaxText));
-    auto level = Game::Level::OpenLevelCode(s.field);
-    if (!level.ok()) {
-        s.message = level.error();
-        s.messageIsError = true;
-        s.pendingLink = s.field;
-        return;
-    }
+    s.startLink = std::string(text.substr(0, engine::input::TextInput::kMaxText));
+    auto level = Game::Level::OpenLevelCode(s.startLink);
+    if (!level.ok()) return;  // said once the game runs
     auto code = Game::Level::EncodeLevelCode(level.value());
     s.openedCode = code.ok() ? code.value() : std::string();
     s.openedTitle =
         level.value().title.empty() ? level.value().picture.figure : level.value().title;
     s.message = "Opened " + s.openedTitle;
     Game::Level::RequestOwnLevel(level.value(), "MyLevelsPanel");
+}
+
+void MyLevelsPanel::OpenLinkAfterStart() {
+    State& s = Current();
+    const std::string link = std::exchange(s.startLink, {});
+    if (link.empty()) return;
+    // A first run went straight into the linked level (its request stands); a later run stands
+    // in the main menu, where the link opens as any other.
+    // A refused one, on a first run, waits in the field for the page.
+    if (InMenu() || !Game::Level::CurrentOwnLevel()) OpenLink(link);
 }
 
 void MyLevelsPanel::OnBack() {

@@ -67,9 +67,11 @@ public:
     // the main menu or this page the code opens at once; during a level it waits in the field,
     // opened the next time this page is.
     static void OpenLink(std::string_view text);
-    // Before the game starts, so that a first run, which goes straight into a level, plays the
-    // linked level instead of the first one.
+    // The link the page was opened with: before the game starts, so that a first run, which goes
+    // straight into a level, plays the linked level instead of the first one; and once it has
+    // started, so that a later run, which starts in the main menu, plays it from there.
     static void OpenLinkBeforeStart(std::string_view text);
+    static void OpenLinkAfterStart();
 
     // What the page shows, kept while it is closed (a level played from it returns to it).
     struct State {
@@ -80,6 +82,7 @@ public:
         std::string openedTitle;
         std::string pendingLink;  // a link that arrived during a level
         std::string deleteAsked;  // the code whose delete button was tapped once
+        std::string startLink;    // the link the game was started with, until it has started
         int page = 0;
     };
     static State& Current();

@@ -354,10 +354,13 @@
     return JSON.parse(UTF8ToString(Module._tw_web_state()));
   };
   // Sound starts only inside a gesture of the player's, and browsers do not count a touchstart
-  // as one (a touchend, a pointerup and a click are). So every gesture tries again while the
-  // sound is not running: the first touches may come before the game has its audio context, and
-  // a phone suspends a running context again (a call, another app taking the speaker).
+  // as one (a touchend, a pointerup and a click are). The game opens its sound at the first one
+  // (an audio context made before would only wait, and making it is a long task of the start),
+  // and every gesture tries again while the sound is not running: the first touches may come
+  // before the game has started, and a phone suspends a running context again (a call, another
+  // app taking the speaker).
   function resumeAudio() {
+    if (Module.calledRun && Module._tw_web_open_audio) Module._tw_web_open_audio();
     if (typeof AL === "undefined" || !AL.currentCtx) return;
     const context = AL.currentCtx.audioCtx;
     if (context.state === "running") return;

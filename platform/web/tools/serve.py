@@ -2,21 +2,30 @@
 """Serves the web build's folder as a static host does, with the compressed files it made.
 
 A request that accepts Brotli (or gzip) gets FILE.br (FILE.gz) with Content-Encoding, when the
-build made one; Last-Modified and If-Modified-Since as the standard library's server does them,
-and no Cache-Control, as many static hosts. Only files inside the folder are served.
+build made one; Last-Modified and If-Modified-Since as the standard library's server does them.
+Cache-Control as the build's names allow: a file named by its contents (NAME-HASH.EXT) never
+changes, so it is kept for a year without asking again; every other file (the page, the worker,
+the manifest, the icons) is asked about on every use. --plain-host sends no Cache-Control, as
+many static hosts do (the case the page's updates must survive). Only files inside the folder are
+served.
 
-    serve.py --dir SITE [--bind ADDRESS] [--port N] [--quiet]
+    serve.py --dir SITE [--bind ADDRESS] [--port N] [--quiet] [--plain-host]
 """
 import argparse
 import email.utils
 import http.server
 import os
+import re
 import sys
 
 ENCODINGS = (("br", ".br"), ("gzip", ".gz"))
+# A name the build made from the file's contents (tanglewire-0123456789ab.wasm).
+HASHED = re.compile(r"-[0-9a-f]{8,}\.[a-z]+$")
+IMMUTABLE = "public, max-age=31536000, immutable"
 
 
 class Handler(http.server.SimpleHTTPRequestHandler):
+    cache_control = True
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
                       ".wasm": "application/wasm", ".webmanifest": "application/manifest+json",
                       ".data": "application/octet-stream", ".js": "text/javascript"}
@@ -50,6 +59,7 @@ class Handler(http.server.SimpleHTTPRequestHandler):
                     when = None
                 if when is not None and modified <= when:
                     self.send_response(304)
+                    self.send_caching(path)
                     self.end_headers()
                     f.close()
                     return None
@@ -60,11 +70,18 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             self.send_header("Vary", "Accept-Encoding")
             self.send_header("Content-Length", str(stat.st_size))
             self.send_header("Last-Modified", self.date_time_string(modified))
+            self.send_caching(path)
             self.end_headers()
             return f
         except Exception:
             f.close()
             raise
+
+
+    def send_caching(self, path):
+        if self.cache_control:
+            hashed = HASHED.search(os.path.basename(path))
+            self.send_header("Cache-Control", IMMUTABLE if hashed else "no-cache")
 
 
 class QuietHandler(Handler):
@@ -78,10 +95,13 @@ def main():
     parser.add_argument("--bind", default="127.0.0.1")
     parser.add_argument("--port", type=int, default=8080)
     parser.add_argument("--quiet", action="store_true", help="no line a request")
+    parser.add_argument("--plain-host", action="store_true",
+                        help="no Cache-Control, as many static hosts")
     args = parser.parse_args()
     if not os.path.isfile(os.path.join(args.dir, "index.html")):
         sys.exit(f"serve: {args.dir} holds no index.html: build it first (scripts/web --build-only)")
-    kind = QuietHandler if args.quiet else Handler
+    kind = type("SiteHandler", (QuietHandler if args.quiet else Handler,),
+                {"cache_control": not args.plain_host})
     handler = lambda *a, **k: kind(*a, directory=args.dir, **k)  # noqa: E731
     with http.server.ThreadingHTTPServer((args.bind, args.port), handler) as server:
         # The port actually taken (0 asks for any free one), for a test to read.
