@@ -1,6 +1,9 @@
 // What `expect` and `until` ask of the level: the level, stage and picture mode being played, a
 // rope's state, the board theme as drawn, the level bar's aids (board, hint, moves, par counts),
 // the guide's text, a UI element shown, and `not` any condition.
+#include <cstdio>
+#include <string>
+
 #include "app/driver/LevelDriverShared.h"
 #include "app/driver/UiDriver.h"
 #include "data/BoardTheme.h"
@@ -10,6 +13,7 @@
 #include "level/PictureView.h"
 #include "level/TanglewireLevelBehaviour.h"
 #include "ropes/RopeController.h"
+#include "ropes/RopeHandleTarget.h"
 #include "ui/screens/GuideUIController.h"
 
 namespace tanglewire::driver::level {
@@ -114,6 +118,32 @@ ConditionDef RopeCondition() {
                              : args[1] == "hanged"  ? r->IsHanged()
                                                     : Plugged(r);
                 return {holds, args[0] + " not " + args[1]};
+            }};
+}
+
+// "socket N open|closed": whether socket N of the running stage takes a handle now (closed: a
+// padlock not yet opened, or a crumbled socket).
+ConditionDef SocketCondition() {
+    return {"socket", "socket N open|closed",
+            [](const Args& args) -> std::string {
+                const bool number = args.size() == 2 && !args[0].empty() && args[0].size() <= 2 &&
+                                    args[0].find_first_not_of("0123456789") == std::string::npos;
+                return number && (args[1] == "open" || args[1] == "closed")
+                           ? std::string()
+                           : std::string("expected \"socket N open|closed\"");
+            },
+            [](const Args& args) -> ConditionOutcome {
+                TanglewireLevelBehaviour* level = Level();
+                auto* stage = level ? level->CurrentStage() : nullptr;
+                char name[32];
+                std::snprintf(name, sizeof name, "Socket%02d", std::stoi(args[0]));
+                engine::SceneObject* socket = stage ? stage->Owner().Find(name) : nullptr;
+                auto* target =
+                    socket ? socket->GetComponent<Game::RopeSystem::Scripts::RopeHandleTarget>()
+                           : nullptr;
+                if (!target) return {false, "no socket " + args[0] + " on the running stage"};
+                const std::string now = target->IsClosed() ? "closed" : "open";
+                return {now == args[1], "socket " + args[0] + " " + now};
             }};
 }
 

@@ -19,7 +19,7 @@ const bool kRegistered = [] {
     for (ConditionDef (*make)() :
          {LevelCondition, StageCondition, PictureCondition, BoardThemeCondition, RopeCondition,
           OverParCondition, NotCondition, BoardCondition, HintCondition, GuideCondition,
-          ShownCondition, BeatenParCondition, MovesCondition}) {
+          ShownCondition, BeatenParCondition, MovesCondition, SocketCondition}) {
         RegisterCondition(make());
     }
     RegisterDumpSection("level", LevelDump);

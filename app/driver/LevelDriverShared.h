@@ -91,6 +91,7 @@ ConditionDef GuideCondition();
 ConditionDef ShownCondition();
 ConditionDef BeatenParCondition();
 ConditionDef MovesCondition();
+ConditionDef SocketCondition();
 
 // LevelDump.cpp: the state dump's "level" and "aids".
 nlohmann::json LevelDump();

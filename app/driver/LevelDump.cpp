@@ -10,6 +10,7 @@
 #include "level/TanglewireLevelBehaviour.h"
 #include "ropes/RopeController.h"
 #include "ropes/RopeHandle.h"
+#include "ropes/RopeHandleTarget.h"
 #include "ropes/RopeHandleTargetColored.h"
 
 namespace tanglewire::driver::level {
@@ -81,7 +82,12 @@ nlohmann::json LevelDump() {
             engine::SceneObject* socket = stage.Find(name);
             if (!socket) break;
             const glm::vec3 p = socket->GetTransform().Position();
-            sockets.push_back({{"index", n}, {"position", Vec(p)}, {"viewport", ViewportOf(p)}});
+            nlohmann::json entry = {
+                {"index", n}, {"position", Vec(p)}, {"viewport", ViewportOf(p)}};
+            // Only where it is so, so that a board without locks or crumbling reads as it did.
+            auto* target = socket->GetComponent<Game::RopeSystem::Scripts::RopeHandleTarget>();
+            if (target && target->IsClosed()) entry["closed"] = true;
+            sockets.push_back(entry);
         }
     }
     out["sockets"] = sockets;
