@@ -252,6 +252,11 @@ std::vector<glm::vec2> Sockets(BoardShape shape, int count, int ropes, engine::R
 
 }  // namespace
 
+std::vector<glm::vec2> BoardSockets(BoardShape shape, int count, int ropes,
+                                    engine::Random& random) {
+    return Sockets(shape, count, ropes, random);
+}
+
 CameraData StageCamera(const std::vector<glm::vec2>& sockets, glm::vec2& boardSize) {
     glm::vec2 lo(1e9f), hi(-1e9f);
     for (glm::vec2 s : sockets) {

@@ -96,6 +96,10 @@ CameraData StageCamera(const std::vector<glm::vec2>& sockets, glm::vec2& boardSi
 
 const char* ShapeName(BoardShape shape);
 
+// The sockets of a board of `shape` as a generated stage of `ropes` ropes lays them out, `count`
+// of them (the level editor offers the same boards).
+std::vector<glm::vec2> BoardSockets(BoardShape shape, int count, int ropes, engine::Random& random);
+
 // The playing order of the game's 26 levels, from two ropes and one move to three stages.
 std::vector<LevelRecipe> CampaignRecipes();
 

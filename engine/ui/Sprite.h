@@ -20,7 +20,8 @@ struct Sprite {
     // Multiplied with the image colour.
     glm::vec4 tint{1.0f};
     // For Shape::Icon: "play", "gear", "close", "speaker", "speaker_off", "vibrate",
-    // "vibrate_off", "coin", "hand", "check", "lock".
+    // "vibrate_off", "coin", "hand", "check", "lock",
+    // "pencil".
     std::string icon;
 };
 

@@ -104,6 +104,14 @@ float Lock(glm::vec2 p) {
     return Cut(d, Circle(p, {0, -0.22f}, 0.1f));
 }
 
+// A pencil leaning to the right: its body, and the tip at the lower left.
+float Pencil(glm::vec2 p) {
+    const glm::vec2 a{-0.45f, -0.45f}, b{0.6f, 0.6f};
+    const float body = Segment(p, a + glm::vec2(0.2f), b, 0.2f);
+    const float tip = Convex(p, {{-0.7f, -0.7f}, {-0.05f, -0.45f}, {-0.45f, -0.05f}});
+    return Union(body, tip);
+}
+
 // A five-pointed star, point up: the radius swings between the points and the notches (a
 // distance exact enough near the outline).
 float Star(glm::vec2 p, float outer, float inner) {
@@ -156,6 +164,7 @@ const std::map<std::string, std::function<float(glm::vec2)>>& Shapes() {
          [](glm::vec2 p) { return Union(Cut(Phone(p), Slash(p) - 0.08f), Slash(p)); }},
         {"hand", Hand},
         {"lock", Lock},
+        {"pencil", Pencil},
         {"back",
          [](glm::vec2 p) {
              return Union(Segment(p, {0.65f, 0.0f}, {-0.55f, 0.0f}, 0.13f),

@@ -21,7 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::uint64_t kPinnedDumpHash = 12749287777983117224ull;
+constexpr std::uint64_t kPinnedDumpHash = 12983534422691405438ull;
 constexpr long kPinnedVictoryFrame = 3318;
 
 std::uint64_t Fnv1a(const std::string& text) {

@@ -38,6 +38,8 @@ void MainMenuPanel::SubscribeElements() {
     if (_shopButton) _shopButton->onClick.Subscribe(this, &MainMenuPanel::OnShopButtonClicked);
     if (_myLevelsButton)
         _myLevelsButton->onClick.Subscribe(this, &MainMenuPanel::OnMyLevelsButtonClicked);
+    if (_editorButton)
+        _editorButton->onClick.Subscribe(this, &MainMenuPanel::OnEditorButtonClicked);
     if (_playButtonAddOn) _playButtonAddOn->AddListenerOnClick([this] { OnPlayButtonClicked(); });
     if (_endlessButtonAddOn) {
         _endlessButtonAddOn->AddListenerOnClick([this] { OnEndlessButtonClicked(); });
@@ -95,6 +97,13 @@ void MainMenuPanel::OnMyLevelsButtonClicked() {
     if (TalUIManager* m = TalUIManager::Instance()) {
         m->CloseCurrentPanel();
         m->OpenPanelWithName("MyLevelsPanel");
+    }
+}
+
+void MainMenuPanel::OnEditorButtonClicked() {
+    if (TalUIManager* m = TalUIManager::Instance()) {
+        m->CloseCurrentPanel();
+        m->OpenPanelWithName("EditorPanel");
     }
 }
 

@@ -21,6 +21,7 @@
 #include "ui/TalUIManager.h"
 #include "ui/TalUiScaleDownOnClickAnimation.h"
 #include "ui/screens/ColorSymbols.h"
+#include "ui/screens/EditorPanel.h"
 #include "ui/screens/FrameScreens.h"
 #include "ui/screens/GuideUIController.h"
 #include "ui/screens/LevelBar.h"
@@ -226,6 +227,12 @@ void BuildMainMenu(SceneObject& panels) {
     SceneObject& myLevelsLabel =
         Placed(root, "MyLevelsLabel", {1.0f, 0.0f}, {-10.0f, 120.0f}, {260.0f, 70.0f});
     AddText(myLevelsLabel, "My levels", 48.0f, kWhite, true);
+    // The editor above My levels, at the map's right edge, clear of its route and figures.
+    panel->_editorButton = &IconButton(root, "EditorButton", {1.0f, 0.0f}, {-60.0f, 620.0f}, 150.0f,
+                                       kShopOrange, "pencil");
+    SceneObject& editorLabel =
+        Placed(root, "EditorLabel", {1.0f, 0.0f}, {-35.0f, 540.0f}, {200.0f, 70.0f});
+    AddText(editorLabel, "Make", 48.0f, kWhite, true);
     panel->_playButtonAddOn = &AddOnButton(root, "PlayButton", {0.5f, 0.0f}, {0.0f, 150.0f},
                                            {560.0f, 180.0f}, kGreen, "PLAY");
     // The day's puzzle on the left, always there; endless on the right once the campaign is done.
@@ -591,6 +598,20 @@ void GameUiLayout::PlaceVictoryCard(RectTransform& card, glm::ivec2 screenPixels
     }
 }
 
+Talwick::TalwickUi::ButtonAddOn& GameUiLayout::PillButton(SceneObject& parent,
+                                                          const std::string& name, glm::vec2 anchor,
+                                                          glm::vec2 pos, glm::vec2 size,
+                                                          glm::vec4 color,
+                                                          const std::string& text) {
+    return AddOnButton(parent, name, anchor, pos, size, color, text);
+}
+
+engine::ui::Button& GameUiLayout::RoundButton(SceneObject& parent, const std::string& name,
+                                              glm::vec2 anchor, glm::vec2 pos, float size,
+                                              glm::vec4 color, const std::string& icon) {
+    return IconButton(parent, name, anchor, pos, size, color, icon);
+}
+
 void GameUiLayout::Build(Talwick::TalwickUi::TalUIManager& manager) {
     SceneObject& owner = manager.Owner();
     // Built inactive, so that every component's creation callbacks run once its references are
@@ -603,6 +624,7 @@ void GameUiLayout::Build(Talwick::TalwickUi::TalUIManager& manager) {
     Stretched(canvas, "ColorSymbols").AddComponent<ColorSymbolOverlay>();
     SceneObject& panels = Stretched(canvas, "Panels");
     BuildMainMenu(panels);
+    EditorPanel::Build(panels);
     SceneObject& levelPanel = Stretched(panels, "LevelPanel");
     levelPanel.AddComponent<LevelPanel>();
     LevelBar::Build(levelPanel);

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include <glm/glm.hpp>
 
@@ -17,8 +18,15 @@ namespace Talwick::TalwickUi {
 class TalUIManager;
 }
 
+namespace engine {
+class SceneObject;
+}
 namespace engine::ui {
+class Button;
 class RectTransform;
+}  // namespace engine::ui
+namespace Talwick::TalwickUi {
+class ButtonAddOn;
 }
 
 namespace Game::UISystem::Scripts {
@@ -62,6 +70,16 @@ struct GameUiLayout {
     }
     // Puts the victory card where LitFigureBand leaves room for it.
     static void PlaceVictoryCard(engine::ui::RectTransform& card, glm::ivec2 screenPixels);
+
+    // The game's two buttons, for screens that build their own content: a pill with a white
+    // label and a pressed look, and a round button with a white icon.
+    static Talwick::TalwickUi::ButtonAddOn& PillButton(engine::SceneObject& parent,
+                                                       const std::string& name, glm::vec2 anchor,
+                                                       glm::vec2 pos, glm::vec2 size,
+                                                       glm::vec4 color, const std::string& text);
+    static engine::ui::Button& RoundButton(engine::SceneObject& parent, const std::string& name,
+                                           glm::vec2 anchor, glm::vec2 pos, float size,
+                                           glm::vec4 color, const std::string& icon);
 
     // Builds the tree below the manager's object and sets the manager's references.
     static void Build(Talwick::TalwickUi::TalUIManager& manager);

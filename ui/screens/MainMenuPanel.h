@@ -1,7 +1,7 @@
 // The main menu: the level map, the play button that starts the selected level, the day's puzzle,
-// endless levels once the campaign is done, the settings button, the shop's and My levels'
-// buttons and the coin counter. Every opening refreshes the map and selects the furthest level the
-// player may play.
+// endless levels once the campaign is done, the settings button, the shop's, My levels' and the
+// level editor's buttons and the coin counter. Every opening refreshes the map and selects the
+// furthest level the player may play.
 #pragma once
 
 #include <optional>
@@ -21,6 +21,7 @@ public:
     engine::ui::Button* _shopButton = nullptr;
     // The player's own levels and the paste field for a level's code.
     engine::ui::Button* _myLevelsButton = nullptr;
+    engine::ui::Button* _editorButton = nullptr;  // the level editor
     Talwick::TalwickUi::ButtonAddOn* _playButtonAddOn = nullptr;
     // Shown once the campaign is done: plays the next endless level.
     Talwick::TalwickUi::ButtonAddOn* _endlessButtonAddOn = nullptr;
@@ -46,6 +47,7 @@ private:
     void OnSettingsButtonClicked();
     void OnShopButtonClicked();
     void OnMyLevelsButtonClicked();
+    void OnEditorButtonClicked();
     void OnALevelSelected(int selectedLevelId);
 };
 

@@ -1,0 +1,204 @@
+// The driver's view of the level editor: a finger dragged from socket to socket or tapped on a
+// socket or a rope of the board on the screen, the edited stage, the checker's verdict and the
+// editor's notice as conditions, and the editor's state in the dump.
+#include <string>
+
+#include "app/driver/DriverExtensions.h"
+#include "app/driver/ScriptCommands.h"
+#include "level/LevelGenerator.h"
+#include "ui/screens/EditorPanel.h"
+
+namespace tanglewire::driver {
+namespace {
+
+using Game::UISystem::Scripts::EditorPanel;
+
+// Frames the finger takes from one socket to the other, as a quick drag does.
+constexpr int kDragFrames = 8;
+
+std::string Board() {
+    std::string out;
+    for (const auto& rope : EditorPanel::Session().Current().ropes) {
+        if (!out.empty()) out += ' ';
+        for (int e = 0; e < 2; ++e) {
+            if (e) out += '-';
+            out += std::to_string(rope.ends[e]) + (rope.pinned == e ? "*" : "");
+        }
+    }
+    return out;
+}
+
+bool ParseIndex(const std::string& word, int& out) {
+    double n = 0;
+    if (!ParseNumberIn(word, 0.0, 99.0, true, n)) return false;
+    out = static_cast<int>(n);
+    return true;
+}
+
+// "socket:N" or "rope:N" of the edited stage.
+bool ParseTarget(const std::string& word, bool& rope, int& index) {
+    const std::size_t colon = word.find(':');
+    if (colon == std::string::npos) return false;
+    const std::string kind = word.substr(0, colon);
+    if (kind != "socket" && kind != "rope") return false;
+    rope = kind == "rope";
+    return ParseIndex(word.substr(colon + 1), index);
+}
+
+std::string ShownError() {
+    return EditorPanel::Shown() ? std::string()
+                                : std::string("expected the editor on the screen, found none");
+}
+
+std::string SocketError(int socket) {
+    const int count = EditorPanel::Session().SocketCount();
+    if (socket < count) return {};
+    return "expected a socket of the edited stage (0 to " + std::to_string(count - 1) +
+           "), found " + std::to_string(socket);
+}
+
+const bool kEditDrag = RegisterCommand(
+    {"edit_drag", "edit_drag SOCKET SOCKET",
+     [](const Args& args) -> std::string {
+         int a = 0, b = 0;
+         return args.size() == 2 && ParseIndex(args[0], a) && ParseIndex(args[1], b)
+                    ? std::string()
+                    : std::string("expected \"edit_drag A B\" with two socket numbers");
+     },
+     [](DriverContext& context, const Args& args) -> CommandOutcome {
+         if (auto e = ShownError(); !e.empty()) return {false, e};
+         int a = 0, b = 0;
+         ParseIndex(args[0], a);
+         ParseIndex(args[1], b);
+         for (int s : {a, b}) {
+             if (auto e = SocketError(s); !e.empty()) return {false, e};
+         }
+         const EditorPanel* panel = EditorPanel::Shown();
+         const glm::vec2 from = panel->SocketViewport(a), to = panel->SocketViewport(b);
+         context.Press(from);
+         context.Frame();
+         for (int i = 1; i <= kDragFrames; ++i) {
+             context.Move(from + (to - from) * (static_cast<float>(i) / kDragFrames));
+             context.Frame();
+         }
+         context.Release();
+         context.Frame();
+         return {};
+     }});
+
+const bool kEditTap = RegisterCommand(
+    {"edit_tap", "edit_tap socket:N | rope:N",
+     [](const Args& args) -> std::string {
+         bool rope = false;
+         int index = 0;
+         return args.size() == 1 && ParseTarget(args[0], rope, index)
+                    ? std::string()
+                    : std::string("expected \"edit_tap socket:N\" or \"edit_tap rope:N\"");
+     },
+     [](DriverContext& context, const Args& args) -> CommandOutcome {
+         if (auto e = ShownError(); !e.empty()) return {false, e};
+         bool rope = false;
+         int index = 0;
+         ParseTarget(args[0], rope, index);
+         const int ropes = static_cast<int>(EditorPanel::Session().Current().ropes.size());
+         if (rope && index >= ropes) {
+             return {false, "expected a rope of the edited stage (0 to " +
+                                std::to_string(ropes - 1) + "), found " + std::to_string(index)};
+         }
+         if (!rope) {
+             if (auto e = SocketError(index); !e.empty()) return {false, e};
+         }
+         const EditorPanel* panel = EditorPanel::Shown();
+         context.Press(rope ? panel->RopeViewport(index) : panel->SocketViewport(index));
+         context.Release();
+         context.Frame();
+         return {};
+     }});
+
+const bool kEditBoard =
+    RegisterCondition({"edit_board", "edit_board == \"A-B C-D ...\"",
+                       [](const Args& args) {
+                           return args.size() == 2 && args[0] == "=="
+                                      ? std::string()
+                                      : std::string("expected edit_board == \"A-B C-D ...\"");
+                       },
+                       [](const Args& args) -> ConditionOutcome {
+                           const std::string board = Board();
+                           return {board == args[1], "\"" + board + "\""};
+                       }});
+
+std::string VerdictWord() {
+    const EditorPanel* panel = EditorPanel::Shown();
+    const auto* verdict = panel ? panel->Verdict() : nullptr;
+    if (!verdict) return "checking";
+    return verdict->playable ? "solvable" : "unsolvable";
+}
+
+const bool kEditVerdict = RegisterCondition(
+    {"edit_verdict", "edit_verdict == solvable|unsolvable|checking",
+     [](const Args& args) {
+         return args.size() == 2 && args[0] == "==" &&
+                        (args[1] == "solvable" || args[1] == "unsolvable" || args[1] == "checking")
+                    ? std::string()
+                    : std::string("expected edit_verdict == solvable|unsolvable|checking");
+     },
+     [](const Args& args) -> ConditionOutcome {
+         const std::string word = VerdictWord();
+         std::string found = word;
+         if (const EditorPanel* panel = EditorPanel::Shown(); panel && panel->Verdict()) {
+             if (!panel->Verdict()->playable) found += " (" + panel->Verdict()->problem + ")";
+         }
+         return {word == args[1], found};
+     }});
+
+const bool kEditNotice =
+    RegisterCondition({"edit_notice", "edit_notice == \"TEXT\"",
+                       [](const Args& args) {
+                           return args.size() == 2 && args[0] == "=="
+                                      ? std::string()
+                                      : std::string("expected edit_notice == \"TEXT\"");
+                       },
+                       [](const Args& args) -> ConditionOutcome {
+                           const EditorPanel* panel = EditorPanel::Shown();
+                           const std::string notice = panel ? panel->Notice() : std::string();
+                           return {notice == args[1], "\"" + notice + "\""};
+                       }});
+
+const bool kEditorDump = RegisterDumpSection("editor", [] {
+    const EditorPanel* panel = EditorPanel::Shown();
+    const auto& editor = EditorPanel::Session();
+    nlohmann::json out;
+    out["shown"] = panel != nullptr;
+    out["stage"] = editor.CurrentIndex();
+    out["stages"] = editor.StageCount();
+    out["shape"] = Game::Level::ShapeName(editor.Current().shape);
+    out["figure"] = editor.Figure();
+    out["board"] = Board();
+    const char* tools[] = {"rope", "pin", "erase"};
+    out["tool"] = panel ? tools[static_cast<int>(panel->CurrentTool())] : "rope";
+    nlohmann::json sockets = nlohmann::json::array();
+    for (int s = 0; s < editor.SocketCount(); ++s) {
+        const glm::vec2 p = editor.Current().sockets[static_cast<std::size_t>(s)];
+        nlohmann::json socket = {{"at", {p.x, p.y}}};
+        if (panel) {
+            const glm::vec2 v = panel->SocketViewport(s);
+            socket["viewport"] = {v.x, v.y};
+        }
+        sockets.push_back(socket);
+    }
+    out["sockets"] = sockets;
+    if (const auto* verdict = panel ? panel->Verdict() : nullptr) {
+        out["verdict"] = {{"playable", verdict->playable},
+                          {"problem", verdict->problem},
+                          {"par", verdict->par},
+                          {"difficulty", verdict->difficulty},
+                          {"greedy", panel->GreedyVerdict()}};
+    } else {
+        out["verdict"] = nullptr;
+    }
+    out["notice"] = panel ? panel->Notice() : std::string();
+    return out;
+});
+
+}  // namespace
+}  // namespace tanglewire::driver

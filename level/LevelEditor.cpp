@@ -1,0 +1,359 @@
+// The editor's level and its edits; see LevelEditor.h.
+#include "level/LevelEditor.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Random.h"
+#include "level/LevelCode.h"
+#include "level/PuzzleModel.h"
+
+namespace Game::Level {
+namespace {
+
+// Sockets nearer than this read as one under a finger and crowd a rope's plug.
+constexpr float kSocketsApart = 1.0f;
+
+bool KeptApart(const std::vector<glm::vec2>& sockets) {
+    for (std::size_t i = 0; i < sockets.size(); ++i) {
+        for (std::size_t k = i + 1; k < sockets.size(); ++k) {
+            if (glm::length(sockets[i] - sockets[k]) < kSocketsApart) return false;
+        }
+    }
+    return true;
+}
+
+std::vector<glm::vec2> Snapped(const std::vector<glm::vec2>& sockets, float step) {
+    std::vector<glm::vec2> out;
+    for (glm::vec2 s : sockets) out.push_back(glm::round(s / step) * step);
+    return out;
+}
+
+}  // namespace
+
+const std::vector<std::string>& EditorFigures() {
+    static const std::vector<std::string> figures = {
+        "Chevron",   "Tick",     "Arrow", "Lightning", "Triangle", "Kite",      "House",
+        "Square",    "Bird",     "Flag",  "LetterM",   "Cup",      "Mountains", "LetterE",
+        "Fish",      "Envelope", "Boat",  "Heart",     "Rocket",   "Star",      "Crown",
+        "Butterfly", "Cottage",  "Cat",   "Umbrella",  "Turtle"};
+    return figures;
+}
+
+std::vector<glm::vec2> EditorSockets(BoardShape shape, int count) {
+    count = std::clamp(count, kEditorMinSockets, kEditorMaxSockets);
+    // One seed per board, so that the same choice always gives the same sockets.
+    engine::Random random(1000u + static_cast<std::uint64_t>(shape) * 100u +
+                          static_cast<std::uint64_t>(count));
+    // A bridge keeps its far island and its two bridge sockets whatever the tangle.
+    const int ropes = shape == BoardShape::Bridge ? count : std::max(1, count / 2 - 1);
+    const std::vector<glm::vec2> laid = BoardSockets(shape, count, ropes, random);
+    for (float step : {0.5f, 0.25f}) {
+        std::vector<glm::vec2> snapped = Snapped(laid, step);
+        if (KeptApart(snapped)) return snapped;
+    }
+    return laid;
+}
+
+LevelEditor::LevelEditor() {
+    _stages.emplace_back();
+    Relay(_stages.back(), BoardShape::Grid, kEditorDefaultSockets);
+}
+
+LevelEditor LevelEditor::FromLevel(const LevelData& level) {
+    LevelEditor editor;
+    editor._stages.clear();
+    for (const StageData& stage : level.stages) {
+        if (editor.StageCount() >= kEditorMaxStages) break;
+        EditedStage edited;
+        edited.sockets = stage.sockets;
+        std::vector<RopeData> ropes = stage.ropes;
+        std::stable_sort(ropes.begin(), ropes.end(),
+                         [](const RopeData& a, const RopeData& b) { return a.layer < b.layer; });
+        for (const RopeData& rope : ropes) {
+            if (static_cast<int>(edited.ropes.size()) >= kEditorMaxRopes) break;
+            const int tint = static_cast<int>(edited.ropes.size());
+            edited.ropes.push_back(EditedRope{{rope.ends[0], rope.ends[1]}, rope.pinned, tint});
+        }
+        editor._stages.push_back(edited);
+    }
+    if (editor._stages.empty()) return LevelEditor();
+    editor._figure = level.picture.figure;
+    editor._title = level.title == level.picture.figure ? std::string() : level.title;
+    return editor;
+}
+
+bool LevelEditor::AddStage() {
+    if (StageCount() >= kEditorMaxStages) return false;
+    EditedStage stage;
+    Relay(stage, Current().shape, SocketCount());
+    _stages.push_back(stage);
+    _current = StageCount() - 1;
+    Changed();
+    return true;
+}
+
+bool LevelEditor::RemoveStage() {
+    if (StageCount() <= 1) return false;
+    _stages.erase(_stages.begin() + _current);
+    _current = std::min(_current, StageCount() - 1);
+    Changed();
+    return true;
+}
+
+void LevelEditor::SelectStage(int index) {
+    if (index < 0 || index >= StageCount() || index == _current) return;
+    _current = index;
+    Changed();
+}
+
+void LevelEditor::Relay(EditedStage& stage, BoardShape shape, int count) {
+    stage.shape = shape;
+    stage.sockets = EditorSockets(shape, count);
+    const PuzzleBoard board(stage.sockets);
+    const int sockets = board.SocketCount();
+    std::erase_if(stage.ropes, [&](const EditedRope& r) {
+        return r.ends[0] >= sockets || r.ends[1] >= sockets || !board.InReach(r.ends[0], r.ends[1]);
+    });
+}
+
+void LevelEditor::SetShape(BoardShape shape) {
+    if (shape == Current().shape) return;
+    Relay(Mutable(), shape, SocketCount());
+    Changed();
+}
+
+void LevelEditor::SetSocketCount(int count) {
+    count = std::clamp(count, kEditorMinSockets, kEditorMaxSockets);
+    if (count == SocketCount()) return;
+    Relay(Mutable(), Current().shape, count);
+    Changed();
+}
+
+bool LevelEditor::InReach(int a, int b) const {
+    const PuzzleBoard board(Current().sockets);
+    return board.InReach(a, b) && board.InReach(b, a);
+}
+
+EndAt LevelEditor::EndOnSocket(int socket) const {
+    const auto& ropes = Current().ropes;
+    for (std::size_t r = 0; r < ropes.size(); ++r) {
+        for (int e = 0; e < 2; ++e) {
+            if (ropes[r].ends[e] == socket) return EndAt{static_cast<int>(r), e};
+        }
+    }
+    return {};
+}
+
+std::string LevelEditor::AddRope(int from, int to) {
+    const int sockets = SocketCount();
+    if (from < 0 || to < 0 || from >= sockets || to >= sockets) return "Drop the rope on a socket";
+    if (from == to) return "A rope needs two sockets";
+    if (EndOnSocket(from).Found() || EndOnSocket(to).Found()) return "That socket is taken";
+    if (static_cast<int>(Current().ropes.size()) >= kEditorMaxRopes)
+        return "A stage holds at most " + std::to_string(kEditorMaxRopes) + " ropes";
+    if (!InReach(from, to)) return "Too far apart for a rope";
+    // The first colour no rope of the stage wears.
+    const auto& ropes = Current().ropes;
+    auto worn = [&](int tint) {
+        return std::any_of(ropes.begin(), ropes.end(),
+                           [tint](const EditedRope& r) { return r.tint == tint; });
+    };
+    int tint = 0;
+    while (worn(tint)) ++tint;
+    // A new rope lies on top: it is laid over the ones already there.
+    Mutable().ropes.push_back(EditedRope{{from, to}, -1, tint});
+    Changed();
+    return "";
+}
+
+std::string LevelEditor::MoveEnd(EndAt end, int socket) {
+    auto& ropes = Mutable().ropes;
+    if (!end.Found() || end.rope >= static_cast<int>(ropes.size())) return "No rope end there";
+    EditedRope& rope = ropes[static_cast<std::size_t>(end.rope)];
+    if (socket == rope.ends[end.end]) return "";
+    if (socket < 0 || socket >= SocketCount()) return "Drop the rope on a socket";
+    if (EndOnSocket(socket).Found()) return "That socket is taken";
+    if (!InReach(socket, rope.ends[1 - end.end])) return "Too far apart for a rope";
+    rope.ends[end.end] = socket;
+    Changed();
+    return "";
+}
+
+void LevelEditor::RemoveRope(int rope) {
+    auto& ropes = Mutable().ropes;
+    if (rope < 0 || rope >= static_cast<int>(ropes.size())) return;
+    ropes.erase(ropes.begin() + rope);
+    Changed();
+}
+
+void LevelEditor::RaiseRope(int rope) {
+    auto& ropes = Mutable().ropes;
+    if (rope < 0 || rope + 1 >= static_cast<int>(ropes.size())) return;
+    const EditedRope raised = ropes[static_cast<std::size_t>(rope)];
+    ropes.erase(ropes.begin() + rope);
+    ropes.push_back(raised);
+    Changed();
+}
+
+void LevelEditor::TogglePin(EndAt end) {
+    auto& ropes = Mutable().ropes;
+    if (!end.Found() || end.rope >= static_cast<int>(ropes.size())) return;
+    EditedRope& rope = ropes[static_cast<std::size_t>(end.rope)];
+    rope.pinned = rope.pinned == end.end ? -1 : end.end;
+    Changed();
+}
+
+void LevelEditor::SetFigure(const std::string& figure) {
+    if (figure == _figure) return;
+    _figure = figure;
+    Changed();
+}
+
+void LevelEditor::SetTitle(const std::string& title) {
+    if (title == _title) return;
+    _title = title;
+    Changed();
+}
+
+LevelData LevelEditor::Puzzle() const {
+    LevelData level;
+    level.name = "Edited";
+    level.title = _title.empty() ? _figure : _title;
+    level.picture.figure = _figure;
+    int number = 0;
+    for (std::size_t s = 0; s < _stages.size(); ++s) {
+        const EditedStage& edited = _stages[s];
+        StageData stage;
+        stage.boardPosition = glm::vec3(kStageGap * static_cast<float>(s), 0.0f, 0.0f);
+        stage.sockets = edited.sockets;
+        for (std::size_t r = 0; r < edited.ropes.size(); ++r) {
+            RopeData rope;
+            ++number;
+            rope.id = std::string("Rope") + (number < 10 ? "0" : "") + std::to_string(number);
+            rope.ends[0] = edited.ropes[r].ends[0];
+            rope.ends[1] = edited.ropes[r].ends[1];
+            // The stacking order is the layer: crossing ropes never share one.
+            rope.layer = static_cast<int>(r);
+            rope.pinned = edited.ropes[r].pinned;
+            stage.ropes.push_back(rope);
+        }
+        stage.camera = StageCamera(stage.sockets, stage.boardSize);
+        level.stages.push_back(stage);
+    }
+    return level;
+}
+
+namespace {
+
+// "Chevron draws at most 4 cables: 5 ropes here", or "" when the figure can draw the level.
+std::string FigureProblem(const std::string& figure, int ropes) {
+    const int most = MostCables(figure);
+    if (most >= ropes) return {};
+    return figure + " draws at most " + std::to_string(most) + " cables: " + std::to_string(ropes) +
+           " ropes here";
+}
+
+engine::Result<LevelData> Opened(const LevelData& puzzle) {
+    using R = engine::Result<LevelData>;
+    auto code = EncodeLevelCode(puzzle);
+    if (!code) return R::Fail(code.error());
+    auto level = DecodeLevelCode(code.value());
+    if (!level) return R::Fail(level.error());
+    return level;
+}
+
+std::string EmptyStage(const LevelEditor& editor) {
+    for (int s = 0; s < editor.StageCount(); ++s) {
+        if (!editor.Stage(s).ropes.empty()) continue;
+        return editor.StageCount() > 1 ? "Stage " + std::to_string(s + 1) + " has no ropes yet"
+                                       : std::string("Drag from socket to socket to lay a rope");
+    }
+    return {};
+}
+
+}  // namespace
+
+engine::Result<LevelData> LevelFromEdit(const LevelEditor& editor) {
+    using R = engine::Result<LevelData>;
+    if (const std::string empty = EmptyStage(editor); !empty.empty()) return R::Fail(empty);
+    const LevelData puzzle = editor.Puzzle();
+    if (const std::string figure = FigureProblem(editor.Figure(), puzzle.RopeCount());
+        !figure.empty())
+        return R::Fail(figure);
+    return Opened(puzzle);
+}
+
+std::string EditorProblemText(const std::string& problem, int* stageOut) {
+    // "file: /stages/1/ropes/2...: text": the place, then what the rule expects.
+    const std::size_t at = problem.find("/stages/");
+    int stage = -1, rope = -1;
+    if (at != std::string::npos) {
+        stage = std::atoi(problem.c_str() + at + 8);
+        const std::size_t r = problem.find("/ropes/", at);
+        if (r != std::string::npos) rope = std::atoi(problem.c_str() + r + 7);
+    }
+    if (stageOut) *stageOut = stage;
+    const std::size_t colon = problem.rfind(": ");
+    const std::string rule = colon == std::string::npos ? problem : problem.substr(colon + 2);
+    const std::string ropeName = "Rope " + std::to_string(rope + 1);
+    if (rope >= 0 && rule.find("touches another at the start") != std::string::npos)
+        return ropeName + " crosses no rope: it would be freed at once";
+    if (rule.find("can be solved") != std::string::npos) return "No way to untangle it";
+    if (rope >= 0) return ropeName + ": " + rule;
+    if (problem.find("/picture") != std::string::npos)
+        return "The figure does not fit: choose another";
+    return rule;
+}
+
+EditVerdict CheckEdit(const LevelEditor& editor, const CheckOptions& options) {
+    EditVerdict verdict;
+    if (const std::string empty = EmptyStage(editor); !empty.empty()) {
+        verdict.problem = empty;
+        return verdict;
+    }
+    // A figure too small for the ropes is said last: the stages are judged with a figure that
+    // fits, so that laying ropes gets the puzzle's verdict before the picture's.
+    LevelData puzzle = editor.Puzzle();
+    const std::string figure = FigureProblem(editor.Figure(), puzzle.RopeCount());
+    if (!figure.empty()) {
+        for (const std::string& f : EditorFigures()) {
+            if (FigureProblem(f, puzzle.RopeCount()).empty()) {
+                puzzle.picture.figure = f;
+                break;
+            }
+        }
+    }
+    auto level = Opened(puzzle);
+    if (!level) {
+        verdict.problem = figure.empty() ? level.error() : figure;
+        return verdict;
+    }
+    const LevelReport report = CheckLevel(level.value(), "", options);
+    verdict.stages = report.stages;
+    verdict.par = report.Par();
+    verdict.difficulty = report.Difficulty();
+    if (!report.Ok()) {
+        // The current stage's problem first: it is the one being edited.
+        const std::string* first = &report.problems.front();
+        const std::string here = "/stages/" + std::to_string(editor.CurrentIndex());
+        for (const std::string& p : report.problems) {
+            if (p.find(here + "/") != std::string::npos ||
+                p.find(here + ":") != std::string::npos) {
+                first = &p;
+                break;
+            }
+        }
+        verdict.problem = EditorProblemText(*first, &verdict.problemStage);
+        verdict.unsolvable = true;
+        return verdict;
+    }
+    if (!figure.empty()) {
+        verdict.problem = figure;
+        return verdict;
+    }
+    verdict.playable = true;
+    return verdict;
+}
+
+}  // namespace Game::Level
