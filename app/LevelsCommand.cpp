@@ -32,14 +32,11 @@ namespace {
 
 using namespace Game::Level;
 
-// The campaign's rules (level/CampaignRules.h) fail the check once the levels rebuilt for them
-// have landed; until then their findings are printed.
-constexpr bool kCampaignRulesEnforced = false;
-
 constexpr const char* kUsage =
     "usage: tanglewire levels check [--assets DIR] [--details] [--physics] [LEVEL ...]\n"
     "                               (LEVEL: a name LevelNNN, a level file or a share code)\n"
     "       tanglewire levels code [--assets DIR] LEVEL ...\n"
+    "       tanglewire levels format FILE ...\n"
     "       tanglewire levels generate --seed N [--ropes 3,4 | --stage SPEC ...] [--figure NAME]\n"
     "                                  [--name LevelNNN]\n"
     "                                  [--out FILE]\n"
@@ -175,6 +172,35 @@ int Code(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     return failed == 0 ? 0 : 1;
 }
 
+// `levels format FILE...`: each level file read and written back in the layout the game writes
+// (the layout of the shipped files), so that a level put together by hand or by a script reads
+// like the others. A file that does not load is left as it is.
+int Format(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args.size() < 2) {
+        err << kUsage;
+        return 2;
+    }
+    int failed = 0;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        auto level = ReadLevelFile(args[i]);
+        if (!level) {
+            err << level.error() << "\n";
+            ++failed;
+            continue;
+        }
+        const std::string text = FormatLevelText(WriteLevel(level.value()));
+        std::ofstream f(args[i], std::ios::binary | std::ios::trunc);
+        f << text;
+        if (!f) {
+            err << args[i] << ": cannot be written\n";
+            ++failed;
+            continue;
+        }
+        out << args[i] << "\n";
+    }
+    return failed == 0 ? 0 : 1;
+}
+
 int Check(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     std::filesystem::path assets = Talwick::AssetFolder::Find();
     std::vector<std::string> names;
@@ -218,23 +244,8 @@ int Check(const std::vector<std::string>& args, std::ostream& out, std::ostream&
         levels.push_back(level.take());
     }
     std::vector<std::string> campaignFaults;
-    std::size_t pending = 0;
     if (campaign && levels.size() == names.size()) {
-        std::vector<std::size_t> own;
-        for (const LevelReport& r : reports) own.push_back(r.problems.size());
         campaignFaults = CheckCampaign(levels, reports);
-        if (!kCampaignRulesEnforced) {
-            // Until the rebuilt levels land, what the campaign's rules find is shown, not failed.
-            for (std::size_t i = 0; i < reports.size(); ++i) {
-                auto& p = reports[i].problems;
-                for (std::size_t k = own[i]; k < p.size(); ++k, ++pending)
-                    out << "not yet enforced: " << p[k] << "\n";
-                p.resize(own[i]);
-            }
-            for (const std::string& p : campaignFaults) out << "not yet enforced: " << p << "\n";
-            pending += campaignFaults.size();
-            campaignFaults.clear();
-        }
     }
     for (std::size_t i = 0; i < levels.size(); ++i) {
         const LevelData& level = levels[i];
@@ -272,7 +283,7 @@ int Check(const std::vector<std::string>& args, std::ostream& out, std::ostream&
         << " levels pass\n";
     if (campaign && levels.size() == names.size()) {
         for (const std::string& p : campaignFaults) err << p << "\n";
-        if (campaignFaults.empty() && pending == 0) {
+        if (campaignFaults.empty()) {
             out << "the campaign's rules hold (greedy play fails within par in "
                 << GreedyFailures(reports) << " stages)\n";
         }
@@ -722,6 +733,7 @@ int RunLevelsCommand(const std::vector<std::string>& args, std::ostream& out, st
     if (args[0] == "check") return Check(args, out, err);
     if (args[0] == "generate") return Generate(args, out, err);
     if (args[0] == "code") return Code(args, out, err);
+    if (args[0] == "format") return Format(args, out, err);
     if (args[0] == "gallery") return Gallery(args, out, err);
     if (args[0] == "endless") return Endless(args, out, err);
     err << kUsage;

@@ -29,6 +29,34 @@ std::vector<glm::vec2> Snapped(const std::vector<glm::vec2>& sockets, float step
     return out;
 }
 
+// The rope's reach, measured as the game measures it: from the socket to the raised handle.
+bool Reaches(const EditedStage& stage, const EditedRope& rope, int a, int b) {
+    const PuzzleBoard board(stage.sockets);
+    PuzzleRope puzzle;
+    puzzle.reach = rope.length > 0.0f ? rope.Reach() : 0.0f;
+    return board.InReach(a, b, puzzle) && board.InReach(b, a, puzzle);
+}
+
+// Why a post cannot stand at `at` ("" when it can); `except` is a post not to count. The board
+// reaches a unit past its outer sockets (StageCamera sizes it so, with a margin to spare).
+std::string PostFits(const EditedStage& stage, glm::vec2 at, int except) {
+    glm::vec2 lo(1e9f), hi(-1e9f);
+    for (glm::vec2 s : stage.sockets) {
+        lo = glm::min(lo, s);
+        hi = glm::max(hi, s);
+    }
+    if (glm::any(glm::lessThan(at, lo - 1.0f)) || glm::any(glm::greaterThan(at, hi + 1.0f)))
+        return "A post stands on the board";
+    for (glm::vec2 s : stage.sockets) {
+        if (glm::length(s - at) < kPostSocketClearance) return "Too near a socket for a post";
+    }
+    for (std::size_t p = 0; p < stage.posts.size(); ++p) {
+        if (static_cast<int>(p) != except && glm::length(stage.posts[p] - at) < 0.25f)
+            return "There is a post there";
+    }
+    return {};
+}
+
 }  // namespace
 
 const std::vector<std::string>& EditorFigures() {
@@ -73,8 +101,10 @@ LevelEditor LevelEditor::FromLevel(const LevelData& level) {
         for (const RopeData& rope : ropes) {
             if (static_cast<int>(edited.ropes.size()) >= kEditorMaxRopes) break;
             const int tint = static_cast<int>(edited.ropes.size());
-            edited.ropes.push_back(EditedRope{{rope.ends[0], rope.ends[1]}, rope.pinned, tint});
+            edited.ropes.push_back(
+                EditedRope{{rope.ends[0], rope.ends[1]}, rope.pinned, tint, rope.length});
         }
+        edited.posts = stage.posts;
         editor._stages.push_back(edited);
     }
     if (editor._stages.empty()) return LevelEditor();
@@ -110,11 +140,17 @@ void LevelEditor::SelectStage(int index) {
 void LevelEditor::Relay(EditedStage& stage, BoardShape shape, int count) {
     stage.shape = shape;
     stage.sockets = EditorSockets(shape, count);
-    const PuzzleBoard board(stage.sockets);
-    const int sockets = board.SocketCount();
+    const int sockets = static_cast<int>(stage.sockets.size());
     std::erase_if(stage.ropes, [&](const EditedRope& r) {
-        return r.ends[0] >= sockets || r.ends[1] >= sockets || !board.InReach(r.ends[0], r.ends[1]);
+        return r.ends[0] >= sockets || r.ends[1] >= sockets ||
+               !Reaches(stage, r, r.ends[0], r.ends[1]);
     });
+    std::vector<glm::vec2> kept;
+    for (std::size_t p = 0; p < stage.posts.size(); ++p) {
+        if (PostFits(stage, stage.posts[p], static_cast<int>(p)).empty())
+            kept.push_back(stage.posts[p]);
+    }
+    stage.posts = kept;
 }
 
 void LevelEditor::SetShape(BoardShape shape) {
@@ -131,8 +167,11 @@ void LevelEditor::SetSocketCount(int count) {
 }
 
 bool LevelEditor::InReach(int a, int b) const {
-    const PuzzleBoard board(Current().sockets);
-    return board.InReach(a, b) && board.InReach(b, a);
+    return Reaches(Current(), EditedRope{}, a, b);
+}
+
+bool LevelEditor::InReach(int a, int b, const EditedRope& rope) const {
+    return Reaches(Current(), rope, a, b);
 }
 
 EndAt LevelEditor::EndOnSocket(int socket) const {
@@ -174,10 +213,48 @@ std::string LevelEditor::MoveEnd(EndAt end, int socket) {
     if (socket == rope.ends[end.end]) return "";
     if (socket < 0 || socket >= SocketCount()) return "Drop the rope on a socket";
     if (EndOnSocket(socket).Found()) return "That socket is taken";
-    if (!InReach(socket, rope.ends[1 - end.end])) return "Too far apart for a rope";
+    if (!InReach(socket, rope.ends[1 - end.end], rope)) return "Too far apart for this rope";
     rope.ends[end.end] = socket;
     Changed();
     return "";
+}
+
+std::string LevelEditor::StepLength(int rope) {
+    auto& ropes = Mutable().ropes;
+    if (rope < 0 || rope >= static_cast<int>(ropes.size())) return "No rope there";
+    EditedRope& r = ropes[static_cast<std::size_t>(rope)];
+    const int count = static_cast<int>(std::size(kEditorRopeLengths));
+    int at = 0;
+    for (int i = 0; i < count; ++i) {
+        if (kEditorRopeLengths[i] == r.length) at = i;
+    }
+    for (int step = 1; step < count; ++step) {
+        EditedRope next = r;
+        next.length = kEditorRopeLengths[(at + step) % count];
+        if (!Reaches(Current(), next, r.ends[0], r.ends[1])) continue;
+        r.length = next.length;
+        Changed();
+        return "";
+    }
+    return "Its ends are too far apart for a shorter rope";
+}
+
+std::string LevelEditor::AddPost(glm::vec2 at) {
+    EditedStage& stage = Mutable();
+    if (static_cast<int>(stage.posts.size()) >= kEditorMaxPosts)
+        return "A stage holds at most " + std::to_string(kEditorMaxPosts) + " posts";
+    at = glm::round(at / kEditorPostStep) * kEditorPostStep;
+    if (const std::string why = PostFits(stage, at, -1); !why.empty()) return why;
+    stage.posts.push_back(at);
+    Changed();
+    return "";
+}
+
+void LevelEditor::RemovePost(int post) {
+    auto& posts = Mutable().posts;
+    if (post < 0 || post >= static_cast<int>(posts.size())) return;
+    posts.erase(posts.begin() + post);
+    Changed();
 }
 
 void LevelEditor::RemoveRope(int rope) {
@@ -236,8 +313,13 @@ LevelData LevelEditor::Puzzle() const {
             // The stacking order is the layer: crossing ropes never share one.
             rope.layer = static_cast<int>(r);
             rope.pinned = edited.ropes[r].pinned;
+            if (edited.ropes[r].length > 0.0f) {
+                rope.length = edited.ropes[r].length;
+                rope.settings.length = rope.length;
+            }
             stage.ropes.push_back(rope);
         }
+        stage.posts = edited.posts;
         stage.camera = StageCamera(stage.sockets, stage.boardSize);
         level.stages.push_back(stage);
     }

@@ -26,11 +26,20 @@ inline constexpr int kEditorMaxRopes = 10;  // a stage of a share code holds 10
 inline constexpr int kEditorMinSockets = 4;
 inline constexpr int kEditorMaxSockets = 24;
 inline constexpr int kEditorDefaultSockets = 8;
+inline constexpr int kEditorMaxPosts = 6;  // per stage
+// Posts stand on a quarter-unit grid of the board.
+inline constexpr float kEditorPostStep = 0.25f;
+// The lengths a rope may be given in the editor, in the order a tap steps through them: the
+// default (reach 3.0), long (reach 4.2), short (reach 1.8).
+inline constexpr float kEditorRopeLengths[] = {0.0f, 4.8f, 2.4f};
 
 struct EditedRope {
     int ends[2] = {0, 0};
-    int pinned = -1;  // the pinned end (0 or 1), -1: none
-    int tint = 0;     // which of the editor's colours it is drawn in, the same while it lives
+    int pinned = -1;      // the pinned end (0 or 1), -1: none
+    int tint = 0;         // which of the editor's colours it is drawn in, the same while it lives
+    float length = 0.0f;  // a length of its own (kEditorRopeLengths), 0: the default
+
+    float Reach() const { return length > 0.0f ? length - kReachBelowLength : kRopeReach; }
 };
 
 struct EditedStage {
@@ -38,6 +47,7 @@ struct EditedStage {
     std::vector<glm::vec2> sockets;  // (x, z) on the board, on the share code's half-unit grid
     // Bottom to top: a rope later in the list lies over every rope before it where they cross.
     std::vector<EditedRope> ropes;
+    std::vector<glm::vec2> posts;  // (x, z) on the board
 };
 
 // Where a rope end sits: the rope's index in its stage and which end, or none.
@@ -87,8 +97,17 @@ public:
     // Pins the end, or frees it when it is pinned; a rope has at most one pinned end.
     void TogglePin(EndAt end);
 
+    // The next length of kEditorRopeLengths the rope's ends are within reach for.
+    std::string StepLength(int rope);
+
+    // A post at `at` on the board (moved onto the posts' grid), or the post at `post` taken away.
+    std::string AddPost(glm::vec2 at);
+    void RemovePost(int post);
+
     EndAt EndOnSocket(int socket) const;
+    // Within the default rope's reach, or the given rope's.
     bool InReach(int a, int b) const;
+    bool InReach(int a, int b, const EditedRope& rope) const;
 
     void SetFigure(const std::string& figure);
     void SetTitle(const std::string& title);

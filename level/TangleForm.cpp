@@ -2,6 +2,7 @@
 #include "level/TangleForm.h"
 
 #include <algorithm>
+#include <cmath>
 #include <tuple>
 
 namespace Game::Level {
@@ -14,15 +15,16 @@ glm::vec2 Symmetry(glm::vec2 p, int turns, bool mirrored) {
     return p;
 }
 
-// Where each socket of `a` lands among `b`'s under the symmetry; empty when some socket lands on
+// Where each point of `a` lands among `b`'s under the symmetry; empty when some point lands on
 // none or two land on one.
-std::vector<int> MatchSockets(const TangleForm& a, const TangleForm& b, int turns, bool mirrored) {
-    std::vector<int> to(a.sockets.size(), -1);
-    std::vector<char> taken(b.sockets.size(), 0);
-    for (std::size_t i = 0; i < a.sockets.size(); ++i) {
-        const glm::vec2 p = Symmetry(a.sockets[i], turns, mirrored);
-        for (std::size_t k = 0; k < b.sockets.size(); ++k) {
-            if (glm::length(p - b.sockets[k]) < kTangleTolerance) {
+std::vector<int> MatchPoints(const std::vector<glm::vec2>& a, const std::vector<glm::vec2>& b,
+                             int turns, bool mirrored) {
+    std::vector<int> to(a.size(), -1);
+    std::vector<char> taken(b.size(), 0);
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const glm::vec2 p = Symmetry(a[i], turns, mirrored);
+        for (std::size_t k = 0; k < b.size(); ++k) {
+            if (glm::length(p - b[k]) < kTangleTolerance) {
                 to[i] = static_cast<int>(k);
                 break;
             }
@@ -33,13 +35,13 @@ std::vector<int> MatchSockets(const TangleForm& a, const TangleForm& b, int turn
     return to;
 }
 
-std::tuple<int, int, int> Key(const TangleRope& r) {
-    return {r.ends[0], r.ends[1], r.pinned};
+std::tuple<int, int, int, int> Key(const TangleRope& r) {
+    return {r.ends[0], r.ends[1], r.pinned, r.length};
 }
 
-std::vector<std::tuple<int, int, int>> RopeKeys(const std::vector<TangleRope>& ropes,
-                                                const std::vector<int>* to) {
-    std::vector<std::tuple<int, int, int>> keys;
+std::vector<std::tuple<int, int, int, int>> RopeKeys(const std::vector<TangleRope>& ropes,
+                                                     const std::vector<int>* to) {
+    std::vector<std::tuple<int, int, int, int>> keys;
     for (const TangleRope& r : ropes) {
         TangleRope m = r;
         if (to) {
@@ -62,6 +64,7 @@ TangleForm FormOf(const StageData& stage) {
     for (glm::vec2 s : stage.sockets) centre += s;
     if (!stage.sockets.empty()) centre /= static_cast<float>(stage.sockets.size());
     for (glm::vec2 s : stage.sockets) form.sockets.push_back(s - centre);
+    for (glm::vec2 p : stage.posts) form.posts.push_back(p - centre);
     const int n = static_cast<int>(stage.sockets.size());
     auto valid = [n](int s) { return s >= 0 && s < n ? s : -1; };
     for (const RopeData& r : stage.ropes) {
@@ -69,18 +72,23 @@ TangleForm FormOf(const StageData& stage) {
         t.ends[0] = valid(std::min(r.ends[0], r.ends[1]));
         t.ends[1] = valid(std::max(r.ends[0], r.ends[1]));
         t.pinned = r.pinned == 0 || r.pinned == 1 ? valid(r.ends[r.pinned]) : -1;
+        t.length = r.length > 0.0f ? static_cast<int>(std::lround(r.length * 10.0f)) : 0;
         form.ropes.push_back(t);
     }
     return form;
 }
 
 bool SameTangle(const TangleForm& a, const TangleForm& b) {
-    if (a.sockets.size() != b.sockets.size() || a.ropes.size() != b.ropes.size()) return false;
+    if (a.sockets.size() != b.sockets.size() || a.posts.size() != b.posts.size() ||
+        a.ropes.size() != b.ropes.size())
+        return false;
     const auto target = RopeKeys(b.ropes, nullptr);
     for (int turns = 0; turns < 4; ++turns) {
         for (bool mirrored : {false, true}) {
-            const std::vector<int> to = MatchSockets(a, b, turns, mirrored);
-            if (to.size() == a.sockets.size() && RopeKeys(a.ropes, &to) == target) return true;
+            const std::vector<int> to = MatchPoints(a.sockets, b.sockets, turns, mirrored);
+            if (to.size() != a.sockets.size() || RopeKeys(a.ropes, &to) != target) continue;
+            if (MatchPoints(a.posts, b.posts, turns, mirrored).size() == a.posts.size())
+                return true;
         }
     }
     return false;

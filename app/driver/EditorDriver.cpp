@@ -1,6 +1,7 @@
 // The driver's view of the level editor: a finger dragged from socket to socket or tapped on a
 // socket or a rope of the board on the screen, the edited stage, the checker's verdict and the
 // editor's notice as conditions, and the editor's state in the dump.
+#include <cstdio>
 #include <string>
 
 #include "app/driver/DriverExtensions.h"
@@ -24,6 +25,11 @@ std::string Board() {
             if (e) out += '-';
             out += std::to_string(rope.ends[e]) + (rope.pinned == e ? "*" : "");
         }
+        if (rope.length > 0.0f) {
+            char length[16];
+            std::snprintf(length, sizeof length, ":%.1f", static_cast<double>(rope.length));
+            out += length;
+        }
     }
     return out;
 }
@@ -35,14 +41,38 @@ bool ParseIndex(const std::string& word, int& out) {
     return true;
 }
 
-// "socket:N" or "rope:N" of the edited stage.
-bool ParseTarget(const std::string& word, bool& rope, int& index) {
+// "socket:N", "rope:N", "post:N" of the edited stage, or "board:X,Z" (board units from the
+// board's centre, as the dump's sockets are).
+struct Target {
+    std::string kind;
+    int index = 0;
+    glm::vec2 at{0.0f};
+};
+
+bool ParseTarget(const std::string& word, Target& target) {
     const std::size_t colon = word.find(':');
     if (colon == std::string::npos) return false;
-    const std::string kind = word.substr(0, colon);
-    if (kind != "socket" && kind != "rope") return false;
-    rope = kind == "rope";
-    return ParseIndex(word.substr(colon + 1), index);
+    target.kind = word.substr(0, colon);
+    const std::string rest = word.substr(colon + 1);
+    if (target.kind == "board") {
+        const std::size_t comma = rest.find(',');
+        double x = 0, z = 0;
+        if (comma == std::string::npos || !ParseNumber(rest.substr(0, comma), x) ||
+            !ParseNumber(rest.substr(comma + 1), z))
+            return false;
+        target.at = glm::vec2(static_cast<float>(x), static_cast<float>(z));
+        return true;
+    }
+    if (target.kind != "socket" && target.kind != "rope" && target.kind != "post") return false;
+    return ParseIndex(rest, target.index);
+}
+
+// What the stage has of a target's kind, for the range in a message.
+int CountOf(const std::string& kind) {
+    const auto& stage = EditorPanel::Session().Current();
+    if (kind == "rope") return static_cast<int>(stage.ropes.size());
+    if (kind == "post") return static_cast<int>(stage.posts.size());
+    return static_cast<int>(stage.sockets.size());
 }
 
 std::string ShownError() {
@@ -87,29 +117,35 @@ const bool kEditDrag = RegisterCommand(
      }});
 
 const bool kEditTap = RegisterCommand(
-    {"edit_tap", "edit_tap socket:N | rope:N",
+    {"edit_tap", "edit_tap socket:N | rope:N | post:N | board:X,Z",
      [](const Args& args) -> std::string {
-         bool rope = false;
-         int index = 0;
-         return args.size() == 1 && ParseTarget(args[0], rope, index)
+         Target target;
+         return args.size() == 1 && ParseTarget(args[0], target)
                     ? std::string()
-                    : std::string("expected \"edit_tap socket:N\" or \"edit_tap rope:N\"");
+                    : std::string(
+                          "expected \"edit_tap socket:N\", \"rope:N\", \"post:N\" or "
+                          "\"board:X,Z\"");
      },
      [](DriverContext& context, const Args& args) -> CommandOutcome {
          if (auto e = ShownError(); !e.empty()) return {false, e};
-         bool rope = false;
-         int index = 0;
-         ParseTarget(args[0], rope, index);
-         const int ropes = static_cast<int>(EditorPanel::Session().Current().ropes.size());
-         if (rope && index >= ropes) {
-             return {false, "expected a rope of the edited stage (0 to " +
-                                std::to_string(ropes - 1) + "), found " + std::to_string(index)};
-         }
-         if (!rope) {
-             if (auto e = SocketError(index); !e.empty()) return {false, e};
-         }
+         Target target;
+         ParseTarget(args[0], target);
          const EditorPanel* panel = EditorPanel::Shown();
-         context.Press(rope ? panel->RopeViewport(index) : panel->SocketViewport(index));
+         glm::vec2 at{0.0f};
+         if (target.kind == "board") {
+             at = panel->BoardViewport(target.at);
+         } else {
+             const int count = CountOf(target.kind);
+             if (target.index >= count) {
+                 return {false, "expected a " + target.kind + " of the edited stage (0 to " +
+                                    std::to_string(count - 1) + "), found " +
+                                    std::to_string(target.index)};
+             }
+             at = target.kind == "rope"   ? panel->RopeViewport(target.index)
+                  : target.kind == "post" ? panel->PostViewport(target.index)
+                                          : panel->SocketViewport(target.index);
+         }
+         context.Press(at);
          context.Release();
          context.Frame();
          return {};
@@ -151,6 +187,29 @@ const bool kEditVerdict = RegisterCondition(
          return {word == args[1], found};
      }});
 
+std::string Posts() {
+    std::string out;
+    for (glm::vec2 p : EditorPanel::Session().Current().posts) {
+        char post[40];
+        std::snprintf(post, sizeof post, "%s%g,%g", out.empty() ? "" : " ",
+                      static_cast<double>(p.x), static_cast<double>(p.y));
+        out += post;
+    }
+    return out;
+}
+
+const bool kEditPosts =
+    RegisterCondition({"edit_posts", "edit_posts == \"X,Z ...\"",
+                       [](const Args& args) {
+                           return args.size() == 2 && args[0] == "=="
+                                      ? std::string()
+                                      : std::string("expected edit_posts == \"X,Z ...\"");
+                       },
+                       [](const Args& args) -> ConditionOutcome {
+                           const std::string posts = Posts();
+                           return {posts == args[1], "\"" + posts + "\""};
+                       }});
+
 const bool kEditNotice =
     RegisterCondition({"edit_notice", "edit_notice == \"TEXT\"",
                        [](const Args& args) {
@@ -174,7 +233,7 @@ const bool kEditorDump = RegisterDumpSection("editor", [] {
     out["shape"] = Game::Level::ShapeName(editor.Current().shape);
     out["figure"] = editor.Figure();
     out["board"] = Board();
-    const char* tools[] = {"rope", "pin", "erase"};
+    const char* tools[] = {"rope", "pin", "post", "length", "erase"};
     out["tool"] = panel ? tools[static_cast<int>(panel->CurrentTool())] : "rope";
     nlohmann::json sockets = nlohmann::json::array();
     for (int s = 0; s < editor.SocketCount(); ++s) {
@@ -187,6 +246,9 @@ const bool kEditorDump = RegisterDumpSection("editor", [] {
         sockets.push_back(socket);
     }
     out["sockets"] = sockets;
+    nlohmann::json posts = nlohmann::json::array();
+    for (glm::vec2 p : editor.Current().posts) posts.push_back({p.x, p.y});
+    out["posts"] = posts;
     if (const auto* verdict = panel ? panel->Verdict() : nullptr) {
         out["verdict"] = {{"playable", verdict->playable},
                           {"problem", verdict->problem},

@@ -21,8 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::uint64_t kPinnedDumpHash = 12983534422691405438ull;
-constexpr long kPinnedVictoryFrame = 3318;
+constexpr std::uint64_t kPinnedDumpHash = 13383629234697567690ull;
+constexpr long kPinnedVictoryFrame = 4128;
 
 std::uint64_t Fnv1a(const std::string& text) {
     std::uint64_t h = 14695981039346656037ull;
@@ -33,10 +33,10 @@ std::uint64_t Fnv1a(const std::string& text) {
     return h;
 }
 
-// Progress through Level016, Level017 (three stages) selected.
+// Progress through Level018, Level019 (three stages) selected.
 std::string SavedRecord() {
     std::string progress;
-    for (int i = 0; i < 17; ++i) {
+    for (int i = 0; i < 19; ++i) {
         char id[16];
         std::snprintf(id, sizeof id, "Level%03d", i);
         progress += std::string(progress.empty() ? "" : ",") + R"({\"levelName\":{\"value\":\")" +
@@ -45,7 +45,7 @@ std::string SavedRecord() {
     const std::string record =
         R"({\"backpack\":{\"_currencies\":{\"Coin\":0},\"_items\":[],\"_currentInstanceId\":0},)"
         R"(\"levelProgresses\":[)" +
-        progress + R"(],\"selectedLevelToPlay\":{\"value\":\"Level017\"},\"collectedRopes\":[]})";
+        progress + R"(],\"selectedLevelToPlay\":{\"value\":\"Level019\"},\"collectedRopes\":[]})";
     return "{\"IsFreshSave\": {\"int\": 0}, \"PlayerData\": {\"string\": \"" + record + "\"}}";
 }
 
@@ -61,7 +61,7 @@ Played Play(const fs::path& root) {
     std::ofstream(root / "data/prefs.json") << SavedRecord();
     std::ofstream(root / "play.tws") << "until panel == MainMenuPanel\n"
                                         "click MainMenuPanel/PlayButton\n"
-                                        "until level == Level017\n"
+                                        "until level == Level019\n"
                                         "autoplay\n"
                                         "expect picture == victory\n";
     const std::string command =

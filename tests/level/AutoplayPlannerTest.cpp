@@ -48,7 +48,9 @@ TEST(AutoplayPlanner, PlaysTheParWhenTheBoardAgrees) {
 }
 
 TEST(AutoplayPlanner, FindsAnotherWayWhenAMoveIsSentBack) {
-    StageData stage = LoadStage("Level014", 1);
+    // Level014's second stage as it was before the campaign's rebuild: three ropes with more than
+    // one way through.
+    StageData stage = tw_test::LoadFixtureStage("FishLevel014.json", 1);
     AutoplayPlanner planner(stage);
     const PuzzleMove first = *planner.NextMove();
     int refusals = 0;

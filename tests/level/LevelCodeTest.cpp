@@ -21,6 +21,14 @@ LevelData Campaign(int i) {
     return level.value();
 }
 
+// A level kept under tests/data/levels, as it stays when the campaign is rebuilt.
+LevelData Fixture(const char* file) {
+    auto level =
+        ReadLevelFile((std::filesystem::path(TW_TEST_DATA_DIR) / "levels" / file).string());
+    EXPECT_TRUE(level.ok()) << level.error();
+    return level.value();
+}
+
 // Two ropes across a square of four sockets: they cross, and no socket is free to move to.
 LevelData Stuck() {
     LevelData level = Campaign(0);
@@ -83,7 +91,8 @@ TEST(LevelCode, EveryCampaignLevelComesBackAsTheSamePuzzle) {
 }
 
 TEST(LevelCode, EachBrokenCodeIsOneMessage) {
-    const std::string valid = EncodeLevelCode(Campaign(5)).value();
+    // A level without pins, posts or lengths: its code is of version 1.
+    const std::string valid = EncodeLevelCode(Fixture("TwoStageLevel006.json")).value();
     std::string flipped = valid;
     flipped[valid.size() / 2] = flipped[valid.size() / 2] == 'A' ? 'B' : 'A';
     auto bytes = LevelCodeBytes(valid).value();
@@ -135,12 +144,15 @@ TEST(LevelCode, EachBrokenCodeIsOneMessage) {
 // Pins came to the level format after the code: they travel as a record of version 2, and a
 // level without them keeps its version-1 code.
 TEST(LevelCode, APinTravelsInAVersion2Code) {
-    LevelData level = Campaign(7);
-    level.stages[0].ropes[1].pinned = 1;
+    // Level007 as it was before the campaign's rebuild, with and without Rope02's second end
+    // pinned.
+    LevelData level = Fixture("PinnedLevel007.json");
+    LevelData plain = level;
+    plain.stages[0].ropes[1].pinned = -1;
     const std::string code = EncodeLevelCode(level).value();
     auto bytes = LevelCodeBytes(code).value();
     EXPECT_EQ(bytes[0], 2);
-    EXPECT_EQ(LevelCodeBytes(EncodeLevelCode(Campaign(7)).value()).value()[0], 1);
+    EXPECT_EQ(LevelCodeBytes(EncodeLevelCode(plain).value()).value()[0], 1);
     auto back = OpenLevelCode(code);
     ASSERT_TRUE(back.ok()) << back.error();
     EXPECT_EQ(back.value().stages[0].ropes[1].pinned, 1);

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <set>
 
+#include "level/CampaignRules.h"
 #include "level/LevelChecker.h"
 #include "level/LevelFile.h"
 #include "level/LevelGenerator.h"
@@ -30,7 +31,8 @@ std::string LevelFile(int i) {
 
 TEST(LevelContent, EveryLevelLoadsKeepsTheRulesAndTheCurveClimbs) {
     int threeStages = 0, maxRopes = 0, layered = 0, walking = 0, handleTwice = 0, detours = 0;
-    std::vector<CurvePoint> curve;
+    std::vector<LevelData> levels;
+    std::vector<LevelReport> reports;
     std::set<std::string> figures;
     for (int i = 0; i < 26; ++i) {
         const std::string name = LevelFile(i);
@@ -44,11 +46,11 @@ TEST(LevelContent, EveryLevelLoadsKeepsTheRulesAndTheCurveClimbs) {
         figures.insert(level.value().picture.figure);
         threeStages += level.value().stages.size() == 3 ? 1 : 0;
         maxRopes = std::max(maxRopes, level.value().RopeCount());
-        bool orderMatters = false;
+        bool asksThought = false;
         for (std::size_t s = 0; s < report.stages.size(); ++s) {
             const StageDifficulty& d = report.stages[s].difficulty;
             EXPECT_TRUE(d.proven) << name << " stage " << s;
-            orderMatters = orderMatters || d.OrderMatters();
+            asksThought = asksThought || d.OrderMatters() || !report.stages[s].greedy.WithinPar();
             walking += d.par > d.ropes ? 1 : 0;
             handleTwice += d.handleTwice ? 1 : 0;
             // Without the reach a stage can only get shorter: the same moves stay legal.
@@ -62,17 +64,25 @@ TEST(LevelContent, EveryLevelLoadsKeepsTheRulesAndTheCurveClimbs) {
             for (int r = 0; r < state.RopeCount(); ++r) held = held || !state.IsMovable(board, r);
             layered += held ? 1 : 0;
         }
-        // From the eleventh level on, every level has a stage where a wrong start costs dearly.
+        // From the eleventh level on, every level has a stage that asks for thought: a wrong start
+        // costs dearly, or the obvious greedy play does not make par.
         if (i >= 10) {
-            EXPECT_TRUE(orderMatters) << name;
+            EXPECT_TRUE(asksThought) << name;
         }
-        curve.push_back({name, report.Difficulty(), report.Par()});
         if (i < 2) {
             EXPECT_EQ(level.value().RopeCount(), 2) << name;
             EXPECT_EQ(report.Par(), 1) << name;
         }
+        levels.push_back(level.take());
+        report.problems.clear();  // reported above; what remains below is the campaign's
+        reports.push_back(std::move(report));
     }
-    for (const std::string& p : CurveProblems(curve)) ADD_FAILURE() << p;
+    // The campaign's rules: no repeated tangle, greed not enough, room to think, no filler, the
+    // curve without dips.
+    for (const std::string& p : CheckCampaign(levels, reports)) ADD_FAILURE() << p;
+    for (const LevelReport& r : reports) {
+        for (const std::string& p : r.problems) ADD_FAILURE() << p;
+    }
     EXPECT_EQ(figures.size(), 26u) << "every level draws a figure of its own";
     EXPECT_GE(threeStages, 2);
     EXPECT_EQ(maxRopes, 10);

@@ -133,5 +133,38 @@ TEST(LevelEditor, APinTogglesAndMovesBetweenEnds) {
     EXPECT_EQ(level.value().stages[0].ropes[1].pinned, 0);
 }
 
+TEST(LevelEditor, LengthsAndPostsKeepTheirRulesAndReachTheLevel) {
+    LevelEditor editor = Crossed();
+    // Rope 0 runs from (-1.5, -1.5) to (0, 0): 2.1 long, too long for a short rope's 1.8.
+    EXPECT_EQ(editor.StepLength(0), "");
+    EXPECT_EQ(editor.Current().ropes[0].length, 4.8f);
+    EXPECT_EQ(editor.StepLength(0), "") << "no short rope fits: back to the default";
+    EXPECT_EQ(editor.Current().ropes[0].length, 0.0f);
+    // A long rope's end goes further than a rope of the default length.
+    ASSERT_EQ(editor.StepLength(0), "");
+    EXPECT_EQ(editor.MoveEnd(editor.EndOnSocket(4), 7), "");
+    EXPECT_FALSE(editor.InReach(0, 7));
+
+    const struct {
+        glm::vec2 at;
+        const char* why;
+    } posts[] = {
+        {{-1.4f, -1.6f}, "Too near a socket for a post"},
+        {{0.9f, 0.9f}, ""},
+        {{1.0f, 1.0f}, "There is a post there"},
+        {{9.0f, 0.0f}, "A post stands on the board"},
+    };
+    for (const auto& p : posts) EXPECT_EQ(editor.AddPost(p.at), p.why) << p.at.x << "," << p.at.y;
+    ASSERT_EQ(editor.Current().posts.size(), 1u);
+    EXPECT_EQ(editor.Current().posts[0], glm::vec2(1.0f, 1.0f)) << "on the posts' grid";
+
+    auto level = LevelFromEdit(editor);
+    ASSERT_TRUE(level) << level.error();
+    EXPECT_EQ(level.value().stages[0].posts.size(), 1u);
+    EXPECT_EQ(level.value().stages[0].ropes[0].length, 4.8f);
+    editor.RemovePost(0);
+    EXPECT_TRUE(editor.Current().posts.empty());
+}
+
 }  // namespace
 }  // namespace Game::Level

@@ -22,6 +22,15 @@ inline Game::Level::StageData LoadStage(const char* level, int stage) {
     return l.value().stages[static_cast<std::size_t>(stage)];
 }
 
+// A stage of a level file kept under tests/data/levels: a fixture that stays as it is when the
+// campaign is rebuilt.
+inline Game::Level::StageData LoadFixtureStage(const char* file, int stage) {
+    auto l = Game::Level::ReadLevelFile(
+        (std::filesystem::path(TW_TEST_DATA_DIR) / "levels" / file).string());
+    EXPECT_TRUE(l.ok()) << l.error();
+    return l.value().stages[static_cast<std::size_t>(stage)];
+}
+
 // Every rope where the model has it, as the board would show it.
 inline std::vector<Game::Level::ObservedRope> Show(const Game::Level::PuzzleState& s) {
     std::vector<Game::Level::ObservedRope> out;

@@ -256,12 +256,24 @@ TEST(BoardLook, RopeColoursGiveEachRopeADeepShadeOfItsCable) {
         tw_test::MaybeSave(*view, on ? "rope_colours_on" : "rope_colours_off");
         std::vector<std::pair<float, glm::vec4>> seen;  // hue drawn, cable colour
         for (RopeController* rope : look.Ropes()) {
-            // The median colour of the rope's middle third, where nothing lies over it.
+            // The median colour of the rope between its plugs, where no other rope comes near
+            // it on screen (a rope over it, or the break a lower rope is drawn with beside one).
             std::vector<glm::vec3> colours;
             const int n = rope->Rope()->ParticleCount();
-            for (int i = n / 3; i < 2 * n / 3; ++i) {
+            auto nearAnother = [&](glm::vec2 at) {
+                for (RopeController* other : look.Ropes()) {
+                    if (other == rope) continue;
+                    for (int k = 0; k < other->Rope()->ParticleCount(); ++k) {
+                        const glm::vec2 q(look.PixelOf(other->Rope()->ParticlePosition(k)));
+                        if (glm::length(q - at) < 12.0f) return true;
+                    }
+                }
+                return false;
+            };
+            for (int i = n / 6; i < n - n / 6; ++i) {
                 const glm::ivec2 p(look.PixelOf(rope->Rope()->ParticlePosition(i)));
                 if (p.x < 0 || p.y < 0 || p.x >= kW || p.y >= kH) continue;
+                if (nearAnother(glm::vec2(p))) continue;
                 const tw_test::Rgb c = tw_test::At(px, kW, p.x, p.y);
                 colours.push_back(glm::vec3(c.r, c.g, c.b));
             }

@@ -25,6 +25,8 @@ using engine::SceneObject;
 using engine::ui::Image;
 using engine::ui::RectTransform;
 using engine::ui::Text;
+using Level::kReachBelowLength;
+using Level::kRopeReach;
 using Level::LevelEditor;
 using Shape = engine::ui::Sprite::Shape;
 
@@ -36,6 +38,7 @@ constexpr glm::vec4 kSocketHole{0.40f, 0.42f, 0.50f, 1.0f};
 constexpr glm::vec4 kSocketTaken{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr glm::vec4 kOutline{0.10f, 0.11f, 0.16f, 1.0f};
 constexpr glm::vec4 kPin{0.86f, 0.16f, 0.16f, 1.0f};
+constexpr glm::vec4 kPostCap{0.80f, 0.74f, 0.62f, 1.0f};
 constexpr glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr glm::vec4 kBlue{0.13f, 0.37f, 0.78f, 1.0f};
 constexpr glm::vec4 kGreen{0.12f, 0.49f, 0.25f, 1.0f};
@@ -118,6 +121,12 @@ void SetFace(Talwick::TalwickUi::ButtonAddOn* button, glm::vec4 color) {
         img->color = glm::vec4(glm::vec3(color) * 0.6f, img->color.a);
 }
 
+float RopeWidth(float length) {
+    if (length <= 0.0f) return EditorPanel::kRopeWidth;
+    return length > kRopeReach + kReachBelowLength ? EditorPanel::kRopeWidth * 1.6f
+                                                   : EditorPanel::kRopeWidth * 0.55f;
+}
+
 float DistanceToSegment(glm::vec2 p, glm::vec2 a, glm::vec2 b) {
     const glm::vec2 ab = b - a;
     const float len2 = glm::dot(ab, ab);
@@ -136,14 +145,12 @@ void PlaceLine(RectTransform& line, glm::vec2 a, glm::vec2 b, float width) {
 
 using PanelButton = Talwick::TalwickUi::ButtonAddOn;
 
+// The editor's pills are smaller than the menu's, and so are their labels.
 PanelButton& Pill(SceneObject& parent, const std::string& name, glm::vec2 pos, glm::vec2 size,
-                  glm::vec4 color, const std::string& text) {
+                  glm::vec4 color, const std::string& text, float fontSize = 56.0f) {
     PanelButton& b = GameUiLayout::PillButton(parent, name, {0.5f, 0.0f}, pos, size, color, text);
-    // Labels of the editor's smaller pills.
-    if (SceneObject* face = b.Owner().Find("Face")) {
-        if (SceneObject* label = face->Find("Label")) {
-            if (auto* t = label->GetComponent<Text>()) t->fontSize = 56.0f;
-        }
+    if (SceneObject* label = b.Owner().Find("Face/Label")) {
+        if (auto* t = label->GetComponent<Text>()) t->fontSize = fontSize;
     }
     return b;
 }
@@ -198,6 +205,17 @@ void BuildBoard(SceneObject& root, EditorPanel& panel) {
         view.root = &rope;
         panel._ropes.push_back(view);
     }
+    // Posts stick up through the ropes that lie over them: drawn over the ropes.
+    for (int p = 0; p < Level::kEditorMaxPosts; ++p) {
+        SceneObject& post = Placed(board, "Post" + std::to_string(p), {0.5f, 0.5f}, {0.0f, 0.0f},
+                                   {EditorPanel::kPostSize, EditorPanel::kPostSize});
+        AddImage(post, Shape::Circle, kOutline);
+        SceneObject& cap = Node(post, "Cap");
+        cap.GetComponent<engine::ui::RectTransform>()->Stretch();
+        cap.GetComponent<engine::ui::RectTransform>()->SetSizeDelta({-16.0f, -16.0f});
+        AddImage(cap, Shape::Circle, kPostCap);
+        panel._posts.push_back(post.GetComponent<engine::ui::RectTransform>());
+    }
     SceneObject& drag = Placed(board, "DragLine", {0.5f, 0.5f}, {0.0f, 0.0f}, {0.0f, 0.0f});
     AddImage(drag, Shape::RoundedRect, glm::vec4(1.0f, 1.0f, 1.0f, 0.6f), 15.0f);
     drag.SetActive(false);
@@ -238,12 +256,12 @@ void BuildControls(SceneObject& root, EditorPanel& panel) {
     panel._socketsText = &AddText(count, 56.0f, kWhite, true);
     panel._moreSockets = &Pill(root, "MoreSockets", {420.0f, rowY(2)}, small, kBlue, "+");
 
-    const char* tools[] = {"ROPE", "PIN", "ERASE"};
-    const char* toolNames[] = {"RopeTool", "PinTool", "EraseTool"};
+    const char* tools[] = {"ROPE", "PIN", "POST", "LENGTH", "ERASE"};
+    const char* toolNames[] = {"RopeTool", "PinTool", "PostTool", "LengthTool", "EraseTool"};
     for (int t = 0; t < EditorPanel::kTools; ++t) {
         panel._toolButtons[static_cast<std::size_t>(t)] =
-            &Pill(root, toolNames[t], {-340.0f + 340.0f * static_cast<float>(t), rowY(3)},
-                  {310.0f, 150.0f}, kBlue, tools[t]);
+            &Pill(root, toolNames[t], {-420.0f + 210.0f * static_cast<float>(t), rowY(3)},
+                  {196.0f, 150.0f}, kBlue, tools[t], 42.0f);
     }
     SceneObject& notice =
         Placed(root, "Notice", {0.5f, 0.0f}, {0.0f, rowY(4) - 10.0f}, {1000.0f, 60.0f});
@@ -477,6 +495,31 @@ glm::vec2 EditorPanel::SocketViewport(int socket) const {
     return ToViewport(SocketLocal(socket));
 }
 
+glm::vec2 EditorPanel::PostLocal(int post) const {
+    const auto& posts = Session().Current().posts;
+    if (post < 0 || post >= static_cast<int>(posts.size())) return glm::vec2(0.0f);
+    return (posts[static_cast<std::size_t>(post)] - _view.centre) * _view.scale;
+}
+
+glm::vec2 EditorPanel::PostViewport(int post) const {
+    return ToViewport(PostLocal(post));
+}
+
+glm::vec2 EditorPanel::ToBoard(glm::vec2 local) const {
+    return local / std::max(_view.scale, 1e-3f) + _view.centre;
+}
+
+glm::vec2 EditorPanel::BoardViewport(glm::vec2 at) const {
+    return ToViewport((at - _view.centre) * _view.scale);
+}
+
+int EditorPanel::PostAt(glm::vec2 local) const {
+    for (int p = 0; p < static_cast<int>(Session().Current().posts.size()); ++p) {
+        if (glm::length(PostLocal(p) - local) < kTouchRadius * 0.6f) return p;
+    }
+    return -1;
+}
+
 glm::vec2 EditorPanel::RopeViewport(int rope) const {
     const auto& ropes = Session().Current().ropes;
     if (rope < 0 || rope >= static_cast<int>(ropes.size())) return glm::vec2(0.0f);
@@ -565,8 +608,23 @@ void EditorPanel::FingerUp(glm::vec2 local) {
             else if (rope >= 0)
                 Refuse("Tap a rope's end to pin it");
             break;
+        case Tool::Post:
+            if (const int post = PostAt(local); post >= 0) {
+                editor.RemovePost(post);
+            } else if (const std::string why = editor.AddPost(ToBoard(local)); !why.empty()) {
+                Refuse(why);
+            }
+            break;
+        case Tool::Length:
+            if (rope < 0) break;
+            if (const std::string why = editor.StepLength(rope); !why.empty()) Refuse(why);
+            break;
         case Tool::Erase:
-            if (rope >= 0) editor.RemoveRope(rope);
+            if (rope >= 0) {
+                editor.RemoveRope(rope);
+            } else if (const int post = PostAt(local); post >= 0) {
+                editor.RemovePost(post);
+            }
             break;
     }
 }
@@ -616,6 +674,11 @@ void EditorPanel::RefreshBoard() {
         if (SceneObject* hole = _sockets[s]->Owner().Find("Hole"))
             hole->GetComponent<Image>()->color = taken ? kSocketTaken : kSocketHole;
     }
+    for (std::size_t p = 0; p < _posts.size(); ++p) {
+        const bool used = p < stage.posts.size();
+        _posts[p]->Owner().SetActive(used);
+        if (used) _posts[p]->SetAnchoredPosition(PostLocal(static_cast<int>(p)));
+    }
     for (std::size_t r = 0; r < _ropes.size(); ++r) {
         RopeView& view = _ropes[r];
         const bool used = r < stage.ropes.size();
@@ -627,8 +690,10 @@ void EditorPanel::RefreshBoard() {
             kRopeColors[static_cast<std::size_t>(rope.tint) % std::size(kRopeColors)];
         view.core->color = color;
         for (auto* plug : view.plugs) plug->color = color;
+        // A rope's thickness says its length: thin a short one, thick a long one.
+        const float width = RopeWidth(rope.length);
         PlaceLine(*view.root->GetComponent<engine::ui::RectTransform>(), SocketLocal(rope.ends[0]),
-                  SocketLocal(rope.ends[1]), kRopeWidth + 16.0f);
+                  SocketLocal(rope.ends[1]), width + 16.0f);
         for (int e = 0; e < 2; ++e)
             view.pins[static_cast<std::size_t>(e)]->SetActive(rope.pinned == e);
     }

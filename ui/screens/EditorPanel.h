@@ -1,11 +1,12 @@
 // The level editor, a screen of its own reached from the main menu: the board of the stage being
 // made, on which one finger lays ropes by dragging from socket to socket, drags a rope's end to
-// another socket, taps a rope to lay it over the others, pins an end or takes a rope away (the
-// tool row says which); under it the board's shape and number of sockets, the stages (up to
-// three) and the figure of the picture. The bar over the board says, as the level is edited,
-// whether it can be solved (and why not), its par, its difficulty and how greedy play fares;
-// "Try it" plays it with the real ropes and the whole level bar and comes back to the edit;
-// "Save" keeps it in My levels, and a level that cannot be solved cannot be saved.
+// another socket, taps a rope to lay it over the others, pins an end, sets a post, gives a rope
+// another length or takes a rope or a post away (the tool row says which); under it the board's
+// shape and number of sockets, the stages (up to three) and the figure of the picture. The bar over
+// the board says, as the level is edited, whether it can be solved (and why not), its par, its
+// difficulty and how greedy play fares; "Try it" plays it with the real ropes and the whole level
+// bar and comes back to the edit; "Save" keeps it in My levels, and a level that cannot be solved
+// cannot be saved.
 //
 // The edit lives outside the panel (Session()), so that it outlasts the game scene a try plays
 // in. The checker runs in the frame after an edit, so that the edit is on the screen first.
@@ -26,14 +27,15 @@ namespace Game::UISystem::Scripts {
 
 class EditorPanel : public Talwick::TalwickUi::TalPanelBase {
 public:
-    enum class Tool { Rope, Pin, Erase };
-    static constexpr int kTools = 3;
+    enum class Tool { Rope, Pin, Post, Length, Erase };
+    static constexpr int kTools = 5;
 
     // Reference units: a socket's disc, a rope's width, and how near the finger must come to
     // take a socket or a rope (a fingertip's width on the smallest screen).
     static constexpr float kSocketSize = 104.0f;
     static constexpr float kRopeWidth = 30.0f;
     static constexpr float kPlugSize = 70.0f;
+    static constexpr float kPostSize = 56.0f;
     static constexpr float kTouchRadius = 75.0f;
     // The finger travels this far before a press on a socket becomes a drag.
     static constexpr float kDragStart = 30.0f;
@@ -57,6 +59,7 @@ public:
     engine::ui::RectTransform* _board = nullptr;
     std::vector<engine::ui::RectTransform*> _sockets;
     std::vector<RopeView> _ropes;
+    std::vector<engine::ui::RectTransform*> _posts;
     engine::ui::RectTransform* _dragLine = nullptr;
     std::array<Talwick::TalwickUi::ButtonAddOn*, kTools> _toolButtons{};
     Talwick::TalwickUi::ButtonAddOn* _shapePrev = nullptr;
@@ -97,6 +100,9 @@ public:
     // (viewport 0..1, origin bottom left): where a finger puts itself to take it.
     glm::vec2 SocketViewport(int socket) const;
     glm::vec2 RopeViewport(int rope) const;
+    glm::vec2 PostViewport(int post) const;
+    // Where a point of the board, in board units from its centre, is on the screen.
+    glm::vec2 BoardViewport(glm::vec2 at) const;
     // The level can be solved and no scene change is under way.
     bool CanTry() const;
     // The last refused edit's reason while it shows, else "".
@@ -124,6 +130,9 @@ private:
     void FingerUp(glm::vec2 local);
     int SocketAt(glm::vec2 local) const;
     int RopeAt(glm::vec2 local, bool lowest) const;
+    int PostAt(glm::vec2 local) const;
+    glm::vec2 ToBoard(glm::vec2 local) const;
+    glm::vec2 PostLocal(int post) const;
     glm::vec2 ToLocal(glm::vec2 screen) const;
     glm::vec2 ToViewport(glm::vec2 local) const;
     glm::vec2 SocketLocal(int socket) const;
