@@ -59,6 +59,17 @@ std::string PostFits(const EditedStage& stage, glm::vec2 at, int except) {
 
 }  // namespace
 
+bool EditedStage::Crumbles(int socket) const {
+    return std::find(crumbling.begin(), crumbling.end(), socket) != crumbling.end();
+}
+
+const EditedLock* EditedStage::LockOn(int socket) const {
+    for (const EditedLock& lock : locks) {
+        if (lock.socket == socket) return &lock;
+    }
+    return nullptr;
+}
+
 const std::vector<std::string>& EditorFigures() {
     static const std::vector<std::string> figures = {
         "Chevron",   "Tick",     "Arrow", "Lightning", "Triangle", "Kite",      "House",
@@ -95,16 +106,24 @@ LevelEditor LevelEditor::FromLevel(const LevelData& level) {
         if (editor.StageCount() >= kEditorMaxStages) break;
         EditedStage edited;
         edited.sockets = stage.sockets;
-        std::vector<RopeData> ropes = stage.ropes;
-        std::stable_sort(ropes.begin(), ropes.end(),
-                         [](const RopeData& a, const RopeData& b) { return a.layer < b.layer; });
-        for (const RopeData& rope : ropes) {
+        // The ropes in their stacking order; each keeps its index in the file as its tint, so
+        // that the locks keyed to it find it.
+        std::vector<int> order(stage.ropes.size());
+        for (std::size_t r = 0; r < order.size(); ++r) order[r] = static_cast<int>(r);
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            return stage.ropes[static_cast<std::size_t>(a)].layer <
+                   stage.ropes[static_cast<std::size_t>(b)].layer;
+        });
+        for (int index : order) {
             if (static_cast<int>(edited.ropes.size()) >= kEditorMaxRopes) break;
-            const int tint = static_cast<int>(edited.ropes.size());
+            const RopeData& rope = stage.ropes[static_cast<std::size_t>(index)];
+            const int tint = index;
             edited.ropes.push_back(
                 EditedRope{{rope.ends[0], rope.ends[1]}, rope.pinned, tint, rope.length});
         }
         edited.posts = stage.posts;
+        edited.crumbling = stage.crumbling;
+        for (const SocketLock& lock : stage.locks) edited.locks.push_back({lock.socket, lock.rope});
         editor._stages.push_back(edited);
     }
     if (editor._stages.empty()) return LevelEditor();
@@ -151,6 +170,8 @@ void LevelEditor::Relay(EditedStage& stage, BoardShape shape, int count) {
             kept.push_back(stage.posts[p]);
     }
     stage.posts = kept;
+    std::erase_if(stage.crumbling, [&](int s) { return s >= sockets; });
+    std::erase_if(stage.locks, [&](const EditedLock& l) { return l.socket >= sockets; });
 }
 
 void LevelEditor::SetShape(BoardShape shape) {
@@ -189,6 +210,7 @@ std::string LevelEditor::AddRope(int from, int to) {
     if (from < 0 || to < 0 || from >= sockets || to >= sockets) return "Drop the rope on a socket";
     if (from == to) return "A rope needs two sockets";
     if (EndOnSocket(from).Found() || EndOnSocket(to).Found()) return "That socket is taken";
+    if (Current().LockOn(from) || Current().LockOn(to)) return "That socket is locked";
     if (static_cast<int>(Current().ropes.size()) >= kEditorMaxRopes)
         return "A stage holds at most " + std::to_string(kEditorMaxRopes) + " ropes";
     if (!InReach(from, to)) return "Too far apart for a rope";
@@ -213,6 +235,7 @@ std::string LevelEditor::MoveEnd(EndAt end, int socket) {
     if (socket == rope.ends[end.end]) return "";
     if (socket < 0 || socket >= SocketCount()) return "Drop the rope on a socket";
     if (EndOnSocket(socket).Found()) return "That socket is taken";
+    if (Current().LockOn(socket)) return "That socket is locked";
     if (!InReach(socket, rope.ends[1 - end.end], rope)) return "Too far apart for this rope";
     rope.ends[end.end] = socket;
     Changed();
@@ -239,6 +262,32 @@ std::string LevelEditor::StepLength(int rope) {
     return "Its ends are too far apart for a shorter rope";
 }
 
+void LevelEditor::StepSocket(int socket) {
+    EditedStage& stage = Mutable();
+    if (socket < 0 || socket >= static_cast<int>(stage.sockets.size())) return;
+    const bool held = EndOnSocket(socket).Found();
+    const auto& ropes = stage.ropes;
+    if (!stage.Crumbles(socket) && !stage.LockOn(socket)) {
+        stage.crumbling.push_back(socket);
+    } else if (stage.Crumbles(socket)) {
+        std::erase(stage.crumbling, socket);
+        // A socket that starts with a rope's end on it cannot start locked.
+        if (!held && !ropes.empty()) stage.locks.push_back(EditedLock{socket, ropes.front().tint});
+    } else {
+        // The next rope's key, in the stack's order; after the last, plain again.
+        auto lock = std::find_if(stage.locks.begin(), stage.locks.end(),
+                                 [socket](const EditedLock& l) { return l.socket == socket; });
+        auto key = std::find_if(ropes.begin(), ropes.end(),
+                                [&](const EditedRope& r) { return r.tint == lock->keyTint; });
+        if (key != ropes.end() && key + 1 != ropes.end()) {
+            lock->keyTint = (key + 1)->tint;
+        } else {
+            stage.locks.erase(lock);
+        }
+    }
+    Changed();
+}
+
 std::string LevelEditor::AddPost(glm::vec2 at) {
     EditedStage& stage = Mutable();
     if (static_cast<int>(stage.posts.size()) >= kEditorMaxPosts)
@@ -260,7 +309,10 @@ void LevelEditor::RemovePost(int post) {
 void LevelEditor::RemoveRope(int rope) {
     auto& ropes = Mutable().ropes;
     if (rope < 0 || rope >= static_cast<int>(ropes.size())) return;
+    const int tint = ropes[static_cast<std::size_t>(rope)].tint;
     ropes.erase(ropes.begin() + rope);
+    // A lock whose key is gone would never open.
+    std::erase_if(Mutable().locks, [tint](const EditedLock& l) { return l.keyTint == tint; });
     Changed();
 }
 
@@ -320,6 +372,14 @@ LevelData LevelEditor::Puzzle() const {
             stage.ropes.push_back(rope);
         }
         stage.posts = edited.posts;
+        stage.crumbling = edited.crumbling;
+        std::sort(stage.crumbling.begin(), stage.crumbling.end());
+        for (const EditedLock& lock : edited.locks) {
+            for (std::size_t r = 0; r < edited.ropes.size(); ++r) {
+                if (edited.ropes[r].tint == lock.keyTint)
+                    stage.locks.push_back(SocketLock{lock.socket, static_cast<int>(r)});
+            }
+        }
         stage.camera = StageCamera(stage.sockets, stage.boardSize);
         level.stages.push_back(stage);
     }

@@ -42,12 +42,24 @@ struct EditedRope {
     float Reach() const { return length > 0.0f ? length - kReachBelowLength : kRopeReach; }
 };
 
+// A padlocked socket and the rope whose collection opens it, named by the rope's tint (which stays
+// the rope's while it is raised over others).
+struct EditedLock {
+    int socket = 0;
+    int keyTint = 0;
+};
+
 struct EditedStage {
     BoardShape shape = BoardShape::Grid;
     std::vector<glm::vec2> sockets;  // (x, z) on the board, on the share code's half-unit grid
     // Bottom to top: a rope later in the list lies over every rope before it where they cross.
     std::vector<EditedRope> ropes;
     std::vector<glm::vec2> posts;  // (x, z) on the board
+    std::vector<int> crumbling;    // sockets that crumble once a handle has left them
+    std::vector<EditedLock> locks;
+
+    bool Crumbles(int socket) const;
+    const EditedLock* LockOn(int socket) const;
 };
 
 // Where a rope end sits: the rope's index in its stage and which end, or none.
@@ -99,6 +111,10 @@ public:
 
     // The next length of kEditorRopeLengths the rope's ends are within reach for.
     std::string StepLength(int rope);
+
+    // The socket's kind steps on: plain, crumbling, then (while it holds no rope's end) locked
+    // by each rope of the stage in turn, and plain again.
+    void StepSocket(int socket);
 
     // A post at `at` on the board (moved onto the posts' grid), or the post at `post` taken away.
     std::string AddPost(glm::vec2 at);

@@ -187,6 +187,37 @@ const bool kEditVerdict = RegisterCondition(
          return {word == args[1], found};
      }});
 
+// The stage's crumbling ("3~") and locked ("5#1": opened by the rope at 1 in the stack) sockets.
+std::string SpecialSockets() {
+    const auto& stage = EditorPanel::Session().Current();
+    std::string out;
+    for (int s = 0; s < static_cast<int>(stage.sockets.size()); ++s) {
+        std::string word;
+        if (stage.Crumbles(s)) word = std::to_string(s) + "~";
+        if (const auto* lock = stage.LockOn(s)) {
+            for (std::size_t r = 0; r < stage.ropes.size(); ++r) {
+                if (stage.ropes[r].tint == lock->keyTint)
+                    word = std::to_string(s) + "#" + std::to_string(r);
+            }
+        }
+        if (word.empty()) continue;
+        out += (out.empty() ? "" : " ") + word;
+    }
+    return out;
+}
+
+const bool kEditSockets =
+    RegisterCondition({"edit_sockets", "edit_sockets == \"N~ N#R ...\"",
+                       [](const Args& args) {
+                           return args.size() == 2 && args[0] == "=="
+                                      ? std::string()
+                                      : std::string("expected edit_sockets == \"N~ N#R ...\"");
+                       },
+                       [](const Args& args) -> ConditionOutcome {
+                           const std::string sockets = SpecialSockets();
+                           return {sockets == args[1], "\"" + sockets + "\""};
+                       }});
+
 std::string Posts() {
     std::string out;
     for (glm::vec2 p : EditorPanel::Session().Current().posts) {
@@ -233,7 +264,7 @@ const bool kEditorDump = RegisterDumpSection("editor", [] {
     out["shape"] = Game::Level::ShapeName(editor.Current().shape);
     out["figure"] = editor.Figure();
     out["board"] = Board();
-    const char* tools[] = {"rope", "pin", "post", "length", "erase"};
+    const char* tools[] = {"rope", "pin", "socket", "post", "length", "erase"};
     out["tool"] = panel ? tools[static_cast<int>(panel->CurrentTool())] : "rope";
     nlohmann::json sockets = nlohmann::json::array();
     for (int s = 0; s < editor.SocketCount(); ++s) {
@@ -249,6 +280,7 @@ const bool kEditorDump = RegisterDumpSection("editor", [] {
     nlohmann::json posts = nlohmann::json::array();
     for (glm::vec2 p : editor.Current().posts) posts.push_back({p.x, p.y});
     out["posts"] = posts;
+    out["specialSockets"] = SpecialSockets();
     if (const auto* verdict = panel ? panel->Verdict() : nullptr) {
         out["verdict"] = {{"playable", verdict->playable},
                           {"problem", verdict->problem},

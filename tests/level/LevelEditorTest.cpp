@@ -166,5 +166,31 @@ TEST(LevelEditor, LengthsAndPostsKeepTheirRulesAndReachTheLevel) {
     EXPECT_TRUE(editor.Current().posts.empty());
 }
 
+TEST(LevelEditor, LockedAndCrumblingSocketsFollowTheirRopes) {
+    LevelEditor editor = Crossed();
+    editor.StepSocket(4);  // holds an end: crumbling, then plain, never locked
+    EXPECT_TRUE(editor.Current().Crumbles(4));
+    editor.StepSocket(4);
+    EXPECT_FALSE(editor.Current().Crumbles(4));
+    EXPECT_EQ(editor.Current().LockOn(4), nullptr);
+    editor.StepSocket(5);
+    editor.StepSocket(5);  // locked by the bottom rope
+    editor.StepSocket(5);  // by the next one up
+    ASSERT_NE(editor.Current().LockOn(5), nullptr);
+    EXPECT_EQ(editor.AddRope(2, 5), "That socket is locked");
+    // Raised, the key rope keeps its lock: the level names it by its new place in the stack.
+    editor.RaiseRope(0);
+    auto level = LevelFromEdit(editor);
+    ASSERT_TRUE(level) << level.error();
+    const StageData& stage = level.value().stages[0];
+    ASSERT_EQ(stage.locks.size(), 1u);
+    EXPECT_EQ(stage.ropes[static_cast<std::size_t>(stage.locks[0].rope)].ends[0], 1);
+    editor.StepSocket(2);
+    EXPECT_EQ(LevelFromEdit(editor).value().stages[0].crumbling, std::vector<int>{2});
+    // Its key rope gone, a lock goes too.
+    editor.RemoveRope(0);
+    EXPECT_EQ(editor.Current().LockOn(5), nullptr);
+}
+
 }  // namespace
 }  // namespace Game::Level

@@ -39,6 +39,7 @@ constexpr glm::vec4 kSocketTaken{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr glm::vec4 kOutline{0.10f, 0.11f, 0.16f, 1.0f};
 constexpr glm::vec4 kPin{0.86f, 0.16f, 0.16f, 1.0f};
 constexpr glm::vec4 kPostCap{0.80f, 0.74f, 0.62f, 1.0f};
+constexpr glm::vec4 kCrumbling{0.72f, 0.52f, 0.30f, 1.0f};
 constexpr glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr glm::vec4 kBlue{0.13f, 0.37f, 0.78f, 1.0f};
 constexpr glm::vec4 kGreen{0.12f, 0.49f, 0.25f, 1.0f};
@@ -176,6 +177,15 @@ void BuildBoard(SceneObject& root, EditorPanel& panel) {
         hole.GetComponent<engine::ui::RectTransform>()->Stretch();
         hole.GetComponent<engine::ui::RectTransform>()->SetSizeDelta({-44.0f, -44.0f});
         AddImage(hole, Shape::Circle, kSocketHole);
+        // A padlock over a locked socket, in its key rope's colour.
+        SceneObject& lock = Node(socket, "Lock");
+        lock.GetComponent<engine::ui::RectTransform>()->Stretch();
+        lock.GetComponent<engine::ui::RectTransform>()->SetSizeDelta({-30.0f, -30.0f});
+        auto* icon = lock.AddComponent<Image>();
+        icon->sprite =
+            engine::ui::MakeSprite("Icon_lock", Shape::Icon, 0.0f, glm::vec4(1.0f), "lock");
+        icon->raycastTarget = false;
+        lock.SetActive(false);
         panel._sockets.push_back(socket.GetComponent<engine::ui::RectTransform>());
     }
     for (int r = 0; r < Level::kEditorMaxRopes; ++r) {
@@ -256,12 +266,13 @@ void BuildControls(SceneObject& root, EditorPanel& panel) {
     panel._socketsText = &AddText(count, 56.0f, kWhite, true);
     panel._moreSockets = &Pill(root, "MoreSockets", {420.0f, rowY(2)}, small, kBlue, "+");
 
-    const char* tools[] = {"ROPE", "PIN", "POST", "LENGTH", "ERASE"};
-    const char* toolNames[] = {"RopeTool", "PinTool", "PostTool", "LengthTool", "EraseTool"};
+    const char* tools[] = {"ROPE", "PIN", "SOCKET", "POST", "LENGTH", "ERASE"};
+    const char* toolNames[] = {"RopeTool", "PinTool",    "SocketTool",
+                               "PostTool", "LengthTool", "EraseTool"};
     for (int t = 0; t < EditorPanel::kTools; ++t) {
         panel._toolButtons[static_cast<std::size_t>(t)] =
-            &Pill(root, toolNames[t], {-420.0f + 210.0f * static_cast<float>(t), rowY(3)},
-                  {196.0f, 150.0f}, kBlue, tools[t], 42.0f);
+            &Pill(root, toolNames[t], {-437.5f + 175.0f * static_cast<float>(t), rowY(3)},
+                  {165.0f, 150.0f}, kBlue, tools[t], 34.0f);
     }
     SceneObject& notice =
         Placed(root, "Notice", {0.5f, 0.0f}, {0.0f, rowY(4) - 10.0f}, {1000.0f, 60.0f});
@@ -608,6 +619,9 @@ void EditorPanel::FingerUp(glm::vec2 local) {
             else if (rope >= 0)
                 Refuse("Tap a rope's end to pin it");
             break;
+        case Tool::Socket:
+            if (socket >= 0) editor.StepSocket(socket);
+            break;
         case Tool::Post:
             if (const int post = PostAt(local); post >= 0) {
                 editor.RemovePost(post);
@@ -673,6 +687,17 @@ void EditorPanel::RefreshBoard() {
         const bool taken = Session().EndOnSocket(static_cast<int>(s)).Found();
         if (SceneObject* hole = _sockets[s]->Owner().Find("Hole"))
             hole->GetComponent<Image>()->color = taken ? kSocketTaken : kSocketHole;
+        // A crumbling socket's rim is sandstone.
+        _sockets[s]->Owner().GetComponent<Image>()->color =
+            stage.Crumbles(static_cast<int>(s)) ? kCrumbling : kSocketRim;
+        const Level::EditedLock* lock = stage.LockOn(static_cast<int>(s));
+        if (SceneObject* icon = _sockets[s]->Owner().Find("Lock")) {
+            icon->SetActive(lock != nullptr);
+            if (lock) {
+                icon->GetComponent<Image>()->color =
+                    kRopeColors[static_cast<std::size_t>(lock->keyTint) % std::size(kRopeColors)];
+            }
+        }
     }
     for (std::size_t p = 0; p < _posts.size(); ++p) {
         const bool used = p < stage.posts.size();

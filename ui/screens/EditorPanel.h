@@ -1,7 +1,8 @@
 // The level editor, a screen of its own reached from the main menu: the board of the stage being
 // made, on which one finger lays ropes by dragging from socket to socket, drags a rope's end to
-// another socket, taps a rope to lay it over the others, pins an end, sets a post, gives a rope
-// another length or takes a rope or a post away (the tool row says which); under it the board's
+// another socket, taps a rope to lay it over the others, pins an end, makes a socket crumble or
+// locks it until a rope is collected, sets a post, gives a rope another length or takes a rope
+// or a post away (the tool row says which); under it the board's
 // shape and number of sockets, the stages (up to three) and the figure of the picture. The bar over
 // the board says, as the level is edited, whether it can be solved (and why not), its par, its
 // difficulty and how greedy play fares; "Try it" plays it with the real ropes and the whole level
@@ -27,8 +28,8 @@ namespace Game::UISystem::Scripts {
 
 class EditorPanel : public Talwick::TalwickUi::TalPanelBase {
 public:
-    enum class Tool { Rope, Pin, Post, Length, Erase };
-    static constexpr int kTools = 5;
+    enum class Tool { Rope, Pin, Socket, Post, Length, Erase };
+    static constexpr int kTools = 6;
 
     // Reference units: a socket's disc, a rope's width, and how near the finger must come to
     // take a socket or a rope (a fingertip's width on the smallest screen).
