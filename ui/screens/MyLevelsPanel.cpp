@@ -51,8 +51,8 @@ constexpr float kButton = 150.0f;  // GameUiLayout::kMinTouchTarget
 constexpr float kHeaderHeight = 220.0f;
 // The rows under the list's title, from the top of the column below the header.
 constexpr float kFirstRowTop = 800.0f;
-constexpr float kRowHeight = 270.0f;
-constexpr float kRowGap = 12.0f;
+constexpr float kRowHeight = 280.0f;
+constexpr float kRowGap = 8.0f;
 constexpr float kStrokeWidth = 7.0f;
 constexpr const char* kFieldPlaceholder = "Tap PASTE, or type a code";
 
