@@ -8,6 +8,7 @@
 #include "app/driver/DriverExtensions.h"
 #include "app/driver/ScreenshotDriver.h"
 #include "app/driver/ScriptRunner.h"
+#include "data/GameConfiguration.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
@@ -45,9 +46,20 @@ bool HeadlessGame::Boot(std::string& error) {
 std::vector<BootStep> HeadlessGame::BootSteps() {
     // The system list is checked before the player's store is opened: a broken build must not
     // touch saved data.
-    return {{"system list", [this](std::string& error) { return CheckSystemList(error); }},
-            {"saves", [this](std::string&) { return OpenSaves(); }},
-            {"game", [this](std::string& error) { return BootGame(error); }}};
+    std::vector<BootStep> steps = {
+        {"system list", [this](std::string& error) { return CheckSystemList(error); }},
+        {"saves", [this](std::string&) { return OpenSaves(); }}};
+    // The configuration the game's systems read as they start, read ahead a piece a step.
+    const char* parts[Talwick::TalwickData::GameConfiguration::kReadAheadParts] = {
+        "levels", "resources", "ui", "items"};
+    for (int part = 0; part < Talwick::TalwickData::GameConfiguration::kReadAheadParts; ++part) {
+        steps.push_back({parts[part], [part](std::string&) {
+                             Talwick::TalwickData::GameConfiguration::ReadAhead(part);
+                             return true;
+                         }});
+    }
+    steps.push_back({"game", [this](std::string& error) { return BootGame(error); }});
+    return steps;
 }
 
 bool HeadlessGame::CheckSystemList(std::string& error) {

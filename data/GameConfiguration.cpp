@@ -23,6 +23,25 @@ void GameConfiguration::OnInitialize() {
     LoadMissing();
 }
 
+void GameConfiguration::ReadAhead(int part) {
+    auto& resources = engine::Resources::Get();
+    switch (part) {
+        case 0:
+            (void)resources.TryLoad<TalwickData::LevelConfiguration>(kLevelPath);
+            break;
+        case 1:
+            (void)resources.TryLoad<TalwickData::ResourceConfiguration>(kResourcePath);
+            break;
+        case 2:
+            (void)resources.TryLoad<TalwickUi::UiConfiguration>(
+                TalwickUi::UiConfiguration::kResourcePath);
+            break;
+        default:
+            (void)resources.TryLoad<TalwickData::ItemConfiguration>(kItemPath);
+            break;
+    }
+}
+
 void GameConfiguration::LoadMissing() {
     auto& resources = engine::Resources::Get();
     if (!levels_ && !levelPath_.empty()) {

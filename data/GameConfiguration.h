@@ -26,6 +26,13 @@ public:
 
     void LoadFields(const engine::Fields& fields) override;
 
+    // The assets at their usual paths read into the resource cache ahead of OnInitialize, one
+    // `part` (0 to kReadAheadParts - 1) a call, so that a start kept in short pieces (the web
+    // build's) can read each in a step of its own: together they were a third of the boot. An
+    // asset that fails is left for OnInitialize to report, as it always has.
+    static constexpr int kReadAheadParts = 4;
+    static void ReadAhead(int part);
+
     // For tools and tests that build the configuration in code.
     void SetItemConfiguration(std::shared_ptr<TalwickData::ItemConfiguration> c);
     void SetResourceConfiguration(std::shared_ptr<const TalwickData::ResourceConfiguration> c) {
@@ -45,9 +52,12 @@ protected:
 private:
     void LoadMissing();
 
-    std::string itemPath_ = "Config/ItemConfiguration";
-    std::string resourcePath_ = "Config/ResourceConfiguration";
-    std::string levelPath_ = "Config/LevelConfiguration";
+    static constexpr const char* kItemPath = "Config/ItemConfiguration";
+    static constexpr const char* kResourcePath = "Config/ResourceConfiguration";
+    static constexpr const char* kLevelPath = "Config/LevelConfiguration";
+    std::string itemPath_ = kItemPath;
+    std::string resourcePath_ = kResourcePath;
+    std::string levelPath_ = kLevelPath;
     std::string uiPath_ = TalwickUi::UiConfiguration::kResourcePath;
     std::shared_ptr<TalwickData::ItemConfiguration> items_;
     std::shared_ptr<const TalwickData::ResourceConfiguration> resources_;

@@ -83,8 +83,11 @@ struct Programs {
     // Compiles and links one program; in the background it only starts it the first time, and
     // takes it once the driver is past it, leaving the id 0 until then.
     engine::Status Build(const shaders::ProgramSource& source);
-    // The programs of every frame (not Deferred); a failure marks the program failed.
-    engine::Status BuildFirst();
+    // The programs of every frame (not Deferred); a failure marks the program failed. In the
+    // background, the driver is asked about at most `askAtMost` programs it is past (-1: all):
+    // its answer can still wait for the compile, so a caller that must not wait long asks one
+    // at a time.
+    engine::Status BuildFirst(int askAtMost = -1);
     bool Wanted(shaders::ProgramId id) const;
     bool Deferred(shaders::ProgramId id) const;
     void ReleaseCompiler();
@@ -247,7 +250,8 @@ struct ShadowMaps {
     ShadowMaps& operator=(const ShadowMaps&) = delete;
     ~ShadowMaps();
     void InitCrossingMesh();
-    engine::Status InitMaps(int shadowMapSize);
+    // `ask`: whether to ask the driver if it can draw into them (see MakeTarget).
+    engine::Status InitMaps(int shadowMapSize, bool ask);
     void FitShadow(const engine::render::DrawList& list, const Frustum& camera,
                    SceneGeometry& geometry);
     void FitCrossings(const engine::render::DrawList& list, const Frustum& camera);

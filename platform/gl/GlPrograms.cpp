@@ -114,13 +114,16 @@ engine::Status Programs::Build(const shaders::ProgramSource& source) {
     return engine::Status::Ok();
 }
 
-engine::Status Programs::BuildFirst() {
+engine::Status Programs::BuildFirst(int askAtMost) {
     for (const shaders::ProgramSource& source : shaders::kPrograms) {
         if (!Wanted(source.id) || Deferred(source.id) || For(source.id).id) continue;
+        const bool asking = inBackground && For(source.id).started.program;
+        if (asking && askAtMost == 0) continue;
         if (engine::Status built = Build(source); !built) {
             failed[static_cast<std::size_t>(source.id)] = true;
             return built;
         }
+        if (asking && For(source.id).id) --askAtMost;
     }
     if (!inBackground) firstReady = true;
     return engine::Status::Ok();

@@ -141,19 +141,17 @@ engine::Status GlRenderer::Impl::Init() {
     programs.header = es ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
                          : "#version 330 core\n";
 
-    if (!programs.inBackground) {
-        if (engine::Status built = programs.BuildFirst(); !built) return built;
-    }
+    // (In the background, only sent to the driver: see ProgramsReady.)
+    if (engine::Status built = programs.BuildFirst(); !built) return built;
 
     geometry.Init();
     glGenVertexArrays(1, &gpu.emptyVao);
     shadow.InitCrossingMesh();
     scene.Init();
     ui.Init();
-    if (engine::Status maps = shadow.InitMaps(options.shadowMapSize); !maps) return maps;
-    // Begun after the maps' checks, which would otherwise wait for the compiles.
-    if (programs.inBackground) {
-        if (engine::Status started = programs.BuildFirst(); !started) return started;
+    if (engine::Status maps = shadow.InitMaps(options.shadowMapSize, !programs.inBackground);
+        !maps) {
+        return maps;
     }
 
 #ifndef __EMSCRIPTEN__
@@ -255,7 +253,7 @@ engine::Result<bool> GlRenderer::ProgramsReady() {
     using R = engine::Result<bool>;
     Programs& programs = impl_->gpu.programs;
     if (programs.firstReady) return R::Ok(true);
-    if (engine::Status built = programs.BuildFirst(); !built) return R::Fail(built.error());
+    if (engine::Status built = programs.BuildFirst(1); !built) return R::Fail(built.error());
     for (const shaders::ProgramSource& source : shaders::kPrograms) {
         if (!programs.Wanted(source.id) || programs.Deferred(source.id)) continue;
         if (programs.failed[static_cast<std::size_t>(source.id)]) {

@@ -77,8 +77,9 @@ public:
     int TargetHeight() const;
 
     // Whether the programs are linked (always, unless compiled in the background): false while
-    // they compile, a failure with the compiler's log when one cannot be built. Never waits.
-    // Draw draws nothing until it is true.
+    // they compile, a failure with the compiler's log when one cannot be built. Asks the driver
+    // about one program a call, once it is past it (the answer can still wait a little for the
+    // compile), so a caller asks again until it is true; Draw draws nothing until then.
     engine::Result<bool> ProgramsReady();
 
     void Draw(const engine::render::DrawList& list) override;

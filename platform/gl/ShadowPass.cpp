@@ -34,10 +34,10 @@ void ShadowMaps::InitCrossingMesh() {
     SetupVertexLayout();
 }
 
-engine::Status ShadowMaps::InitMaps(int shadowMapSize) {
+engine::Status ShadowMaps::InitMaps(int shadowMapSize, bool ask) {
     // A depth map that is read compared and filtered, drawn into through a framebuffer of its
     // own; false when the driver cannot draw into it.
-    auto comparedDepthMap = [](GLuint& tex, GLuint& fbo, int size) {
+    auto comparedDepthMap = [ask](GLuint& tex, GLuint& fbo, int size) {
         glGenTextures(1, &tex);
         glBindTexture(GL_TEXTURE_2D, tex);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT,
@@ -54,7 +54,10 @@ engine::Status ShadowMaps::InitMaps(int shadowMapSize) {
         const GLenum none = GL_NONE;
         glDrawBuffers(1, &none);
         glReadBuffer(GL_NONE);
-        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        // (Not asked of a driver that compiles in the background, see MakeTarget: a 16-bit depth
+        // texture is one every OpenGL ES 3.0 driver draws into.)
+        const bool complete =
+            !ask || glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         return complete;
     };

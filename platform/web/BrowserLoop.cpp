@@ -129,11 +129,19 @@ engine::Status CreateRenderer(Browser& b) {
     return engine::Status::Ok();
 }
 
-// True once the renderer's first programs are linked; asks without waiting.
+// True once the renderer's programs are linked. Asked on animation frames only: while the start's
+// steps run, the GPU process is still compiling and each answer would wait for it. An answer
+// waits little once it is done, so a frame asks about programs for at most a few milliseconds.
 bool WaitForRenderer(Browser& b) {
     if (b.rendererReady) return true;
     if (!b.renderer || b.contextLost) return false;
-    const engine::Result<bool> ready = b.renderer->ProgramsReady();
+    constexpr double kAskingMs = 4.0;
+    const double began = emscripten_get_now();
+    engine::Result<bool> ready = b.renderer->ProgramsReady();
+    for (int i = 0; i < 32 && ready && !ready.value() && emscripten_get_now() - began < kAskingMs;
+         ++i) {
+        ready = b.renderer->ProgramsReady();
+    }
     if (!ready) {
         engine::Log::Error("web: the renderer cannot draw here: " + ready.error());
         b.renderer.reset();
@@ -311,6 +319,11 @@ engine::Status CreateContext(Browser& b) {
     if (b.context <= 0) return engine::Status::Fail("this browser offers no WebGL 2");
     emscripten_webgl_make_context_current(b.context);
     EnableExtensions(b.context);
+    return engine::Status::Ok();
+}
+
+// Sizing the drawing buffer costs as much as making the context: a step of its own.
+engine::Status SizeCanvas(Browser& b) {
     FitCanvas(b);
     return engine::Status::Ok();
 }
@@ -358,6 +371,7 @@ void RunInBrowser(engine::Runtime& rt, BrowserOptions options) {
     b->pacer = std::make_unique<engine::FramePacer>(rt, nullptr);
     // The renderer first, so that its programs compile while the game starts.
     b->steps.push_back({"WebGL context", CreateContext});
+    b->steps.push_back({"canvas size", SizeCanvas});
     b->steps.push_back({"renderer", CreateRenderer});
     for (BootStep& step : b->options.boot) {
         b->steps.push_back({step.name, [run = std::move(step.run)](Browser&) {
