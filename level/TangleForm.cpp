@@ -56,6 +56,26 @@ std::vector<std::tuple<int, int, int, int>> RopeKeys(const std::vector<TangleRop
     return keys;
 }
 
+std::vector<int> Crumbling(const TangleForm& f, const std::vector<int>* to) {
+    std::vector<int> out;
+    for (int s : f.crumbling) out.push_back(to && s >= 0 ? (*to)[static_cast<std::size_t>(s)] : s);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// Each lock as its socket and its key rope's own key, so that the ropes' order plays no part.
+std::vector<std::pair<int, std::tuple<int, int, int, int>>> Locks(const TangleForm& f,
+                                                                  const std::vector<int>* to) {
+    std::vector<std::pair<int, std::tuple<int, int, int, int>>> out;
+    for (auto [socket, rope] : f.locks) {
+        if (rope < 0 || static_cast<std::size_t>(rope) >= f.ropes.size()) continue;
+        const int at = to && socket >= 0 ? (*to)[static_cast<std::size_t>(socket)] : socket;
+        out.emplace_back(at, RopeKeys({f.ropes[static_cast<std::size_t>(rope)]}, to).front());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
 }  // namespace
 
 TangleForm FormOf(const StageData& stage) {
@@ -75,18 +95,23 @@ TangleForm FormOf(const StageData& stage) {
         t.length = r.length > 0.0f ? static_cast<int>(std::lround(r.length * 10.0f)) : 0;
         form.ropes.push_back(t);
     }
+    for (int c : stage.crumbling) form.crumbling.push_back(valid(c));
+    for (const SocketLock& l : stage.locks) form.locks.emplace_back(valid(l.socket), l.rope);
     return form;
 }
 
 bool SameTangle(const TangleForm& a, const TangleForm& b) {
     if (a.sockets.size() != b.sockets.size() || a.posts.size() != b.posts.size() ||
-        a.ropes.size() != b.ropes.size())
+        a.ropes.size() != b.ropes.size() || a.crumbling.size() != b.crumbling.size() ||
+        a.locks.size() != b.locks.size())
         return false;
     const auto target = RopeKeys(b.ropes, nullptr);
     for (int turns = 0; turns < 4; ++turns) {
         for (bool mirrored : {false, true}) {
             const std::vector<int> to = MatchPoints(a.sockets, b.sockets, turns, mirrored);
             if (to.size() != a.sockets.size() || RopeKeys(a.ropes, &to) != target) continue;
+            if (Crumbling(a, &to) != Crumbling(b, nullptr) || Locks(a, &to) != Locks(b, nullptr))
+                continue;
             if (MatchPoints(a.posts, b.posts, turns, mirrored).size() == a.posts.size())
                 return true;
         }

@@ -7,13 +7,15 @@
 // (-1: none) and its own length (0: none). Two forms are the same tangle when one of the eight
 // symmetries of a square board (four quarter turns, each also mirrored) takes each socket of the
 // one to a socket of the other nearer than kTangleTolerance, one to one, and each post likewise
-// to a post, and the ropes then join the same sockets with the same pins and lengths.
+// to a post, and the ropes then join the same sockets with the same pins and lengths, the same
+// sockets crumble and the same sockets are locked by the same ropes.
 //
 // Left out on purpose: rope names and colours (two ropes swapped are the same tangle), the
 // board's size and the layers. Two stages that differ only in which rope lies on top show the
 // player the same picture and ask the same first question, so they count as one.
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -37,6 +39,8 @@ struct TangleForm {
     std::vector<glm::vec2> sockets;  // centroid at the origin
     std::vector<glm::vec2> posts;    // moved with the sockets
     std::vector<TangleRope> ropes;
+    std::vector<int> crumbling;              // sockets
+    std::vector<std::pair<int, int>> locks;  // socket, index of its key rope in `ropes`
 };
 
 TangleForm FormOf(const StageData& stage);
