@@ -1,10 +1,10 @@
 // From an edit to the editor's verdict, as the editor runs it in the frame after each edit: the
 // edited level turned into its share code and opened, then every stage proven solvable with its
-// par, difficulty and greedy play. One benchmark per stage of the campaign's largest levels as
-// an edit of one stage (Level022's second stage is the campaign's largest, 17 sockets), and one
-// for the largest stage the editor lets a player make (ten ropes).
+// par, difficulty and greedy play. One benchmark per large stage of the campaign as an edit of
+// one stage, and some for the largest stage the editor lets a player make (ten ropes).
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <filesystem>
 
 #include "engine/core/Random.h"
@@ -41,12 +41,16 @@ LevelData OneStage(const LevelData& level, std::size_t stage) {
 }
 
 const bool registered = [] {
-    for (const char* name : {"Level020", "Level022", "Level024", "Level025"}) {
+    // Every stage of the campaign with five ropes or more: the campaign's largest among them.
+    for (int i = 0; i < 26; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "Level%03d", i);
         auto level = ReadLevelFile(
             (std::filesystem::path(TW_ASSETS_DIR) / "Levels" / (std::string(name) + ".json"))
                 .string());
         if (!level) continue;
         for (std::size_t s = 0; s < level.value().stages.size(); ++s) {
+            if (level.value().stages[s].ropes.size() < 5) continue;
             benchmark::RegisterBenchmark(
                 (std::string("EditToVerdict/") + name + "/stage" + std::to_string(s)).c_str(),
                 EditToVerdict, OneStage(level.value(), s))

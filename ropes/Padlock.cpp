@@ -1,6 +1,8 @@
 // The padlock of a locked socket; see Padlock.h.
 #include "ropes/Padlock.h"
 
+#include <iterator>
+
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
