@@ -103,6 +103,15 @@ const bool kMessage = RegisterCondition(
          return {message.find(args[1]) != std::string::npos, "message \"" + message + "\""};
      }});
 
+// The file's problem may quote its bytes: the dump is JSON, which takes UTF-8 only.
+std::string Printable(const std::string& text) {
+    std::string out = text;
+    for (char& c : out) {
+        if (static_cast<unsigned char>(c) >= 0x80) c = '?';
+    }
+    return out;
+}
+
 const bool kDump = RegisterDumpSection("myLevels", [] {
     const MyLevels& mine = MyLevels::Get();
     nlohmann::json levels = nlohmann::json::array();
@@ -114,11 +123,14 @@ const bool kDump = RegisterDumpSection("myLevels", [] {
                           {"ropes", l.ropes}});
     }
     const MyLevelsPanel::State& page = MyLevelsPanel::Current();
-    return nlohmann::json{
-        {"file", mine.FilePath().string()}, {"levels", levels},
-        {"problem", mine.Problem()},        {"field", page.field},
-        {"message", page.message},          {"messageIsError", page.messageIsError},
-        {"opened", page.openedCode},        {"waiting", page.pendingLink}};
+    return nlohmann::json{{"file", mine.FilePath().string()},
+                          {"levels", levels},
+                          {"problem", Printable(mine.Problem())},
+                          {"field", page.field},
+                          {"message", Printable(page.message)},
+                          {"messageIsError", page.messageIsError},
+                          {"opened", page.openedCode},
+                          {"waiting", page.pendingLink}};
 });
 
 }  // namespace

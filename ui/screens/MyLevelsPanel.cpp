@@ -54,6 +54,7 @@ constexpr float kFirstRowTop = 800.0f;
 constexpr float kRowHeight = 280.0f;
 constexpr float kRowGap = 8.0f;
 constexpr float kStrokeWidth = 7.0f;
+constexpr std::size_t kLongMessage = 100;  // characters
 constexpr const char* kFieldPlaceholder = "Tap PASTE, or type a code";
 
 SceneObject& Node(SceneObject& parent, const std::string& name) {
@@ -155,6 +156,25 @@ std::string CodeLines(const std::string& code) {
     return out;
 }
 
+// What the field keeps of outside text (a paste, the keyboard, the page's address): printable
+// ASCII, which is all a code or a link is made of. Any other character becomes one '?', so the
+// code reader still names its place; line breaks and tabs become blanks, which it trims.
+std::string FieldText(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size() && out.size() < engine::input::TextInput::kMaxText;
+         ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c < 0x7F) {
+            out += static_cast<char>(c);
+        } else if (c == '\t' || c == '\n' || c == '\r') {
+            out += ' ';
+        } else if ((c & 0xC0) != 0x80) {
+            out += '?';  // a control character, or the first byte of a UTF-8 sequence
+        }
+    }
+    return out;
+}
+
 // The end of a long field: what was typed last is what the player looks at.
 std::string FieldView(const std::string& field) {
     constexpr std::size_t kShown = 34;
@@ -250,7 +270,7 @@ void MyLevelsPanel::Build(SceneObject& panels) {
     panel->_openButton = &PillButton(body, "OpenButton", {0.5f, 1.0f}, {255.0f, -255.0f},
                                      {490.0f, kButton}, kGreen, "OPEN");
     panel->_messageText =
-        &AddText(Placed(body, "Message", {0.5f, 1.0f}, at(385.0f), {1000.0f, 90.0f}), "", 38.0f,
+        &AddText(Placed(body, "Message", {0.5f, 1.0f}, at(400.0f), {1000.0f, 140.0f}), "", 38.0f,
                  kWhiteSoft, false);
 
     // The level opened last, until it is kept.
@@ -356,22 +376,19 @@ void MyLevelsPanel::Update() {
     bool changed = false;
     if (keys->HasPaste()) {
         // A code is one word: blanks and line breaks round a pasted one are not part of it.
-        s.field = keys->TakePaste();
+        s.field = FieldText(keys->TakePaste());
         changed = true;
     }
     if (std::string typed = keys->TakeTyped(); !typed.empty()) {
-        s.field += typed;
+        s.field += FieldText(typed);
         changed = true;
     }
     for (int n = keys->TakeErases(); n > 0 && !s.field.empty(); --n) {
-        // Back over one UTF-8 character, continuation bytes and all.
-        while (!s.field.empty() && (static_cast<unsigned char>(s.field.back()) & 0xC0) == 0x80)
-            s.field.pop_back();
-        if (!s.field.empty()) s.field.pop_back();
+        s.field.pop_back();
         changed = true;
     }
     if (s.field.size() > engine::input::TextInput::kMaxText)
-        s.field.resize(engine::input::TextInput::kMaxText);
+        s.field.resize(engine::input::TextInput::kMaxText);  // typed on and on
     if (changed) Refresh();
     if (keys->TakeSubmit()) OnOpen();
 }
@@ -386,6 +403,8 @@ void MyLevelsPanel::Refresh() {
     if (_messageText) {
         _messageText->text = s.message;
         _messageText->color = s.messageIsError ? kError : kWhiteSoft;
+        // A file's trouble names its path: smaller, so that four lines stay under the buttons.
+        _messageText->fontSize = s.message.size() > kLongMessage ? 30.0f : 38.0f;
     }
     SetUsable(_openButton, !s.field.empty());
     const bool offerKeep = !s.openedCode.empty() && !mine.Contains(s.openedCode);
@@ -453,11 +472,11 @@ void MyLevelsPanel::OpenLink(std::string_view text) {
     auto* ui = TalUIManager::Instance();
     if (!ui || !InMenu()) {
         // During a level (or on the way to one) the link waits for this page.
-        s.pendingLink = std::string(text.substr(0, engine::input::TextInput::kMaxText));
+        s.pendingLink = FieldText(text);
         engine::Log::Info("A level link waits for My levels until the level is left");
         return;
     }
-    s.field = std::string(text.substr(0, engine::input::TextInput::kMaxText));
+    s.field = FieldText(text);
     if (OpenCode(s.field)) return;
     // Refused: the page says why.
     auto* current = ui->CurrentPanel();
@@ -471,7 +490,7 @@ void MyLevelsPanel::OpenLink(std::string_view text) {
 
 void MyLevelsPanel::OpenLinkBeforeStart(std::string_view text) {
     State& s = Current();
-    s.startLink = std::string(text.substr(0, engine::input::TextInput::kMaxText));
+    s.startLink = FieldText(text);
     auto level = Game::Level::OpenLevelCode(s.startLink);
     if (!level.ok()) return;  // said once the game runs
     auto code = Game::Level::EncodeLevelCode(level.value());
