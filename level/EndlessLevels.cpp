@@ -1,14 +1,16 @@
 // The endless and daily recipes, the seeds tried for them, and the made level being played. The
-// endless tangle starts as big as the late campaign's and grows, a rope at a time, past the
-// finale's to a cap; boards cycle through the shapes and pictures through the figures, so that
-// neighbouring numbers look different.
+// endless tangle starts as big as the late campaign's and grows, in cables and stages and with
+// every mechanic in the mix, past the finale's to a cap; boards cycle through the shapes and
+// pictures through all the figures, so that neighbouring numbers look different.
 #include "level/EndlessLevels.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <map>
+#include <numeric>
 #include <optional>
+#include <tuple>
 
 #include "engine/core/Log.h"
 #include "level/LevelChecker.h"
@@ -50,43 +52,103 @@ BoardShape ShapeFor(int k) {
     return shapes[((k % kShapes) + kShapes) % kShapes];
 }
 
-// The figures that can draw `cables` cables: no more strokes than that, lines long enough to be
-// halved into as many taut cables (see GeneratePicture), and nodes that stay apart on the
-// smallest screen once they are.
-std::vector<std::string> FiguresFor(int cables) {
-    static std::map<int, std::vector<std::string>> known;
-    if (auto it = known.find(cables); it != known.end()) return it->second;
-    std::vector<std::string> out;
-    for (const Figure& f : Figures()) {
-        if (static_cast<int>(f.strokes.size()) > cables || MostCables(f.name) < cables) continue;
-        engine::Random random(1);
-        if (!CrowdedNodes(GeneratePicture(f.name, cables, random)).empty()) continue;
-        out.push_back(f.name);
-    }
-    known[cables] = out;
-    return out;
+// The figure of a number: every figure of the library once in each run of as many numbers,
+// stepping by a number prime to their count so that neighbours are far apart in the library
+// (which runs from the fewest strokes to the most).
+std::string FigureFor(int k) {
+    const auto& figures = Figures();
+    const int count = static_cast<int>(figures.size());
+    int step = 7;
+    while (std::gcd(step, count) != 1) ++step;
+    const int index = static_cast<int>((static_cast<long long>(k) * step % count + count) % count);
+    return figures[static_cast<std::size_t>(index)].name;
 }
 
-// Stages along the ramp: three from the start, growing a rope or a walk every eight numbers.
-// Four ropes and a par of five is the most a stage is made with: longer walks take the generator
-// seconds, not milliseconds, to find, and with three walking stages most levels hook the real
-// ropes somewhere. From there the difficulty floor (EndlessFloor) keeps raising the bar.
-struct StageStep {
-    int ropes;
-    int minWalk, maxWalk;  // par above the ropes, from..to
-};
+// Ropes a stage of an endless level holds.
+constexpr int kFewestRopes = 3, kMostRopes = 5;
+
+// The cables a figure is drawn with nearest to `wanted` (the larger on a tie), within
+// kCableSlack of it; 0 when it draws none so near.
+constexpr int kCableSlack = 6;
+int CablesFor(const std::string& figure, int wanted, int fewest, int most) {
+    static std::map<std::tuple<std::string, int, int, int>, int> known;
+    const auto key = std::make_tuple(figure, wanted, fewest, most);
+    if (auto it = known.find(key); it != known.end()) return it->second;
+    int found = 0;
+    auto draws = [&](int cables) {
+        return cables >= fewest && cables <= most && DrawsWithCables(figure, cables);
+    };
+    for (int d = 0; d <= kCableSlack && found == 0; ++d) {
+        if (draws(wanted + d)) {
+            found = wanted + d;
+        } else if (d > 0 && draws(wanted - d)) {
+            found = wanted - d;
+        }
+    }
+    known[key] = found;
+    return found;
+}
+
+// Steps along the ramp: the cables a level wants over how many stages, how many of its stages
+// make a rope walk (par one above its ropes), and the mechanics in the mix. Early on a stage has
+// a post or a pinned end or both, in turn; from the third step on, every stage has a post and a
+// pin. Ropes of their own lengths stay out of the mix: the real ropes disagree with the rules in
+// random drags on such a stage (MoveAgreement's soak), which must be settled first.
+// Stages of three to five ropes: bigger tangles take the generator seconds, not milliseconds, to
+// prove, so the ramp grows by a fourth stage instead.
 struct Step {
     int upTo;  // the last number of this step
-    std::vector<StageStep> stages;
+    int cables;
+    int stages;
+    int walks;
+    bool everyMechanic;
 };
 const std::vector<Step>& Ramp() {
     static const std::vector<Step> ramp = {
-        {7, {{3, 0, 1}, {3, 0, 1}, {4, 0, 1}}},
-        {15, {{3, 0, 1}, {4, 0, 1}, {4, 1, 1}}},
-        {23, {{4, 0, 1}, {4, 0, 1}, {4, 1, 1}}},
-        {kEndlessCap, {{4, 0, 1}, {4, 1, 1}, {4, 1, 1}}},
+        {7, 11, 3, 0, false}, {15, 12, 3, 1, false},         {23, 13, 3, 2, true},
+        {31, 14, 4, 2, true}, {kEndlessCap, 16, 4, 3, true},
     };
     return ramp;
+}
+
+// A stage that walks holds four ropes: with five, and on boards other than the diamond and the
+// grid, the generator rarely finds a walk within its short climb.
+constexpr int kWalkRopes = 4;
+// Levels hold three stages, or four from the step that asks for them when there are cables
+// enough for four.
+constexpr int kFewestCables = 3 * kFewestRopes, kMostCables = 4 * kMostRopes;
+
+// How a level's cables are shared out: its stages' ropes, the walking stages last, the others
+// sharing the rest, the later the bigger.
+std::vector<int> SplitRopes(int cables, int stages, int walks) {
+    const int plain = stages - walks;
+    const int rest = cables - walks * kWalkRopes;
+    std::vector<int> ropes(static_cast<std::size_t>(stages), kWalkRopes);
+    for (int i = 0; i < plain; ++i)
+        ropes[static_cast<std::size_t>(i)] = rest / plain + (i >= plain - rest % plain ? 1 : 0);
+    return ropes;
+}
+
+// The most walking stages (up to `wanted`) that leave the other stages three to five ropes.
+int WalksFor(int cables, int stages, int wanted) {
+    for (int w = std::min(wanted, stages); w > 0; --w) {
+        const int rest = cables - w * kWalkRopes, plain = stages - w;
+        if (plain == 0 ? rest == 0 : rest >= plain * kFewestRopes && rest <= plain * kMostRopes)
+            return w;
+    }
+    return 0;
+}
+
+// The figure a number's picture takes turns to, and the cables it is drawn with: the figure of
+// FigureFor, drawn with the count nearest the step's wish, or, for the rare figure that draws
+// none near it, the next figure in turn that does.
+std::pair<std::string, int> PictureFor(int variety, const Step& s) {
+    for (int k = 0; k < static_cast<int>(Figures().size()); ++k) {
+        const std::string figure = FigureFor(variety + k);
+        const int cables = CablesFor(figure, s.cables, kFewestCables, kMostCables);
+        if (cables > 0) return {figure, cables};
+    }
+    return {"", s.cables};
 }
 
 LevelRecipe RecipeFromRamp(int step, int variety, const std::string& name) {
@@ -94,21 +156,35 @@ LevelRecipe RecipeFromRamp(int step, int variety, const std::string& name) {
     LevelRecipe recipe;
     recipe.name = name;
     recipe.stages.clear();
-    int cables = 0;
-    for (std::size_t i = 0; i < s.stages.size(); ++i) {
-        const StageStep& st = s.stages[i];
+    const auto [figure, cables] = PictureFor(variety, s);
+    recipe.figure = figure;
+    const int stages =
+        cables > 3 * kMostRopes || (s.stages == 4 && cables >= 4 * kFewestRopes) ? 4 : 3;
+    const int walks = WalksFor(cables, stages, s.walks);
+    const std::vector<int> ropes = SplitRopes(cables, stages, walks);
+    // A figure drawn with fewer cables than the step wishes makes up for the smaller tangle with
+    // a second post on as many stages as it lacks cables.
+    int extraPosts = std::max(0, s.cables - cables);
+    for (std::size_t i = 0; i < ropes.size(); ++i) {
+        // The last stages walk: they come after the player has warmed up.
+        const bool walking = static_cast<int>(i) >= stages - walks;
         BoardShape shape = ShapeFor(variety + 4 * static_cast<int>(i));
         // The drawn shapes' arms and the narrow grids are too few sockets abreast for an end to
-        // walk round another with one free socket: a stage that must walk takes a broad grid.
-        static const BoardShape broad[] = {BoardShape::Grid, BoardShape::Hex, BoardShape::Diamond};
-        if (st.minWalk > 0) shape = broad[(variety + static_cast<int>(i)) % 3];
-        recipe.stages.push_back(
-            Stage(st.ropes, st.ropes + st.minWalk, st.ropes + st.maxWalk, shape));
-        cables += st.ropes;
-    }
-    const std::vector<std::string> figures = FiguresFor(cables);
-    if (!figures.empty()) {
-        recipe.figure = figures[static_cast<std::size_t>(variety) % figures.size()];
+        // walk round another with one free socket: a stage that must walk takes the diamond (or,
+        // now and then, the grid), where walks are found within a few tries.
+        static const BoardShape broad[] = {BoardShape::Diamond, BoardShape::Grid,
+                                           BoardShape::Diamond};
+        if (walking) shape = broad[(variety + static_cast<int>(i)) % 3];
+        StageRecipe stage = walking ? Stage(ropes[i], ropes[i] + 1, ropes[i] + 1, shape)
+                                    : Stage(ropes[i], ropes[i], ropes[i] + 1, shape);
+        const int turn = (variety + static_cast<int>(i)) % 3;
+        stage.posts = s.everyMechanic || turn != 1 ? 1 : 0;
+        stage.pins = s.everyMechanic || turn != 0 ? 1 : 0;
+        if (extraPosts > 0) {
+            ++stage.posts;
+            --extraPosts;
+        }
+        recipe.stages.push_back(stage);
     }
     return recipe;
 }
@@ -122,38 +198,11 @@ int RampStep(int number) {
 
 constexpr std::uint64_t kSeedsTried = 24;
 
-// From this number on, the last stage of an endless level pins one rope end.
-constexpr int kFirstPinnedNumber = 8;
-
-// Pins the end of a stage's ropes whose pin lengthens the solution the most (by at most two
-// moves, so the stage stays within reach of its recipe), the first such end on a tie; a stage
-// where every pin leaves it unsolved or no longer keeps none.
-void PinOneEnd(StageData& stage) {
-    const PuzzleBoard board = PuzzleBoard::FromStage(stage);
-    const SolveResult free = Solve(board, PuzzleState::FromStage(stage));
-    if (!free.solved) return;
-    const int par = static_cast<int>(free.moves.size());
-    int best = -1, bestRope = -1, bestEnd = -1;
-    for (std::size_t r = 0; r < stage.ropes.size(); ++r) {
-        for (int e = 0; e < 2; ++e) {
-            StageData pinned = stage;
-            pinned.ropes[r].pinned = e;
-            const SolveResult s = Solve(board, PuzzleState::FromStage(pinned));
-            const int p = static_cast<int>(s.moves.size());
-            if (!s.solved || !s.optimal || p > par + 2 || p <= best) continue;
-            best = p;
-            bestRope = static_cast<int>(r);
-            bestEnd = e;
-        }
-    }
-    if (bestRope >= 0) stage.ropes[static_cast<std::size_t>(bestRope)].pinned = bestEnd;
-}
-
 // Seeds tried in order: the first that makes a level keeping every rule, at least as hard as
 // `floor`, and that the real ropes let be won within par, is the level. Where no seed reaches
 // the floor, the hardest of those that pass is taken.
 engine::Result<LevelData> MakeFromSeeds(const LevelRecipe& recipe, std::uint64_t seedBase,
-                                        double floor, bool pin, const MakeOptions& options) {
+                                        double floor, const MakeOptions& options) {
     std::string last;
     std::optional<LevelData> hardest;
     double hardestScore = -1.0;
@@ -163,7 +212,6 @@ engine::Result<LevelData> MakeFromSeeds(const LevelRecipe& recipe, std::uint64_t
             last = level.error();
             continue;
         }
-        if (pin) PinOneEnd(level.value().stages.back());
         LevelReport report = CheckLevel(level.value(), recipe.name);
         if (!report.Ok()) {
             last = report.problems.front();
@@ -180,8 +228,9 @@ engine::Result<LevelData> MakeFromSeeds(const LevelRecipe& recipe, std::uint64_t
             engine::Log::SetEcho(false);
             const AutoplayResult played = PlayWithPhysics(level.value(), 600.0);
             engine::Log::SetEcho(echo);
-            if (!played.finished || played.moves > report.Par()) {
-                last = "the real ropes did not let it be won within par";
+            // Fewer moves than par is the ropes and the rules disagreeing as surely as more.
+            if (!played.finished || played.moves != report.Par()) {
+                last = "the real ropes did not win it in exactly par";
                 continue;
             }
         }
@@ -226,13 +275,12 @@ LevelRecipe EndlessRecipe(int number) {
 engine::Result<LevelData> MakeEndlessLevel(int number, const MakeOptions& options) {
     if (number < 1) return engine::Result<LevelData>::Fail("endless levels count from 1");
     auto made = MakeFromSeeds(EndlessRecipe(number), static_cast<std::uint64_t>(number) * 7919u,
-                              EndlessFloor(number), number >= kFirstPinnedNumber, options);
+                              EndlessFloor(number), options);
     // A number whose seeds all fail takes the ramp's step below (then the one below that): the
     // player always gets a level, a little smaller than its neighbours.
     for (int step = RampStep(number) - 1; !made && step >= 0; --step) {
         made = MakeFromSeeds(RecipeFromRamp(step, number, EndlessName(number)),
-                             static_cast<std::uint64_t>(number) * 7919u, 0.0,
-                             number >= kFirstPinnedNumber, options);
+                             static_cast<std::uint64_t>(number) * 7919u, 0.0, options);
     }
     if (!made)
         return engine::Result<LevelData>::Fail("no endless level " + std::to_string(number) + ": " +
@@ -266,9 +314,8 @@ LevelRecipe DailyRecipe(int day) {
 engine::Result<LevelData> MakeDailyLevel(int day, const MakeOptions& options) {
     if (day < 0) return engine::Result<LevelData>::Fail("daily puzzles start on 1970-01-01");
     // Seeds of their own, far from the endless numbers'.
-    auto made =
-        MakeFromSeeds(DailyRecipe(day), 0x5EED0000u + static_cast<std::uint64_t>(day) * 104729u,
-                      0.0, true, options);
+    auto made = MakeFromSeeds(
+        DailyRecipe(day), 0x5EED0000u + static_cast<std::uint64_t>(day) * 104729u, 0.0, options);
     if (!made)
         return engine::Result<LevelData>::Fail("no daily puzzle for " + DateOfDay(day) + ": " +
                                                made.error());

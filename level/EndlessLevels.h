@@ -31,9 +31,10 @@ struct MakeOptions {
 };
 
 // How hard an endless level is at least (the checker's difficulty): from the late campaign's at
-// the first number past the finale's (Level025: 23.0) to the cap, where it stays.
-inline constexpr double kEndlessFirstFloor = 16.0;
-inline constexpr double kEndlessCapFloor = 24.0;
+// the first number to the cap, where it stays, well above the finale's (tests/level hold it
+// there against the shipped Level025).
+inline constexpr double kEndlessFirstFloor = 18.0;
+inline constexpr double kEndlessCapFloor = 28.0;
 double EndlessFloor(int number);
 
 LevelRecipe EndlessRecipe(int number);

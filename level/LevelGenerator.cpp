@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
+#include "level/LevelChecker.h"
 #include "level/LevelDifficulty.h"
 #include "level/PictureFigures.h"
 #include "level/PuzzleModel.h"
@@ -347,6 +349,327 @@ int ProvenPar(const PuzzleBoard& board, const PuzzleState& state, const SolveOpt
     return static_cast<int>(solved.moves.size());
 }
 
+// The phases of making a stage, in the order GenerateStage runs them. Each draws from the
+// stage's randomness in turn, so their order (and the order of draws inside each) is what makes
+// a seed give the same stage from every build.
+
+// Sockets enough for the recipe: two per rope and the free ones it asks for. A bridge board's
+// first island holds the whole tangle, and the bridge and the far island need two sockets each:
+// fewer sockets would leave ropes nowhere to start.
+int SocketCountFor(const StageRecipe& recipe) {
+    const int count = recipe.ropes * 2 + recipe.extraSockets;
+    if (recipe.shape == BoardShape::Bridge) return std::max(count, BridgeIsland(recipe.ropes) + 4);
+    return count;
+}
+
+// Phase 1, a solved board: ropes laid between random sockets within reach, none touching
+// another. None when the board has no room for them all.
+std::optional<std::vector<PuzzleRope>> LaySolvedRopes(const PuzzleBoard& board, int count,
+                                                      engine::Random& random) {
+    std::vector<PuzzleRope> ropes;
+    std::vector<char> taken(static_cast<std::size_t>(board.SocketCount()), 0);
+    const auto& sockets = board.Sockets();
+    for (int tries = 0; tries < 2000 && static_cast<int>(ropes.size()) < count; ++tries) {
+        const int a = random.Range(0, board.SocketCount());
+        const int b = random.Range(0, board.SocketCount());
+        if (a == b || taken[static_cast<std::size_t>(a)] || taken[static_cast<std::size_t>(b)])
+            continue;
+        if (!board.InReach(a, b)) continue;
+        // A rope shorter than this lies too slack between its plugs to cross anything.
+        if (glm::length(sockets[static_cast<std::size_t>(a)] -
+                        sockets[static_cast<std::size_t>(b)]) < 1.2f)
+            continue;
+        PuzzleRope r;
+        r.ends[0] = a;
+        r.ends[1] = b;
+        bool clear = true;
+        for (const PuzzleRope& o : ropes) clear = clear && !board.Touching(r, o);
+        if (!clear) continue;
+        taken[static_cast<std::size_t>(a)] = taken[static_cast<std::size_t>(b)] = 1;
+        ropes.push_back(r);
+    }
+    if (static_cast<int>(ropes.size()) < count) return std::nullopt;
+    return ropes;
+}
+
+// Phase 2 on a bridge board: the tangle starts on the first island, ropes laid at random there
+// and stacked in a random order. The solved board stays when no fair tangle turns up.
+PuzzleState TangleOnIsland(const PuzzleBoard& board, int ropes, const PuzzleState& solved,
+                           engine::Random& random) {
+    const int island = std::min(BridgeIsland(ropes), board.SocketCount() - 4);
+    for (int tries = 0; tries < 200; ++tries) {
+        std::vector<int> free;
+        for (int i = 0; i < island; ++i) free.push_back(i);
+        std::vector<PuzzleRope> laid;
+        for (int r = 0; r < ropes; ++r) {
+            PuzzleRope rope;
+            for (int e = 0; e < 2; ++e) {
+                const int k = random.Range(0, static_cast<int>(free.size()));
+                rope.ends[e] = free[static_cast<std::size_t>(k)];
+                free.erase(free.begin() + k);
+            }
+            rope.layer = r;
+            laid.push_back(rope);
+        }
+        for (int r = ropes - 1; r > 0; --r)
+            std::swap(laid[static_cast<std::size_t>(r)].layer,
+                      laid[static_cast<std::size_t>(random.Range(0, r + 1))].layer);
+        bool fair = true;
+        for (const PuzzleRope& r : laid) fair = fair && board.InReach(r.ends[0], r.ends[1]);
+        PuzzleState candidate(laid);
+        if (fair && AllTangled(board, candidate)) return candidate;
+    }
+    return solved;
+}
+
+// Phase 2 elsewhere: the solved board scrambled by legal moves of the puzzle.
+PuzzleState Scramble(const PuzzleBoard& board, PuzzleState state, int moves,
+                     engine::Random& random) {
+    for (int m = 0; m < moves; ++m) {
+        if (!ScrambleStep(board, state, random)) break;
+    }
+    return state;
+}
+
+// A tangle on its way to the recipe, with the par proven for it (-1 while it is not a fair
+// start or no par is proven).
+struct Climb {
+    PuzzleState state;
+    int par = -1;
+    std::vector<float> lengths = {};  // ropes' own lengths, once placed (0: none)
+};
+
+// The par the recipe asks for: at least its least, and above its ropes when some rope must walk.
+bool WantedPar(const StageRecipe& recipe, int par) {
+    return par >= recipe.minPar && (!recipe.walks || par > recipe.ropes);
+}
+
+// Phase 3: change the tangle while the stage is easier than wanted. A change that keeps par or
+// raises it (within the range) is kept, so the tangle climbs towards the target and wanders over
+// plateaus of equal par on the way; on a plateau the denser tangle (more touching pairs) is
+// kept, as dense tangles are where the long solutions are. A scramble that left some rope free,
+// or a tangle the search cannot prove, starts at -1: any change that tangles more is kept until a
+// fair start turns up.
+void ClimbToPar(const PuzzleBoard& board, const StageRecipe& recipe, Climb& climb,
+                engine::Random& random, const SolveOptions& options) {
+    int touches = static_cast<int>(climb.state.TouchingPairs(board).size());
+    for (int step = 0; step < recipe.climbSteps && !WantedPar(recipe, climb.par); ++step) {
+        PuzzleState next = Mutate(board, climb.state, random);
+        const int p = ProvenPar(board, next, options);
+        if (p < climb.par || p > recipe.maxPar) continue;
+        const int t = static_cast<int>(next.TouchingPairs(board).size());
+        if (p == climb.par && t < touches) continue;
+        climb = Climb{next, p};
+        touches = t;
+    }
+}
+
+// How far a tangle falls short of what the recipe asks beyond par (0: it keeps them all): the
+// order of moves mattering, a detour forced by the reach, first moves to choose from.
+int Shortfall(const PuzzleBoard& board, const StageRecipe& recipe, const PuzzleState& state,
+              int par, const SolveOptions& options) {
+    int missing = 0;
+    if (recipe.orderMatters) {
+        const int worst =
+            MeasureStage(board, state, Solve(board, state, options), options).worstFirstMove;
+        missing += std::max(0, 2 - worst) * 4;
+    }
+    if (recipe.detour) {
+        const int free = ParWithoutReach(board, state, options);
+        missing += free >= 0 && free < par ? 0 : 4;
+    }
+    if (recipe.minFirstMoves > 0) {
+        PuzzleState start = state;
+        start.CollectFree(board);
+        const int first = static_cast<int>(start.LegalMoves(board).size());
+        missing += std::max(0, recipe.minFirstMoves - first);
+    }
+    return missing;
+}
+
+bool AsksBeyondPar(const StageRecipe& recipe) {
+    return recipe.orderMatters || recipe.detour || recipe.minFirstMoves > 0;
+}
+
+// Phase 4: climb on what the recipe asks beyond par, keeping par in the range: a change is kept
+// when it falls no further short of those asks than the stage before it. False when the climb
+// ends short.
+bool ClimbToAsks(const PuzzleBoard& board, const StageRecipe& recipe, Climb& climb,
+                 engine::Random& random, const SolveOptions& options) {
+    if (!AsksBeyondPar(recipe)) return true;
+    int missing = Shortfall(board, recipe, climb.state, climb.par, options);
+    for (int step = 0; step < recipe.climbSteps && missing > 0; ++step) {
+        PuzzleState next = Mutate(board, climb.state, random);
+        const int p = ProvenPar(board, next, options);
+        if (!WantedPar(recipe, p) || p > recipe.maxPar) continue;
+        const int m = Shortfall(board, recipe, next, p, options);
+        if (m > missing) continue;
+        climb = Climb{next, p};
+        missing = m;
+    }
+    return missing == 0;
+}
+
+// A mechanic may lengthen the solution by this many moves at most: more, and the stage's par
+// leaves the range its recipe was climbed to.
+constexpr int kMostAddedMoves = 2;
+
+// Where a post may stand: half way between two sockets within reach of each other (where a rope
+// lies once moved there), on the board and clear of every socket.
+std::vector<glm::vec2> PostSpots(const PuzzleBoard& board, glm::vec2 boardSize) {
+    std::vector<glm::vec2> out;
+    const auto& sockets = board.Sockets();
+    for (int a = 0; a < board.SocketCount(); ++a) {
+        for (int b = a + 1; b < board.SocketCount(); ++b) {
+            if (!board.InReach(a, b)) continue;
+            const glm::vec2 spot =
+                (sockets[static_cast<std::size_t>(a)] + sockets[static_cast<std::size_t>(b)]) *
+                0.5f;
+            bool clear = std::abs(spot.x) <= boardSize.x / 2 && std::abs(spot.y) <= boardSize.y / 2;
+            // A little more than the checker's clearance: a post right at it reads as a socket's.
+            for (glm::vec2 s : sockets)
+                clear = clear && glm::length(spot - s) >= kPostSocketClearance + 0.1f;
+            if (clear) out.push_back(spot);
+        }
+    }
+    return out;
+}
+
+bool TouchesAPost(const PuzzleBoard& board, const PuzzleState& state) {
+    for (const PuzzleRope& r : state.Ropes()) {
+        if (board.TouchesPost(r)) return true;
+    }
+    return false;
+}
+
+// Phase 5a: a post stood where it lengthens the solution most, the first such spot on a tie; a
+// post that lengthens nothing is kept only where a rope of the start lies on it, so that it is
+// in the way. False when no spot keeps the stage solvable within the added moves.
+bool StandPost(PuzzleBoard& board, glm::vec2 boardSize, Climb& climb, const SolveOptions& options) {
+    int best = -1;
+    std::optional<glm::vec2> bestSpot;
+    for (glm::vec2 spot : PostSpots(board, boardSize)) {
+        PuzzleBoard with = board;
+        std::vector<glm::vec2> posts = board.Posts();
+        posts.push_back(spot);
+        with.SetPosts(posts);
+        const int p = ProvenPar(with, climb.state, options);
+        if (p < 0 || p > climb.par + kMostAddedMoves || p <= best) continue;
+        if (p == climb.par && !TouchesAPost(with, climb.state)) continue;
+        best = p;
+        bestSpot = spot;
+    }
+    if (!bestSpot) return false;
+    std::vector<glm::vec2> posts = board.Posts();
+    posts.push_back(*bestSpot);
+    board.SetPosts(posts);
+    climb.par = best;
+    return true;
+}
+
+// Phase 5b: a rope end pinned where the pin lengthens the solution most, the first such end on a
+// tie. False when every pin leaves the stage unsolved or longer than the added moves allow.
+bool PinEnd(const PuzzleBoard& board, Climb& climb, const SolveOptions& options) {
+    int best = -1, bestRope = -1, bestEnd = -1;
+    for (int r = 0; r < climb.state.RopeCount(); ++r) {
+        if (climb.state.Ropes()[static_cast<std::size_t>(r)].pinned >= 0) continue;
+        for (int e = 0; e < 2; ++e) {
+            PuzzleState pinned = climb.state;
+            pinned.MutableRopes()[static_cast<std::size_t>(r)].pinned = e;
+            const int p = ProvenPar(board, pinned, options);
+            if (p < 0 || p > climb.par + kMostAddedMoves || p <= best) continue;
+            best = p;
+            bestRope = r;
+            bestEnd = e;
+        }
+    }
+    if (bestRope < 0) return false;
+    climb.state.MutableRopes()[static_cast<std::size_t>(bestRope)].pinned = bestEnd;
+    climb.par = best;
+    return true;
+}
+
+// The lengths a rope of its own length is tried with: short, reaching half a unit beyond where
+// it starts (so that it reaches little further; a rope reaching barely past a socket's distance
+// lies too near its tension limit for the real rope to agree with the rules there), and long
+// (so that it reaches past the others), in tenths as the share codes keep them.
+constexpr float kShortRopeSlack = 0.5f;
+std::vector<float> LengthsToTry(const PuzzleBoard& board, const PuzzleRope& rope) {
+    const float span = board.ReachDistance(rope.ends[0], rope.ends[1]);
+    const float shortest = std::max(
+        kShortestRope, std::ceil((span + kReachBelowLength + kShortRopeSlack) * 10.0f) / 10.0f);
+    std::vector<float> out;
+    if (shortest < 3.4f) out.push_back(shortest);
+    out.push_back(4.8f);
+    return out;
+}
+
+// Phase 5c: a rope given a length of its own where that lengthens the solution most, the first
+// such rope and length on a tie. False when no rope keeps the stage solvable within the added
+// moves, or none keeps par.
+bool GiveLength(const PuzzleBoard& board, Climb& climb, const SolveOptions& options) {
+    climb.lengths.resize(static_cast<std::size_t>(climb.state.RopeCount()), 0.0f);
+    int best = -1, bestRope = -1;
+    float bestLength = 0.0f;
+    for (int r = 0; r < climb.state.RopeCount(); ++r) {
+        if (climb.lengths[static_cast<std::size_t>(r)] > 0.0f) continue;
+        for (float length : LengthsToTry(board, climb.state.Ropes()[static_cast<std::size_t>(r)])) {
+            PuzzleState changed = climb.state;
+            changed.MutableRopes()[static_cast<std::size_t>(r)].reach = length - kReachBelowLength;
+            const int p = ProvenPar(board, changed, options);
+            if (p < climb.par || p > climb.par + kMostAddedMoves || p <= best) continue;
+            best = p;
+            bestRope = r;
+            bestLength = length;
+        }
+    }
+    if (bestRope < 0) return false;
+    climb.state.MutableRopes()[static_cast<std::size_t>(bestRope)].reach =
+        bestLength - kReachBelowLength;
+    climb.lengths[static_cast<std::size_t>(bestRope)] = bestLength;
+    climb.par = best;
+    return true;
+}
+
+// Phase 5: the mechanics the recipe asks for, posts first, then pins, then ropes' own lengths
+// (each placed knowing where the ones before it are). False when one of them finds no place.
+bool PlaceMechanics(const StageRecipe& recipe, StageData& stage, Climb& climb,
+                    const SolveOptions& options) {
+    if (recipe.posts == 0 && recipe.pins == 0 && recipe.lengths == 0) return true;
+    PuzzleBoard board(stage.sockets);
+    glm::vec2 boardSize(0.0f);
+    StageCamera(stage.sockets, boardSize);
+    for (int k = 0; k < recipe.posts; ++k) {
+        if (!StandPost(board, boardSize, climb, options)) return false;
+    }
+    for (int k = 0; k < recipe.pins; ++k) {
+        if (!PinEnd(board, climb, options)) return false;
+    }
+    for (int k = 0; k < recipe.lengths; ++k) {
+        if (!GiveLength(board, climb, options)) return false;
+    }
+    stage.posts = board.Posts();
+    return true;
+}
+
+// Phase 6: the tangle written as the stage's ropes, and the camera over its board.
+void WriteRopes(const Climb& climb, StageData& stage) {
+    const PuzzleState& state = climb.state;
+    for (int i = 0; i < state.RopeCount(); ++i) {
+        const PuzzleRope& p = state.Ropes()[static_cast<std::size_t>(i)];
+        RopeData rope;
+        rope.id = std::string("Rope") + (i + 1 < 10 ? "0" : "") + std::to_string(i + 1);
+        rope.ends[0] = p.ends[0];
+        rope.ends[1] = p.ends[1];
+        rope.layer = p.layer;
+        rope.pinned = p.pinned;
+        if (static_cast<std::size_t>(i) < climb.lengths.size())
+            rope.length = climb.lengths[static_cast<std::size_t>(i)];
+        stage.ropes.push_back(rope);
+    }
+    stage.camera = StageCamera(stage.sockets, stage.boardSize);
+}
+
 }  // namespace
 
 const char* ShapeName(BoardShape shape) {
@@ -396,11 +719,7 @@ StageRecipe MakeStageRecipe(int ropes, int minPar, int maxPar, int extraSockets,
 
 std::optional<StageData> GenerateStage(const StageRecipe& recipe, glm::vec3 boardPosition,
                                        engine::Random& random, int* parOut) {
-    int socketCount = recipe.ropes * 2 + recipe.extraSockets;
-    // A bridge board's first island holds the whole tangle, and the bridge and the far island
-    // need two sockets each: fewer sockets would leave ropes nowhere to start.
-    if (recipe.shape == BoardShape::Bridge)
-        socketCount = std::max(socketCount, BridgeIsland(recipe.ropes) + 4);
+    const int socketCount = SocketCountFor(recipe);
     SolveOptions options;
     options.maxExpanded = 200000;
     // A climbing search does its work within an attempt; fresh boards are for the quick recipes.
@@ -409,137 +728,20 @@ std::optional<StageData> GenerateStage(const StageRecipe& recipe, glm::vec3 boar
         StageData stage;
         stage.boardPosition = boardPosition;
         stage.sockets = Sockets(recipe.shape, socketCount, recipe.ropes, random);
-        PuzzleBoard board(stage.sockets);
-
-        // A solved board: ropes that touch nothing.
-        std::vector<PuzzleRope> ropes;
-        std::vector<char> taken(stage.sockets.size(), 0);
-        for (int tries = 0; tries < 2000 && static_cast<int>(ropes.size()) < recipe.ropes;
-             ++tries) {
-            int a = random.Range(0, board.SocketCount());
-            int b = random.Range(0, board.SocketCount());
-            if (a == b || taken[static_cast<std::size_t>(a)] || taken[static_cast<std::size_t>(b)])
-                continue;
-            if (!board.InReach(a, b)) continue;
-            if (glm::length(stage.sockets[static_cast<std::size_t>(a)] -
-                            stage.sockets[static_cast<std::size_t>(b)]) < 1.2f)
-                continue;
-            PuzzleRope r;
-            r.ends[0] = a;
-            r.ends[1] = b;
-            bool clear = true;
-            for (const PuzzleRope& o : ropes) clear = clear && !board.Touching(r, o);
-            if (!clear) continue;
-            taken[static_cast<std::size_t>(a)] = taken[static_cast<std::size_t>(b)] = 1;
-            ropes.push_back(r);
-        }
-        if (static_cast<int>(ropes.size()) < recipe.ropes) continue;
-
-        PuzzleState state(ropes);
-        if (recipe.shape == BoardShape::Bridge) {
-            // The tangle starts on the first island: ropes laid at random there, stacked in a
-            // random order.
-            const int island = std::min(BridgeIsland(recipe.ropes), board.SocketCount() - 4);
-            for (int tries = 0; tries < 200; ++tries) {
-                std::vector<int> free;
-                for (int i = 0; i < island; ++i) free.push_back(i);
-                std::vector<PuzzleRope> laid;
-                for (int r = 0; r < recipe.ropes; ++r) {
-                    PuzzleRope rope;
-                    for (int e = 0; e < 2; ++e) {
-                        const int k = random.Range(0, static_cast<int>(free.size()));
-                        rope.ends[e] = free[static_cast<std::size_t>(k)];
-                        free.erase(free.begin() + k);
-                    }
-                    rope.layer = r;
-                    laid.push_back(rope);
-                }
-                for (int r = recipe.ropes - 1; r > 0; --r)
-                    std::swap(laid[static_cast<std::size_t>(r)].layer,
-                              laid[static_cast<std::size_t>(random.Range(0, r + 1))].layer);
-                bool fair = true;
-                for (const PuzzleRope& r : laid) fair = fair && board.InReach(r.ends[0], r.ends[1]);
-                PuzzleState candidate(laid);
-                if (fair && AllTangled(board, candidate)) {
-                    state = candidate;
-                    break;
-                }
-            }
-        } else {
-            for (int m = 0; m < recipe.scrambleMoves; ++m) {
-                if (!ScrambleStep(board, state, random)) break;
-            }
-        }
-        // A scramble that left some rope free, or a tangle the search cannot prove, starts the
-        // climb at -1: any change that tangles more is kept until a fair start turns up.
-        int par = ProvenPar(board, state, options);
-        // Change the tangle while the stage is easier than wanted: a change that keeps par or
-        // raises it (within the range) is kept, so the tangle climbs towards the target and
-        // wanders over plateaus of equal par on the way.
-        const auto wanted = [&](int p) {
-            return p >= recipe.minPar && (!recipe.walks || p > recipe.ropes);
-        };
-        // On a plateau of equal par the denser tangle (more touching pairs) is kept: dense
-        // tangles are where the long solutions are.
-        int touches = static_cast<int>(state.TouchingPairs(board).size());
-        for (int step = 0; step < recipe.climbSteps && !wanted(par); ++step) {
-            PuzzleState next = Mutate(board, state, random);
-            const int p = ProvenPar(board, next, options);
-            if (p < par || p > recipe.maxPar) continue;
-            const int t = static_cast<int>(next.TouchingPairs(board).size());
-            if (p == par && t < touches) continue;
-            state = next;
-            par = p;
-            touches = t;
-        }
-        if (!wanted(par) || par > recipe.maxPar) continue;
-        if (recipe.orderMatters || recipe.detour || recipe.minFirstMoves > 0) {
-            // Then climb on what the recipe asks beyond par, keeping par in the range: a change
-            // is kept when it falls no further short of those asks than the stage before it.
-            auto shortfall = [&](const PuzzleState& s, int p) {
-                int missing = 0;
-                if (recipe.orderMatters) {
-                    const int w =
-                        MeasureStage(board, s, Solve(board, s, options), options).worstFirstMove;
-                    missing += std::max(0, 2 - w) * 4;
-                }
-                if (recipe.detour) {
-                    const int free = ParWithoutReach(board, s, options);
-                    missing += free >= 0 && free < p ? 0 : 4;
-                }
-                if (recipe.minFirstMoves > 0) {
-                    PuzzleState start = s;
-                    start.CollectFree(board);
-                    const int first = static_cast<int>(start.LegalMoves(board).size());
-                    missing += std::max(0, recipe.minFirstMoves - first);
-                }
-                return missing;
-            };
-            int missing = shortfall(state, par);
-            for (int step = 0; step < recipe.climbSteps && missing > 0; ++step) {
-                PuzzleState next = Mutate(board, state, random);
-                const int p = ProvenPar(board, next, options);
-                if (!wanted(p) || p > recipe.maxPar) continue;
-                const int m = shortfall(next, p);
-                if (m > missing) continue;
-                state = next;
-                par = p;
-                missing = m;
-            }
-            if (missing > 0) continue;
-        }
-
-        for (int i = 0; i < state.RopeCount(); ++i) {
-            const PuzzleRope& p = state.Ropes()[static_cast<std::size_t>(i)];
-            RopeData rope;
-            rope.id = std::string("Rope") + (i + 1 < 10 ? "0" : "") + std::to_string(i + 1);
-            rope.ends[0] = p.ends[0];
-            rope.ends[1] = p.ends[1];
-            rope.layer = p.layer;
-            stage.ropes.push_back(rope);
-        }
-        stage.camera = StageCamera(stage.sockets, stage.boardSize);
-        if (parOut) *parOut = par;
+        const PuzzleBoard board(stage.sockets);
+        const auto solved = LaySolvedRopes(board, recipe.ropes, random);
+        if (!solved) continue;
+        const PuzzleState start =
+            recipe.shape == BoardShape::Bridge
+                ? TangleOnIsland(board, recipe.ropes, PuzzleState(*solved), random)
+                : Scramble(board, PuzzleState(*solved), recipe.scrambleMoves, random);
+        Climb climb{start, ProvenPar(board, start, options)};
+        ClimbToPar(board, recipe, climb, random, options);
+        if (!WantedPar(recipe, climb.par) || climb.par > recipe.maxPar) continue;
+        if (!ClimbToAsks(board, recipe, climb, random, options)) continue;
+        if (!PlaceMechanics(recipe, stage, climb, options)) continue;
+        WriteRopes(climb, stage);
+        if (parOut) *parOut = climb.par;
         return stage;
     }
     return std::nullopt;
@@ -585,46 +787,64 @@ std::vector<Stroke> StrokesFor(const Figure& figure, int count, float scale) {
     return strokes;
 }
 
-}  // namespace
+// A stroke as the wall draws it: the figure's stroke and the scale its drawing is fitted at (a
+// framed figure is drawn smaller than its frame).
+struct WallStroke {
+    Stroke stroke;
+    float scale = 1.0f;
+};
 
-int MostCables(const std::string& figureName) {
-    for (const Figure& f : Figures()) {
-        if (f.name == figureName)
-            return static_cast<int>(StrokesFor(f, 1000, FigureScale(f)).size());
-    }
-    return 0;
+std::vector<WallStroke> AtScale(const std::vector<Stroke>& strokes, float scale) {
+    std::vector<WallStroke> out;
+    for (const Stroke& s : strokes) out.push_back({s, scale});
+    return out;
 }
 
-PictureData GeneratePicture(const std::string& figureName, int strokes, engine::Random& random) {
-    PictureData pic;
-    const Figure* figure = nullptr;
-    for (const Figure& f : Figures()) {
-        if (f.name == figureName) figure = &f;
-    }
-    if (!figure) {
-        auto candidates = FiguresWithStrokes(strokes);
-        if (!candidates.empty()) {
-            figure = candidates[static_cast<std::size_t>(
-                random.Range(0, static_cast<int>(candidates.size())))];
+// A frame drawn round a figure, for figures too small for the cables of a big tangle: its top
+// and bottom each in `across` cables, its sides in `down`, clockwise from the top left corner.
+// The rim lies where a figure's outermost nodes may stand, so the frame fills the wall.
+constexpr float kFrameX = 2.8f;
+constexpr float kFrameY = 3.0f;
+std::vector<WallStroke> FrameStrokes(int across, int down) {
+    const glm::vec2 corners[] = {
+        {-kFrameX, kFrameY}, {kFrameX, kFrameY}, {kFrameX, -kFrameY}, {-kFrameX, -kFrameY}};
+    std::vector<WallStroke> out;
+    for (int side = 0; side < 4; ++side) {
+        const glm::vec2 from = corners[side], to = corners[(side + 1) % 4];
+        const int parts = side % 2 == 0 ? across : down;
+        for (int k = 0; k < parts; ++k) {
+            const float t0 = static_cast<float>(k) / static_cast<float>(parts);
+            const float t1 = static_cast<float>(k + 1) / static_cast<float>(parts);
+            out.push_back({{from + (to - from) * t0, from + (to - from) * t1}, 1.0f});
         }
     }
-    pic.wallPosition = glm::vec3(0.0f, 6.5f, 16.0f);
-    pic.wallSize = glm::vec2(8.0f, 10.0f);
-    pic.camera.position = glm::vec3(0.0f, 6.0f, 5.5f);
-    pic.camera.rotation = glm::vec3(0.0f, 0.0f, 0.0f);
-    pic.camera.fieldOfView = 60.0f;
-    if (!figure) return pic;
-    pic.figure = figure->name;
+    return out;
+}
 
-    const float scale = FigureScale(*figure);
-    const std::vector<Stroke> lines = StrokesFor(*figure, strokes, scale);
-    // Strokes of a polyline meet at its corners, where the second node of one stroke and the
-    // first of the next would sit on top of each other: each node is drawn back along its stroke
-    // until it stands clear of every other node (or keeps only a short cable between its two).
+// The figure inside a frame: fitted to the frame's inside with room for a node's disc and a gap
+// between its nodes and the frame's.
+float FramedScale(const Figure& figure) {
+    constexpr float kInside = 0.7f;
+    float longest = 0.0f, extentX = 0.0f, extentY = 0.0f;
+    for (const Stroke& s : figure.strokes) {
+        longest = std::max(longest, glm::length(s.to - s.from));
+        extentX = std::max({extentX, std::abs(s.from.x), std::abs(s.to.x)});
+        extentY = std::max({extentY, std::abs(s.from.y), std::abs(s.to.y)});
+    }
+    return std::min(
+        {1.5f, 3.1f / longest, (kFrameX - kInside) / extentX, (kFrameY - kInside) / extentY});
+}
+
+// Strokes of a polyline meet at its corners, where the second node of one stroke and the first
+// of the next would sit on top of each other: each node is drawn back along its stroke until it
+// stands clear of every other node (or keeps only a short cable between its two). Two nodes a
+// stroke, its first end first.
+std::vector<glm::vec2> PlaceNodes(const std::vector<WallStroke>& lines) {
     const std::size_t n = lines.size();
     std::vector<float> inset(n * 2, 0.2f);
     auto nodeAt = [&](std::size_t k) {
-        const Stroke& s = lines[k / 2];
+        const Stroke& s = lines[k / 2].stroke;
+        const float scale = lines[k / 2].scale;
         glm::vec2 a = s.from * scale, b = s.to * scale;
         glm::vec2 dir = glm::normalize(b - a);
         return k % 2 == 0 ? a + dir * inset[k] : b - dir * inset[k];
@@ -637,8 +857,8 @@ PictureData GeneratePicture(const std::string& figureName, int strokes, engine::
                 // Two nodes of one stroke only come nearer by drawing them back.
                 if (i / 2 == k / 2 || glm::length(nodeAt(i) - nodeAt(k)) >= kClear) continue;
                 for (std::size_t j : {i, k}) {
-                    const Stroke& s = lines[j / 2];
-                    const float room = glm::length(s.to - s.from) * scale * 0.4f;
+                    const Stroke& s = lines[j / 2].stroke;
+                    const float room = glm::length(s.to - s.from) * lines[j / 2].scale * 0.4f;
                     if (inset[j] + 0.03f <= room) {
                         inset[j] += 0.03f;
                         moved = true;
@@ -648,28 +868,113 @@ PictureData GeneratePicture(const std::string& figureName, int strokes, engine::
         }
         if (!moved) break;
     }
+    std::vector<glm::vec2> nodes;
+    for (std::size_t k = 0; k < n * 2; ++k) nodes.push_back(nodeAt(k));
+    return nodes;
+}
+
+// The wall and the camera every generated picture shares.
+PictureData EmptyPicture() {
+    PictureData pic;
+    pic.wallPosition = glm::vec3(0.0f, 6.5f, 16.0f);
+    pic.wallSize = glm::vec2(8.0f, 10.0f);
+    pic.camera.position = glm::vec3(0.0f, 6.0f, 5.5f);
+    pic.camera.rotation = glm::vec3(0.0f, 0.0f, 0.0f);
+    pic.camera.fieldOfView = 60.0f;
+    return pic;
+}
+
+// Lift the picture so that a cable hanging 2 units below its first end stays above ground.
+constexpr float kPictureLift = 0.5f;
+
+bool NodesStandApart(const std::vector<glm::vec2>& nodes) {
+    PictureData pic = EmptyPicture();
+    for (glm::vec2 p : nodes)
+        pic.nodes1.push_back({RopeColors::Red, p + glm::vec2(0, kPictureLift)});
+    return CrowdedNodes(pic).empty();
+}
+
+// How the figure is drawn with `count` cables: on its own, its longest strokes halved as needed;
+// or, when its lines cannot carry that many taut cables with every node clear of the others,
+// inside a frame of eight to twelve cables. The figure alone (with fewer cables than asked) when
+// neither is possible.
+std::vector<WallStroke> Drawing(const Figure& figure, int count) {
+    const float scale = FigureScale(figure);
+    std::vector<WallStroke> alone = AtScale(StrokesFor(figure, count, scale), scale);
+    if (static_cast<int>(alone.size()) == count && NodesStandApart(PlaceNodes(alone))) return alone;
+    static const std::pair<int, int> kFrames[] = {{2, 2}, {2, 3}, {3, 2}, {3, 3}};
+    const float framed = FramedScale(figure);
+    for (auto [across, down] : kFrames) {
+        std::vector<WallStroke> lines = FrameStrokes(across, down);
+        const int inside = count - static_cast<int>(lines.size());
+        if (inside < static_cast<int>(figure.strokes.size())) continue;
+        const std::vector<WallStroke> drawn = AtScale(StrokesFor(figure, inside, framed), framed);
+        if (static_cast<int>(drawn.size()) != inside) continue;
+        lines.insert(lines.begin(), drawn.begin(), drawn.end());
+        if (NodesStandApart(PlaceNodes(lines))) return lines;
+    }
+    return alone;
+}
+
+}  // namespace
+
+int MostCables(const std::string& figureName) {
+    for (const Figure& f : Figures()) {
+        if (f.name == figureName)
+            return static_cast<int>(StrokesFor(f, 1000, FigureScale(f)).size());
+    }
+    return 0;
+}
+
+bool DrawsWithCables(const std::string& figureName, int cables) {
+    for (const Figure& f : Figures()) {
+        if (f.name != figureName) continue;
+        const std::vector<WallStroke> lines = Drawing(f, cables);
+        return static_cast<int>(lines.size()) == cables && NodesStandApart(PlaceNodes(lines));
+    }
+    return false;
+}
+
+PictureData GeneratePicture(const std::string& figureName, int strokes, engine::Random& random) {
+    PictureData pic = EmptyPicture();
+    const Figure* figure = nullptr;
+    for (const Figure& f : Figures()) {
+        if (f.name == figureName) figure = &f;
+    }
+    if (!figure) {
+        auto candidates = FiguresWithStrokes(strokes);
+        if (!candidates.empty()) {
+            figure = candidates[static_cast<std::size_t>(
+                random.Range(0, static_cast<int>(candidates.size())))];
+        }
+    }
+    if (!figure) return pic;
+    pic.figure = figure->name;
+
+    const std::vector<WallStroke> lines = Drawing(*figure, strokes);
+    const std::vector<glm::vec2> nodes = PlaceNodes(lines);
+    const std::size_t n = lines.size();
     // A collected cable hangs its second end 2 units below its first: a stroke starts at the
     // end whose hanging point keeps clear of every node, so that no hanging end covers one.
     auto hangRoom = [&](glm::vec2 first) {
         float room = 1e9f;
-        for (std::size_t k = 0; k < n * 2; ++k)
-            room = std::min(room, glm::length(nodeAt(k) - (first - glm::vec2(0.0f, 2.0f))));
+        for (glm::vec2 node : nodes)
+            room = std::min(room, glm::length(node - (first - glm::vec2(0.0f, 2.0f))));
         return room;
     };
     std::vector<char> flipped(n, 0);
     for (std::size_t i = 0; i < n; ++i)
-        flipped[i] = hangRoom(nodeAt(i * 2 + 1)) > hangRoom(nodeAt(i * 2)) + 0.05f ? 1 : 0;
+        flipped[i] = hangRoom(nodes[i * 2 + 1]) > hangRoom(nodes[i * 2]) + 0.05f ? 1 : 0;
     const int firstPair = random.Range(0, 8);
     for (std::size_t i = 0; i < n; ++i) {
         const int pair = (firstPair + static_cast<int>(i)) % 8;
         const std::size_t first = i * 2 + flipped[i], second = i * 2 + 1 - flipped[i];
-        NodeData n1{static_cast<RopeColors>(pair * 2), nodeAt(first)};
+        NodeData n1{static_cast<RopeColors>(pair * 2), nodes[first]};
         // Some second ends carry the colour's other name: they accept the cable all the same.
         NodeData n2{static_cast<RopeColors>(pair * 2 + (random.Range(0, 3) == 0 ? 1 : 0)),
-                    nodeAt(second)};
-        // Lift the picture so that a cable hanging 2 units below its first end stays above ground.
-        n1.position.y += 0.5f;
-        n2.position.y += 0.5f;
+                    nodes[second]};
+        n1.position.y += kPictureLift;
+        n2.position.y += kPictureLift;
         pic.nodes1.push_back(n1);
         pic.nodes2.push_back(n2);
     }

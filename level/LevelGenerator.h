@@ -53,6 +53,12 @@ struct StageRecipe {
     bool detour = false;        // the reach makes par longer than it would be without it
     int minFirstMoves = 0;      // legal first moves on offer, at least
     int climbSteps = 0;         // tries at raising par by tangling further (search-driven)
+    // Mechanics placed on the finished tangle, each where it lengthens the solution most (by at
+    // most two moves): posts on the board, then pinned rope ends, then ropes of their own
+    // lengths (one just long enough for where it starts, or a long one).
+    int posts = 0;
+    int pins = 0;
+    int lengths = 0;
 };
 
 // A stage recipe as the campaign and the endless levels write them: par from `minPar` to
@@ -73,10 +79,15 @@ engine::Result<LevelData> GenerateLevel(const LevelRecipe& recipe, std::uint64_t
 std::optional<StageData> GenerateStage(const StageRecipe& recipe, glm::vec3 boardPosition,
                                        engine::Random& random, int* par = nullptr);
 // A named figure with fewer strokes than `strokes` is drawn with its longest strokes halved, so
-// that a bigger tangle can draw it too, as long as every cable still hangs taut.
+// that a bigger tangle can draw it too, as long as every cable still hangs taut; a figure whose
+// lines cannot carry that many is drawn smaller, inside a frame of cables round the wall.
 PictureData GeneratePicture(const std::string& figure, int strokes, engine::Random& random);
 // The most cables the named figure can be drawn with that way; 0 for no such figure.
 int MostCables(const std::string& figure);
+// Whether GeneratePicture draws the named figure with exactly `cables` cables, every node clear
+// of the others on the smallest screen: on its own, or inside a frame of eight to twelve cables
+// when its lines cannot carry that many.
+bool DrawsWithCables(const std::string& figure, int cables);
 
 // Stages lie this far apart along x, so that no camera sees another stage's handles.
 inline constexpr float kStageGap = 30.0f;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <set>
 
 #include "engine/core/Log.h"
@@ -10,10 +11,24 @@
 #include "level/LevelChecker.h"
 #include "level/LevelFile.h"
 #include "level/PhysicalPlay.h"
+#include "level/PictureFigures.h"
 
 namespace {
 
 using namespace Game::Level;
+
+int Posts(const StageData& stage) {
+    return static_cast<int>(stage.posts.size());
+}
+int Pins(const StageData& stage) {
+    return static_cast<int>(std::count_if(stage.ropes.begin(), stage.ropes.end(),
+                                          [](const RopeData& r) { return r.pinned >= 0; }));
+}
+// Some stage of the level has the mechanic.
+bool Has(const LevelData& level, int (*count)(const StageData&)) {
+    return std::any_of(level.stages.begin(), level.stages.end(),
+                       [&](const StageData& s) { return count(s) > 0; });
+}
 
 TEST(EndlessLevels, ANumberOrADayAlwaysMakesTheSameLevelThatTheRealRopesWinWithinPar) {
     engine::Log::SetEcho(false);
@@ -26,11 +41,9 @@ TEST(EndlessLevels, ANumberOrADayAlwaysMakesTheSameLevelThatTheRealRopesWinWithi
         EXPECT_EQ(a.value().name, EndlessName(n));
         LevelReport report = CheckLevel(a.value(), EndlessName(n));
         for (const std::string& p : report.problems) ADD_FAILURE() << n << ": " << p;
-        // Past the first numbers the last stage pins a rope end (the guide explains it there).
-        const auto& last = a.value().stages.back().ropes;
-        const bool pinned =
-            std::any_of(last.begin(), last.end(), [](const RopeData& r) { return r.pinned >= 0; });
-        EXPECT_EQ(pinned, n >= 8) << n;
+        // The mechanics are in the mix from the first number on.
+        EXPECT_TRUE(Has(a.value(), &Posts)) << n;
+        EXPECT_TRUE(Has(a.value(), &Pins)) << n;
         const AutoplayResult played = PlayWithPhysics(a.value(), 600.0);
         EXPECT_TRUE(played.finished) << n << ": " << played.failure;
         EXPECT_LE(played.moves, report.Par()) << n;
@@ -49,35 +62,54 @@ TEST(EndlessLevels, ANumberOrADayAlwaysMakesTheSameLevelThatTheRealRopesWinWithi
     engine::Log::SetEcho(true);
 }
 
-// The survey the issue of a flat endless mode asked for, kept small: along the ramp the tangle
-// never shrinks, the levels climb from the late campaign's difficulty past the finale's, and the
-// pictures take turns through many figures.
-TEST(EndlessLevels, TheRampGrowsPastTheFinaleAndThePicturesTakeTurns) {
-    int ropes = 0;
-    for (int n = 1; n <= kEndlessCap + 5; ++n) {
-        const LevelRecipe r = EndlessRecipe(n);
-        int rn = 0;
-        for (const StageRecipe& s : r.stages) rn += s.ropes;
-        EXPECT_GE(rn, ropes) << n;
-        ropes = rn;
-        EXPECT_FALSE(r.figure.empty()) << n;
-    }
-    EXPECT_LE(EndlessFloor(1), 23.0);
-    EXPECT_GT(EndlessFloor(kEndlessCap), 23.0);  // Level025, the finale
+// The finale's difficulty as the checker measures the shipped file: the cap is held against it,
+// not against a figure copied here, so that a rebuilt campaign keeps the endless levels honest.
+double FinaleDifficulty() {
+    auto finale =
+        ReadLevelFile((std::filesystem::path(TW_ASSETS_DIR) / "Levels" / "Level025.json").string());
+    EXPECT_TRUE(finale.ok()) << finale.error();
+    return finale.ok() ? CheckLevel(finale.value()).Difficulty() : 0.0;
+}
+
+// Along the ramp the floor never falls and ends well above the finale; at the cap every stage
+// stands a post and pins an end, the figures take turns
+// through the whole library, and the levels made there are on average at least a fifth harder
+// than the finale.
+TEST(EndlessLevels, TheRampClimbsWellPastTheFinaleWithEveryFigureAndMechanic) {
+    engine::Log::SetEcho(false);
+    const double finale = FinaleDifficulty();
+    for (int n = 2; n <= kEndlessCap + 5; ++n) EXPECT_GE(EndlessFloor(n), EndlessFloor(n - 1)) << n;
+    EXPECT_LT(EndlessFloor(1), finale);
+    EXPECT_GE(EndlessFloor(kEndlessCap), 1.2 * finale);
     EXPECT_EQ(EndlessFloor(kEndlessCap + 100), EndlessFloor(kEndlessCap));
+
     std::set<std::string> figures;
+    for (int n = kEndlessCap; n < kEndlessCap + static_cast<int>(Figures().size()); ++n) {
+        const LevelRecipe r = EndlessRecipe(n);
+        figures.insert(r.figure);
+        int cables = 0;
+        for (const StageRecipe& s : r.stages) {
+            cables += s.ropes;
+            EXPECT_GE(s.posts, 1) << n;
+            EXPECT_GE(s.pins, 1) << n;
+        }
+        EXPECT_TRUE(DrawsWithCables(r.figure, cables)) << n << " " << r.figure;
+    }
+    EXPECT_EQ(figures.size(), Figures().size());
+
     MakeOptions quick;
     quick.physical = false;
-    for (int n : {1, 2, 3, 4, 5, 6, 7}) figures.insert(EndlessRecipe(n).figure);
-    EXPECT_EQ(figures.size(), 7u);
-    // The hardest a made level is at the cap stays above the finale's.
-    double hardest = 0.0;
-    for (int n : {kEndlessCap, kEndlessCap + 1, kEndlessCap + 2}) {
+    double total = 0.0;
+    const std::vector<int> numbers = {kEndlessCap, kEndlessCap + 1, kEndlessCap + 2};
+    for (int n : numbers) {
         auto level = MakeEndlessLevel(n, quick);
         ASSERT_TRUE(level.ok()) << level.error();
-        hardest = std::max(hardest, CheckLevel(level.value()).Difficulty());
+        total += CheckLevel(level.value()).Difficulty();
+        EXPECT_TRUE(Has(level.value(), &Posts)) << n;
+        EXPECT_TRUE(Has(level.value(), &Pins)) << n;
     }
-    EXPECT_GT(hardest, 23.0);
+    EXPECT_GE(total / static_cast<double>(numbers.size()), 1.2 * finale);
+    engine::Log::SetEcho(true);
 }
 
 TEST(EndlessLevels, NamesCarryTheirNumberOrTheirDay) {
