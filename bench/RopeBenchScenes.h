@@ -90,10 +90,12 @@ struct RopeSet {
     static constexpr float kDragHeight = 1.0f;
 };
 
-inline std::unique_ptr<RopeSet> LevelRopes(const std::string& level, float radius = 0.0f) {
+// The first stage of a level file by path: a test that must keep playing one stage whatever the
+// campaign becomes reads a frozen copy of it.
+inline std::unique_ptr<RopeSet> LevelFileRopes(const std::filesystem::path& path,
+                                               float radius = 0.0f) {
     using namespace engine;
-    auto file = Game::Level::ReadLevelFile(
-        (std::filesystem::path(TW_ASSETS_DIR) / "Levels" / (level + ".json")).string());
+    auto file = Game::Level::ReadLevelFile(path.string());
     if (!file.ok()) throw std::runtime_error(file.error());
     auto set = std::make_unique<RopeSet>();
     set->stage = file.value().stages.at(0);
@@ -133,6 +135,11 @@ inline std::unique_ptr<RopeSet> LevelRopes(const std::string& level, float radiu
         rope.UpdateStretchingScale(rope.CurrentLength());
     }
     return set;
+}
+
+inline std::unique_ptr<RopeSet> LevelRopes(const std::string& level, float radius = 0.0f) {
+    return LevelFileRopes(std::filesystem::path(TW_ASSETS_DIR) / "Levels" / (level + ".json"),
+                          radius);
 }
 
 // What the game does to its ropes every frame while the puzzle runs.

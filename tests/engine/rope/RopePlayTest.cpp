@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 
 #include "bench/RopeBenchScenes.h"
 #include "engine/core/Random.h"
@@ -250,9 +251,12 @@ struct SoakCase {
 TEST(RopeSoak, RandomPlayOfTheLargestStageStaysOnTheBoard) {
     for (const SoakCase c : {SoakCase{0.06f, 1}, SoakCase{0.06f, 2}, SoakCase{0.06f, 3},
                              SoakCase{0.03f, 4}, SoakCase{0.03f, 5}}) {
-        // Cottage's first stage, four ropes on a diamond with one free socket: the stage this
-        // soak has always played, wherever the curve puts the level.
-        auto set = ropebench::LevelRopes("Level022", c.radius);
+        // The old Cottage's first stage, four ropes of one length on a diamond with one free
+        // socket, from a frozen copy: the stage this soak has always played, and one whose ropes
+        // all have the reach the random finger assumes (the campaign's now have lengths of their
+        // own, and a long rope rightly rests longer than that reach).
+        auto set = ropebench::LevelFileRopes(
+            std::filesystem::path(TW_TEST_DATA_DIR) / "levels" / "CottageLevel022.json", c.radius);
         RandomFinger finger(*set, c.seed);
         const glm::vec2 half = set->stage.boardSize * 0.5f + glm::vec2(0.5f);
         const glm::vec3 centre = set->stage.boardPosition;
