@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
 #include "camera/TalCameraManager.h"
 #include "data/GameConfiguration.h"
@@ -35,6 +37,8 @@ struct FallbackState {
     int coins = 0;
     bool endless = false;
     engine::Event<> currenciesUpdated;
+    // An own level asked for while a scene change was running, started once it is done.
+    std::function<void()> afterSceneChange;
 };
 
 UiLinks& Current() {
@@ -119,10 +123,25 @@ UiLinks UiLinks::ToGameSystems() {
         Game::Level::ClearGeneratedRequest();
         Game::Level::ClearOwnLevelRequest();
     };
-    l.playOwnLevel = [](const Game::Level::LevelData& level, const std::string& returnPanel) {
-        Game::Level::ClearGeneratedRequest();
-        Game::Level::RequestOwnLevel(level, returnPanel);
-        UiLinks::Get().startSelectedLevel();
+    l.playOwnLevel = [state](const Game::Level::LevelData& level,
+                             const std::string& returnPanel) {
+        auto start = [level, returnPanel] {
+            Game::Level::ClearGeneratedRequest();
+            Game::Level::RequestOwnLevel(level, returnPanel);
+            UiLinks::Get().startSelectedLevel();
+        };
+        if (!CustomSceneManager::IsChangingScene()) return start();
+        // A change under way refuses another, and the menu's pages are up (and tappable) a few
+        // frames before the scene of the level just left is gone: the tap is kept and the level
+        // starts once the change is done. A later tap meanwhile replaces it (one level starts).
+        const bool waiting = static_cast<bool>(state->afterSceneChange);
+        state->afterSceneChange = std::move(start);
+        if (waiting) return;
+        auto token = std::make_shared<engine::EventToken>();
+        *token = CustomSceneManager::SceneChanged.Subscribe([state, token] {
+            CustomSceneManager::SceneChanged.Unsubscribe(*token);
+            std::exchange(state->afterSceneChange, {})();
+        });
     };
     l.endLevelWithSuccess = [] {
         engine::Log::Error("The victory button has no level manager to end the level with.");

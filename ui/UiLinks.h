@@ -44,7 +44,8 @@ struct UiLinks {
     // Plays a level that is not one of the game's files (a share code's, My levels', the
     // editor's; it must have passed the level checker) in the game scene with the whole level
     // bar, then opens `returnPanel` when it is left or won (Game::Level::OwnLevelPlay.h). No
-    // progress, star or coin is recorded for it.
+    // progress, star or coin is recorded for it. Asked for while a scene change is running, it
+    // starts once that change is done, so no caller needs to wait for one.
     std::function<void(const Game::Level::LevelData& level, const std::string& returnPanel)>
         playOwnLevel;
     // TalSoundManager and HapticController.
