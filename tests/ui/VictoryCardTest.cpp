@@ -23,6 +23,7 @@
 #include "tests/DrivenGame.h"
 #include "tests/TempDir.h"
 #include "ui/TalUIManager.h"
+#include "ui/screens/FrameScreens.h"
 
 namespace {
 
@@ -151,6 +152,35 @@ TEST_F(VictoryCardTest, TheLitFigureHoldsTheScreenThenTheCardOpensBelowIt) {
             EXPECT_GE(static_cast<float>(litAlone) * frame, 1.5f - 1e-3f);
             EXPECT_GT(cardFrames, 0);
             EXPECT_EQ(covered, 0) << "closest: " << worstGap << " px";
+        }
+    }
+}
+
+// The card's star line: a campaign level's names the star it records, a made level (own,
+// endless, daily) records none and must not promise one.
+TEST(VictoryCardText, TheStarLinePromisesAStarOnlyWhereOneIsRecorded) {
+    using Game::UISystem::Scripts::VictoryPopup;
+    struct Case {
+        bool withinPar;
+        int par;
+        bool earnsStar;
+        const char* line;
+    };
+    const Case cases[] = {
+        {true, 4, true, "Within par: a star!"},
+        {false, 4, true, "The star is for 4 moves"},
+        {false, 1, true, "The star is for 1 move"},
+        {false, -1, true, "Well done!"},
+        {true, 4, false, "Within par!"},
+        {false, 4, false, "Par is 4 moves"},
+        {false, 1, false, "Par is 1 move"},
+        {false, -1, false, "Well done!"},
+    };
+    for (const Case& c : cases) {
+        const std::string line = VictoryPopup::StarLine(c.withinPar, c.par, c.earnsStar);
+        EXPECT_EQ(line, c.line) << c.withinPar << " " << c.par << " " << c.earnsStar;
+        if (!c.earnsStar) {
+            EXPECT_EQ(line.find("star"), std::string::npos) << line;
         }
     }
 }

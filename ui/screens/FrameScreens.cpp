@@ -139,7 +139,14 @@ std::string VictoryPopup::MovesLine(int moves, int par) {
     return line;
 }
 
-std::string VictoryPopup::StarLine(bool withinPar, int par) {
+std::string VictoryPopup::StarLine(bool withinPar, int par, bool earnsStar) {
+    // A made level (own, endless, daily) records no star: its card says how the moves stood
+    // against par and promises nothing.
+    if (!earnsStar) {
+        if (withinPar) return "Within par!";
+        return par >= 0 ? "Par is " + std::to_string(par) + (par == 1 ? " move" : " moves")
+                        : "Well done!";
+    }
     if (withinPar) return "Within par: a star!";
     return par >= 0 ? "The star is for " + std::to_string(par) + (par == 1 ? " move" : " moves")
                     : "Well done!";
@@ -165,18 +172,21 @@ void VictoryPopup::ShowWin() {
     }
     const PlayerAids* aids = PlayerAids::Instance();
     const bool withinPar = aids && aids->WonWithinPar();
+    const bool earnsStar = !aids || !aids->Generated();
     const int par = aids ? aids->Par() : -1;
     if (_figureText) {
         const std::string figure = aids ? aids->FigureName() : std::string();
         _figureText->text = figure.empty() ? "Well done!" : figure;
     }
     if (_movesText) _movesText->text = aids ? MovesLine(aids->Moves(), par) : std::string();
-    if (_starText) _starText->text = StarLine(withinPar, par);
-    if (_star) _star->SetActive(withinPar);
-    if (_starEmpty) _starEmpty->SetActive(!withinPar);
+    if (_starText) _starText->text = StarLine(withinPar, par, earnsStar);
+    // Nor is a gold star drawn for a level that records none: its outline stays.
+    const bool goldStar = withinPar && earnsStar;
+    if (_star) _star->SetActive(goldStar);
+    if (_starEmpty) _starEmpty->SetActive(!goldStar);
     // The star is drawn in once the card stands: it grows from nothing past its size and back.
     _starTween.Kill();
-    if (engine::SceneObject* shown = withinPar ? _star : _starEmpty) {
+    if (engine::SceneObject* shown = goldStar ? _star : _starEmpty) {
         engine::Transform& t = shown->GetTransform();
         t.SetLocalScale(glm::vec3(0.0f));
         _starTween = engine::Tween::Scale(t, 1.0f, kStarDuration)

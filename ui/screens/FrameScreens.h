@@ -67,9 +67,9 @@ public:
     void OnDestroy() override { _starTween.Kill(); }
 
     // The texts the card shows for a win (moves and par as the level bar counts them; a par
-    // below 0 is not known).
+    // below 0 is not known; `earnsStar` is false for a made level, which records no star).
     static std::string MovesLine(int moves, int par);
-    static std::string StarLine(bool withinPar, int par);
+    static std::string StarLine(bool withinPar, int par, bool earnsStar);
 
 protected:
     void DoBeforeOpening() override;
