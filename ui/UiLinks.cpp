@@ -123,8 +123,7 @@ UiLinks UiLinks::ToGameSystems() {
         Game::Level::ClearGeneratedRequest();
         Game::Level::ClearOwnLevelRequest();
     };
-    l.playOwnLevel = [state](const Game::Level::LevelData& level,
-                             const std::string& returnPanel) {
+    l.playOwnLevel = [state](const Game::Level::LevelData& level, const std::string& returnPanel) {
         auto start = [level, returnPanel] {
             Game::Level::ClearGeneratedRequest();
             Game::Level::RequestOwnLevel(level, returnPanel);
