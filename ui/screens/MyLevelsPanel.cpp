@@ -12,6 +12,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/input/BackKey.h"
 #include "engine/input/TextInput.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "framework/CustomSceneManager.h"
@@ -258,23 +259,34 @@ void MyLevelsPanel::Build(SceneObject& panels) {
     SceneObject& body = Node(root, "Body");
     RectOf(body).Place({0.5f, 1.0f}, {0.0f, -kHeaderHeight}, {1000.0f, 1920.0f - kHeaderHeight});
     auto at = [](float fromTop) { return glm::vec2(0.0f, -fromTop); };
+    // Two columns of the body's size: one above the other on a portrait screen, side by side on
+    // a landscape one, where the list would run off the bottom (Arrange).
+    auto column = [&body](const char* name) -> SceneObject& {
+        SceneObject& c = Node(body, name);
+        RectOf(c).Place({0.5f, 1.0f}, {0.0f, 0.0f}, {1000.0f, 1920.0f - kHeaderHeight});
+        return c;
+    };
+    SceneObject& entry = column("Entry");
+    SceneObject& list = column("List");
+    panel->_entryColumn = &entry;
+    panel->_listColumn = &list;
 
     // The paste field and what opening a code says.
-    SceneObject& field = Placed(body, "CodeField", {0.5f, 1.0f}, at(100.0f), {1000.0f, 120.0f});
+    SceneObject& field = Placed(entry, "CodeField", {0.5f, 1.0f}, at(100.0f), {1000.0f, 120.0f});
     AddImage(field, Rounded(30.0f), kCard, true);
     panel->_fieldText =
         &AddText(Placed(field, "Text", {0.5f, 0.5f}, {0.0f, 0.0f}, {940.0f, 100.0f}),
                  kFieldPlaceholder, 46.0f, kInkSoft, false, engine::ui::TextAlign::Left);
-    panel->_pasteButton = &PillButton(body, "PasteButton", {0.5f, 1.0f}, {-255.0f, -255.0f},
+    panel->_pasteButton = &PillButton(entry, "PasteButton", {0.5f, 1.0f}, {-255.0f, -255.0f},
                                       {490.0f, kButton}, kBlue, "PASTE");
-    panel->_openButton = &PillButton(body, "OpenButton", {0.5f, 1.0f}, {255.0f, -255.0f},
+    panel->_openButton = &PillButton(entry, "OpenButton", {0.5f, 1.0f}, {255.0f, -255.0f},
                                      {490.0f, kButton}, kGreen, "OPEN");
     panel->_messageText =
-        &AddText(Placed(body, "Message", {0.5f, 1.0f}, at(400.0f), {1000.0f, 140.0f}), "", 38.0f,
+        &AddText(Placed(entry, "Message", {0.5f, 1.0f}, at(400.0f), {1000.0f, 140.0f}), "", 38.0f,
                  kWhiteSoft, false);
 
     // The level opened last, until it is kept.
-    SceneObject& opened = Placed(body, "OpenedRow", {0.5f, 1.0f}, at(525.0f), {1000.0f, 160.0f});
+    SceneObject& opened = Placed(entry, "OpenedRow", {0.5f, 1.0f}, at(525.0f), {1000.0f, 160.0f});
     AddImage(opened, Rounded(40.0f), kRowFace, false);
     panel->_openedRow = &opened;
     panel->_openedText =
@@ -287,22 +299,22 @@ void MyLevelsPanel::Build(SceneObject& panels) {
 
     // The kept levels, a page of rows at a time; the pager beside the list's title.
     panel->_listTitle =
-        &AddText(Placed(body, "ListTitle", {0.5f, 1.0f}, {-200.0f, -700.0f}, {600.0f, 70.0f}), "",
+        &AddText(Placed(list, "ListTitle", {0.5f, 1.0f}, {-200.0f, -700.0f}, {600.0f, 70.0f}), "",
                  46.0f, kWhite, true, engine::ui::TextAlign::Left);
     panel->_previousButton =
-        &RoundButton(body, "PreviousButton", {1.0f, 1.0f}, {-330.0f, -700.0f}, kBlue, "back");
+        &RoundButton(list, "PreviousButton", {1.0f, 1.0f}, {-330.0f, -700.0f}, kBlue, "back");
     panel->_pageText =
-        &AddText(Placed(body, "PageText", {1.0f, 1.0f}, {-205.0f, -700.0f}, {100.0f, 70.0f}), "",
+        &AddText(Placed(list, "PageText", {1.0f, 1.0f}, {-205.0f, -700.0f}, {100.0f, 70.0f}), "",
                  40.0f, kWhite, true);
     panel->_nextButton =
-        &RoundButton(body, "NextButton", {1.0f, 1.0f}, {-80.0f, -700.0f}, kBlue, "play");
+        &RoundButton(list, "NextButton", {1.0f, 1.0f}, {-80.0f, -700.0f}, kBlue, "play");
     panel->_emptyText =
-        &AddText(Placed(body, "EmptyText", {0.5f, 1.0f}, at(870.0f), {1000.0f, 90.0f}),
+        &AddText(Placed(list, "EmptyText", {0.5f, 1.0f}, at(870.0f), {1000.0f, 90.0f}),
                  "Levels you keep or make are listed here", 40.0f, kWhiteSoft, false);
     for (int i = 0; i < kRowsPerPage; ++i) {
         Row row;
         const float top = kFirstRowTop + static_cast<float>(i) * (kRowHeight + kRowGap);
-        SceneObject& r = Placed(body, "Row" + std::to_string(i + 1), {0.5f, 1.0f},
+        SceneObject& r = Placed(list, "Row" + std::to_string(i + 1), {0.5f, 1.0f},
                                 at(top + kRowHeight * 0.5f), {1000.0f, kRowHeight});
         AddImage(r, Rounded(40.0f), kRowFace, false);
         row.root = &r;
@@ -316,6 +328,40 @@ void MyLevelsPanel::Build(SceneObject& panels) {
         row.copy = &RoundButton(r, "CopyButton", {1.0f, 1.0f}, {-250.0f, -85.0f}, kBlue, "copy");
         row.remove = &RoundButton(r, "DeleteButton", {1.0f, 1.0f}, {-85.0f, -85.0f}, kRed, "close");
         panel->_rows.push_back(row);
+    }
+}
+
+void MyLevelsPanel::Arrange() {
+    if (!_entryColumn || !_listColumn || !engine::Runtime::HasCurrent()) return;
+    const auto& screen = engine::Runtime::Current().screen;
+    const glm::vec2 pixels(static_cast<float>(screen.width), static_cast<float>(screen.height));
+    if (pixels == _arrangedFor) return;
+    _arrangedFor = pixels;
+    const glm::vec2 canvas = pixels / engine::ui::Canvas::ScaleFor(pixels);
+    auto& entry = _entryColumn->GetTransform();
+    auto& list = _listColumn->GetTransform();
+    if (canvas.x <= canvas.y) {
+        _rowsPerPage = kRowsPerPage;
+        for (engine::SceneObject* c : {_entryColumn, _listColumn}) {
+            RectOf(*c).SetAnchoredPosition({0.0f, 0.0f});
+        }
+        entry.SetLocalScale(glm::vec3(1.0f));
+        list.SetLocalScale(glm::vec3(1.0f));
+    } else {
+        // Side by side, the list raised to the field's height with fewer rows a page, both
+        // shrunk as far as the width (or the height) needs.
+        _rowsPerPage = kRowsPerPageWide;
+        constexpr float kGap = 40.0f;
+        const float listRise = 700.0f - 100.0f;
+        const float listHeight =
+            kFirstRowTop - listRise + static_cast<float>(kRowsPerPageWide) * (kRowHeight + kRowGap);
+        const float scale = std::min({1.0f, (canvas.x - 2.0f * kGap) / (2000.0f + kGap),
+                                      (canvas.y - kHeaderHeight - kGap) / listHeight});
+        const float x = 500.0f * scale + kGap * 0.5f;
+        RectOf(*_entryColumn).SetAnchoredPosition({-x, 0.0f});
+        RectOf(*_listColumn).SetAnchoredPosition({x, listRise * scale});
+        entry.SetLocalScale(glm::vec3(scale, scale, 1.0f));
+        list.SetLocalScale(glm::vec3(scale, scale, 1.0f));
     }
 }
 
@@ -363,6 +409,14 @@ void MyLevelsPanel::DoBeforeClosing() {
 
 // The field takes the keyboard while the page is open: it is the page's only text.
 void MyLevelsPanel::Update() {
+    // A window turned between portrait and landscape lays the page out again.
+    if (_entryColumn) {
+        const auto& screen = engine::Runtime::Current().screen;
+        if (glm::vec2(static_cast<float>(screen.width), static_cast<float>(screen.height)) !=
+            _arrangedFor) {
+            Refresh();
+        }
+    }
     // The back key leaves the page as its back button does (a popup over it takes it first).
     auto* ui = TalUIManager::Instance();
     if ((!ui || !ui->CurrentPopup()) &&
@@ -394,6 +448,7 @@ void MyLevelsPanel::Update() {
 }
 
 void MyLevelsPanel::Refresh() {
+    Arrange();
     State& s = Current();
     MyLevels& mine = MyLevels::Get();
     if (_fieldText) {
@@ -412,12 +467,14 @@ void MyLevelsPanel::Refresh() {
     if (_openedText) _openedText->text = s.openedTitle;
 
     const int count = static_cast<int>(mine.Levels().size());
-    const int pages = std::max(1, (count + kRowsPerPage - 1) / kRowsPerPage);
+    const int pages = std::max(1, (count + _rowsPerPage - 1) / _rowsPerPage);
     s.page = std::clamp(s.page, 0, pages - 1);
     if (_listTitle) _listTitle->text = "Kept: " + Plural(count, "level", "levels");
     if (_emptyText) _emptyText->Owner().SetActive(count == 0);
-    for (std::size_t i = 0; i < _rows.size(); ++i)
-        ShowRow(_rows[i], s.page * kRowsPerPage + static_cast<int>(i));
+    for (std::size_t i = 0; i < _rows.size(); ++i) {
+        const int k = static_cast<int>(i);
+        ShowRow(_rows[i], k < _rowsPerPage ? s.page * _rowsPerPage + k : -1);
+    }
     const bool paged = pages > 1;
     for (engine::ui::Button* b : {_previousButton, _nextButton})
         if (b) b->Owner().SetActive(paged);
@@ -542,7 +599,7 @@ void MyLevelsPanel::OnKeep() {
         s.openedCode.clear();
         // The page with the new level on it.
         const int count = static_cast<int>(MyLevels::Get().Levels().size());
-        s.page = (count - 1) / kRowsPerPage;
+        s.page = (count - 1) / _rowsPerPage;
     } else {
         s.message = kept.error();
         s.messageIsError = true;
@@ -556,7 +613,7 @@ void MyLevelsPanel::OnPlayOpened() {
 
 void MyLevelsPanel::OnPlay(int row) {
     const auto& levels = MyLevels::Get().Levels();
-    const int index = Current().page * kRowsPerPage + row;
+    const int index = Current().page * _rowsPerPage + row;
     if (index < 0 || index >= static_cast<int>(levels.size())) return;
     const std::string code = levels[static_cast<std::size_t>(index)].code;
     // A kept level was checked when it was kept; it goes through the checker again all the
@@ -574,7 +631,7 @@ void MyLevelsPanel::OnPlay(int row) {
 
 void MyLevelsPanel::OnCopy(int row) {
     const auto& levels = MyLevels::Get().Levels();
-    const int index = Current().page * kRowsPerPage + row;
+    const int index = Current().page * _rowsPerPage + row;
     if (index < 0 || index >= static_cast<int>(levels.size())) return;
     const Talwick::TalwickData::MyLevel& level = levels[static_cast<std::size_t>(index)];
     if (auto* keys = Keyboard()) keys->CopyToClipboard(level.code);
@@ -585,7 +642,7 @@ void MyLevelsPanel::OnCopy(int row) {
 
 void MyLevelsPanel::OnDelete(int row) {
     auto& mine = MyLevels::Get();
-    const int index = Current().page * kRowsPerPage + row;
+    const int index = Current().page * _rowsPerPage + row;
     if (index < 0 || index >= static_cast<int>(mine.Levels().size())) return;
     const Talwick::TalwickData::MyLevel level = mine.Levels()[static_cast<std::size_t>(index)];
     // Deleting cannot be taken back: the first tap asks, a second on the same level deletes.

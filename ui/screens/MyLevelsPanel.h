@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include <glm/glm.hpp>
+
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
@@ -22,6 +24,8 @@ namespace Game::UISystem::Scripts {
 class MyLevelsPanel : public Talwick::TalwickUi::TalPanelBase {
 public:
     static constexpr int kRowsPerPage = 3;
+    // On a landscape screen, where the list stands beside the paste field.
+    static constexpr int kRowsPerPageWide = 2;
     // Characters of a code per line in a row: a 200-character code takes three lines.
     static constexpr std::size_t kCodeLineLength = 67;
 
@@ -52,6 +56,8 @@ public:
     engine::ui::Button* _nextButton = nullptr;
     engine::ui::Text* _pageText = nullptr;
     std::vector<Row> _rows;
+    engine::SceneObject* _entryColumn = nullptr;  // the paste field and the level it opened
+    engine::SceneObject* _listColumn = nullptr;   // the kept levels
 
     std::string ContextKey() const override { return "MyLevelsPanel"; }
     void Initialize() override;
@@ -93,6 +99,8 @@ protected:
 
 private:
     void Refresh();
+    // Lays the columns out for the screen's shape, when it changed since the last time.
+    void Arrange();
     void ShowRow(Row& row, int index);
     void OnBack();
     void OnPaste();
@@ -103,6 +111,9 @@ private:
     void OnCopy(int row);
     void OnDelete(int row);
     void TurnPage(int by);
+
+    int _rowsPerPage = kRowsPerPage;
+    glm::vec2 _arrangedFor{-1.0f, -1.0f};  // the screen (pixels) the columns are laid out for
 };
 
 }  // namespace Game::UISystem::Scripts
