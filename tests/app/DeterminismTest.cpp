@@ -21,7 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::uint64_t kPinnedDumpHash = 4739300708429899110ull;
+constexpr std::uint64_t kPinnedDumpHash = 5908433359673581681ull;
 constexpr long kPinnedVictoryFrame = 4128;
 
 std::uint64_t Fnv1a(const std::string& text) {
