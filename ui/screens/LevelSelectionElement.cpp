@@ -6,15 +6,8 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "level/LevelAsset.h"
-#include "level/LevelChecker.h"
-#include "ropes/RopeColorConfig.h"
 #include "ui/UiLinks.h"
 #include "ui/screens/UiParts.h"
-
-#include <algorithm>
-#include <cmath>
-
-#include <glm/gtc/quaternion.hpp>
 
 namespace Game::UISystem::Scripts {
 

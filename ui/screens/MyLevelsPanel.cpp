@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include <glm/gtc/quaternion.hpp>
-
 #include "data/MyLevels.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
@@ -15,10 +13,8 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "framework/CustomSceneManager.h"
-#include "level/LevelChecker.h"
 #include "level/LevelCode.h"
 #include "level/OwnLevelPlay.h"
-#include "ropes/RopeColorConfig.h"
 #include "ui/TalUIManager.h"
 #include "ui/TalUiScaleDownOnClickAnimation.h"
 #include "ui/UiLinks.h"
