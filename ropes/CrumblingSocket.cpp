@@ -12,6 +12,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEffect.h"
 #include "feedback/PlayFeedback.h"
+#include "ropes/MeshPart.h"
 #include "ropes/RopeController.h"
 #include "ropes/RopeHandle.h"
 #include "ropes/RopeHandleTarget.h"
@@ -19,17 +20,7 @@
 namespace Game::RopeSystem::Scripts {
 namespace {
 
-using engine::render::MeshRenderer;
 using engine::render::Shape;
-
-engine::SceneObject* Part(engine::SceneObject& parent, const char* name, glm::vec3 at,
-                          glm::vec3 scale, Shape shape, glm::vec4 color) {
-    engine::SceneObject* o = engine::Runtime::Current().CreateObject(name, &parent);
-    o->GetTransform().SetPosition(at);
-    o->GetTransform().SetLocalScale(scale);
-    o->AddComponent<MeshRenderer>()->SetShape(shape, color);
-    return o;
-}
 
 }  // namespace
 

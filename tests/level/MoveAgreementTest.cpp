@@ -37,6 +37,32 @@ struct Tally {
     std::string disagreements;
 };
 
+// A level file kept under tests/data/levels: a fixture that stays as it is when the campaign is
+// rebuilt.
+auto ReadFixture(const char* file) {
+    return ReadLevelFile((std::filesystem::path(TW_TEST_DATA_DIR) / "levels" / file).string());
+}
+
+// One drag from where the ropes lie now, then 5 s of rest: what the ropes made of the move.
+MoveOutcome DragAndRest(PhysicalLevel& physical, const PuzzleMove& move) {
+    const auto before = physical.Observe();
+    physical.Drag(move);
+    physical.RunFor(5.0);
+    return RopesOutcome(before, physical.Observe(), move);
+}
+
+// The same from a fresh start of the first stage.
+MoveOutcome DragFromStart(const LevelData& level, const PuzzleMove& move) {
+    PhysicalLevel physical(level);
+    physical.StartFirstStage();
+    return DragAndRest(physical, move);
+}
+
+std::string Disagreement(const PuzzleMove& move, const MoveOutcome& verdict,
+                         const MoveOutcome& ropes) {
+    return "\n  " + Describe(move) + ": rules " + Describe(verdict) + ", ropes " + Describe(ropes);
+}
+
 // One level's first-stage table: each move from a fresh start.
 Tally PlayFirstStage(const LevelData& level) {
     Tally tally;
@@ -45,18 +71,12 @@ Tally PlayFirstStage(const LevelData& level) {
     for (const PuzzleMove& move : FirstStageMoves(level)) {
         PuzzleState rules = PuzzleState::FromStage(stage);
         const MoveOutcome verdict = RulesVerdict(board, rules, move);
-        PhysicalLevel physical(level);
-        physical.StartFirstStage();
-        const auto before = physical.Observe();
-        physical.Drag(move);
-        physical.RunFor(5.0);
-        const MoveOutcome ropes = RopesOutcome(before, physical.Observe(), move);
+        const MoveOutcome ropes = DragFromStart(level, move);
         ++tally.moves;
         if (ropes == verdict) {
             ++tally.agreeing;
         } else {
-            tally.disagreements += "\n  " + Describe(move) + ": rules " + Describe(verdict) +
-                                   ", ropes " + Describe(ropes);
+            tally.disagreements += Disagreement(move, verdict, ropes);
         }
     }
     return tally;
@@ -137,8 +157,7 @@ TEST(MoveAgreement, RandomPlayKeepsTheRopesOnTheRulesBoard) {
 // others reach, the long one lands where a rope of 3.6 could not: as the rules say.
 TEST(MoveAgreement, RopesOfTheirOwnLengthsReachWhatTheRulesSay) {
     engine::Log::SetEcho(false);
-    const auto path = std::filesystem::path(TW_TEST_DATA_DIR) / "levels" / "RopeLengths.json";
-    auto read = ReadLevelFile(path.string());
+    auto read = ReadFixture("RopeLengths.json");
     ASSERT_TRUE(read.ok()) << read.error();
     const LevelData& level = read.value();
     const StageData& stage = level.stages.front();
@@ -160,16 +179,9 @@ TEST(MoveAgreement, RopesOfTheirOwnLengthsReachWhatTheRulesSay) {
                 // The moves only a rope's own length decides.
                 if (apart >= kRopeReach && !verdict.refused) ++pastStandardReach;
                 if (apart < kRopeReach && board.ReachOf(rope) < apart) ++shortOfStandardReach;
-                PhysicalLevel physical(level);
-                physical.StartFirstStage();
-                const auto before = physical.Observe();
-                physical.Drag(move);
-                physical.RunFor(5.0);
-                const MoveOutcome ropes = RopesOutcome(before, physical.Observe(), move);
+                const MoveOutcome ropes = DragFromStart(level, move);
                 ++moves;
-                if (ropes != verdict)
-                    disagreements += "\n  " + Describe(move) + ": rules " + Describe(verdict) +
-                                     ", ropes " + Describe(ropes);
+                if (ropes != verdict) disagreements += Disagreement(move, verdict, ropes);
             }
         }
     }
@@ -184,8 +196,7 @@ TEST(MoveAgreement, RopesOfTheirOwnLengthsReachWhatTheRulesSay) {
 // the ropes kept by a post are kept, and those carried clear are collected.
 TEST(MoveAgreement, EveryFirstMoveOnABoardWithPostsDoesWhatTheRulesSay) {
     engine::Log::SetEcho(false);
-    const auto path = std::filesystem::path(TW_TEST_DATA_DIR) / "levels" / "PostLevel002.json";
-    auto level = ReadLevelFile(path.string());
+    auto level = ReadFixture("PostLevel002.json");
     ASSERT_TRUE(level.ok()) << level.error();
     ASSERT_EQ(level.value().stages.front().posts.size(), 2u);
     const Tally t = PlayFirstStage(level.value());
@@ -201,8 +212,7 @@ TEST(MoveAgreement, EveryFirstMoveOnABoardWithPostsDoesWhatTheRulesSay) {
 // back), then random play past the key rope's collection, after which the socket takes a plug.
 TEST(MoveAgreement, ALockedSocketRefusesPlugsUntilItsKeyRopeIsCollected) {
     engine::Log::SetEcho(false);
-    const auto path = std::filesystem::path(TW_TEST_DATA_DIR) / "levels" / "LockedSocket.json";
-    auto read = ReadLevelFile(path.string());
+    auto read = ReadFixture("LockedSocket.json");
     ASSERT_TRUE(read.ok()) << read.error();
     const LevelData& level = read.value();
     const int lock = level.stages[0].locks.at(0).socket;
@@ -223,10 +233,7 @@ TEST(MoveAgreement, ALockedSocketRefusesPlugsUntilItsKeyRopeIsCollected) {
     for (const PuzzleMove& move : plan.moves) {
         const bool wasClosed = rules.Closed(board, lock);
         const MoveOutcome verdict = RulesVerdict(board, rules, move);
-        const auto before = physical.Observe();
-        physical.Drag(move);
-        physical.RunFor(5.0);
-        EXPECT_EQ(RopesOutcome(before, physical.Observe(), move), verdict) << Describe(move);
+        EXPECT_EQ(DragAndRest(physical, move), verdict) << Describe(move);
         landedOnOpened = landedOnOpened || (move.target == lock && !wasClosed);
     }
     EXPECT_TRUE(rules.Solved());
@@ -238,8 +245,7 @@ TEST(MoveAgreement, ALockedSocketRefusesPlugsUntilItsKeyRopeIsCollected) {
 // play, which tries plugs on crumbled sockets too: the ropes keep to the rules after every drop.
 TEST(MoveAgreement, ACrumbledSocketTakesNoPlugAgain) {
     engine::Log::SetEcho(false);
-    const auto path = std::filesystem::path(TW_TEST_DATA_DIR) / "levels" / "CrumblingSocket.json";
-    auto read = ReadLevelFile(path.string());
+    auto read = ReadFixture("CrumblingSocket.json");
     ASSERT_TRUE(read.ok()) << read.error();
     const LevelData& level = read.value();
     const Tally t = PlayFirstStage(level);

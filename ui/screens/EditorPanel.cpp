@@ -17,6 +17,7 @@
 #include "ui/TalUIManager.h"
 #include "ui/UiLinks.h"
 #include "ui/screens/GameUiLayout.h"
+#include "ui/screens/UiParts.h"
 
 namespace Game::UISystem::Scripts {
 namespace {
@@ -30,7 +31,6 @@ using Level::kRopeReach;
 using Level::LevelEditor;
 using Shape = engine::ui::Sprite::Shape;
 
-constexpr glm::vec4 kBackdrop{0.09f, 0.12f, 0.22f, 1.0f};
 constexpr glm::vec4 kStrip{0.0f, 0.0f, 0.0f, 0.25f};
 constexpr glm::vec4 kBoard{0.58f, 0.60f, 0.64f, 1.0f};
 constexpr glm::vec4 kSocketRim{0.24f, 0.26f, 0.32f, 1.0f};
@@ -40,14 +40,17 @@ constexpr glm::vec4 kOutline{0.10f, 0.11f, 0.16f, 1.0f};
 constexpr glm::vec4 kPin{0.86f, 0.16f, 0.16f, 1.0f};
 constexpr glm::vec4 kPostCap{0.80f, 0.74f, 0.62f, 1.0f};
 constexpr glm::vec4 kCrumbling{0.72f, 0.52f, 0.30f, 1.0f};
-constexpr glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
-constexpr glm::vec4 kBlue{0.13f, 0.37f, 0.78f, 1.0f};
-constexpr glm::vec4 kGreen{0.12f, 0.49f, 0.25f, 1.0f};
 constexpr glm::vec4 kOrange{0.85f, 0.42f, 0.12f, 1.0f};
 constexpr glm::vec4 kChosen{0.62f, 0.45f, 0.05f, 1.0f};  // the chosen tool or stage
 constexpr glm::vec4 kSolvable{0.55f, 0.9f, 0.55f, 1.0f};
 constexpr glm::vec4 kUnsolvable{1.0f, 0.62f, 0.45f, 1.0f};
-constexpr float kDisabledAlpha = 0.35f;
+using UiParts::kBackdrop;
+using UiParts::kBlue;
+using UiParts::kDisabledAlpha;
+using UiParts::kGreen;
+using UiParts::kWhite;
+using UiParts::Node;
+using UiParts::Placed;
 
 // The ropes' colours on the editor's board, one per rope of a stage, far apart in hue.
 constexpr glm::vec4 kRopeColors[] = {{0.90f, 0.30f, 0.25f, 1.0f}, {0.25f, 0.55f, 0.95f, 1.0f},
@@ -61,20 +64,6 @@ constexpr float kTopHeight = 200.0f;
 constexpr float kVerdictHeight = 190.0f;
 constexpr float kControlsHeight = 720.0f;
 constexpr float kBoardMargin = 1.0f;  // board units round the sockets
-
-SceneObject& Node(SceneObject& parent, const std::string& name) {
-    SceneObject* o = parent.GetRuntime().CreateObject(name, &parent);
-    o->SetLayer(engine::ui::kUiLayer);
-    o->AddComponent<RectTransform>();
-    return *o;
-}
-
-SceneObject& Placed(SceneObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 pos,
-                    glm::vec2 size) {
-    SceneObject& o = Node(parent, name);
-    o.GetComponent<engine::ui::RectTransform>()->Place(anchor, pos, size);
-    return o;
-}
 
 Image& AddImage(SceneObject& o, Shape shape, glm::vec4 color, float radius = 0.0f) {
     auto* img = o.AddComponent<Image>();

@@ -32,6 +32,7 @@
 #include "ui/screens/SaveNotice.h"
 #include "ui/screens/ShopPopup.h"
 #include "ui/screens/TogglerButtonBase.h"
+#include "ui/screens/UiParts.h"
 
 namespace Game::UISystem::Scripts {
 
@@ -45,25 +46,24 @@ using Shape = engine::ui::Sprite::Shape;
 
 namespace {
 
-// The palette: a deep night-blue backdrop, warm accents, white cards.
-constexpr glm::vec4 kBackdrop{0.09f, 0.12f, 0.22f, 1.0f};
-constexpr glm::vec4 kCard{0.97f, 0.96f, 0.93f, 1.0f};
-constexpr glm::vec4 kInk{0.16f, 0.18f, 0.26f, 1.0f};
-// Secondary text on the cards: softer than the ink, still 4.5:1 on the card's white.
-constexpr glm::vec4 kInkSoft{0.32f, 0.34f, 0.42f, 1.0f};
-// Buttons carry white labels: their faces are dark enough for 4.5:1 (green 5.1:1, blue 5.9:1).
-constexpr glm::vec4 kGreen{0.12f, 0.49f, 0.25f, 1.0f};
-constexpr glm::vec4 kBlue{0.13f, 0.37f, 0.78f, 1.0f};
-constexpr glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
-constexpr glm::vec4 kGold{1.0f, 0.8f, 0.2f, 1.0f};
+using UiParts::AddImage;
+using UiParts::kBackdrop;
+using UiParts::kBlue;
+using UiParts::kCard;
+using UiParts::kGold;
+using UiParts::kGreen;
+using UiParts::kInk;
+using UiParts::kInkSoft;
+using UiParts::kWhite;
+using UiParts::Node;
+using UiParts::Placed;
+using UiParts::RectOf;
+using UiParts::Rounded;
+
 constexpr glm::vec4 kShopOrange{0.85f, 0.42f, 0.12f, 1.0f};
 // The day's puzzle: a colour of its own, dark enough for its white label (7.5 : 1).
 constexpr glm::vec4 kDailyPurple{0.45f, 0.22f, 0.62f, 1.0f};
 
-SpriteRef Rounded(float radius) {
-    return engine::ui::MakeSprite("Rounded" + std::to_string(static_cast<int>(radius)),
-                                  Shape::RoundedRect, radius);
-}
 SpriteRef Circle() {
     return engine::ui::MakeSprite("Circle", Shape::Circle);
 }
@@ -71,33 +71,10 @@ SpriteRef Icon(const std::string& name) {
     return engine::ui::MakeSprite("Icon_" + name, Shape::Icon, 0.0f, glm::vec4(1.0f), name);
 }
 
-SceneObject& Node(SceneObject& parent, const std::string& name) {
-    SceneObject* o = parent.GetRuntime().CreateObject(name, &parent);
-    o->SetLayer(engine::ui::kUiLayer);
-    o->AddComponent<RectTransform>();
-    return *o;
-}
-RectTransform& RectOf(SceneObject& o) {
-    return *o.GetComponent<RectTransform>();
-}
-
 SceneObject& Stretched(SceneObject& parent, const std::string& name) {
     SceneObject& o = Node(parent, name);
     RectOf(o).Stretch();
     return o;
-}
-SceneObject& Placed(SceneObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 pos,
-                    glm::vec2 size) {
-    SceneObject& o = Node(parent, name);
-    RectOf(o).Place(anchor, pos, size);
-    return o;
-}
-Image& AddImage(SceneObject& o, SpriteRef sprite, glm::vec4 color, bool raycast = true) {
-    auto* img = o.AddComponent<Image>();
-    img->sprite = std::move(sprite);
-    img->color = color;
-    img->raycastTarget = raycast;
-    return *img;
 }
 Text& AddText(SceneObject& o, const std::string& text, float size, glm::vec4 color,
               bool bold = false) {

@@ -12,6 +12,7 @@
 #include "engine/ui/RectTransform.h"
 #include "gamecycle/PlayerAids.h"
 #include "ui/TalUiScaleDownOnClickAnimation.h"
+#include "ui/screens/UiParts.h"
 
 namespace Game::UISystem::Scripts {
 namespace {
@@ -23,26 +24,13 @@ using engine::ui::Text;
 using Game::LevelSystem::PlayerAids;
 
 constexpr glm::vec4 kStrip{0.0f, 0.0f, 0.0f, 0.35f};
-constexpr glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr glm::vec4 kBlue{0.25f, 0.55f, 0.95f, 1.0f};
 constexpr glm::vec4 kOrange{0.95f, 0.6f, 0.2f, 1.0f};
-constexpr glm::vec4 kGold{1.0f, 0.8f, 0.2f, 1.0f};
-// A button that cannot act now is drawn faded, so that it reads as off.
-constexpr float kDisabledAlpha = 0.35f;
-
-SceneObject& Node(SceneObject& parent, const std::string& name) {
-    SceneObject* o = parent.GetRuntime().CreateObject(name, &parent);
-    o->SetLayer(engine::ui::kUiLayer);
-    o->AddComponent<RectTransform>();
-    return *o;
-}
-
-SceneObject& Placed(SceneObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 pos,
-                    glm::vec2 size) {
-    SceneObject& o = Node(parent, name);
-    o.GetComponent<RectTransform>()->Place(anchor, pos, size);
-    return o;
-}
+using UiParts::kDisabledAlpha;
+using UiParts::kGold;
+using UiParts::kWhite;
+using UiParts::Node;
+using UiParts::Placed;
 
 Text& AddText(SceneObject& o, const std::string& text, float size, bool bold) {
     auto* t = o.AddComponent<Text>();

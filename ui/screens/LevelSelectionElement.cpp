@@ -6,14 +6,8 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "level/LevelAsset.h"
-#include "level/LevelChecker.h"
-#include "ropes/RopeColorConfig.h"
 #include "ui/UiLinks.h"
-
-#include <algorithm>
-#include <cmath>
-
-#include <glm/gtc/quaternion.hpp>
+#include "ui/screens/UiParts.h"
 
 namespace Game::UISystem::Scripts {
 
@@ -55,43 +49,8 @@ void LevelSelectionElement::ShowThumbnail(bool show) {
     auto asset = engine::Resources::Get().TryLoad<Game::Level::LevelAsset>("Levels/" + id);
     if (!asset || !asset.value()) return;
     const Game::Level::PictureData& picture = asset.value()->data.picture;
-    const std::vector<int> second = Game::Level::IntendedSecondNodes(picture);
-    // The figure's box, fitted into the picture with a margin, as the lit wall frames it.
-    glm::vec2 lo(1e9f), hi(-1e9f);
-    for (const auto* nodes : {&picture.nodes1, &picture.nodes2}) {
-        for (const auto& n : *nodes) {
-            lo = glm::min(lo, n.position);
-            hi = glm::max(hi, n.position);
-        }
-    }
-    auto* frame = _thumbnail->GetComponent<engine::ui::RectTransform>();
-    if (!frame || lo.x > hi.x) return;
-    const float inner = frame->SizeDelta().x * 0.72f;
-    const float k = inner / std::max({hi.x - lo.x, hi.y - lo.y, 1e-3f});
-    const glm::vec2 mid = (lo + hi) * 0.5f;
-    auto& runtime = Owner().GetRuntime();
-    for (std::size_t i = 0; i < picture.nodes1.size() && i < second.size(); ++i) {
-        if (second[i] < 0 || second[i] >= static_cast<int>(picture.nodes2.size())) continue;
-        const glm::vec2 a = (picture.nodes1[i].position - mid) * k;
-        const glm::vec2 b =
-            (picture.nodes2[static_cast<std::size_t>(second[i])].position - mid) * k;
-        engine::SceneObject* stroke =
-            runtime.CreateObject("Stroke" + std::to_string(i), _thumbnail);
-        stroke->SetLayer(engine::ui::kUiLayer);
-        auto* r = stroke->AddComponent<engine::ui::RectTransform>();
-        const glm::vec2 d = b - a;
-        r->Place({0.5f, 0.5f}, (a + b) * 0.5f, {glm::length(d) + kStrokeWidth, kStrokeWidth});
-        r->SetPivot({0.5f, 0.5f});
-        r->SetAnchoredPosition((a + b) * 0.5f);
-        stroke->GetTransform().SetLocalRotation(
-            glm::angleAxis(std::atan2(d.y, d.x), glm::vec3(0.0f, 0.0f, 1.0f)));
-        auto* img = stroke->AddComponent<engine::ui::Image>();
-        img->sprite = engine::ui::MakeSprite("Rounded4", engine::ui::Sprite::Shape::RoundedRect,
-                                             kStrokeWidth * 0.5f);
-        img->color =
-            Game::RopeSystem::Scripts::RopeColorConfig::GetColorOf(picture.nodes1[i].color);
-        img->raycastTarget = false;
-    }
+    if (_thumbnail->GetComponent<engine::ui::RectTransform>())
+        UiParts::DrawFigure(*_thumbnail, picture, kStrokeWidth);
 }
 
 void LevelSelectionElement::Initialize(bool isPlayable, bool isCompleted, bool isLastLevel,

@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include <glm/gtc/quaternion.hpp>
-
 #include "data/MyLevels.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
@@ -16,13 +14,12 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "framework/CustomSceneManager.h"
-#include "level/LevelChecker.h"
 #include "level/LevelCode.h"
 #include "level/OwnLevelPlay.h"
-#include "ropes/RopeColorConfig.h"
 #include "ui/TalUIManager.h"
 #include "ui/TalUiScaleDownOnClickAnimation.h"
 #include "ui/UiLinks.h"
+#include "ui/screens/UiParts.h"
 
 namespace Game::UISystem::Scripts {
 namespace {
@@ -34,20 +31,25 @@ using engine::ui::Text;
 using Talwick::TalwickData::MyLevels;
 using Talwick::TalwickUi::TalUIManager;
 
-constexpr glm::vec4 kBackdrop{0.09f, 0.12f, 0.22f, 1.0f};
-constexpr glm::vec4 kCard{0.97f, 0.96f, 0.93f, 1.0f};
-constexpr glm::vec4 kInk{0.16f, 0.18f, 0.26f, 1.0f};
-constexpr glm::vec4 kInkSoft{0.32f, 0.34f, 0.42f, 1.0f};
+using UiParts::AddImage;
+using UiParts::kBackdrop;
+using UiParts::kBlue;
+using UiParts::kCard;
+using UiParts::kDisabledAlpha;
+using UiParts::kGreen;
+using UiParts::kInk;
+using UiParts::kInkSoft;
+using UiParts::kWhite;
+using UiParts::Node;
+using UiParts::RectOf;
+using UiParts::Rounded;
+
 constexpr glm::vec4 kRowFace{1.0f, 1.0f, 1.0f, 0.08f};
-constexpr glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr glm::vec4 kWhiteSoft{0.80f, 0.83f, 0.90f, 1.0f};
 // A refused code's message: a warm red that keeps 4.5:1 on the backdrop.
 constexpr glm::vec4 kError{1.0f, 0.62f, 0.56f, 1.0f};
-// Faces with white labels or icons at 4.5:1 or more.
-constexpr glm::vec4 kGreen{0.12f, 0.49f, 0.25f, 1.0f};
-constexpr glm::vec4 kBlue{0.13f, 0.37f, 0.78f, 1.0f};
+// A face with white labels or icons at 4.5:1 or more.
 constexpr glm::vec4 kRed{0.70f, 0.18f, 0.16f, 1.0f};
-constexpr float kDisabledAlpha = 0.35f;
 constexpr float kButton = 150.0f;  // GameUiLayout::kMinTouchTarget
 constexpr float kHeaderHeight = 220.0f;
 // The rows under the list's title, from the top of the column below the header.
@@ -58,32 +60,12 @@ constexpr float kStrokeWidth = 7.0f;
 constexpr std::size_t kLongMessage = 100;  // characters
 constexpr const char* kFieldPlaceholder = "Tap PASTE, or type a code";
 
-SceneObject& Node(SceneObject& parent, const std::string& name) {
-    SceneObject* o = parent.GetRuntime().CreateObject(name, &parent);
-    o->SetLayer(engine::ui::kUiLayer);
-    o->AddComponent<RectTransform>();
-    return *o;
-}
-
-RectTransform& RectOf(SceneObject& o) {
-    return *o.GetComponent<RectTransform>();
-}
-
 // An element of `size` whose centre stands at `centre` from the anchor point of its parent.
 SceneObject& Placed(SceneObject& parent, const std::string& name, glm::vec2 anchor,
                     glm::vec2 centre, glm::vec2 size) {
-    SceneObject& o = Node(parent, name);
-    RectOf(o).Place(anchor, centre, size);
+    SceneObject& o = UiParts::Placed(parent, name, anchor, centre, size);
     RectOf(o).SetPivot({0.5f, 0.5f});
     return o;
-}
-
-Image& AddImage(SceneObject& o, engine::ui::SpriteRef sprite, glm::vec4 color, bool raycast) {
-    auto* img = o.AddComponent<Image>();
-    img->sprite = std::move(sprite);
-    img->color = color;
-    img->raycastTarget = raycast;
-    return *img;
 }
 
 Text& AddText(SceneObject& o, const std::string& text, float size, glm::vec4 color, bool bold,
@@ -95,11 +77,6 @@ Text& AddText(SceneObject& o, const std::string& text, float size, glm::vec4 col
     t->bold = bold;
     t->align = align;
     return *t;
-}
-
-engine::ui::SpriteRef Rounded(float radius) {
-    return engine::ui::MakeSprite("Rounded" + std::to_string(static_cast<int>(radius)),
-                                  engine::ui::Sprite::Shape::RoundedRect, radius);
 }
 
 engine::ui::Button& RoundButton(SceneObject& parent, const std::string& name, glm::vec2 anchor,
@@ -183,37 +160,11 @@ std::string FieldView(const std::string& field) {
     return "..." + field.substr(field.size() - kShown);
 }
 
-// The figure the level's cables draw, as the level map draws a won level's: a stroke per cable
-// from its first node to its second, in the cable's colour, fitted into `frame`.
+// The figure the level's cables draw, in place of the one drawn before.
 void DrawFigure(SceneObject& frame, const Game::Level::PictureData& picture) {
     for (SceneObject* child : std::vector<SceneObject*>(frame.Children()))
         frame.GetRuntime().DestroyImmediate(child);
-    const std::vector<int> second = Game::Level::IntendedSecondNodes(picture);
-    glm::vec2 lo(1e9f), hi(-1e9f);
-    for (const auto* nodes : {&picture.nodes1, &picture.nodes2}) {
-        for (const auto& n : *nodes) {
-            lo = glm::min(lo, n.position);
-            hi = glm::max(hi, n.position);
-        }
-    }
-    if (lo.x > hi.x) return;
-    const float inner = RectOf(frame).SizeDelta().x * 0.72f;
-    const float k = inner / std::max({hi.x - lo.x, hi.y - lo.y, 1e-3f});
-    const glm::vec2 mid = (lo + hi) * 0.5f;
-    for (std::size_t i = 0; i < picture.nodes1.size() && i < second.size(); ++i) {
-        if (second[i] < 0 || second[i] >= static_cast<int>(picture.nodes2.size())) continue;
-        const glm::vec2 a = (picture.nodes1[i].position - mid) * k;
-        const glm::vec2 b =
-            (picture.nodes2[static_cast<std::size_t>(second[i])].position - mid) * k;
-        const glm::vec2 d = b - a;
-        SceneObject& stroke = Placed(frame, "Stroke" + std::to_string(i), {0.5f, 0.5f},
-                                     (a + b) * 0.5f, {glm::length(d) + kStrokeWidth, kStrokeWidth});
-        stroke.GetTransform().SetLocalRotation(
-            glm::angleAxis(std::atan2(d.y, d.x), glm::vec3(0.0f, 0.0f, 1.0f)));
-        AddImage(stroke, Rounded(kStrokeWidth * 0.5f),
-                 Game::RopeSystem::Scripts::RopeColorConfig::GetColorOf(picture.nodes1[i].color),
-                 false);
-    }
+    UiParts::DrawFigure(frame, picture, kStrokeWidth);
 }
 
 std::string Plural(int n, const char* one, const char* many) {
