@@ -274,7 +274,8 @@ void MyLevelsPanel::Build(SceneObject& panels) {
         row.title = &RowText(r, "Title", 180.0f, 20.0f, {310.0f, 70.0f}, 48.0f, kWhite, true);
         row.detail =
             &RowText(r, "Detail", 180.0f, 92.0f, {310.0f, 56.0f}, 34.0f, kWhiteSoft, false);
-        row.code = &RowText(r, "Code", 30.0f, 166.0f, {940.0f, 100.0f}, 27.0f, kWhiteSoft, false);
+        row.code =
+            &RowText(r, "Code", 30.0f, 166.0f, {940.0f, 100.0f}, kCodeFontSize, kWhiteSoft, false);
         row.play = &RoundButton(r, "PlayButton", {1.0f, 1.0f}, {-425.0f, -85.0f}, kGreen, "play");
         row.copy = &RoundButton(r, "CopyButton", {1.0f, 1.0f}, {-250.0f, -85.0f}, kBlue, "copy");
         row.remove = &RoundButton(r, "DeleteButton", {1.0f, 1.0f}, {-85.0f, -85.0f}, kRed, "close");

@@ -26,8 +26,12 @@ public:
     static constexpr int kRowsPerPage = 3;
     // On a landscape screen, where the list stands beside the paste field.
     static constexpr int kRowsPerPageWide = 2;
-    // Characters of a code per line in a row: a 200-character code takes three lines.
-    static constexpr std::size_t kCodeLineLength = 67;
+    // Characters of a code per line in a row, at kCodeFontSize: 56 letters of the code's
+    // alphabet take about 790 of the row's 940 units at their average width (67 at the old size,
+    // 27, took about 1,110 and ran past the row's edge). A code of up to 168 characters takes
+    // three lines, a longer one four, which the row still holds.
+    static constexpr std::size_t kCodeLineLength = 56;
+    static constexpr float kCodeFontSize = 23.0f;
 
     struct Row {
         engine::SceneObject* root = nullptr;
