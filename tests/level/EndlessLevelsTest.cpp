@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <set>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "level/EndlessLevels.h"
@@ -30,9 +31,20 @@ bool Has(const LevelData& level, int (*count)(const StageData&)) {
                        [&](const StageData& s) { return count(s) > 0; });
 }
 
+// Under the sanitizers a level is made and played some thirty times slower: there the tests make
+// the smallest levels that still run every path (the first number, one level at the cap), for the
+// memory faults that making them may show; the release build makes them all and holds the figures.
+#ifdef TW_SANITIZE
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
 TEST(EndlessLevels, ANumberOrADayAlwaysMakesTheSameLevelThatTheRealRopesWinWithinPar) {
     engine::Log::SetEcho(false);
-    for (int n : {1, kEndlessCap + 3}) {
+    const std::vector<int> made =
+        kSanitized ? std::vector<int>{1} : std::vector<int>{1, kEndlessCap + 3};
+    for (int n : made) {
         auto a = MakeEndlessLevel(n);
         auto b = MakeEndlessLevel(n);
         ASSERT_TRUE(a.ok()) << a.error();
@@ -100,7 +112,9 @@ TEST(EndlessLevels, TheRampClimbsWellPastTheFinaleWithEveryFigureAndMechanic) {
     MakeOptions quick;
     quick.physical = false;
     double total = 0.0;
-    const std::vector<int> numbers = {kEndlessCap, kEndlessCap + 1, kEndlessCap + 2};
+    const std::vector<int> numbers =
+        kSanitized ? std::vector<int>{kEndlessCap}
+                   : std::vector<int>{kEndlessCap, kEndlessCap + 1, kEndlessCap + 2};
     for (int n : numbers) {
         auto level = MakeEndlessLevel(n, quick);
         ASSERT_TRUE(level.ok()) << level.error();
@@ -108,7 +122,10 @@ TEST(EndlessLevels, TheRampClimbsWellPastTheFinaleWithEveryFigureAndMechanic) {
         EXPECT_TRUE(Has(level.value(), &Posts)) << n;
         EXPECT_TRUE(Has(level.value(), &Pins)) << n;
     }
-    EXPECT_GE(total / static_cast<double>(numbers.size()), 1.2 * finale);
+    // One level is no mean: its difficulty varies round the floor.
+    if (!kSanitized) {
+        EXPECT_GE(total / static_cast<double>(numbers.size()), 1.2 * finale);
+    }
     engine::Log::SetEcho(true);
 }
 
