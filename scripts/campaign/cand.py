@@ -22,11 +22,11 @@ def check(path):
     phys = re.search(r'physics (\d+)/(\d+)', out)
     return dict(ok=ok, stages=stages, physics=phys.group(0) if phys else None, err=r.stderr[:300])
 
-def generate(key, spec, seed, name):
+def generate(key, recipe, seed, name):
     d = f'{OUT}/{key}/s{seed}'
     os.makedirs(d, exist_ok=True)
     path = f'{d}/{name}.json'
-    r = subprocess.run([T, 'levels', 'generate', '--seed', str(seed), '--stage', spec,
+    r = subprocess.run([T, 'levels', 'generate', '--seed', str(seed), '--stage', recipe,
                         '--name', name, '--out', path], capture_output=True, text=True)
     if r.returncode != 0 or not os.path.exists(path):
         return []
@@ -61,12 +61,12 @@ def generate(key, spec, seed, name):
     return results
 
 if __name__ == '__main__':
-    key, spec, name, first, count = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4]), int(sys.argv[5])
+    key, recipe, name, first, count = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4]), int(sys.argv[5])
     PINS = len(sys.argv) > 6 and sys.argv[6].startswith('pins')
     PINS2 = len(sys.argv) > 6 and sys.argv[6] == 'pins2'
     allr = []
     with cf.ThreadPoolExecutor(3) as ex:
-        for res in ex.map(lambda s: generate(key, spec, s, name), range(first, first + count * 53, 53)):
+        for res in ex.map(lambda s: generate(key, recipe, s, name), range(first, first + count * 53, 53)):
             allr += res
     seen = set()
     for s in allr:
